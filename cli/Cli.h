@@ -1,0 +1,46 @@
+#pragma once
+// tolvar-cli: the engine without windows. Each subcommand is a function taking its own
+// arguments; it returns the exit status (0 success, 1 error, 2 refusal or usage error).
+#include "shell/LogError.h"
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace Cli {
+
+constexpr int Success = 0;
+constexpr int Failure = 1;
+constexpr int Refusal = 2;
+
+// Raised by a subcommand for a refusal or a usage error: exit status 2 with the message.
+struct Refused {
+    QString message;
+};
+
+// Answers questions with Yes only when --yes was given; otherwise a question refuses the
+// command with its own text. Notices go to standard error.
+class CliPresenter : public Presenter {
+public:
+    bool yes = false;
+    int Show(const QString& text, int buttons, const QString& title) override;
+};
+
+QTextStream& Out();
+QTextStream& Err();
+
+// Takes "--name value" out of args; returns the value or "" (missing gives a usage error
+// when the option is there without a value).
+QString TakeOption(QStringList& args, const QString& name);
+bool TakeFlag(QStringList& args, const QString& name);
+// Refuses leftover arguments.
+void NoMoreArguments(const QStringList& args);
+// Opens the payroll database of the data folder as the program's connection; raises on failure.
+void OpenPayroll();
+
+// Subcommands.
+int Init(QStringList args);
+int Status(QStringList args);
+int Import(QStringList args);
+int Export(QStringList args);
+
+} // namespace Cli

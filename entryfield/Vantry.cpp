@@ -1,0 +1,2 @@
+#include "Vantry.h"
+Vantry::Vantry(QWidget* parent) : QWidget(parent) {}

@@ -1,0 +1,67 @@
+#include "testkit/TestDatabase.h"
+
+#include "database/Schema.h"
+#include "shell/TolvarGlobal.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+TestDatabase::TestDatabase() {
+    oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toLocal8Bit());
+    Schema::CreatePayrollDatabase(Path());
+    TolvarGlobal::DataFolder = dir_.path() + QLatin1Char('/');
+    TolvarGlobal::PayrollDatabasePath = Path();
+    TolvarGlobal::CurrentUser = QStringLiteral("tester");
+    const int rc = TolvarGlobal::gConnection.OpenDB(QString(), Path(), clsConnection::ModeShareDenyNone);
+    if (rc != 0) throw TolvarError(rc, TolvarGlobal::gConnection.LastError());
+    oldPresenter_ = LogError::SetPresenter(&presenter_);
+}
+
+TestDatabase::~TestDatabase() {
+    LogError::SetPresenter(oldPresenter_);
+    TolvarGlobal::gConnection.CloseDB();
+    TolvarGlobal::gLedgerConnection.CloseDB();
+    if (oldConfigHome_.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", oldConfigHome_);
+}
+
+QString TestDatabase::Path() const { return dir_.filePath(QStringLiteral("tolvar.db")); }
+
+clsConnection& TestDatabase::Connection() { return TolvarGlobal::gConnection; }
+
+void TestDatabase::Exec(const QString& sql, const QVariantList& values) {
+    Db::Exec(Connection().cn(), sql, values);
+}
+
+qlonglong TestDatabase::Insert(const QString& table, const QList<QPair<QString, QVariant>>& values) {
+    QStringList cols, marks;
+    QVariantList bound;
+    for (const auto& [col, value] : values) {
+        cols << Db::Quote(col);
+        marks << QStringLiteral("?");
+        bound << value;
+    }
+    QSqlQuery q = Db::Exec(Connection().cn(),
+                           QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(Db::Quote(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                           bound);
+    return q.lastInsertId().toLongLong();
+}
+
+QList<QVariantList> TestDatabase::Rows(const QString& sql, const QVariantList& values) {
+    QSqlQuery q = Db::Exec(Connection().cn(), sql, values);
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < q.record().count(); ++i) row << q.value(i);
+        rows << row;
+    }
+    return rows;
+}
+
+QVariant TestDatabase::Scalar(const QString& sql, const QVariantList& values) {
+    return Db::Scalar(Connection().cn(), sql, values);
+}
