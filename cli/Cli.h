@@ -37,10 +37,9 @@ void NoMoreArguments(const QStringList& args);
 // Opens the payroll database of the data folder as the program's connection; raises on failure.
 void OpenPayroll();
 
-// Subcommands.
-int Init(QStringList args);
-int Status(QStringList args);
-int Import(QStringList args);
-int Export(QStringList args);
+// Subcommands register themselves from their own source file:
+//   static const bool registered = Cli::AddCommand("run", Run, "run start|calc ...  the payroll run");
+using Handler = int (*)(QStringList args);
+bool AddCommand(const QString& name, Handler handler, const QString& usage);
 
 } // namespace Cli

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSqlQuery>
-#include <functional>
 
 namespace Cli {
 
@@ -52,11 +51,27 @@ void OpenPayroll() {
     const int rc = TolvarGlobal::gConnection.OpenDB(TolvarGlobal::CurrentUser, TolvarGlobal::PayrollDatabasePath,
                                                     clsConnection::ModeShareDenyNone);
     if (rc != 0)
-        throw TolvarError(rc, QStringLiteral("Error openning PR Database (%1): %2 %3")
+        throw TolvarError(rc, QStringLiteral("Error openning PR Database (%1): %2 (%3)")
                                   .arg(TolvarGlobal::PayrollDatabasePath)
                                   .arg(rc)
                                   .arg(TolvarGlobal::gConnection.LastError()));
     Schema::ApplyStartupUpgrades(TolvarGlobal::gConnection);
+}
+
+namespace {
+struct Command {
+    Handler handler;
+    QString usage;
+};
+QMap<QString, Command>& Commands() {
+    static QMap<QString, Command> commands;
+    return commands;
+}
+} // namespace
+
+bool AddCommand(const QString& name, Handler handler, const QString& usage) {
+    Commands().insert(name, {handler, usage});
+    return true;
 }
 
 int Init(QStringList args) {
@@ -88,40 +103,49 @@ int Status(QStringList args) {
     return Success;
 }
 
+const bool initRegistered = AddCommand(QStringLiteral("init"), Init,
+                                       QStringLiteral("init [--demo]   create tolvar.db in the data folder"));
+const bool statusRegistered =
+    AddCommand(QStringLiteral("status"), Status,
+               QStringLiteral("status   data folder, database and payroll cycle step"));
+
 } // namespace Cli
 
 namespace {
 int Usage() {
-    Cli::Err() << "usage: tolvar-cli [--data-folder DIR] [--user NAME] [--yes] COMMAND [ARGS]\n"
-                  "commands:\n"
-                  "  init [--demo]                   create tolvar.db in the data folder\n"
-                  "  status                          data folder, database and payroll cycle step\n"
-                  "  import TABLE FILE [--replace]   add the rows of a CSV file to TABLE\n"
-                  "  export TABLE [FILE]             write TABLE as CSV\n"
-               << Qt::flush;
+    Cli::Err() << "usage: tolvar-cli [--data-folder DIR] [--user NAME] [--yes] COMMAND [ARGS]\ncommands:\n";
+    for (const auto& command : Cli::Commands()) Cli::Err() << "  " << command.usage << "\n";
+    Cli::Err().flush();
     return Cli::Refusal;
 }
 } // namespace
 
+namespace {
+int RunCommand(QStringList args);
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const int status = RunCommand(app.arguments().mid(1));
+    TolvarGlobal::gConnection.CloseDB();
+    TolvarGlobal::gLedgerConnection.CloseDB();
+    return status;
+}
+
+namespace {
+int RunCommand(QStringList args) {
     QCoreApplication::setApplicationName(QStringLiteral("Tolvar"));
-    QStringList args = app.arguments().mid(1);
     Cli::CliPresenter presenter;
     LogError::SetPresenter(&presenter);
-    const QMap<QString, std::function<int(QStringList)>> commands{
-        {QStringLiteral("init"), Cli::Init},     {QStringLiteral("status"), Cli::Status},
-        {QStringLiteral("import"), Cli::Import}, {QStringLiteral("export"), Cli::Export},
-    };
     try {
         const QString folder = Cli::TakeOption(args, QStringLiteral("--data-folder"));
         const QString user = Cli::TakeOption(args, QStringLiteral("--user"));
         presenter.yes = Cli::TakeFlag(args, QStringLiteral("--yes"));
-        if (args.isEmpty() || !commands.contains(args.first())) return Usage();
+        if (args.isEmpty() || !Cli::Commands().contains(args.first())) return Usage();
         TolvarGlobal::CurrentUser = user.isEmpty() ? TolvarGlobal::LogonUserName() : user;
         TolvarGlobal::ResolveDataFolder(folder);
         const QString command = args.takeFirst();
-        const int status = commands.value(command)(args);
+        const int status = Cli::Commands().value(command).handler(args);
         Cli::Out().flush();
         return status;
     } catch (const Cli::Refused& refused) {
@@ -130,7 +154,8 @@ int main(int argc, char** argv) {
         return Cli::Refusal;
     } catch (const TolvarError& error) {
         Cli::Out().flush();
-        Cli::Err() << error.Description() << " (error " << error.Number() << ")" << Qt::endl;
+        Cli::Err() << error.Description() << Qt::endl;
         return error.Number() == ErrorNumber::Refused ? Cli::Refusal : Cli::Failure;
     }
 }
+} // namespace

@@ -29,15 +29,16 @@ clsConnection::clsConnection()
     : name_(QStringLiteral("tolvar-%1").arg(g_connectionSerial.fetch_add(1))) {}
 
 clsConnection::~clsConnection() {
-    if (QSqlDatabase::contains(name_)) {
-        { QSqlDatabase::database(name_, false).close(); }
-        QSqlDatabase::removeDatabase(name_);
-    }
+    // The program's global connections outlive Qt's own statics; they are closed by CloseDB
+    // before the program ends, so only a connection still registered is closed here.
+    if (registered_) CloseDB();
 }
 
-QSqlDatabase clsConnection::cn() const { return QSqlDatabase::database(name_, false); }
+QSqlDatabase clsConnection::cn() const {
+    return registered_ ? QSqlDatabase::database(name_, false) : QSqlDatabase();
+}
 
-bool clsConnection::IsOpen() const { return QSqlDatabase::contains(name_) && cn().isOpen(); }
+bool clsConnection::IsOpen() const { return registered_ && cn().isOpen(); }
 
 int clsConnection::OpenDB(const QString& /*userid*/, const QString& datasource, int opentype) {
     TV_PROC("clsConnection_OpenDB");
@@ -54,6 +55,7 @@ int clsConnection::OpenDB(const QString& /*userid*/, const QString& datasource, 
     int failure = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        registered_ = true;
         db.setDatabaseName(datasource);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
         if (!db.open()) {
@@ -83,7 +85,8 @@ int clsConnection::OpenDB(const QString& /*userid*/, const QString& datasource, 
 }
 
 void clsConnection::CloseDB() {
-    if (QSqlDatabase::contains(name_)) {
+    if (registered_) {
+        registered_ = false;
         { QSqlDatabase::database(name_, false).close(); }
         QSqlDatabase::removeDatabase(name_);
     }

@@ -41,6 +41,7 @@ private:
     QString path_;
     QString lastError_;
     int depth_ = 0;
+    bool registered_ = false;
 };
 
 // One unit of work: BEGIN on the outermost level, a SAVEPOINT inside another. Commit() makes
