@@ -16,6 +16,10 @@ class VantryEdit : public QLineEdit {
 public:
     VantryEdit(Vantry* owner) : QLineEdit(owner), m_owner(owner) {}
 
+    // The control is going away: from now on this is a plain editor (it may still receive a
+    // focus-out while its parent is destroyed).
+    void detach() { m_owner = nullptr; }
+
     // Applies a key as the plain editor would, holding typed text to the control's MaxLength
     // (text assigned by the control itself is never cut).
     void applyKey(QKeyEvent* event) {
@@ -31,18 +35,23 @@ public:
     }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override { m_owner->baseKeyPress(event); }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (m_owner)
+            m_owner->baseKeyPress(event);
+        else
+            QLineEdit::keyPressEvent(event);
+    }
     void keyReleaseEvent(QKeyEvent* event) override {
-        m_owner->baseKeyRelease(event);
+        if (m_owner) m_owner->baseKeyRelease(event);
         QLineEdit::keyReleaseEvent(event);
     }
     void focusInEvent(QFocusEvent* event) override {
         QLineEdit::focusInEvent(event);
-        m_owner->baseFocusIn(event);
+        if (m_owner) m_owner->baseFocusIn(event);
     }
     void focusOutEvent(QFocusEvent* event) override {
         QLineEdit::focusOutEvent(event);
-        m_owner->baseFocusOut(event);
+        if (m_owner) m_owner->baseFocusOut(event);
     }
 
 private:
@@ -141,9 +150,13 @@ Vantry::Vantry(QWidget* parent) : QWidget(parent), txtBase(new VantryEdit(this))
     setFocusPolicy(txtBase->focusPolicy());
     connect(txtBase, &QLineEdit::textChanged, this, &Vantry::baseTextChanged);
     resize(85, 29); // the design size, 1275 x 435 twips
+    txtBase->setGeometry(rect());
 }
 
-Vantry::~Vantry() = default;
+Vantry::~Vantry() {
+    disconnect(txtBase, nullptr, this, nullptr);
+    txtBase->detach();
+}
 
 QString Vantry::Text() const { return txtBase->text(); }
 
