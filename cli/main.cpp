@@ -1,11 +1,13 @@
 // tolvar-cli [--data-folder DIR] [--user NAME] [--yes] COMMAND [ARGS]
 #include "cli/Cli.h"
 
+#include "database/DemoData.h"
 #include "database/Schema.h"
 #include "shell/TolvarGlobal.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QSqlQuery>
@@ -76,12 +78,39 @@ bool AddCommand(const QString& name, Handler handler, const QString& usage) {
 
 int Init(QStringList args) {
     const bool demo = TakeFlag(args, QStringLiteral("--demo"));
+    const QString employeesText = TakeOption(args, QStringLiteral("--employees"));
     NoMoreArguments(args);
-    if (demo) throw Refused{QStringLiteral("Demo data is not available in this build.")};
+    int employees = 0;
+    if (!employeesText.isEmpty()) {
+        if (!demo) throw Refused{QStringLiteral("--employees is only for a demo database (init --demo --employees N).")};
+        bool ok = false;
+        employees = employeesText.toInt(&ok);
+        if (!ok || employees < 0 || employees > 1000000)
+            throw Refused{QStringLiteral("--employees needs a number from 0 to 1000000: %1").arg(employeesText)};
+    }
     if (QFileInfo::exists(TolvarGlobal::PayrollDatabasePath))
         throw Refused{QStringLiteral("A payroll database exists already: %1").arg(TolvarGlobal::PayrollDatabasePath)};
     QDir().mkpath(TolvarGlobal::DataFolder);
     Schema::CreatePayrollDatabase(TolvarGlobal::PayrollDatabasePath);
+    if (demo) {
+        // A database that did not get all of its demo data is removed, so that init can be run again.
+        try {
+            OpenPayroll();
+            clsConnection& connection = TolvarGlobal::gConnection;
+            UnitOfWork work(connection);
+            DemoData::Fill(connection);
+            DemoData::AddEmployees(connection, employees);
+            work.Commit();
+        } catch (...) {
+            TolvarGlobal::gConnection.CloseDB();
+            for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(TolvarGlobal::PayrollDatabasePath + QLatin1String(suffix));
+            throw;
+        }
+        Out() << "Created " << TolvarGlobal::PayrollDatabasePath << " with the demo data";
+        if (employees > 0) Out() << " and " << employees << " generated employees";
+        Out() << Qt::endl;
+        return Success;
+    }
     Out() << "Created " << TolvarGlobal::PayrollDatabasePath << Qt::endl;
     return Success;
 }
@@ -104,7 +133,7 @@ int Status(QStringList args) {
 }
 
 const bool initRegistered = AddCommand(QStringLiteral("init"), Init,
-                                       QStringLiteral("init [--demo]   create tolvar.db in the data folder"));
+                                       QStringLiteral("init [--demo [--employees N]]   create tolvar.db in the data folder (with demo data)"));
 const bool statusRegistered =
     AddCommand(QStringLiteral("status"), Status,
                QStringLiteral("status   data folder, database and payroll cycle step"));

@@ -1,0 +1,57 @@
+// tolvar-cli import TABLE FILE [--replace] | export TABLE [FILE]
+#include "cli/Cli.h"
+
+#include "database/CsvTransfer.h"
+#include "database/Schema.h"
+#include "shell/TolvarGlobal.h"
+
+namespace Cli {
+namespace {
+
+// The table named on the command line, refused unless it is a payroll table.
+QString PayrollTable(const QString& name) {
+    const Schema::Table* table = Schema::FindTable(name);
+    bool payroll = false;
+    for (const Schema::Table& t : Schema::PayrollTables()) payroll = payroll || &t == table;
+    if (!payroll) throw Refused{QStringLiteral("Unknown table: %1").arg(name)};
+    return table->name;
+}
+
+int Import(QStringList args) {
+    const bool replace = TakeFlag(args, QStringLiteral("--replace"));
+    if (args.size() < 2) throw Refused{QStringLiteral("usage: import TABLE FILE [--replace]")};
+    const QString table = PayrollTable(args.takeFirst());
+    const QString file = args.takeFirst();
+    NoMoreArguments(args);
+    OpenPayroll();
+    const int rows = CsvTransfer::ImportFile(TolvarGlobal::gConnection, table, file, replace);
+    Out() << "Added " << rows << (rows == 1 ? " row to " : " rows to ") << table
+          << (replace ? " (its earlier rows replaced)." : ".") << Qt::endl;
+    return Success;
+}
+
+int Export(QStringList args) {
+    if (args.isEmpty()) throw Refused{QStringLiteral("usage: export TABLE [FILE]")};
+    const QString table = PayrollTable(args.takeFirst());
+    const QString file = args.isEmpty() ? QString() : args.takeFirst();
+    NoMoreArguments(args);
+    OpenPayroll();
+    if (file.isEmpty()) {
+        Out() << CsvTransfer::ExportText(TolvarGlobal::gConnection, table);
+        Out().flush();
+    } else {
+        const int rows = CsvTransfer::ExportFile(TolvarGlobal::gConnection, table, file);
+        Out() << "Exported " << rows << (rows == 1 ? " row of " : " rows of ") << table << " to " << file << Qt::endl;
+    }
+    return Success;
+}
+
+const bool importRegistered =
+    AddCommand(QStringLiteral("import"), Import,
+               QStringLiteral("import TABLE FILE [--replace]   add a CSV file's rows to a table (all or none)"));
+const bool exportRegistered =
+    AddCommand(QStringLiteral("export"), Export,
+               QStringLiteral("export TABLE [FILE]   write a table as CSV (to standard output without FILE)"));
+
+} // namespace
+} // namespace Cli

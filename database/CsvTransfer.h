@@ -1,0 +1,61 @@
+#pragma once
+// CSV transfer of whole tables: export every row of a payroll table to a CSV file and import
+// such a file back, in the plain form a spreadsheet or script can read and write.
+//
+// The file's first row names columns of the table (any order, letter case ignored); each
+// further row is one table row. Values are plain text: numbers and money with a decimal
+// point ("1250.5", money with at most four decimals), dates "YYYY-MM-DD" (the cycle-step
+// time stamp "YYYY-MM-DD HH:MM:SS"), yes/no as 1/0 or true/false. An empty field is null,
+// except that a quoted empty field ("") in a text column is an empty text, and an empty
+// field in an amount column (which cannot be null) is 0. Quoting follows RFC 4180: fields
+// holding a comma, a quote or a line break are quoted, quotes inside doubled; CRLF or LF.
+//
+// Table and column names are taken from the schema description only; every value is bound.
+#include <QList>
+#include <QString>
+
+class QIODevice;
+class clsConnection;
+class Progress;
+
+namespace CsvTransfer {
+
+// One parsed field: its text and whether the file quoted it.
+struct Field {
+    QString text;
+    bool quoted = false;
+};
+// One record of a file and the line it starts on (1 = first line of the file).
+struct Record {
+    int line = 0;
+    QList<Field> fields;
+};
+
+// Splits CSV text into records (RFC 4180). Lines with nothing on them are skipped.
+// Raises TolvarError(Refused) naming the line for an unclosed quote or a stray quote.
+QList<Record> Parse(const QString& text);
+
+// Adds the rows of csvText to table in one unit of work; with replace, the table's rows are
+// deleted first in the same unit. Returns the number of rows added. Any unknown table or
+// column, a value that does not fit its column, a row with the wrong number of fields or a
+// duplicate key refuses the whole file (TolvarError, number Refused, the message naming the
+// line and column); nothing is then written.
+int Import(clsConnection& connection, const QString& table, const QString& csvText, bool replace,
+           Progress* progress = nullptr);
+// Import of a file (UTF-8, a leading byte-order mark is ignored). A file that cannot be read
+// raises TolvarError(CannotOpen).
+int ImportFile(clsConnection& connection, const QString& table, const QString& path, bool replace,
+               Progress* progress = nullptr);
+
+// Writes a header row and every row of table (in stored order), every column in table order.
+// Returns the number of rows written. An unknown table is refused.
+int Export(clsConnection& connection, const QString& table, QIODevice& out);
+QString ExportText(clsConnection& connection, const QString& table);
+// Writes the file whole or not at all (an earlier file of that name stays on failure).
+int ExportFile(clsConnection& connection, const QString& table, const QString& path);
+
+// One field in CSV form: quoted when it holds a comma, quote, CR or LF, or when it is an
+// empty text (so that it reads back as empty text, not null).
+QString QuoteField(const QString& text, bool emptyIsText = false);
+
+} // namespace CsvTransfer
