@@ -1,0 +1,86 @@
+#include "masters/EmployeeMaintenance.h"
+
+#include "masters/MasterGlobals.h"
+#include "shell/Lathmere.h"
+#include "shell/LogError.h"
+
+namespace EmployeeMaintenance {
+
+namespace {
+const QString kEmployee = QStringLiteral("Employee");
+const QString kNumber = QStringLiteral("EmployeeNumber");
+} // namespace
+
+const QList<CodeRow>& PayFrequencies() {
+    static const QList<CodeRow> rows{
+        {QStringLiteral("Terminated"), 0},
+        {QStringLiteral("Monthly 1st week"), 1},
+        {QStringLiteral("Monthly 2nd week"), 2},
+        {QStringLiteral("Monthly 3rd week"), 3},
+        {QStringLiteral("Monthly 4th week"), 4},
+        {QStringLiteral("Semi-Monthly 1st & 3rd weeks"), 5},
+        {QStringLiteral("Semi-Monthly 2nd & 4th weeks"), 6},
+        {QStringLiteral("Bi-Weekly"), 7},
+        {QStringLiteral("Weekly"), 9},
+    };
+    return rows;
+}
+
+const QList<CodeRow>& TaxableCodes() {
+    static const QList<CodeRow> rows{
+        {QStringLiteral("No Tax"), QStringLiteral("0")},
+        {QStringLiteral("FICA Only"), QStringLiteral("1")},
+        {QStringLiteral("State/Local Only"), QStringLiteral("2")},
+        {QStringLiteral("FICA/Federal Only"), QStringLiteral("3")},
+        {QStringLiteral("All Taxes"), QStringLiteral("4")},
+    };
+    return rows;
+}
+
+const QList<CodeRow>& MaritalStatuses() {
+    static const QList<CodeRow> rows{{QStringLiteral("Married"), QStringLiteral("M")},
+                                     {QStringLiteral("Single"), QStringLiteral("S")}};
+    return rows;
+}
+
+const QList<CodeRow>& DependentCounts() {
+    static const QList<CodeRow> rows = [] {
+        QList<CodeRow> r;
+        for (int n = 0; n <= 20; ++n) r << CodeRow{QString::number(n), n};
+        r << CodeRow{QStringLiteral("99"), 99};
+        return r;
+    }();
+    return rows;
+}
+
+Fields ReadEmployee(qint32 employeeNumber) {
+    TV_PROC("EmployeeMaintenance_ReadEmployee");
+    return MasterRows::Read(kEmployee, kNumber, employeeNumber);
+}
+
+qint32 AddEmployee(Fields fields) {
+    TV_PROC("EmployeeMaintenance_AddEmployee");
+    fields.remove(kNumber);
+    return qint32(MasterRows::Insert(kEmployee, fields));
+}
+
+void UpdateEmployee(qint32 employeeNumber, Fields fields) {
+    TV_PROC("EmployeeMaintenance_UpdateEmployee");
+    fields.remove(kNumber);
+    MasterRows::Update(kEmployee, fields, kNumber, employeeNumber);
+}
+
+QString FullName(const Fields& employee) {
+    const QString first = Lathmere::noNulls(employee.value(QStringLiteral("FirstName")));
+    const QString middle = Lathmere::noNulls(employee.value(QStringLiteral("MiddleName")));
+    const QString last = Lathmere::noNulls(employee.value(QStringLiteral("LastName")));
+    return (first + QLatin1Char(' ') + middle).trimmed() + QLatin1Char(' ') + last;
+}
+
+void MakeCurrent(qint32 employeeNumber, const Fields& employee) {
+    TolvarGlobal::CurrentEmployeeNumber = employeeNumber;
+    TolvarGlobal::CurrentEmployeeName = FullName(employee);
+    TolvarGlobal::CurrentEmployeeID = Lathmere::noNulls(employee.value(QStringLiteral("EmployeeID")));
+}
+
+} // namespace EmployeeMaintenance

@@ -1,0 +1,18 @@
+#pragma once
+// The shared state of the master-data windows: which record a detail window works on.
+// A list window sets these just before it opens a detail window; the detail window copies
+// NewRecord into its own add state when it opens.
+#include <QString>
+#include <QtGlobal>
+
+namespace TolvarGlobal {
+// True: the next detail window opens to add a record; false: to edit one.
+extern bool NewRecord;
+// The employee the open windows work on (Employee.EmployeeNumber), the employee's first,
+// middle and last name joined by single blanks, and the employee's EmployeeID.
+extern qint32 CurrentEmployeeNumber;
+extern QString CurrentEmployeeName;
+extern QString CurrentEmployeeID;
+// The union being edited (UnionName.UnionNumber).
+extern qint32 CurrentUnionNumber;
+} // namespace TolvarGlobal
