@@ -1,0 +1,99 @@
+// tolvar-cli as a script would use it: exit status, one-line messages, files.
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out, err;
+};
+
+class TolvarCli : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    Result Run(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("XDG_DATA_HOME", dir.filePath("data"));
+        p.setProcessEnvironment(env);
+        p.start(TOLVAR_CLI, QStringList{"--data-folder", dir.filePath("payroll")} + args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+    QString Database() const { return dir.filePath("payroll/tolvar.db"); }
+    QString Write(const QString& name, const QByteArray& content) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return f.fileName();
+    }
+};
+
+} // namespace
+
+TEST_F(TolvarCli, InitDemoThenRefusesASecondInit) {
+    const Result made = Run({"init", "--demo", "--employees", "25"});
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    const Result employees = Run({"export", "Employee"});
+    EXPECT_EQ(employees.status, 0);
+    EXPECT_EQ(employees.out.count("\r\n"), 1 + 12 + 25);
+    const QByteArray before = [&] { QFile f(Database()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const Result again = Run({"init", "--demo"});
+    EXPECT_EQ(again.status, 2);
+    EXPECT_TRUE(again.err.contains("exists already")) << again.err.toStdString();
+    QFile f(Database());
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(TolvarCli, InitRefusesEmployeesWithoutDemoOrANumber) {
+    EXPECT_EQ(Run({"init", "--employees", "5"}).status, 2);
+    EXPECT_EQ(Run({"init", "--demo", "--employees", "many"}).status, 2);
+    EXPECT_FALSE(QFileInfo::exists(Database()));
+}
+
+TEST_F(TolvarCli, ExportToAFileAndImportBack) {
+    ASSERT_EQ(Run({"init", "--demo"}).status, 0);
+    const QString file = dir.filePath("rates.csv");
+    const Result exported = Run({"export", "payrates", file});
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    const Result replaced = Run({"import", "PayRates", file, "--replace"});
+    EXPECT_EQ(replaced.status, 0) << replaced.err.toStdString();
+    EXPECT_TRUE(replaced.out.startsWith("Added 20 rows to PayRates")) << replaced.out.toStdString();
+    const Result after = Run({"export", "PayRates"});
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(after.out.toUtf8(), f.readAll());
+}
+
+TEST_F(TolvarCli, RefusalsAndErrorsExitWithTheirStatusAndOneLine) {
+    ASSERT_EQ(Run({"init"}).status, 0);
+    const QString bad = Write("bad.csv", "EmployeeID,HireDate\nA,2026-01-01\nB,yesterday\n");
+    struct Case {
+        QStringList args;
+        int status;
+        QString message;
+    };
+    const QList<Case> cases{
+        {{"import", "Employee", bad}, 2, "Line 3, column HireDate"},
+        {{"import", "Nothing", bad}, 2, "Unknown table"},
+        {{"import", "Employee", dir.filePath("missing.csv")}, 1, "missing.csv"},
+        {{"import", "Employee"}, 2, "usage"},
+        {{"export"}, 2, "usage"},
+        {{"export", "Accounts"}, 2, "Unknown table"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_EQ(r.err.trimmed().count('\n'), 0) << r.err.toStdString();
+    }
+    EXPECT_EQ(Run({"export", "Employee"}).out.count("\r\n"), 1);
+}
