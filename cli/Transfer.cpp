@@ -12,7 +12,8 @@ namespace {
 QString PayrollTable(const QString& name) {
     const Schema::Table* table = Schema::FindTable(name);
     bool payroll = false;
-    for (const Schema::Table& t : Schema::PayrollTables()) payroll = payroll || &t == table;
+    for (const Schema::Table& t : Schema::PayrollTables())
+        payroll = payroll || &t == table;
     if (!payroll) throw Refused{QStringLiteral("Unknown table: %1").arg(name)};
     return table->name;
 }
@@ -41,17 +42,18 @@ int Export(QStringList args) {
         Out().flush();
     } else {
         const int rows = CsvTransfer::ExportFile(TolvarGlobal::gConnection, table, file);
-        Out() << "Exported " << rows << (rows == 1 ? " row of " : " rows of ") << table << " to " << file << Qt::endl;
+        Out() << "Exported " << rows << (rows == 1 ? " row of " : " rows of ") << table << " to " << file
+              << Qt::endl;
     }
     return Success;
 }
 
-const bool importRegistered =
-    AddCommand(QStringLiteral("import"), Import,
-               QStringLiteral("import TABLE FILE [--replace]   add a CSV file's rows to a table (all or none)"));
-const bool exportRegistered =
-    AddCommand(QStringLiteral("export"), Export,
-               QStringLiteral("export TABLE [FILE]   write a table as CSV (to standard output without FILE)"));
+const bool importRegistered = AddCommand(
+    QStringLiteral("import"), Import,
+    QStringLiteral("import TABLE FILE [--replace]   add a CSV file's rows to a table (all or none)"));
+const bool exportRegistered = AddCommand(
+    QStringLiteral("export"), Export,
+    QStringLiteral("export TABLE [FILE]   write a table as CSV (to standard output without FILE)"));
 
 } // namespace
 } // namespace Cli

@@ -6,6 +6,7 @@
 #include "shell/Progress.h"
 #include "shell/clsConnection.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QBuffer>
 #include <cmath>
 #include <limits>
 
@@ -21,7 +21,9 @@ namespace CsvTransfer {
 
 namespace {
 
-[[noreturn]] void Refuse(const QString& message) { throw TolvarError(ErrorNumber::Refused, message); }
+[[noreturn]] void Refuse(const QString& message) {
+    throw TolvarError(ErrorNumber::Refused, message);
+}
 
 const Schema::Table& TableOrRefuse(const QString& name) {
     const Schema::Table* t = Schema::FindTable(name.trimmed());
@@ -48,7 +50,11 @@ Converted Whole(const QString& text, qint64 low, qint64 high, const QString& kin
     bool ok = false;
     const qint64 v = t.toLongLong(&ok);
     if (!ok || v < low || v > high)
-        return {{}, QStringLiteral("%1 is out of range for a %2 (%3 to %4).").arg(Shown(text), kind).arg(low).arg(high)};
+        return {{},
+                QStringLiteral("%1 is out of range for a %2 (%3 to %4).")
+                    .arg(Shown(text), kind)
+                    .arg(low)
+                    .arg(high)};
     return {QVariant(qlonglong(v)), {}};
 }
 
@@ -57,7 +63,10 @@ Converted ToValue(const Schema::Column& c, const Field& f) {
     if (c.type == ColType::Text) {
         if (f.text.isEmpty()) return {f.quoted ? QVariant(QString(QLatin1String(""))) : QVariant(), {}};
         if (c.width > 0 && f.text.size() > c.width)
-            return {{}, QStringLiteral("%1 is longer than the column's %2 characters.").arg(Shown(f.text)).arg(c.width)};
+            return {{},
+                    QStringLiteral("%1 is longer than the column's %2 characters.")
+                        .arg(Shown(f.text))
+                        .arg(c.width)};
         return {f.text, {}};
     }
     const QString t = f.text.trimmed();
@@ -68,14 +77,16 @@ Converted ToValue(const Schema::Column& c, const Field& f) {
         return {QVariant(), {}};
     }
     switch (c.type) {
-    case ColType::Short: return Whole(t, -32768, 32767, QStringLiteral("16-bit number"));
+    case ColType::Short:
+        return Whole(t, -32768, 32767, QStringLiteral("16-bit number"));
     case ColType::Long:
     case ColType::AutoNumber:
         return Whole(t, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(),
                      QStringLiteral("32-bit number"));
     case ColType::Single:
     case ColType::Double: {
-        static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+        static const QRegularExpression number(
+            QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
         bool ok = false;
         const double v = t.toDouble(&ok);
         if (!number.match(t).hasMatch() || !ok || !std::isfinite(v))
@@ -96,8 +107,10 @@ Converted ToValue(const Schema::Column& c, const Field& f) {
         return {t, {}};
     }
     case ColType::DateTime: {
-        static const QRegularExpression shape(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$"));
-        if (!shape.match(t).hasMatch() || !QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
+        static const QRegularExpression shape(
+            QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$"));
+        if (!shape.match(t).hasMatch() ||
+            !QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
             return {{}, Shown(f.text) + QStringLiteral(" is not a date and time (YYYY-MM-DD HH:MM:SS).")};
         return {t, {}};
     }
@@ -107,13 +120,16 @@ Converted ToValue(const Schema::Column& c, const Field& f) {
         if (l == QLatin1String("0") || l == QLatin1String("false")) return {QVariant(qlonglong(0)), {}};
         return {{}, Shown(f.text) + QStringLiteral(" is not yes/no (1/0 or true/false).")};
     }
-    case ColType::Text: break;
+    case ColType::Text:
+        break;
     }
     return {{}, QStringLiteral("The column's type is not known.")};
 }
 
 // Shortest text that reads back as the same double, without an exponent.
-QString RealText(double v) { return QString::number(v, 'f', QLocale::FloatingPointShortest); }
+QString RealText(double v) {
+    return QString::number(v, 'f', QLocale::FloatingPointShortest);
+}
 
 QString ToText(const Schema::Column& c, const QVariant& v) {
     using Schema::ColType;
@@ -121,12 +137,17 @@ QString ToText(const Schema::Column& c, const QVariant& v) {
     switch (c.type) {
     case ColType::Text:
     case ColType::Date:
-    case ColType::DateTime: return QuoteField(v.toString(), true);
-    case ColType::Currency: return Money::FromStored(v).ToPlainString();
+    case ColType::DateTime:
+        return QuoteField(v.toString(), true);
+    case ColType::Currency:
+        return Money::FromStored(v).ToPlainString();
     case ColType::Single:
-    case ColType::Double: return RealText(v.toDouble());
-    case ColType::YesNo: return v.toLongLong() != 0 ? QStringLiteral("1") : QStringLiteral("0");
-    default: return QString::number(v.toLongLong());
+    case ColType::Double:
+        return RealText(v.toDouble());
+    case ColType::YesNo:
+        return v.toLongLong() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return QString::number(v.toLongLong());
     }
 }
 
@@ -136,7 +157,8 @@ QString QuoteField(const QString& text, bool emptyIsText) {
     if (text.isEmpty()) return emptyIsText ? QStringLiteral("\"\"") : QString();
     bool needs = false;
     for (const QChar ch : text)
-        if (ch == QLatin1Char(',') || ch == QLatin1Char('"') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
+        if (ch == QLatin1Char(',') || ch == QLatin1Char('"') || ch == QLatin1Char('\r') ||
+            ch == QLatin1Char('\n')) {
             needs = true;
             break;
         }
@@ -174,7 +196,8 @@ QList<Record> Parse(const QString& text) {
                         break;
                     }
                     // A line break inside quotes belongs to the field; count it for messages.
-                    if (ch == QLatin1Char('\n') || (ch == QLatin1Char('\r') && !(i + 1 < n && text[i + 1] == QLatin1Char('\n'))))
+                    if (ch == QLatin1Char('\n') ||
+                        (ch == QLatin1Char('\r') && !(i + 1 < n && text[i + 1] == QLatin1Char('\n'))))
                         ++line;
                     field.text += ch;
                     ++i;
@@ -183,17 +206,20 @@ QList<Record> Parse(const QString& text) {
                     Refuse(QStringLiteral("Line %1, field %2: a quoted field is not closed.")
                                .arg(record.line)
                                .arg(record.fields.size() + 1));
-                if (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\r') && text[i] != QLatin1Char('\n'))
+                if (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\r') &&
+                    text[i] != QLatin1Char('\n'))
                     Refuse(QStringLiteral("Line %1, field %2: text follows the closing quote.")
                                .arg(line)
                                .arg(record.fields.size() + 1));
             } else {
                 const qsizetype start = i;
-                while (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\r') && text[i] != QLatin1Char('\n'))
+                while (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\r') &&
+                       text[i] != QLatin1Char('\n'))
                     ++i;
                 field.text = text.mid(start, i - start);
                 if (field.text.contains(QLatin1Char('"')))
-                    Refuse(QStringLiteral("Line %1, field %2: a quote inside a field that does not start with one.")
+                    Refuse(QStringLiteral(
+                               "Line %1, field %2: a quote inside a field that does not start with one.")
                                .arg(line)
                                .arg(record.fields.size() + 1));
             }
@@ -210,7 +236,8 @@ QList<Record> Parse(const QString& text) {
                 endOfRecord = true;
             }
         }
-        const bool blankLine = record.fields.size() == 1 && !record.fields[0].quoted && record.fields[0].text.isEmpty();
+        const bool blankLine =
+            record.fields.size() == 1 && !record.fields[0].quoted && record.fields[0].text.isEmpty();
         if (!blankLine) records << record;
     }
     return records;
@@ -223,7 +250,9 @@ int Import(clsConnection& connection, const QString& tableName, const QString& c
     QString text = csvText;
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     const QList<Record> records = Parse(text);
-    if (records.isEmpty()) Refuse(QStringLiteral("The file is empty: it needs a header row naming the columns of %1.").arg(table.name));
+    if (records.isEmpty())
+        Refuse(QStringLiteral("The file is empty: it needs a header row naming the columns of %1.")
+                   .arg(table.name));
 
     // The header names the columns; the statement is built from the schema's names only.
     const Record& header = records.first();
@@ -238,7 +267,10 @@ int Import(clsConnection& connection, const QString& tableName, const QString& c
                        .arg(k + 1)
                        .arg(name, table.name));
         if (columns.contains(c))
-            Refuse(QStringLiteral("Line %1, column %2 (%3): the column is named twice.").arg(header.line).arg(k + 1).arg(c->name));
+            Refuse(QStringLiteral("Line %1, column %2 (%3): the column is named twice.")
+                       .arg(header.line)
+                       .arg(k + 1)
+                       .arg(c->name));
         columns << c;
         names << Db::Quote(c->name);
         marks << QStringLiteral("?");
@@ -249,7 +281,8 @@ int Import(clsConnection& connection, const QString& tableName, const QString& c
     if (replace) Db::Exec(db, QStringLiteral("DELETE FROM %1").arg(Db::Quote(table.name)));
     QSqlQuery insert(db);
     if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(Db::Quote(table.name), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
+                            .arg(Db::Quote(table.name), names.join(QStringLiteral(", ")),
+                                 marks.join(QStringLiteral(", ")))))
         Db::Raise(insert);
 
     const int total = int(records.size()) - 1;
@@ -267,7 +300,8 @@ int Import(clsConnection& connection, const QString& tableName, const QString& c
         for (int k = 0; k < columns.size(); ++k) {
             const Converted v = ToValue(*columns[k], record.fields[k]);
             if (!v.error.isEmpty())
-                Refuse(QStringLiteral("Line %1, column %2: %3").arg(record.line).arg(columns[k]->name, v.error));
+                Refuse(
+                    QStringLiteral("Line %1, column %2: %3").arg(record.line).arg(columns[k]->name, v.error));
             values << v.value;
         }
         try {
@@ -277,7 +311,8 @@ int Import(clsConnection& connection, const QString& tableName, const QString& c
                 Refuse(QStringLiteral("Line %1: %2 already has a row with this key (%3).")
                            .arg(record.line)
                            .arg(table.name, e.Description()));
-            throw TolvarError(e.Number(), QStringLiteral("Line %1: %2").arg(record.line).arg(e.Description()));
+            throw TolvarError(e.Number(),
+                              QStringLiteral("Line %1: %2").arg(record.line).arg(e.Description()));
         }
         if (progress && r % 500 == 0) progress->Step(r);
     }
@@ -286,12 +321,14 @@ int Import(clsConnection& connection, const QString& tableName, const QString& c
     return total;
 }
 
-int ImportFile(clsConnection& connection, const QString& table, const QString& path, bool replace, Progress* progress) {
+int ImportFile(clsConnection& connection, const QString& table, const QString& path, bool replace,
+               Progress* progress) {
     TV_PROC("CsvTransfer_ImportFile");
     TableOrRefuse(table);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        throw TolvarError(ErrorNumber::CannotOpen,
+                          QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
     return Import(connection, table, QString::fromUtf8(file.readAll()), replace, progress);
 }
 
@@ -305,13 +342,15 @@ int Export(clsConnection& connection, const QString& tableName, QIODevice& out) 
     }
     const QByteArray lineEnd("\r\n");
     QByteArray chunk = header.join(QLatin1Char(',')).toUtf8() + lineEnd;
-    QSqlQuery q = Db::Exec(connection.cn(), QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                                .arg(selected.join(QStringLiteral(", ")), Db::Quote(table.name)));
+    QSqlQuery q =
+        Db::Exec(connection.cn(), QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                      .arg(selected.join(QStringLiteral(", ")), Db::Quote(table.name)));
     int rows = 0;
     const int n = int(table.columns.size());
     auto flush = [&] {
         if (out.write(chunk) != chunk.size())
-            throw TolvarError(ErrorNumber::DatabaseError, QStringLiteral("Cannot write the export: %1").arg(out.errorString()));
+            throw TolvarError(ErrorNumber::DatabaseError,
+                              QStringLiteral("Cannot write the export: %1").arg(out.errorString()));
         chunk.clear();
     };
     QString line;
@@ -341,10 +380,12 @@ int ExportFile(clsConnection& connection, const QString& table, const QString& p
     TableOrRefuse(table);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        throw TolvarError(ErrorNumber::CannotOpen,
+                          QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     const int rows = Export(connection, table, file);
     if (!file.commit())
-        throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        throw TolvarError(ErrorNumber::CannotOpen,
+                          QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     return rows;
 }
 

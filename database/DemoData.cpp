@@ -7,11 +7,11 @@
 #include "shell/clsConnection.h"
 
 #include <QDate>
-#include <cmath>
-#include <iterator>
 #include <QList>
 #include <QSqlQuery>
 #include <QVariant>
+#include <cmath>
+#include <iterator>
 
 namespace DemoData {
 
@@ -22,7 +22,8 @@ namespace DemoData {
 // bound 99,999,999 only closes the table. Rows copied unchanged from the reference file
 // federal-2026-brackets.csv; check the current publication before a production payroll relies on it.
 const QString& FederalBrackets2026() {
-    static const QString csv = QStringLiteral(R"csv(TaxCode,Period,MarriedSingle,AtLeast,LessThan,Amount,Percentage,AmountOver
+    static const QString csv =
+        QStringLiteral(R"csv(TaxCode,Period,MarriedSingle,AtLeast,LessThan,Amount,Percentage,AmountOver
 FD,1,S,0,144,0.00,0,0
 FD,1,S,144,383,0.00,10,144
 FD,1,S,383,1113,23.90,12,383
@@ -93,18 +94,32 @@ FD,4,M,65667,99999999,17215.42,37,65667
 
 namespace {
 
-[[noreturn]] void Refuse(const QString& message) { throw TolvarError(ErrorNumber::Refused, message); }
+[[noreturn]] void Refuse(const QString& message) {
+    throw TolvarError(ErrorNumber::Refused, message);
+}
 
-QVariant Cash(const char* amount) { return Money::Parse(QLatin1String(amount))->ToStored(); }
-QVariant DateOrNull(const char* iso) { return iso ? QVariant(QString::fromLatin1(iso)) : QVariant(); }
+QVariant Cash(const char* amount) {
+    return Money::Parse(QLatin1String(amount))->ToStored();
+}
+QVariant DateOrNull(const char* iso) {
+    return iso ? QVariant(QString::fromLatin1(iso)) : QVariant();
+}
 
 // Standard hours of a pay period by pay frequency (0 terminated keeps weekly hours).
 double PeriodHours(int payFrequency) {
     switch (payFrequency) {
-    case 1: case 2: case 3: case 4: return 173.33;
-    case 5: case 6: return 86.67;
-    case 7: return 80;
-    default: return 40;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        return 173.33;
+    case 5:
+    case 6:
+        return 86.67;
+    case 7:
+        return 80;
+    default:
+        return 40;
     }
 }
 
@@ -115,73 +130,87 @@ void AddCompanies(const QSqlDatabase& db) {
         const char *name, *street, *city, *state, *zip, *federalId, *stateId;
         int lastCheck;
     };
+    // clang-format off
     const Company companies[] = {
         {1, "Alder Creek Mechanical, Inc.", "1450 Foundry Road", "Dayton", "OH", "45402", "00-1000001", "SS-100001", 10250},
         {2, "Alder Creek Property Services LLC", "88 Mill Street", "Dayton", "OH", "45403", "00-1000002", "SS-100002", 5100},
     };
+    // clang-format on
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO Company (CompanyNumber, Name, StreetAddress, City, State, Zip, FederalID, "
-                             "StateID, FiscalYearEnd, CurrentFiscalYear, LastUsedCheck) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 12, ?, ?)"));
+    q.prepare(QStringLiteral(
+        "INSERT INTO Company (CompanyNumber, Name, StreetAddress, City, State, Zip, FederalID, "
+        "StateID, FiscalYearEnd, CurrentFiscalYear, LastUsedCheck) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 12, ?, ?)"));
     for (const Company& c : companies)
-        Db::Run(q, {c.number, c.name, c.street, c.city, c.state, c.zip, c.federalId, c.stateId, year, c.lastCheck});
+        Db::Run(q, {c.number, c.name, c.street, c.city, c.state, c.zip, c.federalId, c.stateId, year,
+                    c.lastCheck});
 
     struct Department {
         int number, company;
         const char *name, *street;
         double zip;
     };
+    // clang-format off
     const Department departments[] = {
         {10, 1, "Office", "1450 Foundry Road", 45402},       {20, 1, "Installation", "1450 Foundry Road", 45402},
         {30, 1, "Service", "1462 Foundry Road", 45402},      {40, 2, "Administration", "88 Mill Street", 45403},
         {50, 2, "Building Maintenance", "88 Mill Street", 45403}, {60, 2, "Grounds", "2 Canal Yard", 45403},
     };
+    // clang-format on
     q.prepare(QStringLiteral("INSERT INTO Department (\"Department Number\", \"Company Number\", Name, "
                              "\"Street Address\", City, State, Zip) VALUES (?, ?, ?, ?, 'Dayton', 'OH', ?)"));
-    for (const Department& d : departments) Db::Run(q, {d.number, d.company, d.name, d.street, d.zip});
+    for (const Department& d : departments)
+        Db::Run(q, {d.number, d.company, d.name, d.street, d.zip});
 }
 
 void AddUnionAndAdjustmentNames(const QSqlDatabase& db) {
-    Db::Exec(db, QStringLiteral("INSERT INTO UnionName (UnionNumber, Name, Address1, Address2, City, State, Zip, "
-                                "Phone, Email) VALUES (1, 'United Building Trades Local 118', '610 Labor Way', "
-                                "'Suite 4', 'Dayton', 'OH', '45404', '(937) 555-0118', 'office@local118.example')"));
+    Db::Exec(db, QStringLiteral(
+                     "INSERT INTO UnionName (UnionNumber, Name, Address1, Address2, City, State, Zip, "
+                     "Phone, Email) VALUES (1, 'United Building Trades Local 118', '610 Labor Way', "
+                     "'Suite 4', 'Dayton', 'OH', '45404', '(937) 555-0118', 'office@local118.example')"));
     // Numbers 1-8 as listed; the standing adjustments below refer to them.
     const struct {
         int number;
         const char* description;
         bool isUnion;
-    } names[] = {{1, "Health insurance", false}, {2, "401(k)", false},          {3, "Union dues", true},
-                 {4, "Garnishment", false},      {5, "Uniform", false},         {6, "Loan repayment", false},
+    } names[] = {{1, "Health insurance", false}, {2, "401(k)", false},         {3, "Union dues", true},
+                 {4, "Garnishment", false},      {5, "Uniform", false},        {6, "Loan repayment", false},
                  {7, "Tool allowance", false},   {8, "Group term life", false}};
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO AdjustmentNames (AdjustmentNumber, Description, Account, \"Union\") "
-                             "VALUES (?, ?, 0, ?)"));
-    for (const auto& n : names) Db::Run(q, {n.number, n.description, n.isUnion ? 1 : 0});
+    q.prepare(
+        QStringLiteral("INSERT INTO AdjustmentNames (AdjustmentNumber, Description, Account, \"Union\") "
+                       "VALUES (?, ?, 0, ?)"));
+    for (const auto& n : names)
+        Db::Run(q, {n.number, n.description, n.isUnion ? 1 : 0});
 }
 
 void AddTaxTables(clsConnection& connection) {
     const QSqlDatabase db = connection.cn();
     QSqlQuery q(db);
     q.prepare(QStringLiteral(
-        "INSERT INTO TaxControl (TaxCode, Description, SeparateTables, DisabilityRate, DisabilityMax, DisabilityBasis, "
+        "INSERT INTO TaxControl (TaxCode, Description, SeparateTables, DisabilityRate, DisabilityMax, "
+        "DisabilityBasis, "
         "ExemptionWeekly, ExemptionBiWeekly, ExemptionSemiMonthly, ExemptionMonthly, "
         "DeductionSingleWeekly, DeductionSingleBiWeekly, DeductionSingleSemiMonthly, DeductionSingleMonthly, "
-        "DeductionMarriedWeekly, DeductionMarriedBiWeekly, DeductionMarriedSemiMonthly, DeductionMarriedMonthly) "
+        "DeductionMarriedWeekly, DeductionMarriedBiWeekly, DeductionMarriedSemiMonthly, "
+        "DeductionMarriedMonthly) "
         "VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0)"));
     // Federal: the allowance per dependent is the yearly 4,300.00 per pay period; the standard
     // deduction is built into the brackets, so the deductions are 0.
-    Db::Run(q, {"FD", "Federal withholding 2026", 0.0, Cash("0"), "W", Cash("82.70"), Cash("165.40"), Cash("179.20"),
-                Cash("358.30")});
+    Db::Run(q, {"FD", "Federal withholding 2026", 0.0, Cash("0"), "W", Cash("82.70"), Cash("165.40"),
+                Cash("179.20"), Cash("358.30")});
     // Not a real state: a flat 4 % with an allowance of 1,000.00 a year per dependent and a
     // disability contribution of 0.9 % up to 12.00 a week.
-    Db::Run(q, {"SS", "Sample State (flat 4%, not a real state's rates)", 0.009, Cash("12.00"), "W", Cash("19.20"),
-                Cash("38.50"), Cash("41.70"), Cash("83.30")});
+    Db::Run(q, {"SS", "Sample State (flat 4%, not a real state's rates)", 0.009, Cash("12.00"), "W",
+                Cash("19.20"), Cash("38.50"), Cash("41.70"), Cash("83.30")});
 
     CsvTransfer::Import(connection, QStringLiteral("TaxTables"), FederalBrackets2026(), false);
-    q.prepare(QStringLiteral("INSERT INTO TaxTables (TaxCode, Period, MarriedSingle, AtLeast, LessThan, Amount, "
-                             "Percentage, AmountOver) VALUES ('SS', ?, ?, 0, ?, 0, 4, 0)"));
+    q.prepare(
+        QStringLiteral("INSERT INTO TaxTables (TaxCode, Period, MarriedSingle, AtLeast, LessThan, Amount, "
+                       "Percentage, AmountOver) VALUES ('SS', ?, ?, 0, ?, 0, 4, 0)"));
     for (int period = 1; period <= 4; ++period)
-        for (const char* status : {"S", "M"}) Db::Run(q, {period, status, Money::FromDollars(99999999).ToStored()});
+        for (const char* status : {"S", "M"})
+            Db::Run(q, {period, status, Money::FromDollars(99999999).ToStored()});
 }
 
 struct Employee {
@@ -208,6 +237,7 @@ struct Standing {
 void AddEmployees(const QSqlDatabase& db) {
     // Pay frequency: 0 terminated, 1-4 monthly in week 1-4, 5/6 semi-monthly, 7 bi-weekly, 9 weekly.
     // Taxable code: "0" none, "1" FICA only, "2" state/local only, "3" FICA/federal only, "4" all.
+    // clang-format off
     const Employee employees[] = {
         {"E00001", "Margaret", "A", "Holloway", "900-10-0001", "412 Oakwood Ave", "Dayton", "45409", "(937) 555-0101", "2011-04-04", 0, 5, "4", "M", "SS", 2, 2, "0"},
         {"E00002", "Daniel", "R", "Okafor", "900-10-0002", "77 Brown St", "Dayton", "45402", "(937) 555-0102", "2016-06-13", 1, 9, "4", "S", "SS", 0, 0, "0"},
@@ -222,28 +252,51 @@ void AddEmployees(const QSqlDatabase& db) {
         {"E00011", "Howard", "B", "Fennimore", "900-10-0011", "40 Dorothy Ln", "Kettering", "45429", "(937) 555-0111", "2015-07-06", 0, 0, "4", "M", "0", 1, 1, "0"},
         {"E00012", "Nadia", "S", "Petrov", "900-10-0012", "318 Xenia Ave", "Dayton", "45410", "(937) 555-0112", "2024-01-08", 1, 9, "4", "S", "SS", 0, 0, "0"},
     };
+    // clang-format on
     QSqlQuery q(db);
     q.prepare(QStringLiteral(
-        "INSERT INTO Employee (EmployeeNumber, EmployeeID, FirstName, MiddleName, LastName, SocialSecurity, Address1, "
-        "Address2, City, State, Zip, HomePhone, WorkPhone, EmergencyPhone, Email, EmergencyContact, HireDate, UnionCode, "
-        "PayFrequency, TaxableCode, MarriageStatus, FederalTaxCode, StateTaxCode, LocalTaxCode, FederalDependents, "
+        "INSERT INTO Employee (EmployeeNumber, EmployeeID, FirstName, MiddleName, LastName, SocialSecurity, "
+        "Address1, "
+        "Address2, City, State, Zip, HomePhone, WorkPhone, EmergencyPhone, Email, EmergencyContact, "
+        "HireDate, UnionCode, "
+        "PayFrequency, TaxableCode, MarriageStatus, FederalTaxCode, StateTaxCode, LocalTaxCode, "
+        "FederalDependents, "
         "StateDependents, LocalDependents, AdditionalFederalTax, AdditionalStateTax, AdditionalLocalTax) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, '(937) 555-0100', '', ?, '', ?, ?, ?, ?, ?, 'FD', ?, '0', ?, ?, 0, "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, '(937) 555-0100', '', ?, '', ?, ?, ?, ?, ?, 'FD', ?, "
+        "'0', ?, ?, 0, "
         "?, 0, 0)"));
     int number = 0;
     for (const Employee& e : employees) {
         ++number;
         const QString first = QString::fromLatin1(e.first), last = QString::fromLatin1(e.last);
         const QString state = QString::fromLatin1(e.city) == QLatin1String("Richmond") ? QStringLiteral("IN")
-                                                                                      : QStringLiteral("OH");
-        Db::Run(q, {number, e.id, first, e.middle, last, e.ssn, e.address, e.city, state, e.zip, e.phone,
-                    (first.left(1) + last).toLower() + QStringLiteral("@mail.example"), e.hired, e.unionCode,
-                    e.payFrequency, e.taxable, e.married, e.stateTax, e.federalDependents, e.stateDependents,
+                                                                                       : QStringLiteral("OH");
+        Db::Run(q, {number,
+                    e.id,
+                    first,
+                    e.middle,
+                    last,
+                    e.ssn,
+                    e.address,
+                    e.city,
+                    state,
+                    e.zip,
+                    e.phone,
+                    (first.left(1) + last).toLower() + QStringLiteral("@mail.example"),
+                    e.hired,
+                    e.unionCode,
+                    e.payFrequency,
+                    e.taxable,
+                    e.married,
+                    e.stateTax,
+                    e.federalDependents,
+                    e.stateDependents,
                     Cash(e.additionalFederal)});
     }
 
     // Pay type: 1 regular, 2 overtime, 3 vacation, 4 sick, 5 holiday, 6 taxable other,
     // 7 non-taxable other. "H" lines carry the hourly rate, "S" lines the pay of the period.
+    // clang-format off
     const PayLine lines[] = {
         {1, 1, 10, 1, "S", 86.67, 2708.33, nullptr, nullptr},
         {2, 1, 20, 1, "H", 40, 31.50, nullptr, nullptr},
@@ -266,15 +319,18 @@ void AddEmployees(const QSqlDatabase& db) {
         {12, 2, 50, 1, "H", 40, 22.50, "2024-01-08", nullptr},
         {12, 1, 20, 5, "H", 8, 22.50, nullptr, nullptr},
     };
-    q.prepare(QStringLiteral("INSERT INTO PayRates (EmployeeNumber, CompanyNumber, DepartmentNumber, PayType, RateCode, "
-                             "Hours, Amount, StartDate, EndDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    // clang-format on
+    q.prepare(QStringLiteral(
+        "INSERT INTO PayRates (EmployeeNumber, CompanyNumber, DepartmentNumber, PayType, RateCode, "
+        "Hours, Amount, StartDate, EndDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const PayLine& l : lines)
-        Db::Run(q, {l.employee, l.company, l.department, l.payType, l.rateCode, l.hours, l.amount, DateOrNull(l.start),
-                    DateOrNull(l.end)});
+        Db::Run(q, {l.employee, l.company, l.department, l.payType, l.rateCode, l.hours, l.amount,
+                    DateOrNull(l.start), DateOrNull(l.end)});
 
     // Type: 1 fixed dollar, 2 fixed %, 3 declining dollar, 4 declining %. Frequency: 1-4 the
     // week, 5 1st & 3rd, 6 2nd & 4th, 7/8 bi-weekly halves, 9 each check. Tax code: 1 taxable,
     // 2 non-taxable (before tax), 3 add/tax/deduct. A negative amount is paid out.
+    // clang-format off
     const Standing standing[] = {
         {1, 1, 1, 9, 2, "125.00", "0", false},  {1, 2, 2, 9, 2, "6", "0", false},
         {2, 3, 1, 1, 1, "45.00", "0", false},   {2, 5, 1, 5, 1, "12.50", "0", true},
@@ -287,8 +343,10 @@ void AddEmployees(const QSqlDatabase& db) {
         {9, 6, 3, 9, 1, "75.00", "300.00", false}, {10, 1, 1, 9, 2, "150.00", "0", false},
         {12, 3, 1, 1, 1, "45.00", "0", false},  {12, 5, 1, 3, 1, "18.00", "0", true},
     };
-    q.prepare(QStringLiteral("INSERT INTO Adjustments (EmployeeNumber, AdjustmentNumber, AdjustmentType, Frequency, "
-                             "TaxCode, Amount, Balance, OneTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    // clang-format on
+    q.prepare(QStringLiteral(
+        "INSERT INTO Adjustments (EmployeeNumber, AdjustmentNumber, AdjustmentType, Frequency, "
+        "TaxCode, Amount, Balance, OneTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const Standing& s : standing)
         Db::Run(q, {s.employee, s.adjustment, s.type, s.frequency, s.taxCode, Cash(s.amount), Cash(s.balance),
                     s.oneTime ? 1 : 0});
@@ -303,9 +361,10 @@ void SetControl(const QSqlDatabase& db) {
     const int r = int(double(period.day()) / 7.0 + 0.5);
     const int week = r <= 1 ? 1 : (r <= 4 ? r : 5);
     Db::Exec(db,
-             QStringLiteral("UPDATE Control SET PeriodEndingDate = ?, CheckDate = ?, CycleWeek = ?, BiWeeklyFlag = 1, "
-                            "SeparateCompanyChecks = 0, GeneralLedger = 0, CurrentMonth = ?, CurrentQuarter = ?, "
-                            "CycleStep = 0, CycleStepDateStamp = NULL"),
+             QStringLiteral(
+                 "UPDATE Control SET PeriodEndingDate = ?, CheckDate = ?, CycleWeek = ?, BiWeeklyFlag = 1, "
+                 "SeparateCompanyChecks = 0, GeneralLedger = 0, CurrentMonth = ?, CurrentQuarter = ?, "
+                 "CycleStep = 0, CycleStepDateStamp = NULL"),
              {period.toString(Qt::ISODate), period.toString(Qt::ISODate), week, period.month(),
               (period.month() - 1) / 3 + 1});
 }
@@ -332,40 +391,52 @@ void AddEmployees(clsConnection& connection, int n, Progress* progress) {
     const QSqlDatabase db = connection.cn();
     QList<QPair<int, int>> departments; // department, company
     {
-        QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT \"Department Number\", \"Company Number\" FROM Department "
-                                                  "ORDER BY \"Department Number\""));
-        while (q.next()) departments << qMakePair(q.value(0).toInt(), q.value(1).toInt());
+        QSqlQuery q =
+            Db::Exec(db, QStringLiteral("SELECT \"Department Number\", \"Company Number\" FROM Department "
+                                        "ORDER BY \"Department Number\""));
+        while (q.next())
+            departments << qMakePair(q.value(0).toInt(), q.value(1).toInt());
     }
     QList<int> adjustments;
     {
-        QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT AdjustmentNumber FROM AdjustmentNames WHERE \"Union\" = 0 "
-                                                  "ORDER BY AdjustmentNumber LIMIT 2"));
-        while (q.next()) adjustments << q.value(0).toInt();
+        QSqlQuery q =
+            Db::Exec(db, QStringLiteral("SELECT AdjustmentNumber FROM AdjustmentNames WHERE \"Union\" = 0 "
+                                        "ORDER BY AdjustmentNumber LIMIT 2"));
+        while (q.next())
+            adjustments << q.value(0).toInt();
     }
-    if (departments.isEmpty()) Refuse(QStringLiteral("Generated employees need departments to be charged to."));
-    if (adjustments.size() < 2) Refuse(QStringLiteral("Generated employees need two adjustment names that are not union dues."));
+    if (departments.isEmpty())
+        Refuse(QStringLiteral("Generated employees need departments to be charged to."));
+    if (adjustments.size() < 2)
+        Refuse(QStringLiteral("Generated employees need two adjustment names that are not union dues."));
 
-    static const char* const firstNames[] = {"James", "Mary", "Robert", "Patricia", "John", "Jennifer", "Michael",
-                                             "Linda", "David", "Elizabeth", "William", "Barbara", "Richard",
-                                             "Susan", "Joseph", "Jessica", "Carlos", "Mei", "Ahmed", "Olga"};
-    static const char* const lastNames[] = {"Smith", "Johnson", "Williams", "Brown", "Jones", "Garcia", "Miller",
-                                            "Davis", "Rodriguez", "Martinez", "Hernandez", "Lopez", "Wilson",
-                                            "Anderson", "Thomas", "Taylor", "Moore", "Jackson", "Nguyen", "Kowalski"};
+    static const char* const firstNames[] = {"James",    "Mary",    "Robert",  "Patricia", "John",
+                                             "Jennifer", "Michael", "Linda",   "David",    "Elizabeth",
+                                             "William",  "Barbara", "Richard", "Susan",    "Joseph",
+                                             "Jessica",  "Carlos",  "Mei",     "Ahmed",    "Olga"};
+    static const char* const lastNames[] = {"Smith",     "Johnson", "Williams", "Brown",     "Jones",
+                                            "Garcia",    "Miller",  "Davis",    "Rodriguez", "Martinez",
+                                            "Hernandez", "Lopez",   "Wilson",   "Anderson",  "Thomas",
+                                            "Taylor",    "Moore",   "Jackson",  "Nguyen",    "Kowalski"};
     static const int frequencies[] = {9, 9, 9, 7, 7, 5, 6, 1, 2, 3, 4};
     static const char* const taxable[] = {"4", "4", "4", "4", "4", "4", "4", "3", "1", "2"};
 
-    const int base = Db::Scalar(db, QStringLiteral("SELECT COALESCE(MAX(EmployeeNumber), 0) FROM Employee")).toInt();
+    const int base =
+        Db::Scalar(db, QStringLiteral("SELECT COALESCE(MAX(EmployeeNumber), 0) FROM Employee")).toInt();
     UnitOfWork work(connection);
     QSqlQuery employee(db), rate(db), adjustment(db);
     employee.prepare(QStringLiteral(
-        "INSERT INTO Employee (EmployeeNumber, EmployeeID, FirstName, MiddleName, LastName, SocialSecurity, Address1, "
+        "INSERT INTO Employee (EmployeeNumber, EmployeeID, FirstName, MiddleName, LastName, SocialSecurity, "
+        "Address1, "
         "City, State, Zip, HireDate, UnionCode, PayFrequency, TaxableCode, MarriageStatus, FederalTaxCode, "
         "StateTaxCode, LocalTaxCode, FederalDependents, StateDependents, LocalDependents) "
         "VALUES (?, ?, ?, '', ?, ?, ?, 'Dayton', 'OH', '45402', ?, 0, ?, ?, ?, 'FD', 'SS', '0', ?, ?, 0)"));
-    rate.prepare(QStringLiteral("INSERT INTO PayRates (EmployeeNumber, CompanyNumber, DepartmentNumber, PayType, "
-                                "RateCode, Hours, Amount) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    adjustment.prepare(QStringLiteral("INSERT INTO Adjustments (EmployeeNumber, AdjustmentNumber, AdjustmentType, "
-                                      "Frequency, TaxCode, Amount, Balance, OneTime) VALUES (?, ?, ?, 9, 2, ?, 0, 0)"));
+    rate.prepare(
+        QStringLiteral("INSERT INTO PayRates (EmployeeNumber, CompanyNumber, DepartmentNumber, PayType, "
+                       "RateCode, Hours, Amount) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    adjustment.prepare(
+        QStringLiteral("INSERT INTO Adjustments (EmployeeNumber, AdjustmentNumber, AdjustmentType, "
+                       "Frequency, TaxCode, Amount, Balance, OneTime) VALUES (?, ?, ?, 9, 2, ?, 0, 0)"));
     if (progress) progress->Start(QStringLiteral("Adding employees"), n);
     const QDate firstHire(2005, 1, 3);
     for (int i = 0; i < n; ++i) {
@@ -392,7 +463,10 @@ void AddEmployees(clsConnection& connection, int n, Progress* progress) {
             Db::Run(rate, {number, home.second, home.first, 2, "H", 4.0, hourly * 1.5});
         } else {
             // Salaried, with a few hours in another department (often the other company).
-            const double salary = (38000 + (i % 40) * 1000) / (hours == 40 ? 52.0 : hours == 80 ? 26.0 : hours > 100 ? 12.0 : 24.0);
+            const double salary = (38000 + (i % 40) * 1000) / (hours == 40   ? 52.0
+                                                               : hours == 80 ? 26.0
+                                                               : hours > 100 ? 12.0
+                                                                             : 24.0);
             Db::Run(rate, {number, home.second, home.first, 1, "S", hours, std::round(salary * 100) / 100});
             Db::Run(rate, {number, other.second, other.first, 1, "H", 4.0, 22.0});
         }

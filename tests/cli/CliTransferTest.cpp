@@ -14,7 +14,7 @@ struct Result {
 };
 
 class TolvarCli : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
 
     Result Run(const QStringList& args) {
@@ -25,7 +25,8 @@ protected:
         p.setProcessEnvironment(env);
         p.start(TOLVAR_CLI, QStringList{"--data-folder", dir.filePath("payroll")} + args);
         EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
     QString Database() const { return dir.filePath("payroll/tolvar.db"); }
     QString Write(const QString& name, const QByteArray& content) {
@@ -44,7 +45,11 @@ TEST_F(TolvarCli, InitDemoThenRefusesASecondInit) {
     const Result employees = Run({"export", "Employee"});
     EXPECT_EQ(employees.status, 0);
     EXPECT_EQ(employees.out.count("\r\n"), 1 + 12 + 25);
-    const QByteArray before = [&] { QFile f(Database()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(Database());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     const Result again = Run({"init", "--demo"});
     EXPECT_EQ(again.status, 2);
     EXPECT_TRUE(again.err.contains("exists already")) << again.err.toStdString();
@@ -92,7 +97,8 @@ TEST_F(TolvarCli, RefusalsAndErrorsExitWithTheirStatusAndOneLine) {
     for (const Case& c : cases) {
         const Result r = Run(c.args);
         EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(c.message)) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message))
+            << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
         EXPECT_EQ(r.err.trimmed().count('\n'), 0) << r.err.toStdString();
     }
     EXPECT_EQ(Run({"export", "Employee"}).out.count("\r\n"), 1);

@@ -14,11 +14,13 @@
 namespace {
 
 QList<QVariantList> RowsOf(clsConnection& connection, const QString& table) {
-    QSqlQuery q = Db::Exec(connection.cn(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(Db::Quote(table)));
+    QSqlQuery q =
+        Db::Exec(connection.cn(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(Db::Quote(table)));
     QList<QVariantList> rows;
     while (q.next()) {
         QVariantList row;
-        for (int i = 0; i < q.record().count(); ++i) row << q.value(i);
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i);
         rows << row;
     }
     return rows;
@@ -43,22 +45,48 @@ TEST(CsvTransfer, EveryTableRoundTripsIntoAFreshDatabase) {
     TestDatabase db;
     DemoData::Fill(db.Connection());
     DemoData::AddEmployees(db.Connection(), 30);
-    db.Insert("prChecks", {{"EmployeeNumber", 2}, {"CompanyNumber", 1}, {"DepartmentNumber", QVariant()},
-                           {"CheckGroup", -1}, {"HoursRegular", 0.1 + 0.2}, {"GrossRegular", Money::Parse("1260.0001")->ToStored()},
-                           {"Net", Money::Parse("-3.5")->ToStored()}, {"CheckNumber", 10251}, {"CheckDate", "2026-03-06"}});
-    db.Insert("PayToDate", {{"EmployeeNumber", 2}, {"CompanyNumber", 1}, {"DepartmentNumber", 20},
-                            {"ytdHoursRegular", 1.0 / 3.0}, {"ytdNet", Money::Parse("98765432.1234")->ToStored()}});
+    db.Insert("prChecks", {{"EmployeeNumber", 2},
+                           {"CompanyNumber", 1},
+                           {"DepartmentNumber", QVariant()},
+                           {"CheckGroup", -1},
+                           {"HoursRegular", 0.1 + 0.2},
+                           {"GrossRegular", Money::Parse("1260.0001")->ToStored()},
+                           {"Net", Money::Parse("-3.5")->ToStored()},
+                           {"CheckNumber", 10251},
+                           {"CheckDate", "2026-03-06"}});
+    db.Insert("PayToDate", {{"EmployeeNumber", 2},
+                            {"CompanyNumber", 1},
+                            {"DepartmentNumber", 20},
+                            {"ytdHoursRegular", 1.0 / 3.0},
+                            {"ytdNet", Money::Parse("98765432.1234")->ToStored()}});
     db.Insert("AdjToDate", {{"EmployeeNumber", 2}, {"AdjustmentNumber", 3}, {"ytdAmount", 4500000}});
-    db.Insert("CheckHistory", {{"EmployeeNumber", 2}, {"CompanyNumber", 1}, {"CheckNumber", 10250}, {"CheckDate", "2026-02-27"}});
-    db.Insert("UnionEarnings", {{"EmployeeNumber", 2}, {"UnionNumber", 1}, {"dedNumber1", 3}, {"dedAmount1", 450000}});
-    db.Insert("prTrans", {{"EmployeeNumber", 2}, {"CompanyNumber", 1}, {"DepartmentNumber", 20}, {"CheckGroup", 0},
-                          {"PayType", 1}, {"RateCode", "H"}, {"Hours", 40.25}, {"Amount", 12678750}});
-    db.Insert("prAdjustments", {{"EmployeeNumber", 2}, {"AdjustmentNumber", 3}, {"Type", 1}, {"Code", 1},
-                                {"Amount", 450000}, {"OneTime", 1}, {"CheckGroup", -1}});
+    db.Insert(
+        "CheckHistory",
+        {{"EmployeeNumber", 2}, {"CompanyNumber", 1}, {"CheckNumber", 10250}, {"CheckDate", "2026-02-27"}});
+    db.Insert("UnionEarnings",
+              {{"EmployeeNumber", 2}, {"UnionNumber", 1}, {"dedNumber1", 3}, {"dedAmount1", 450000}});
+    db.Insert("prTrans", {{"EmployeeNumber", 2},
+                          {"CompanyNumber", 1},
+                          {"DepartmentNumber", 20},
+                          {"CheckGroup", 0},
+                          {"PayType", 1},
+                          {"RateCode", "H"},
+                          {"Hours", 40.25},
+                          {"Amount", 12678750}});
+    db.Insert("prAdjustments", {{"EmployeeNumber", 2},
+                                {"AdjustmentNumber", 3},
+                                {"Type", 1},
+                                {"Code", 1},
+                                {"Amount", 450000},
+                                {"OneTime", 1},
+                                {"CheckGroup", -1}});
     db.Insert("adjWork", {{"EmployeeNumber", 2}, {"AdjustmentNumber", 5}, {"Amount", 125000}});
-    db.Insert("Error Log", {{"Application Name", "Tolvar"}, {"Module/Procedure", "PayCycle_Cmd_Click"},
+    db.Insert("Error Log", {{"Application Name", "Tolvar"},
+                            {"Module/Procedure", "PayCycle_Cmd_Click"},
                             {"Application Message", "He said \"no\", twice,\r\nthen left\n"},
-                            {"Runtime Error Message", ""}, {"UserID", "  padded  "}, {"Result", 1}});
+                            {"Runtime Error Message", ""},
+                            {"UserID", "  padded  "},
+                            {"Result", 1}});
     db.Exec("UPDATE Control SET CycleStepDateStamp = '2026-03-06 14:05:09', StateMaximum = 90000000");
 
     QTemporaryDir folder;
@@ -88,6 +116,7 @@ TEST(CsvTransfer, MalformedFilesAreRefusedWhole) {
         bool replace;
         QStringList expected; // parts of the message
     };
+    // clang-format off
     const Case cases[] = {
         {"unknown table", "Employees", "EmployeeID\nA\n", true, {"Unknown table", "Employees"}},
         {"unknown column", "Employee", "EmployeeID,ShoeSize\nA,9\n", true, {"Line 1", "column 2", "ShoeSize"}},
@@ -115,19 +144,23 @@ TEST(CsvTransfer, MalformedFilesAreRefusedWhole) {
          {"Line 3", "States", "already has a row"}},
         {"empty file", "Employee", "", true, {"header"}},
     };
+    // clang-format on
     TestDatabase db;
     db.Insert("Employee", {{"EmployeeID", "KEEP"}});
     db.Insert("AdjustmentNames", {{"Description", "Health insurance"}});
     db.Insert("PayRates", {{"EmployeeNumber", 1}, {"Amount", 20.0}});
     const QStringList tables{"Employee", "AdjustmentNames", "PayRates", "States"};
     QMap<QString, QList<QVariantList>> before;
-    for (const QString& t : tables) before[t] = RowsOf(db.Connection(), t);
+    for (const QString& t : tables)
+        before[t] = RowsOf(db.Connection(), t);
     for (const Case& c : cases) {
         const QString message = Refusal(c.table, c.csv, c.replace);
         EXPECT_FALSE(message.isEmpty()) << c.name;
         for (const QString& part : c.expected)
-            EXPECT_TRUE(message.contains(part)) << c.name << ": " << message.toStdString() << " lacks " << part.toStdString();
-        for (const QString& t : tables) EXPECT_EQ(RowsOf(db.Connection(), t), before[t]) << c.name << " changed " << t.toStdString();
+            EXPECT_TRUE(message.contains(part))
+                << c.name << ": " << message.toStdString() << " lacks " << part.toStdString();
+        for (const QString& t : tables)
+            EXPECT_EQ(RowsOf(db.Connection(), t), before[t]) << c.name << " changed " << t.toStdString();
     }
 }
 
@@ -136,18 +169,23 @@ TEST(CsvTransfer, ReplaceDeletesTheEarlierRowsAndAddKeepsThem) {
     const int states = db.Scalar("SELECT count(*) FROM States").toInt();
     EXPECT_EQ(CsvTransfer::Import(db.Connection(), "states", "Code,StateName\nZZ,Zedland\n", false), 1);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM States").toInt(), states + 1);
-    EXPECT_EQ(CsvTransfer::Import(db.Connection(), "States", "statename,CODE\r\nYonder,YY\r\nXanadu,XX\r\n", true), 2);
+    EXPECT_EQ(
+        CsvTransfer::Import(db.Connection(), "States", "statename,CODE\r\nYonder,YY\r\nXanadu,XX\r\n", true),
+        2);
     EXPECT_EQ(db.Rows("SELECT Code, StateName FROM States ORDER BY Code"),
               (QList<QVariantList>{{"XX", "Xanadu"}, {"YY", "Yonder"}}));
 }
 
 TEST(CsvTransfer, AutoNumberTakesTheGivenValueOrTheNext) {
     TestDatabase db;
-    CsvTransfer::Import(db.Connection(), "AdjustmentNames", "AdjustmentNumber,Description,Union\n7,Seven,true\n,Next,0\n", false);
+    CsvTransfer::Import(db.Connection(), "AdjustmentNames",
+                        "AdjustmentNumber,Description,Union\n7,Seven,true\n,Next,0\n", false);
     CsvTransfer::Import(db.Connection(), "AdjustmentNames", "Description\nLeft out\n", false);
-    EXPECT_EQ(db.Rows("SELECT AdjustmentNumber, Description, IFNULL(\"Union\", 'null'), IFNULL(Account, 'null') "
-                      "FROM AdjustmentNames ORDER BY 1"),
-              (QList<QVariantList>{{7, "Seven", 1, "null"}, {8, "Next", 0, "null"}, {9, "Left out", "null", "null"}}));
+    EXPECT_EQ(
+        db.Rows("SELECT AdjustmentNumber, Description, IFNULL(\"Union\", 'null'), IFNULL(Account, 'null') "
+                "FROM AdjustmentNames ORDER BY 1"),
+        (QList<QVariantList>{
+            {7, "Seven", 1, "null"}, {8, "Next", 0, "null"}, {9, "Left out", "null", "null"}}));
 }
 
 // Values in plain form; columns left out and empty amount fields take the new-row default 0,
@@ -155,11 +193,14 @@ TEST(CsvTransfer, AutoNumberTakesTheGivenValueOrTheNext) {
 TEST(CsvTransfer, PlainValuesDefaultsAndNulls) {
     TestDatabase db;
     CsvTransfer::Import(db.Connection(), "Adjustments",
-                        "EmployeeNumber,AdjustmentNumber,Amount,OneTime\n5,2,-12.5,TRUE\n6,2,,false\n", false);
-    EXPECT_EQ(db.Rows("SELECT EmployeeNumber, Amount, Balance, OneTime, IFNULL(AdjustmentType, 'null') FROM Adjustments "
+                        "EmployeeNumber,AdjustmentNumber,Amount,OneTime\n5,2,-12.5,TRUE\n6,2,,false\n",
+                        false);
+    EXPECT_EQ(db.Rows("SELECT EmployeeNumber, Amount, Balance, OneTime, IFNULL(AdjustmentType, 'null') FROM "
+                      "Adjustments "
                       "ORDER BY 1"),
               (QList<QVariantList>{{5, -125000, 0, 1, "null"}, {6, 0, 0, 0, "null"}}));
-    CsvTransfer::Import(db.Connection(), "Employee", "EmployeeID,MiddleName,LastName,HireDate\nA,\"\",,2024-02-29\n", false);
+    CsvTransfer::Import(db.Connection(), "Employee",
+                        "EmployeeID,MiddleName,LastName,HireDate\nA,\"\",,2024-02-29\n", false);
     const auto row = db.Rows("SELECT MiddleName, LastName, HireDate FROM Employee").first();
     EXPECT_EQ(row[0], QVariant(QString("")));
     EXPECT_FALSE(row[0].isNull());
@@ -171,13 +212,12 @@ TEST(CsvTransfer, PlainValuesDefaultsAndNulls) {
 // records, a byte-order mark, blank lines, no line end after the last record.
 TEST(CsvTransfer, QuotingEdgeCases) {
     TestDatabase db;
-    const QString csv = QString(QChar(0xFEFF)) +
-                        "UserID,\"Application Message\",Result\r\n"
-                        "a,\"Smith, John\",1\r\n"
-                        "\n"
-                        "b,\"He said \"\"stop\"\"\",2\n"
-                        "c,\"two\r\nlines\nthree\",3\r\n"
-                        "\" d \",\"\"\"\",4";
+    const QString csv = QString(QChar(0xFEFF)) + "UserID,\"Application Message\",Result\r\n"
+                                                 "a,\"Smith, John\",1\r\n"
+                                                 "\n"
+                                                 "b,\"He said \"\"stop\"\"\",2\n"
+                                                 "c,\"two\r\nlines\nthree\",3\r\n"
+                                                 "\" d \",\"\"\"\",4";
     EXPECT_EQ(CsvTransfer::Import(db.Connection(), "Error Log", csv, false), 4);
     EXPECT_EQ(db.Rows("SELECT UserID, \"Application Message\", Result FROM \"Error Log\" ORDER BY rowid"),
               (QList<QVariantList>{{"a", "Smith, John", 1},
