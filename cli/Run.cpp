@@ -1,0 +1,98 @@
+// tolvar-cli run start|calc: the payroll run's first steps, behind the same guards and
+// questions as the payroll cycle grid.
+#include "cli/Cli.h"
+
+#include "cycle/CycleControl.h"
+#include "cycle/PayrollCalculation.h"
+#include "cycle/PayrollStart.h"
+#include "shell/Money.h"
+#include "shell/Progress.h"
+#include "shell/TolvarGlobal.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+namespace {
+
+// A line on standard error when a long step starts and when it ends.
+class CliProgress : public Progress {
+public:
+    void Start(const QString& what, int total) override {
+        what_ = what;
+        Cli::Err() << what << " (" << total << ")" << Qt::endl;
+    }
+    void Step(int done) override { done_ = done; }
+    void Finish() override { Cli::Err() << what_ << " done: " << done_ << Qt::endl; }
+
+private:
+    QString what_;
+    int done_ = 0;
+};
+
+QDate TakeDate(QStringList& args, const QString& name) {
+    const QString text = Cli::TakeOption(args, name);
+    if (text.isEmpty()) throw Cli::Refused{QStringLiteral("%1 YYYY-MM-DD is needed.").arg(name)};
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid()) throw Cli::Refused{QStringLiteral("%1 needs a date YYYY-MM-DD: %2").arg(name, text)};
+    return date;
+}
+
+int Start(QStringList args) {
+    pr1PayStart::StartSettings settings;
+    settings.periodEndingDate = TakeDate(args, QStringLiteral("--period"));
+    settings.checkDate = TakeDate(args, QStringLiteral("--check-date"));
+    const QString week = Cli::TakeOption(args, QStringLiteral("--week"));
+    settings.biWeekly = Cli::TakeFlag(args, QStringLiteral("--biweekly"));
+    Cli::NoMoreArguments(args);
+    if (week.isEmpty()) {
+        settings.cycleWeek = pr1PayStart::CycleWeekFromDate(settings.periodEndingDate);
+    } else {
+        bool ok = false;
+        settings.cycleWeek = week.toInt(&ok);
+        if (!ok || settings.cycleWeek < 1 || settings.cycleWeek > 5)
+            throw Cli::Refused{QStringLiteral("--week needs a cycle week from 1 to 5: %1").arg(week)};
+    }
+
+    Cli::OpenPayroll();
+    if (!CycleControl::MayStartNewCycle(CycleControl::ReadCycleState().step)) return Cli::Refusal;
+    pr1PayStart::SaveSettings(settings);
+    CliProgress progress;
+    const auto result = pr1PayProcess::Process_Transactions(progress);
+    Cli::Out() << "Payroll run started for the period ending " << settings.periodEndingDate.toString(Qt::ISODate)
+               << " (cycle week " << settings.cycleWeek << (settings.biWeekly ? ", bi-weekly" : "")
+               << "): " << result.transactions << " transactions for " << result.employeesPaid
+               << " employees. Cycle step 1." << Qt::endl;
+    return Cli::Success;
+}
+
+int Calc(QStringList args) {
+    Cli::NoMoreArguments(args);
+    Cli::OpenPayroll();
+    if (!CycleControl::MayCalculatePayroll(CycleControl::ReadCycleState().step)) return Cli::Refusal;
+    CliProgress progress;
+    const auto outcome = pr4PayCalc::Calculate(progress);
+    QSqlQuery q = Db::Exec(TolvarGlobal::gConnection.cn(),
+                           QStringLiteral("SELECT count(*), sum(GrossRegular + GrossOverTime + GrossSick + "
+                                          "GrossHoliday + GrossVacation + GrossTaxable + GrossNonTaxable), sum(Net) "
+                                          "FROM prChecks WHERE CheckGroup <> -1"));
+    q.next();
+    Cli::Out() << q.value(0).toInt() << " checks, gross " << Money::FromStored(q.value(1)).ToString() << ", net "
+               << Money::FromStored(q.value(2)).ToString() << ". Cycle step "
+               << CycleControl::ReadCycleState().step << "." << Qt::endl;
+    return outcome.payrollDone && outcome.taxesDone ? Cli::Success : Cli::Failure;
+}
+
+int Run(QStringList args) {
+    const QString sub = args.isEmpty() ? QString() : args.takeFirst();
+    if (sub == QLatin1String("start")) return Start(args);
+    if (sub == QLatin1String("calc")) return Calc(args);
+    throw Cli::Refused{QStringLiteral("usage: tolvar-cli run start --period YYYY-MM-DD --check-date YYYY-MM-DD "
+                                      "[--week N] [--biweekly] | run calc")};
+}
+
+const bool registered = Cli::AddCommand(
+    QStringLiteral("run"), Run,
+    QStringLiteral("run start --period YYYY-MM-DD --check-date YYYY-MM-DD [--week N] [--biweekly] | run calc   "
+                   "start or calculate the payroll run"));
+
+} // namespace

@@ -1,0 +1,76 @@
+#pragma once
+// The payroll cycle: the one step value of a run (Control.CycleStep), its time stamp, and the
+// guards of the seven rows of the cycle grid. Each guard takes the step as the grid loaded it
+// at its last activation, shows its refusal or asks its questions through ShowError, and
+// answers whether the row's step may run. The grid window, tolvar-cli and tests share them.
+#include <QDateTime>
+#include <QString>
+
+namespace CycleControl {
+
+// The values of Control.CycleStep.
+namespace Step {
+constexpr int NoRun = 0;
+constexpr int Started = 1;
+constexpr int TransactionListShown = 2;
+constexpr int Calculated = 3;
+constexpr int InitialRegisterShown = 4;
+constexpr int ChecksPrinted = 5;
+constexpr int FinalRegisterShown = 6;
+constexpr int FilesUpdated = 7;
+} // namespace Step
+
+// The rows of the cycle grid.
+namespace Row {
+constexpr int StartNewCycle = 1;
+constexpr int DisplayTransactionList = 2;
+constexpr int CalculatePayroll = 3;
+constexpr int DisplayInitialRegister = 4;
+constexpr int PrintChecks = 5;
+constexpr int DisplayFinalRegister = 6;
+constexpr int UpdateFiles = 7;
+} // namespace Row
+constexpr int RowCount = 7;
+
+// The grid window's caption, the title of its refusals and questions.
+inline const QString Caption = QStringLiteral("Payroll Cycle");
+
+// "Start New Payroll Cycle" ... "Update Payroll Files" for rows 1 to 7; "" for any other row.
+QString StepName(int row);
+
+// The stored step and its stamp (an invalid QDateTime when the stamp is null).
+struct CycleState {
+    int step = Step::NoRun;
+    QDateTime stamp;
+};
+// Reads the first Control row; no row gives step 0 without a stamp.
+CycleState ReadCycleState();
+// The stamp as the grid shows it in the row of the current step: "MM/dd/yy hh:mm"; "" for
+// no stamp.
+QString StampText(const QDateTime& stamp);
+// The grid row that shows the stamp: the step itself when it is 1 to 7 and a stamp exists,
+// else 0 (no row).
+int StampRow(const CycleState& state);
+
+// Row guards. A refusal is an OK message; a question that is answered No ends the click.
+bool MayStartNewCycle(int step);            // row 1: asks the re-start questions
+bool MayDisplayTransactionList(int step);   // row 2
+bool MayCalculatePayroll(int step);         // row 3
+bool MayDisplayInitialRegister(int step);   // row 4
+bool MayPrintChecks(int step);              // row 5: asks the re-print question
+bool MayDisplayFinalRegister(int step);     // row 6
+bool MayUpdateFiles(int step);              // row 7
+// The guard of a row by its number; false for a row outside 1 to 7.
+bool MayRun(int row, int step);
+// The step a display row records once its report has run (2, 4, 6); 0 for the rows whose
+// own step window sets the step.
+int StepRecordedByRow(int row);
+
+// Writes step and now as its stamp into the Control row, in one update. Raises 3021 when
+// there is no Control row.
+void SetCycleStep(int step);
+// The grid closing: a finished run (loaded step 7) goes back to step 0, the stamp kept.
+// Errors are ignored. Returns whether the step was reset.
+bool ResetFinishedCycle(int loadedStep);
+
+} // namespace CycleControl
