@@ -1,0 +1,132 @@
+// The transaction report and the three forms of the payroll register, compared line by line
+// with the expected pages in expected/ ("{TODAY_LONG}" and "{TODAY_SHORT}" stand for today).
+#include "ReportFixture.h"
+#include "reports/clsPayFinal.h"
+#include "reports/clsPayTrans.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Expected(const QString& name) {
+    QFile file(QStringLiteral(TOLVAR_REPORTS_EXPECTED "/") + name + QStringLiteral(".txt"));
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("(missing %1)").arg(file.fileName());
+    QString text = QString::fromUtf8(file.readAll());
+    const QDate today = QDate::currentDate();
+    text.replace(QStringLiteral("{TODAY_LONG}"), QLocale::c().toString(today, QStringLiteral("MMMM dd, yyyy")));
+    text.replace(QStringLiteral("{TODAY_SHORT}"), today.toString(QStringLiteral("M/d/yyyy")));
+    return text;
+}
+
+// The report printed on a plain text printer of the given page height (twips).
+QString Printed(std::shared_ptr<ReportObject> (*run)(const ReportOutput&), double pageHeight, bool condense = false) {
+    QString text;
+    ReportOutput out;
+    out.printer = std::make_shared<PlainTextDevice>(&text, pageHeight);
+    out.condense = condense;
+    run(out);
+    return text;
+}
+
+void ExpectSameLines(const QString& actual, const QString& expected, const char* what) {
+    const QStringList a = actual.split(QLatin1Char('\n')), e = expected.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::min(a.size(), e.size()); ++i)
+        if (a[i] != e[i]) {
+            ADD_FAILURE() << what << " line " << i + 1 << "\n  actual:   [" << a[i].toStdString() << "]\n  expected: ["
+                          << e[i].toStdString() << "]";
+            return;
+        }
+    EXPECT_EQ(a.size(), e.size()) << what;
+}
+
+class PayReports : public ::testing::Test {
+protected:
+    TestDatabase db;
+    ReportFixture run{db};
+};
+
+TEST_F(PayReports, TransactionReportText) {
+    // 10-point lines on a 6000-twip page: PageSize 30, so departments break the pages.
+    ExpectSameLines(Printed(&RunPayrollTransactions, 6000), Expected(QStringLiteral("PayrollTransactions")),
+                    "transaction report");
+}
+
+TEST_F(PayReports, RegisterForms) {
+    // Initial: condensed on a 4200-twip page (PageSize 28), so the sixth check starts page 2.
+    ExpectSameLines(Printed(&RunPayrollFinal, 4200, true), Expected(QStringLiteral("PayrollFinal-initial")),
+                    "initial register");
+    db.Exec(QStringLiteral("UPDATE Control SET CycleStep = 4"));
+    EXPECT_TRUE(Printed(&RunPayrollFinal, 15840).contains(QStringLiteral("PRE-PAYROLL REGISTER")));
+    db.Exec(QStringLiteral("UPDATE Control SET CycleStep = 6"));
+    ExpectSameLines(Printed(&RunPayrollFinal, 15840), Expected(QStringLiteral("PayrollFinal-final")), "final register");
+    ExpectSameLines(Printed(&RunPrePaidRegister, 15840), Expected(QStringLiteral("PayrollFinal-prepaid")),
+                    "pre-paid register");
+}
+
+TEST_F(PayReports, InitialRegisterShowsEachCheckItsOwnAdjustments) {
+    // John Smith has two checks in group 0 (departments 5 and 7): the 7.00 adjustment of the
+    // department 7 check must not appear on, or be totalled with, the department 5 check.
+    LineListSink screen;
+    ReportOutput out;
+    out.screen = &screen;
+    RunPayrollFinal(out);
+    int smithChecks = 0;
+    for (int i = 0; i + 1 < screen.lines.size(); ++i) {
+        if (!screen.lines[i].startsWith(QStringLiteral("1001 Smith, John"))) continue;
+        ++smithChecks;
+        const QString second = screen.lines[i + 1];
+        const bool department7 = screen.lines[i].mid(26, 8).trimmed() == QStringLiteral("4.00");   // R/HRS
+        EXPECT_EQ(second.contains(QStringLiteral("7.00")), department7) << second.toStdString();
+    }
+    EXPECT_EQ(smithChecks, 3);
+}
+
+TEST_F(PayReports, TransactionLinesCarryTheirEmployeeNumber) {
+    LineListSink screen;
+    ReportOutput out;
+    out.screen = &screen;
+    auto report = RunPayrollTransactions(out);
+    ASSERT_EQ(screen.report, report);   // the viewer holds the report to print or refresh it
+    EXPECT_TRUE(report->Engine().ActivateList());
+    QList<qlonglong> keyed;
+    for (int i = 0; i < screen.lines.size(); ++i) {
+        const bool employeeLine = screen.lines[i].size() > 26 && screen.lines[i][24].isDigit() && screen.lines[i][26] == QLatin1Char('/');
+        EXPECT_EQ(screen.keys[i] != 0, employeeLine) << screen.lines[i].trimmed().toStdString();
+        if (screen.keys[i]) keyed << screen.keys[i];
+    }
+    // Smithers' ID shares its first three characters with Smith's; each line knows its own.
+    EXPECT_EQ(keyed, (QList<qlonglong>{run.smith, run.smith, run.jones, run.green, run.smith, run.brown, run.smithers}));
+}
+
+TEST_F(PayReports, EmptyRegister) {
+    db.Exec(QStringLiteral("DELETE FROM prChecks"));
+    const QString text = Printed(&RunPayrollFinal, 15840);
+    EXPECT_EQ(text.count(QStringLiteral("PAGE")), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("TOTALS for Company 0")));
+    EXPECT_EQ(text.count(QStringLiteral("ADJ-OTHER\n")), 8);   // every total blank
+}
+
+TEST(PayTransExtension, Cases) {
+    struct Case {
+        const char* code;
+        int type;
+        double hours;
+        const char* amount;
+        const char* extension;
+    };
+    const QList<Case> cases{
+        {"H", 1, 40, "10", "400.00"},     {"H", 2, 2, "10", "30.00"},   {"S", 1, 0, "1000", "1000.00"},
+        {"S", 2, 5, "200", "200.00"},     {"H", 1, 3, "10.335", "31.00"}, // 31.005 goes to the even cent
+        {"H", 2, 1.5, "12.3333", "27.75"}, {"h", 1, 1, "5", "5.00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(clsPayTrans::Extension(QString::fromLatin1(c.code), c.type, c.hours, *Money::Parse(QString::fromLatin1(c.amount)))
+                      .ToString(),
+                  QString::fromLatin1(c.extension))
+            << c.code << c.type << " " << c.amount;
+}
+
+} // namespace
