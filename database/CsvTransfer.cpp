@@ -316,6 +316,10 @@ int Import(clsConnection& connection, const QString& tableName, const QString& c
         }
         if (progress && r % 500 == 0) progress->Step(r);
     }
+    // The settings and cycle state live in exactly one Control row; every reader takes the first.
+    if (table.name == QLatin1String("Control") &&
+        Db::Scalar(db, QStringLiteral("SELECT count(*) FROM Control")).toInt() > 1)
+        Refuse(QStringLiteral("Control holds exactly one row: import a file of one row with --replace."));
     work.Commit();
     if (progress) progress->Finish();
     return total;

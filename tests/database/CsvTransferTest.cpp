@@ -176,6 +176,15 @@ TEST(CsvTransfer, ReplaceDeletesTheEarlierRowsAndAddKeepsThem) {
               (QList<QVariantList>{{"XX", "Xanadu"}, {"YY", "Yonder"}}));
 }
 
+TEST(CsvTransfer, ControlKeepsExactlyOneRow) {
+    TestDatabase db;
+    EXPECT_THROW(CsvTransfer::Import(db.Connection(), "Control", "CycleStep\n3\n", false), TolvarError);
+    EXPECT_EQ(db.Rows("SELECT CycleStep FROM Control"), (QList<QVariantList>{{0}}));
+    EXPECT_THROW(CsvTransfer::Import(db.Connection(), "Control", "CycleStep\n3\n4\n", true), TolvarError);
+    EXPECT_EQ(CsvTransfer::Import(db.Connection(), "Control", "CycleStep\n5\n", true), 1);
+    EXPECT_EQ(db.Rows("SELECT CycleStep FROM Control"), (QList<QVariantList>{{5}}));
+}
+
 TEST(CsvTransfer, AutoNumberTakesTheGivenValueOrTheNext) {
     TestDatabase db;
     CsvTransfer::Import(db.Connection(), "AdjustmentNames",
