@@ -11,10 +11,14 @@ const QString vantryClass = QStringLiteral("Fennic.Vantry");
 BeepHandler beepHandler;
 MessageHandler messageHandler;
 
-bool isVantry(const QString& className) { return className.compare(vantryClass, Qt::CaseInsensitive) == 0; }
+bool isVantry(const QString& className) {
+    return className.compare(vantryClass, Qt::CaseInsensitive) == 0;
+}
 } // namespace
 
-QStringList ClassNames() { return {vantryClass}; }
+QStringList ClassNames() {
+    return {vantryClass};
+}
 
 QWidget* Create(const QString& className, QWidget* parent) {
     if (!isVantry(className)) return nullptr;
@@ -35,7 +39,9 @@ Definition Save(const QWidget* control) {
     return {};
 }
 
-void SetBeepHandler(BeepHandler handler) { beepHandler = std::move(handler); }
+void SetBeepHandler(BeepHandler handler) {
+    beepHandler = std::move(handler);
+}
 
 void Beep() {
     if (beepHandler)
@@ -44,7 +50,9 @@ void Beep() {
         QApplication::beep();
 }
 
-void SetMessageHandler(MessageHandler handler) { messageHandler = std::move(handler); }
+void SetMessageHandler(MessageHandler handler) {
+    messageHandler = std::move(handler);
+}
 
 void ShowMessage(QWidget* parent, const QString& text, const QString& title) {
     if (messageHandler) {

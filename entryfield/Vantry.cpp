@@ -13,7 +13,7 @@
 // The editor child. It hands its key and focus notifications to the control first; the control
 // then lets it apply the key that is left.
 class VantryEdit : public QLineEdit {
-public:
+  public:
     VantryEdit(Vantry* owner) : QLineEdit(owner), m_owner(owner) {}
 
     // The control is going away: from now on this is a plain editor (it may still receive a
@@ -34,7 +34,7 @@ public:
         QLineEdit::keyPressEvent(event);
     }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (m_owner)
             m_owner->baseKeyPress(event);
@@ -54,7 +54,7 @@ protected:
         if (m_owner) m_owner->baseFocusOut(event);
     }
 
-private:
+  private:
     Vantry* m_owner;
 };
 
@@ -66,15 +66,23 @@ struct KeyCodePair {
     short code;
 };
 constexpr KeyCodePair keyCodes[] = {
-    {Qt::Key_Backspace, 8},  {Qt::Key_Tab, 9},        {Qt::Key_Backtab, 9},   {Qt::Key_Return, 13},
-    {Qt::Key_Enter, 13},     {Qt::Key_Shift, 16},     {Qt::Key_Control, 17},  {Qt::Key_Alt, 18},
-    {Qt::Key_Pause, 19},     {Qt::Key_CapsLock, 20},  {Qt::Key_Escape, 27},   {Qt::Key_Space, 32},
-    {Qt::Key_PageUp, 33},    {Qt::Key_PageDown, 34},  {Qt::Key_End, 35},      {Qt::Key_Home, 36},
-    {Qt::Key_Left, 37},      {Qt::Key_Up, 38},        {Qt::Key_Right, 39},    {Qt::Key_Down, 40},
-    {Qt::Key_Insert, 45},    {Qt::Key_Delete, 46},    {Qt::Key_Semicolon, 186}, {Qt::Key_Equal, 187},
-    {Qt::Key_Comma, 188},    {Qt::Key_Minus, 189},    {Qt::Key_Period, 190},  {Qt::Key_Slash, 191},
-    {Qt::Key_QuoteLeft, 192}, {Qt::Key_BracketLeft, 219}, {Qt::Key_Backslash, 220},
-    {Qt::Key_BracketRight, 221}, {Qt::Key_Apostrophe, 222},
+    {Qt::Key_Backspace, 8},    {Qt::Key_Tab, 9},
+    {Qt::Key_Backtab, 9},      {Qt::Key_Return, 13},
+    {Qt::Key_Enter, 13},       {Qt::Key_Shift, 16},
+    {Qt::Key_Control, 17},     {Qt::Key_Alt, 18},
+    {Qt::Key_Pause, 19},       {Qt::Key_CapsLock, 20},
+    {Qt::Key_Escape, 27},      {Qt::Key_Space, 32},
+    {Qt::Key_PageUp, 33},      {Qt::Key_PageDown, 34},
+    {Qt::Key_End, 35},         {Qt::Key_Home, 36},
+    {Qt::Key_Left, 37},        {Qt::Key_Up, 38},
+    {Qt::Key_Right, 39},       {Qt::Key_Down, 40},
+    {Qt::Key_Insert, 45},      {Qt::Key_Delete, 46},
+    {Qt::Key_Semicolon, 186},  {Qt::Key_Equal, 187},
+    {Qt::Key_Comma, 188},      {Qt::Key_Minus, 189},
+    {Qt::Key_Period, 190},     {Qt::Key_Slash, 191},
+    {Qt::Key_QuoteLeft, 192},  {Qt::Key_BracketLeft, 219},
+    {Qt::Key_Backslash, 220},  {Qt::Key_BracketRight, 221},
+    {Qt::Key_Apostrophe, 222},
 };
 
 short keyCodeFromQt(int key) {
@@ -110,10 +118,14 @@ Qt::KeyboardModifiers modifiersFromShift(short shift) {
 std::unique_ptr<QKeyEvent> keyEventFromCode(short code, short shift) {
     const int key = qtKeyFromKeyCode(code);
     QString text;
-    if (code == 8) text = QStringLiteral("\b");
-    else if (code == 13) text = QStringLiteral("\r");
-    else if (code == 32 || (code >= '0' && code <= '9')) text = QChar(code);
-    else if (code >= 'A' && code <= 'Z') text = (shift & 1) ? QChar(code) : QChar(code).toLower();
+    if (code == 8)
+        text = QStringLiteral("\b");
+    else if (code == 13)
+        text = QStringLiteral("\r");
+    else if (code == 32 || (code >= '0' && code <= '9'))
+        text = QChar(code);
+    else if (code >= 'A' && code <= 'Z')
+        text = (shift & 1) ? QChar(code) : QChar(code).toLower();
     return std::make_unique<QKeyEvent>(QEvent::KeyPress, key, modifiersFromShift(shift), text);
 }
 
@@ -137,7 +149,9 @@ std::unique_ptr<QKeyEvent> keyEventFromCharacter(short k, Qt::KeyboardModifiers 
     return std::make_unique<QKeyEvent>(QEvent::KeyPress, key, modifiers, QString(ch));
 }
 
-QChar charOf(short k) { return QChar(ushort(k)); }
+QChar charOf(short k) {
+    return QChar(ushort(k));
+}
 
 } // namespace
 
@@ -158,14 +172,18 @@ Vantry::~Vantry() {
     txtBase->detach();
 }
 
-QString Vantry::Text() const { return txtBase->text(); }
+QString Vantry::Text() const {
+    return txtBase->text();
+}
 
 void Vantry::SetText(const QString& text) {
     txtBase->setText(text);
     txtBase->setCursorPosition(0);
 }
 
-QColor Vantry::ForeColor() const { return txtBase->palette().color(QPalette::Active, QPalette::Text); }
+QColor Vantry::ForeColor() const {
+    return txtBase->palette().color(QPalette::Active, QPalette::Text);
+}
 
 void Vantry::SetForeColor(const QColor& color) {
     SetForeColorValue(quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16);
@@ -184,7 +202,9 @@ void Vantry::SetForeColorValue(quint32 value) {
     txtBase->setPalette(palette);
 }
 
-int Vantry::SelLength() const { return int(txtBase->selectionLength()); }
+int Vantry::SelLength() const {
+    return int(txtBase->selectionLength());
+}
 
 void Vantry::SetSelLength(int length) {
     const int start = SelStart();
@@ -200,29 +220,53 @@ int Vantry::SelStart() const {
     return txtBase->hasSelectedText() ? txtBase->selectionStart() : txtBase->cursorPosition();
 }
 
-void Vantry::SetSelStart(int start) { txtBase->setCursorPosition(qBound(0, start, int(txtBase->text().size()))); }
+void Vantry::SetSelStart(int start) {
+    txtBase->setCursorPosition(qBound(0, start, int(txtBase->text().size())));
+}
 
-QString Vantry::SelText() const { return txtBase->selectedText(); }
+QString Vantry::SelText() const {
+    return txtBase->selectedText();
+}
 
-void Vantry::SetSelText(const QString& text) { txtBase->insert(text); }
+void Vantry::SetSelText(const QString& text) {
+    txtBase->insert(text);
+}
 
-void Vantry::SetMaxLength(int length) { m_maxLength = qMax(0, length); }
+void Vantry::SetMaxLength(int length) {
+    m_maxLength = qMax(0, length);
+}
 
-short Vantry::BorderStyle() const { return txtBase->hasFrame() ? 1 : 0; }
+short Vantry::BorderStyle() const {
+    return txtBase->hasFrame() ? 1 : 0;
+}
 
-QFont Vantry::Font() const { return txtBase->font(); }
+QFont Vantry::Font() const {
+    return txtBase->font();
+}
 
-void Vantry::SetFont(const QFont& font) { txtBase->setFont(font); }
+void Vantry::SetFont(const QFont& font) {
+    txtBase->setFont(font);
+}
 
-bool Vantry::Enabled() const { return txtBase->isEnabled(); }
+bool Vantry::Enabled() const {
+    return txtBase->isEnabled();
+}
 
-void Vantry::SetEnabled(bool enabled) { txtBase->setEnabled(enabled); }
+void Vantry::SetEnabled(bool enabled) {
+    txtBase->setEnabled(enabled);
+}
 
-void Vantry::Refresh() { txtBase->update(); }
+void Vantry::Refresh() {
+    txtBase->update();
+}
 
-bool Vantry::Valid_Date(const QString& d) const { return Fennic::IsDate(d); }
+bool Vantry::Valid_Date(const QString& d) const {
+    return Fennic::IsDate(d);
+}
 
-QFont Vantry::ambientFont() const { return parentWidget() ? parentWidget()->font() : QApplication::font(); }
+QFont Vantry::ambientFont() const {
+    return parentWidget() ? parentWidget()->font() : QApplication::font();
+}
 
 void Vantry::InitProperties() {
     m_decimals = 0;
@@ -238,7 +282,7 @@ namespace {
 // Reads a definition key by key; the n-th read of a key takes its n-th occurrence, or its last one
 // when there are fewer.
 class DefinitionReader {
-public:
+  public:
     explicit DefinitionReader(const Fennic::Definition& definition) : m_definition(definition) {}
     QVariant read(const QString& key, const QVariant& fallback) {
         const int wanted = m_reads[key]++;
@@ -252,7 +296,7 @@ public:
         return found;
     }
 
-private:
+  private:
     const Fennic::Definition& m_definition;
     QHash<QString, int> m_reads;
 };
@@ -444,8 +488,8 @@ void Vantry::baseTextChanged() {
     m_normalized = true;
     const QString text = Text();
     if (m_style == txtNUMERIC) {
-        SetText(Fennic::FormatNumber(Fennic::Val(text),
-                                     Fennic::NumericPattern(m_maxLength == 0 ? 10 : m_maxLength, m_decimals)));
+        SetText(Fennic::FormatNumber(
+            Fennic::Val(text), Fennic::NumericPattern(m_maxLength == 0 ? 10 : m_maxLength, m_decimals)));
     } else if (m_style == txtDATE) {
         if (text.size() < 2)
             SetText(Fennic::DateMask);
@@ -506,7 +550,8 @@ bool Vantry::leaveField() {
         m_freshFocus = false;
         return true;
     }
-    if (const auto aligned = Fennic::Align(s, m_justify, w, m_maxLength, m_style == txtDATE)) SetText(*aligned);
+    if (const auto aligned = Fennic::Align(s, m_justify, w, m_maxLength, m_style == txtDATE))
+        SetText(*aligned);
     m_freshFocus = false;
     return true;
 }

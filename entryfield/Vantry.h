@@ -30,7 +30,7 @@ class FENNIC_EXPORT Vantry : public QWidget {
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
     Q_PROPERTY(bool AutoTab READ AutoTab WRITE SetAutoTab)
 
-public:
+  public:
     // Any other value turns the keystroke filtering and the formatting off.
     enum txtSTYLE { txtTEXT = 0, txtNUMERIC = 1, txtDATE = 2, txtTEXTcap = 3 };
     Q_ENUM(txtSTYLE)
@@ -84,7 +84,7 @@ public:
     // The stored definition, in the same order; settings at their default are left out.
     Fennic::Definition WriteProperties() const;
 
-signals:
+  signals:
     // Raised for every character key after the control's own handling; 0 when the control used
     // the key. The editor then applies the key the handler leaves (0: none).
     void KeyPress(short* KeyAscii);
@@ -98,10 +98,10 @@ signals:
     void GotFocus();
     void LostFocus();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     friend class VantryEdit;
     void baseKeyPress(QKeyEvent* event);
     void baseKeyRelease(QKeyEvent* event);

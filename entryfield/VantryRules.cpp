@@ -8,17 +8,16 @@ namespace Fennic {
 
 double Val(const QString& text) {
     QString number;
-    bool seenDigitOrPoint = false, seenPoint = false;
+    bool seenPoint = false;
     for (const QChar ch : text) {
         if (ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r') continue;
-        if ((ch == u'-' || ch == u'+') && !seenDigitOrPoint && number.isEmpty()) {
+        if ((ch == u'-' || ch == u'+') && number.isEmpty()) {
             number += ch;
-        } else if (ch.isDigit() && ch.unicode() < 128) {
+        } else if (ch >= u'0' && ch <= u'9') {
             number += ch;
-            seenDigitOrPoint = true;
         } else if (ch == u'.' && !seenPoint) {
             number += ch;
-            seenPoint = seenDigitOrPoint = true;
+            seenPoint = true;
         } else {
             break;
         }
@@ -76,7 +75,8 @@ QString FormatNumber(double value, const QString& pattern) {
     } else {
         fracDigits = fracDigits.leftJustified(decimals, u'0');
     }
-    while (intDigits.startsWith(u'0')) intDigits.remove(0, 1);
+    while (intDigits.startsWith(u'0'))
+        intDigits.remove(0, 1);
     const bool isZero = intDigits.isEmpty() && fracDigits.count(u'0') == fracDigits.size();
     intDigits = intDigits.rightJustified(minIntDigits, u'0');
 
@@ -122,7 +122,9 @@ std::optional<QDate> ParseDate(const QString& text) {
     return date;
 }
 
-QString FormatDate(const QDate& date) { return date.toString(QStringLiteral("MM/dd/yyyy")); }
+QString FormatDate(const QDate& date) {
+    return date.toString(QStringLiteral("MM/dd/yyyy"));
+}
 
 std::optional<QString> Align(const QString& s, int justify, int width, int maxLength, bool isDate) {
     const QString t = s.trimmed();

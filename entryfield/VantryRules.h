@@ -29,7 +29,9 @@ FENNIC_EXPORT QString FormatNumber(double value, const QString& pattern);
 // Recognises the month/day/year forms an operator types ("12/25/2024", "1-5-24", " 1/ 5/2024").
 // One- and two-digit years fall in 1930-2029.
 FENNIC_EXPORT std::optional<QDate> ParseDate(const QString& text);
-inline bool IsDate(const QString& text) { return ParseDate(text).has_value(); }
+inline bool IsDate(const QString& text) {
+    return ParseDate(text).has_value();
+}
 
 // "MM/DD/YYYY", zero padded.
 FENNIC_EXPORT QString FormatDate(const QDate& date);

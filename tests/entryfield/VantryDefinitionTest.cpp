@@ -18,7 +18,8 @@ std::unique_ptr<Vantry> load(const Fennic::Definition& definition) {
 
 QStringList keysOf(const Fennic::Definition& definition) {
     QStringList keys;
-    for (const auto& [key, value] : definition) keys << key;
+    for (const auto& [key, value] : definition)
+        keys << key;
     return keys;
 }
 
@@ -37,7 +38,8 @@ TEST(VantryDefinition, CreatedByClassName) {
     EXPECT_FALSE(field->AutoTab());
     EXPECT_TRUE(field->Enabled());
     EXPECT_EQ(field->ForeColorValue(), Vantry::SystemWindowText);
-    EXPECT_EQ(Fennic::Save(field), (Fennic::Definition{{"Text", " "}})) << "only Text differs from the defaults";
+    EXPECT_EQ(Fennic::Save(field), (Fennic::Definition{{"Text", " "}}))
+        << "only Text differs from the defaults";
     EXPECT_TRUE(Fennic::Save(nullptr).isEmpty());
 }
 
@@ -45,9 +47,11 @@ TEST(VantryDefinition, SavedInTheLoadingOrderWithoutDefaults) {
     QFont font("Courier New", 11);
     font.setBold(true);
     const Fennic::Definition stored = {
-        {"Text", "  12.50"},  {"ForeColor", 0x000000FFu}, {"MaxLength", 7}, {"Decimals", short(2)},
-        {"Style", 1},         {"Justify", 1},             {"Font", font},    {"AutoTab", true},
-        {"Enabled", false},   {"AutoTab", short(-1)},
+        {"Text", "  12.50"}, {"ForeColor", 0x000000FFu},
+        {"MaxLength", 7},    {"Decimals", short(2)},
+        {"Style", 1},        {"Justify", 1},
+        {"Font", font},      {"AutoTab", true},
+        {"Enabled", false},  {"AutoTab", short(-1)},
     };
     auto field = load(stored);
     EXPECT_EQ(field->Text(), "  12.50") << "Text is set while the style is still text";
@@ -132,9 +136,11 @@ TEST(VantryInterface, EveryMemberIsAPropertyWithItsName) {
 
     Vantry field;
     bool valid = false;
-    ASSERT_TRUE(QMetaObject::invokeMethod(&field, "Valid_Date", Q_RETURN_ARG(bool, valid), Q_ARG(QString, "2/29/2024")));
+    ASSERT_TRUE(QMetaObject::invokeMethod(&field, "Valid_Date", Q_RETURN_ARG(bool, valid),
+                                          Q_ARG(QString, "2/29/2024")));
     EXPECT_TRUE(valid);
-    ASSERT_TRUE(QMetaObject::invokeMethod(&field, "Valid_Date", Q_RETURN_ARG(bool, valid), Q_ARG(QString, "2/30/2024")));
+    ASSERT_TRUE(QMetaObject::invokeMethod(&field, "Valid_Date", Q_RETURN_ARG(bool, valid),
+                                          Q_ARG(QString, "2/30/2024")));
     EXPECT_FALSE(valid);
 }
 

@@ -12,7 +12,7 @@
 #include <memory>
 
 class VantryFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         window = std::make_unique<QWidget>();
         layout = new QVBoxLayout(window.get());
@@ -24,9 +24,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         next->setFocus(Qt::OtherFocusReason);
         Fennic::SetBeepHandler([this] { ++beeps; });
-        Fennic::SetMessageHandler([this](QWidget*, const QString& text, const QString& title) {
-            messages << title + ": " + text;
-        });
+        Fennic::SetMessageHandler(
+            [this](QWidget*, const QString& text, const QString& title) { messages << title + ": " + text; });
     }
 
     void TearDown() override {
@@ -58,14 +57,29 @@ protected:
     void type(const QString& keys) {
         for (const QChar ch : keys) {
             switch (ch.unicode()) {
-            case u'←': QTest::keyClick(base(), Qt::Key_Left); break;
-            case u'→': QTest::keyClick(base(), Qt::Key_Right); break;
-            case u'⇱': QTest::keyClick(base(), Qt::Key_Home); break;
-            case u'⇲': QTest::keyClick(base(), Qt::Key_End); break;
-            case u'⌫': QTest::keyClick(base(), Qt::Key_Backspace); break;
-            case u'⌦': QTest::keyClick(base(), Qt::Key_Delete); break;
-            case u'⏎': QTest::keyClick(base(), Qt::Key_Return); break;
-            default: QTest::keyClick(base(), ch.toLatin1());
+            case u'←':
+                QTest::keyClick(base(), Qt::Key_Left);
+                break;
+            case u'→':
+                QTest::keyClick(base(), Qt::Key_Right);
+                break;
+            case u'⇱':
+                QTest::keyClick(base(), Qt::Key_Home);
+                break;
+            case u'⇲':
+                QTest::keyClick(base(), Qt::Key_End);
+                break;
+            case u'⌫':
+                QTest::keyClick(base(), Qt::Key_Backspace);
+                break;
+            case u'⌦':
+                QTest::keyClick(base(), Qt::Key_Delete);
+                break;
+            case u'⏎':
+                QTest::keyClick(base(), Qt::Key_Return);
+                break;
+            default:
+                QTest::keyClick(base(), ch.toLatin1());
             }
         }
     }

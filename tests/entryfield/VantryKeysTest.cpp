@@ -14,8 +14,8 @@ struct Field {
 };
 
 Fennic::Definition definitionOf(const Field& f) {
-    return {{"Text", f.text},      {"MaxLength", f.maxLength}, {"Decimals", f.decimals},
-            {"Style", f.style},    {"Justify", f.justify},     {"AutoTab", f.autoTab}};
+    return {{"Text", f.text},   {"MaxLength", f.maxLength}, {"Decimals", f.decimals},
+            {"Style", f.style}, {"Justify", f.justify},     {"AutoTab", f.autoTab}};
 }
 
 } // namespace
@@ -42,17 +42,33 @@ TEST_F(KeysTest, KeystrokeRulesPerStyle) {
         {"numeric: no width falls back to 10", {1, 0}, "123456789012", "12345678901", 1},
         {"text: trailing blank while typing", {0, 10}, "ab", "ab ", 0},
         {"text: inserted at the caret", {0, 0, 0, 0, false, "ac"}, "⇱→b", "abc", 0},
-        {"text: point replaces the character under the caret", {0, 10, 0, 0, false, "abcd"}, "⇱→.", "a.cd", 0},
+        {"text: point replaces the character under the caret",
+         {0, 10, 0, 0, false, "abcd"},
+         "⇱→.",
+         "a.cd",
+         0},
         {"text: past MaxLength accepted with a beep", {0, 3}, "abcde", "abcde ", 3},
-        {"text: no width falls back to 255", {0, 0, 0, 0, false, QString(253, 'x')}, "⇲ab", QString(253, 'x') + "ab ", 1},
+        {"text: no width falls back to 255",
+         {0, 0, 0, 0, false, QString(253, 'x')},
+         "⇲ab",
+         QString(253, 'x') + "ab ",
+         1},
         {"upper case: no beep past the width", {3, 4}, "ab1z9", "AB1Z9 ", 0},
         {"date: digits skip the separators", {2, 10, 0, 0, false, ""}, "12252024", "12/25/2024", 0},
-        {"date: backspace and ' move the caret without erasing", {2, 10, 0, 0, false, "12/25/2024"}, "'''⌫9⌫⌫8", "12/85/2024", 0},
+        {"date: backspace and ' move the caret without erasing",
+         {2, 10, 0, 0, false, "12/25/2024"},
+         "'''⌫9⌫⌫8",
+         "12/85/2024",
+         0},
         {"date: % moves the caret left", {2, 10, 0, 0, false, "12/25/2024"}, "''%7", "17/25/2024", 0},
         {"date: other keys refused", {2, 10, 0, 0, false, "12/25/2024"}, "x/", "12/25/2024", 2},
         {"date: point resets to the mask", {2, 10, 0, 0, false, "12/25/2024"}, ".", mask, 0},
         {"date: delete resets to the mask", {2, 10, 0, 0, false, "12/25/2024"}, "⇲⌦", mask, 0},
-        {"date: a digit at the end extends the text", {2, 10, 0, 0, false, "12/25/2024"}, "⇲5", "12/25/20245", 0},
+        {"date: a digit at the end extends the text",
+         {2, 10, 0, 0, false, "12/25/2024"},
+         "⇲5",
+         "12/25/20245",
+         0},
         {"other style: keys pass to the editor", {7, 0, 0, 0, false, "ab"}, "⇲c", "abc", 0},
         {"other style: the editor holds MaxLength", {7, 3, 0, 0, false, "abc"}, "⇲d", "abc", 0},
     };
@@ -241,7 +257,8 @@ TEST_F(KeysTest, KeyDownCarriesKeyCodesAndCanSwallowTheKey) {
         downs << qMakePair(*code, *shift);
         if (*code == 46) *code = 0; // the host locks Delete
     });
-    QObject::connect(field, &Vantry::KeyUp, [&](short* code, short* shift) { ups << qMakePair(*code, *shift); });
+    QObject::connect(field, &Vantry::KeyUp,
+                     [&](short* code, short* shift) { ups << qMakePair(*code, *shift); });
     enterField();
     type("⇱⌦");
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, "A");

@@ -9,11 +9,12 @@ TEST(VantryRules, ValReadsSignDigitsAndOnePoint) {
         const char* text;
         double value;
     } cases[] = {
-        {"", 0},          {"   ", 0},      {"42", 42},       {" 1 2 3 ", 123},  {"-12.5", -12.5},
-        {"+7", 7},        {"12-3", 12},    {"--5", 0},       {"1.2.3", 1.2},    {"  45.00", 45},
-        {".5", 0.5},      {"-", 0},        {"abc", 0},       {"12abc", 12},     {"- 3", -3},
+        {"", 0},     {"   ", 0},   {"42", 42}, {" 1 2 3 ", 123}, {"-12.5", -12.5},
+        {"+7", 7},   {"12-3", 12}, {"--5", 0}, {"1.2.3", 1.2},   {"  45.00", 45},
+        {".5", 0.5}, {"-", 0},     {"abc", 0}, {"12abc", 12},    {"- 3", -3},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
 }
 
 TEST(VantryRules, NumericPatternByWidthAndDecimals) {
@@ -30,11 +31,20 @@ TEST(VantryRules, FormatNumberWithPatterns) {
         const char* pattern;
         const char* text;
     } cases[] = {
-        {0, "#######0.00", "0.00"},     {45, "####0.00", "45.00"},     {1234.5, "0.00", "1234.50"},
-        {2.675, "0.00", "2.68"},        {-2.675, "0.00", "-2.68"},     {0.125, "0.00", "0.13"},
-        {9.995, "0.00", "10.00"},       {-12.345, "######0.000", "-12.345"}, {7.5, "######0", "8"},
-        {-0.001, "0.00", "0.00"},       {0.5, ".00", ".50"},           {12, ".00", "12.00"},
-        {12, "", "12"},                 {-3.25, "", "-3.25"},
+        {0, "#######0.00", "0.00"},
+        {45, "####0.00", "45.00"},
+        {1234.5, "0.00", "1234.50"},
+        {2.675, "0.00", "2.68"},
+        {-2.675, "0.00", "-2.68"},
+        {0.125, "0.00", "0.13"},
+        {9.995, "0.00", "10.00"},
+        {-12.345, "######0.000", "-12.345"},
+        {7.5, "######0", "8"},
+        {-0.001, "0.00", "0.00"},
+        {0.5, ".00", ".50"},
+        {12, ".00", "12.00"},
+        {12, "", "12"},
+        {-3.25, "", "-3.25"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatNumber(c.value, c.pattern), c.text) << c.value << " " << c.pattern;
@@ -45,9 +55,9 @@ TEST(VantryRules, DateRecognition) {
         const char* text;
         QDate date;
     } valid[] = {
-        {"12/25/2024", {2024, 12, 25}}, {"1/5/2024", {2024, 1, 5}},   {" 1/ 5/2024", {2024, 1, 5}},
+        {"12/25/2024", {2024, 12, 25}}, {"1/5/2024", {2024, 1, 5}},     {" 1/ 5/2024", {2024, 1, 5}},
         {"02/29/2024", {2024, 2, 29}},  {"12/25/24  ", {2024, 12, 25}}, {"7-4-76", {1976, 7, 4}},
-        {"03.15.2023", {2023, 3, 15}},  {"1/1/29", {2029, 1, 1}},     {"1/1/30", {1930, 1, 1}},
+        {"03.15.2023", {2023, 3, 15}},  {"1/1/29", {2029, 1, 1}},       {"1/1/30", {1930, 1, 1}},
     };
     for (const auto& c : valid) {
         const auto parsed = ParseDate(c.text);
@@ -74,7 +84,7 @@ TEST(VantryRules, AlignmentOnLeavingTheField) {
         {"12/25/2024", L, 0, 0, true, nullptr}, // a date is not left-aligned
         {"0.00", R, 11, 11, false, "       0.00"},
         {"ab", R, 5, 5, false, "   ab"},
-        {"   ab", R, 5, 5, false, "   ab"}, // aligning again changes nothing
+        {"   ab", R, 5, 5, false, "   ab"},  // aligning again changes nothing
         {"abcdef", R, 5, 5, false, nullptr}, // too long for the width
         {"ab", C, 7, 7, false, "  ab"},      // n = 2.5 rounds to 2
         {"ab", C, 5, 5, false, "  ab"},      // n = 1.5 rounds to 2
