@@ -16,6 +16,9 @@ QString PayrollDatabasePath;
 bool GeneralLedgerOn = false;
 clsConnection gConnection;
 clsConnection gLedgerConnection;
+int gMainTop = 0;
+int gMainLeft = 0;
+int ImportKind = 0;
 
 
 QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue) {

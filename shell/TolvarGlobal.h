@@ -14,6 +14,12 @@ extern QString PayrollDatabasePath;
 extern bool GeneralLedgerOn;
 extern clsConnection gConnection;
 extern clsConnection gLedgerConnection;
+// The main window's Top and Left in twips, recorded at every resize; child windows place
+// themselves from them.
+extern int gMainTop;
+extern int gMainLeft;
+// What the import window fetches: 0 companies, 1 departments.
+extern int ImportKind;
 
 // File names in the data folder.
 inline constexpr const char* PayrollFileName = "tolvar.db";

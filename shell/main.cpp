@@ -1,9 +1,46 @@
-// The windowed program; its start-up is built on the engine's start-up sequence.
+// tolvar: the windowed program. Its command line is the optional user name.
+#include "shell/MessageBoxPresenter.h"
+#include "shell/Startup.h"
+#include "shell/TolvarGlobal.h"
+#include "shell/frmMain.h"
+
 #include <QApplication>
-#include <QMessageBox>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+// Without a display Qt would end with a terse message of its own.
+bool HasDisplay() {
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+int Run(QApplication& app) {
+    TolvarGlobal::CurrentUser = TolvarGlobal::UserFromCommandLine(app.arguments());
+    TolvarGlobal::ResolveDataFolder();
+    if (!TolvarGlobal::OpenDatabases()) return 1;
+    frmMain main;
+    main.show();
+    return app.exec();
+}
+} // namespace
 
 int main(int argc, char** argv) {
+    if (!HasDisplay()) {
+        QTextStream(stderr) << "Tolvar is a windowed program and found no display (DISPLAY is not set).\n"
+                               "Start it from a desktop session, or under a virtual display, for instance:\n"
+                               "    xvfb-run -a "
+                            << argv[0] << " [user name]\n";
+        return 1;
+    }
     QApplication app(argc, argv);
-    QMessageBox::information(nullptr, QStringLiteral("Tolvar"), QStringLiteral("Tolvar"));
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Tolvar"));
+    MessageBoxPresenter presenter;
+    LogError::SetPresenter(&presenter);
+    const int status = Run(app);
+    LogError::SetPresenter(nullptr);
+    // The global connections outlive Qt's own statics; close them while Qt is still there.
+    TolvarGlobal::gConnection.CloseDB();
+    TolvarGlobal::gLedgerConnection.CloseDB();
+    return status;
 }

@@ -1,0 +1,68 @@
+#pragma once
+// The base of every window that the main window opens. It carries the window's name (its
+// object name), its placement in twips (of the frame that holds it: the sub-window inside the
+// main window's workspace, or the window itself when it stands alone), the rule that a window
+// of one name is open at most once, and the close handling (QueryUnload may keep it open,
+// Form_Unload runs once as it closes).
+#include <QWidget>
+#include <functional>
+
+class QMdiArea;
+
+class ChildWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChildWindow(const QString& windowName, QWidget* parent = nullptr);
+    ~ChildWindow() override;
+
+    // The open window of that name, or nullptr.
+    static ChildWindow* Find(const QString& windowName);
+    static QList<ChildWindow*> OpenWindows();
+    // The open window of that name brought to the front, or else a new one from make, shown.
+    template <class T>
+    static T* ShowOnce(const QString& windowName, const std::function<T*()>& make = [] { return new T; }) {
+        if (ChildWindow* open = Find(windowName)) {
+            open->BringToFront();
+            return dynamic_cast<T*>(open);
+        }
+        T* window = make();
+        window->ShowChild();
+        return window;
+    }
+    // Closes every open child window; false when one of them stayed open.
+    static bool CloseAll();
+
+    // The workspace new child windows go into (the main window's); none: they stand alone.
+    static void SetWorkspace(QMdiArea* workspace);
+    static QMdiArea* Workspace();
+
+    // Shows the window: inside the workspace when there is one (unless it stands alone).
+    void ShowChild();
+    void BringToFront();
+    // Closes the window together with its frame; false when QueryUnload kept it open.
+    bool Unload();
+    // Windows that open as separate windows, not inside the workspace.
+    void SetStandsAlone(bool alone) { standsAlone_ = alone; }
+
+    // Placement in twips (15 twips to the pixel).
+    static int TwipsToPixels(int twips);
+    static int PixelsToTwips(int pixels);
+    int Top() const;
+    int Left() const;
+    int Height() const;
+    int Width() const;
+    void SetPlacement(int top, int left, int height, int width);
+    void SetTopLeft(int top, int left);
+
+protected:
+    // Asked before the window closes; false keeps it open.
+    virtual bool QueryUnload() { return true; }
+    // Runs once as the window closes.
+    virtual void Form_Unload() {}
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* Frame() const;
+    bool standsAlone_ = false;
+    bool unloaded_ = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The start-up sequence without its windows: who is working, the payroll database (created on
+// a new installation when the operator agrees), the ledger switch and database, and the
+// schema upgrades. The program calls it before it shows the main window; tests call it alone.
+#include <QString>
+#include <QStringList>
+
+namespace TolvarGlobal {
+
+// The user name: the command-line text (every argument after the program's name, joined by
+// blanks, unchanged) when there is any, else the logged-on user.
+QString UserFromCommandLine(const QStringList& arguments);
+
+// Creates a new payroll database at path (its folder too); with demo set, fills it with the
+// demo companies, departments and employees when this build has them. Raises on failure.
+// Returns true when demo data was written.
+bool CreateNewPayrollDatabase(const QString& path, bool demo);
+
+// Whether this build can fill a new database with demo data.
+bool DemoDataAvailable();
+
+// Opens the databases for the program, CurrentUser, DataFolder and PayrollDatabasePath being
+// set: gConnection on PayrollDatabasePath (asking first whether to create it when there is no
+// file), GeneralLedgerOn from Control.GeneralLedger, gLedgerConnection on velmora.db when the
+// ledger is on, then the start-up schema upgrades. Returns false after showing the message
+// when the program must end; every connection it opened is closed again then. An existing
+// file is never created over or changed unless it opens as a database.
+bool OpenDatabases();
+
+// Control.GeneralLedger of the first Control row; false when it cannot be read.
+bool ReadGeneralLedger();
+
+} // namespace TolvarGlobal
