@@ -1,0 +1,34 @@
+#pragma once
+// DatePicker: the date picker of the windows. Unlike a bare QDateEdit it can hold "no date"
+// (a null column): it then shows an empty field. It is a QDateEdit whose minimum date stands
+// for "no date" and shows the special value text " ", so code that knows only QDateEdit still
+// reads and writes it; ValueOf/SetValueOf apply the same rule to any QDateEdit that has a
+// special value text.
+#include <QDateEdit>
+#include <QVariant>
+
+class DatePicker : public QDateEdit {
+    Q_OBJECT
+    Q_PROPERTY(QVariant Value READ Value WRITE SetValue)
+
+  public:
+    // Starts with no date; shows dates as MM/DD/YYYY with a calendar pop-up.
+    explicit DatePicker(QWidget* parent = nullptr);
+
+    // The date (QDate), or a null QVariant for no date.
+    QVariant Value() const { return ValueOf(this); }
+    // A date, ISO or MM/DD/YYYY text; null, blank or unreadable text gives no date.
+    void SetValue(const QVariant& value) { SetValueOf(this, value); }
+    bool IsNull() const { return Value().isNull(); }
+
+    static QVariant ValueOf(const QDateEdit* edit);
+    // False when the edit cannot show no date (no special value text) and value is no date;
+    // the edit is then left as it was.
+    static bool SetValueOf(QDateEdit* edit, const QVariant& value);
+
+  protected:
+    // Choosing a date from an empty field starts at today, not at the "no date" minimum;
+    // Delete empties the field.
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};

@@ -1,0 +1,119 @@
+#include "shell/Record.h"
+
+#include "shell/LogError.h"
+#include "shell/clsConnection.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+const Schema::Table& KnownTable(const QString& name) {
+    const Schema::Table* t = Schema::FindTable(name);
+    if (!t) throw TolvarError(Record::ItemNotFound, QStringLiteral("The table %1 is not known.").arg(name));
+    return *t;
+}
+} // namespace
+
+Record::Record(const QString& table) : table_(KnownTable(table)) {}
+
+Record::Record(const Schema::Table& table) : table_(table) {}
+
+bool Record::Has(const QString& column) const {
+    return values_.contains(table_.Position(column));
+}
+
+QStringList Record::Columns() const {
+    QStringList names;
+    for (auto it = values_.cbegin(); it != values_.cend(); ++it)
+        names << table_.columns[it.key()].name;
+    return names;
+}
+
+QVariant Record::Value(const QString& column) const {
+    return values_.value(table_.Position(column));
+}
+
+void Record::SetValue(const QString& column, const QVariant& stored) {
+    const int position = table_.Position(column);
+    if (position < 0)
+        throw TolvarError(ItemNotFound,
+                          QStringLiteral("The table %1 has no column %2.").arg(table_.name, column));
+    values_[position] = stored;
+}
+
+std::optional<Record> Record::Load(clsConnection& connection, const QString& table, const QString& whereSql,
+                                   const QVariantList& values) {
+    TV_PROC("Record_Load");
+    Record record(table);
+    QString sql = QStringLiteral("SELECT * FROM %1").arg(Db::Quote(record.table_.name));
+    if (!whereSql.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + whereSql;
+    QSqlQuery q = Db::Exec(connection.cn(), sql, values);
+    if (!q.next()) return std::nullopt;
+    const QSqlRecord row = q.record();
+    for (int i = 0; i < row.count(); ++i) {
+        const int position = record.table_.Position(row.fieldName(i));
+        if (position >= 0) record.values_[position] = q.value(i);
+    }
+    return record;
+}
+
+QVariant Record::Writable(int position) const {
+    const Schema::Column& c = table_.columns[position];
+    const QVariant v = values_.value(position);
+    if (c.zeroDefault && (!v.isValid() || v.isNull())) return QVariant(qlonglong(0));
+    return v;
+}
+
+qlonglong Record::Insert(clsConnection& connection) const {
+    TV_PROC("Record_Insert");
+    QStringList names, marks;
+    QVariantList bound;
+    for (auto it = values_.cbegin(); it != values_.cend(); ++it) {
+        const Schema::Column& c = table_.columns[it.key()];
+        if (c.type == Schema::ColType::AutoNumber && (!it.value().isValid() || it.value().isNull())) continue;
+        names << Db::Quote(c.name);
+        marks << QStringLiteral("?");
+        bound << Writable(it.key());
+    }
+    const QString sql = names.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Db::Quote(table_.name))
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(Db::Quote(table_.name), names.join(QStringLiteral(", ")),
+                                       marks.join(QStringLiteral(", ")));
+    return Db::Exec(connection.cn(), sql, bound).lastInsertId().toLongLong();
+}
+
+void Record::Update(clsConnection& connection, const QStringList& keyColumns) const {
+    TV_PROC("Record_Update");
+    if (keyColumns.isEmpty())
+        throw TolvarError(ItemNotFound,
+                          QStringLiteral("An update of %1 needs its key columns.").arg(table_.name));
+    QList<int> keys;
+    for (const QString& k : keyColumns) {
+        const int position = table_.Position(k);
+        if (position < 0)
+            throw TolvarError(ItemNotFound,
+                              QStringLiteral("The table %1 has no column %2.").arg(table_.name, k));
+        keys << position;
+    }
+    QStringList sets, where;
+    QVariantList bound;
+    for (auto it = values_.cbegin(); it != values_.cend(); ++it) {
+        if (keys.contains(it.key())) continue;
+        sets << Db::Quote(table_.columns[it.key()].name) + QStringLiteral(" = ?");
+        bound << Writable(it.key());
+    }
+    for (int position : keys) {
+        where << Db::Quote(table_.columns[position].name) + QStringLiteral(" = ?");
+        bound << values_.value(position);
+    }
+    if (sets.isEmpty()) return;
+    QSqlQuery q = Db::Exec(connection.cn(),
+                           QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                               .arg(Db::Quote(table_.name), sets.join(QStringLiteral(", ")),
+                                    where.join(QStringLiteral(" AND "))),
+                           bound);
+    if (q.numRowsAffected() == 0)
+        throw TolvarError(ErrorNumber::NoCurrentRecord,
+                          QStringLiteral("No row of %1 has the key of this record.").arg(table_.name));
+}
