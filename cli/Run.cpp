@@ -16,7 +16,7 @@ namespace {
 
 // A line on standard error when a long step starts and when it ends.
 class CliProgress : public Progress {
-public:
+  public:
     void Start(const QString& what, int total) override {
         what_ = what;
         Cli::Err() << what << " (" << total << ")" << Qt::endl;
@@ -24,7 +24,7 @@ public:
     void Step(int done) override { done_ = done; }
     void Finish() override { Cli::Err() << what_ << " done: " << done_ << Qt::endl; }
 
-private:
+  private:
     QString what_;
     int done_ = 0;
 };
@@ -58,10 +58,10 @@ int Start(QStringList args) {
     pr1PayStart::SaveSettings(settings);
     CliProgress progress;
     const auto result = pr1PayProcess::Process_Transactions(progress);
-    Cli::Out() << "Payroll run started for the period ending " << settings.periodEndingDate.toString(Qt::ISODate)
-               << " (cycle week " << settings.cycleWeek << (settings.biWeekly ? ", bi-weekly" : "")
-               << "): " << result.transactions << " transactions for " << result.employeesPaid
-               << " employees. Cycle step 1." << Qt::endl;
+    Cli::Out() << "Payroll run started for the period ending "
+               << settings.periodEndingDate.toString(Qt::ISODate) << " (cycle week " << settings.cycleWeek
+               << (settings.biWeekly ? ", bi-weekly" : "") << "): " << result.transactions
+               << " transactions for " << result.employeesPaid << " employees. Cycle step 1." << Qt::endl;
     return Cli::Success;
 }
 
@@ -71,13 +71,14 @@ int Calc(QStringList args) {
     if (!CycleControl::MayCalculatePayroll(CycleControl::ReadCycleState().step)) return Cli::Refusal;
     CliProgress progress;
     const auto outcome = pr4PayCalc::Calculate(progress);
-    QSqlQuery q = Db::Exec(TolvarGlobal::gConnection.cn(),
-                           QStringLiteral("SELECT count(*), sum(GrossRegular + GrossOverTime + GrossSick + "
-                                          "GrossHoliday + GrossVacation + GrossTaxable + GrossNonTaxable), sum(Net) "
-                                          "FROM prChecks WHERE CheckGroup <> -1"));
+    QSqlQuery q =
+        Db::Exec(TolvarGlobal::gConnection.cn(),
+                 QStringLiteral("SELECT count(*), sum(GrossRegular + GrossOverTime + GrossSick + "
+                                "GrossHoliday + GrossVacation + GrossTaxable + GrossNonTaxable), sum(Net) "
+                                "FROM prChecks WHERE CheckGroup <> -1"));
     q.next();
-    Cli::Out() << q.value(0).toInt() << " checks, gross " << Money::FromStored(q.value(1)).ToString() << ", net "
-               << Money::FromStored(q.value(2)).ToString() << ". Cycle step "
+    Cli::Out() << q.value(0).toInt() << " checks, gross " << Money::FromStored(q.value(1)).ToString()
+               << ", net " << Money::FromStored(q.value(2)).ToString() << ". Cycle step "
                << CycleControl::ReadCycleState().step << "." << Qt::endl;
     return outcome.payrollDone && outcome.taxesDone ? Cli::Success : Cli::Failure;
 }
@@ -86,13 +87,15 @@ int Run(QStringList args) {
     const QString sub = args.isEmpty() ? QString() : args.takeFirst();
     if (sub == QLatin1String("start")) return Start(args);
     if (sub == QLatin1String("calc")) return Calc(args);
-    throw Cli::Refused{QStringLiteral("usage: tolvar-cli run start --period YYYY-MM-DD --check-date YYYY-MM-DD "
-                                      "[--week N] [--biweekly] | run calc")};
+    throw Cli::Refused{
+        QStringLiteral("usage: tolvar-cli run start --period YYYY-MM-DD --check-date YYYY-MM-DD "
+                       "[--week N] [--biweekly] | run calc")};
 }
 
 const bool registered = Cli::AddCommand(
     QStringLiteral("run"), Run,
-    QStringLiteral("run start --period YYYY-MM-DD --check-date YYYY-MM-DD [--week N] [--biweekly] | run calc   "
-                   "start or calculate the payroll run"));
+    QStringLiteral(
+        "run start --period YYYY-MM-DD --check-date YYYY-MM-DD [--week N] [--biweekly] | run calc   "
+        "start or calculate the payroll run"));
 
 } // namespace

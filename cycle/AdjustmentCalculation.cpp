@@ -35,55 +35,75 @@ bool AdjustmentDue(int frequency, int checkGroup, int cycleWeek, bool biWeekly) 
     case 1:
     case 2:
     case 3:
-    case 4: return firstCheck && cycleWeek == frequency;
-    case 5: return firstCheck && (cycleWeek == 1 || cycleWeek == 3);
-    case 6: return firstCheck && (cycleWeek == 2 || cycleWeek == 4);
+    case 4:
+        return firstCheck && cycleWeek == frequency;
+    case 5:
+        return firstCheck && (cycleWeek == 1 || cycleWeek == 3);
+    case 6:
+        return firstCheck && (cycleWeek == 2 || cycleWeek == 4);
     // "1st or 2nd biweekly" and "3rd or 4th biweekly": taken only in a run that pays the
     // bi-weekly employees, in the first or the second half of the month.
-    case 7: return firstCheck && biWeekly && cycleWeek <= 2;
-    case 8: return firstCheck && biWeekly && cycleWeek > 2;
-    case 9: return true;
-    default: return false;
+    case 7:
+        return firstCheck && biWeekly && cycleWeek <= 2;
+    case 8:
+        return firstCheck && biWeekly && cycleWeek > 2;
+    case 9:
+        return true;
+    default:
+        return false;
     }
 }
 
 Money AdjustmentAmount(int type, Money amount, Money balance, Money gross) {
     Money a = amount;
-    if (type == AdjustmentType::FixedPercent || type == AdjustmentType::DecliningPercent) a = PercentOf(amount, gross);
+    if (type == AdjustmentType::FixedPercent || type == AdjustmentType::DecliningPercent)
+        a = PercentOf(amount, gross);
     if (type == AdjustmentType::DecliningDollar || type == AdjustmentType::DecliningPercent) {
-        if (balance.IsZero()) a = Money();
-        else if (a >= balance) a = balance;
+        if (balance.IsZero())
+            a = Money();
+        else if (a >= balance)
+            a = balance;
     }
     return a;
 }
 
 Money TaxBaseEffect(int code, Money amount) {
     switch (code) {
-    case AdjustmentTaxCode::Taxable: return amount < Money() ? -amount : Money();
-    case AdjustmentTaxCode::NonTaxable: return amount > Money() ? -amount : amount;
-    case AdjustmentTaxCode::AddTaxDeduct: return amount;
-    default: return Money();
+    case AdjustmentTaxCode::Taxable:
+        return amount < Money() ? -amount : Money();
+    case AdjustmentTaxCode::NonTaxable:
+        return amount > Money() ? -amount : amount;
+    case AdjustmentTaxCode::AddTaxDeduct:
+        return amount;
+    default:
+        return Money();
     }
 }
 
 AdjustmentQueries::AdjustmentQueries(const QSqlDatabase& db)
-    : standing(Prepare(db, QStringLiteral("SELECT AdjustmentNumber, AdjustmentType, Frequency, TaxCode, Amount, "
-                                          "Balance, OneTime FROM Adjustments WHERE EmployeeNumber = ? ORDER BY rowid"))),
-      addLine(Prepare(db, QStringLiteral("INSERT INTO prAdjustments (EmployeeNumber, AdjustmentNumber, Type, Code, "
-                                         "Amount, Balance, OneTime, CompanyNumber, DepartmentNumber, CheckGroup) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))),
-      lowerNet(Prepare(db, QStringLiteral("UPDATE prChecks SET Net = Net - ? WHERE rowid = (SELECT rowid FROM prChecks "
-                                          "WHERE EmployeeNumber = ? AND CheckGroup = ? ORDER BY rowid LIMIT 1)"))),
-      lowerNetSeparate(Prepare(db, QStringLiteral("UPDATE prChecks SET Net = Net - ? WHERE rowid = (SELECT rowid FROM "
-                                                  "prChecks WHERE EmployeeNumber = ? AND CheckGroup = ? AND "
-                                                  "CompanyNumber = ? AND DepartmentNumber = ? ORDER BY rowid LIMIT 1)"))),
-      checkLines(Prepare(db, QStringLiteral("SELECT Code, Amount FROM prAdjustments WHERE EmployeeNumber = ? AND "
-                                            "CompanyNumber = ? AND DepartmentNumber = ? AND CheckGroup = ?"))),
-      yearToDate(Prepare(db, QStringLiteral("SELECT ytdFICAOASDI, ytdFICAMed FROM PayToDate WHERE EmployeeNumber = ?"))) {}
+    : standing(Prepare(
+          db, QStringLiteral("SELECT AdjustmentNumber, AdjustmentType, Frequency, TaxCode, Amount, "
+                             "Balance, OneTime FROM Adjustments WHERE EmployeeNumber = ? ORDER BY rowid"))),
+      addLine(Prepare(
+          db, QStringLiteral("INSERT INTO prAdjustments (EmployeeNumber, AdjustmentNumber, Type, Code, "
+                             "Amount, Balance, OneTime, CompanyNumber, DepartmentNumber, CheckGroup) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))),
+      lowerNet(Prepare(
+          db, QStringLiteral("UPDATE prChecks SET Net = Net - ? WHERE rowid = (SELECT rowid FROM prChecks "
+                             "WHERE EmployeeNumber = ? AND CheckGroup = ? ORDER BY rowid LIMIT 1)"))),
+      lowerNetSeparate(
+          Prepare(db, QStringLiteral("UPDATE prChecks SET Net = Net - ? WHERE rowid = (SELECT rowid FROM "
+                                     "prChecks WHERE EmployeeNumber = ? AND CheckGroup = ? AND "
+                                     "CompanyNumber = ? AND DepartmentNumber = ? ORDER BY rowid LIMIT 1)"))),
+      checkLines(
+          Prepare(db, QStringLiteral("SELECT Code, Amount FROM prAdjustments WHERE EmployeeNumber = ? AND "
+                                     "CompanyNumber = ? AND DepartmentNumber = ? AND CheckGroup = ?"))),
+      yearToDate(Prepare(
+          db, QStringLiteral("SELECT ytdFICAOASDI, ytdFICAMed FROM PayToDate WHERE EmployeeNumber = ?"))) {}
 
-Money CalcAdj(Money taxableGross, Money nonTaxableGross, int employeeNumber, int companyNumber, int departmentNumber,
-              int checkGroup, int cycleWeek, bool updateNet, bool separateCompanyChecks, bool biWeeklyFlag,
-              AdjustmentQueries* queries) {
+Money CalcAdj(Money taxableGross, Money nonTaxableGross, int employeeNumber, int companyNumber,
+              int departmentNumber, int checkGroup, int cycleWeek, bool updateNet, bool separateCompanyChecks,
+              bool biWeeklyFlag, AdjustmentQueries* queries) {
     TV_PROC("TolvarGlobal_CalcAdj");
     // A check without pay takes no adjustments.
     if (taxableGross.IsZero() && nonTaxableGross.IsZero()) return Money();
@@ -117,8 +137,9 @@ Money CalcAdj(Money taxableGross, Money nonTaxableGross, int employeeNumber, int
     Money total;
     UnitOfWork work(gConnection);
     for (const Line& l : due) {
-        Db::Run(queries->addLine, {employeeNumber, l.adjustmentNumber, l.type, l.code, l.amount.ToStored(),
-                                   l.balance.ToStored(), l.oneTime, companyNumber, departmentNumber, checkGroup});
+        Db::Run(queries->addLine,
+                {employeeNumber, l.adjustmentNumber, l.type, l.code, l.amount.ToStored(),
+                 l.balance.ToStored(), l.oneTime, companyNumber, departmentNumber, checkGroup});
         total += l.amount;
     }
     if (!total.IsZero() && updateNet) {
@@ -146,8 +167,10 @@ Money GetAdj(int employeeNumber, int companyNumber, int departmentNumber, int ch
     while (q.next()) {
         const int code = q.value(0).toInt();
         const Money amount = Money::FromStored(q.value(1));
-        if (forTaxBase) sum += TaxBaseEffect(code, amount);
-        else if (code == AdjustmentTaxCode::Taxable || code == AdjustmentTaxCode::NonTaxable) sum += amount;
+        if (forTaxBase)
+            sum += TaxBaseEffect(code, amount);
+        else if (code == AdjustmentTaxCode::Taxable || code == AdjustmentTaxCode::NonTaxable)
+            sum += amount;
     }
     q.finish();
     return sum;

@@ -41,14 +41,14 @@ Money TaxBaseEffect(int code, Money amount);
 // The prepared statements of the three routines below, for callers that run them once per
 // check (the payroll calculation). Bound to one connection; do not keep it past a phase.
 class AdjustmentQueries {
-public:
+  public:
     explicit AdjustmentQueries(const QSqlDatabase& db);
-    QSqlQuery standing;     // an employee's standing adjustments
-    QSqlQuery addLine;      // one prAdjustments row
-    QSqlQuery lowerNet;     // Net of a check minus the adjustments
+    QSqlQuery standing; // an employee's standing adjustments
+    QSqlQuery addLine;  // one prAdjustments row
+    QSqlQuery lowerNet; // Net of a check minus the adjustments
     QSqlQuery lowerNetSeparate;
-    QSqlQuery checkLines;   // the adjustments of one check
-    QSqlQuery yearToDate;   // year-to-date FICA withholding
+    QSqlQuery checkLines; // the adjustments of one check
+    QSqlQuery yearToDate; // year-to-date FICA withholding
 };
 
 // Writes one prAdjustments row per standing adjustment due on the check (employee, company,

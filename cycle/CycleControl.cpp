@@ -33,21 +33,30 @@ QDateTime ParseStamp(const QVariant& value) {
 
 QString StepName(int row) {
     switch (row) {
-    case Row::StartNewCycle: return QStringLiteral("Start New Payroll Cycle");
-    case Row::DisplayTransactionList: return QStringLiteral("Display Transaction List");
-    case Row::CalculatePayroll: return QStringLiteral("Calculate Payroll");
-    case Row::DisplayInitialRegister: return QStringLiteral("Display Initial Payroll Register");
-    case Row::PrintChecks: return QStringLiteral("Print Payroll Checks");
-    case Row::DisplayFinalRegister: return QStringLiteral("Display Final Payroll Register");
-    case Row::UpdateFiles: return QStringLiteral("Update Payroll Files");
-    default: return QString();
+    case Row::StartNewCycle:
+        return QStringLiteral("Start New Payroll Cycle");
+    case Row::DisplayTransactionList:
+        return QStringLiteral("Display Transaction List");
+    case Row::CalculatePayroll:
+        return QStringLiteral("Calculate Payroll");
+    case Row::DisplayInitialRegister:
+        return QStringLiteral("Display Initial Payroll Register");
+    case Row::PrintChecks:
+        return QStringLiteral("Print Payroll Checks");
+    case Row::DisplayFinalRegister:
+        return QStringLiteral("Display Final Payroll Register");
+    case Row::UpdateFiles:
+        return QStringLiteral("Update Payroll Files");
+    default:
+        return QString();
     }
 }
 
 CycleState ReadCycleState() {
     TV_PROC("CycleControl_ReadCycleState");
-    QSqlQuery q = Db::Exec(TolvarGlobal::gConnection.cn(),
-                           QStringLiteral("SELECT CycleStep, CycleStepDateStamp FROM Control ORDER BY rowid LIMIT 1"));
+    QSqlQuery q =
+        Db::Exec(TolvarGlobal::gConnection.cn(),
+                 QStringLiteral("SELECT CycleStep, CycleStepDateStamp FROM Control ORDER BY rowid LIMIT 1"));
     CycleState state;
     if (q.next()) {
         state.step = q.value(0).toInt();
@@ -71,8 +80,9 @@ bool MayStartNewCycle(int step) {
              QStringLiteral("Running this step will reset the payroll cycle.")))
         return false;
     if (step > Step::Started &&
-        !Ask(QStringLiteral("Do you want to re-start the Payroll Cycle?"),
-             QStringLiteral("Running this step again will delete any transaction changes you may have made.")))
+        !Ask(
+            QStringLiteral("Do you want to re-start the Payroll Cycle?"),
+            QStringLiteral("Running this step again will delete any transaction changes you may have made.")))
         return false;
     return true;
 }
@@ -81,8 +91,9 @@ bool MayDisplayTransactionList(int step) {
     TV_PROC("CycleControl_MayDisplayTransactionList");
     // This one notice carries the program's own title, not the grid's caption.
     if (step == Step::NoRun)
-        return Refuse(QStringLiteral("There are no transactions to display until the payroll cycle has been started."),
-                      QStringLiteral("Tolvar"));
+        return Refuse(
+            QStringLiteral("There are no transactions to display until the payroll cycle has been started."),
+            QStringLiteral("Tolvar"));
     if (step > Step::TransactionListShown)
         return Refuse(QStringLiteral("This step cannot be run at this once payroll has been calculated."));
     return true;
@@ -90,7 +101,8 @@ bool MayDisplayTransactionList(int step) {
 
 bool MayCalculatePayroll(int step) {
     TV_PROC("CycleControl_MayCalculatePayroll");
-    if (step == Step::NoRun) return Refuse(QStringLiteral("Start a new payroll cycle before running this step."));
+    if (step == Step::NoRun)
+        return Refuse(QStringLiteral("Start a new payroll cycle before running this step."));
     if (step > Step::TransactionListShown)
         return Refuse(QStringLiteral("This step has already be run and cannot be run again."));
     return true;
@@ -99,10 +111,11 @@ bool MayCalculatePayroll(int step) {
 bool MayDisplayInitialRegister(int step) {
     TV_PROC("CycleControl_MayDisplayInitialRegister");
     if (step < Step::Calculated)
-        return Refuse(
-            QStringLiteral("Initial Payroll Register cannot be displayed until the payroll has been calculated."));
+        return Refuse(QStringLiteral(
+            "Initial Payroll Register cannot be displayed until the payroll has been calculated."));
     if (step > Step::InitialRegisterShown)
-        return Refuse(QStringLiteral("Initial Payroll Register cannot be displayed once checks have been printed."));
+        return Refuse(
+            QStringLiteral("Initial Payroll Register cannot be displayed once checks have been printed."));
     return true;
 }
 
@@ -111,9 +124,10 @@ bool MayPrintChecks(int step) {
     if (step < Step::Calculated)
         return Refuse(QStringLiteral("Checks cannot be printed until the payroll has been calculated."));
     if (step == Step::FilesUpdated)
-        return Refuse(QStringLiteral("Checks cannot be printed/reprinted once the payroll files have been updated."));
-    if (step > Step::InitialRegisterShown &&
-        !Ask(QStringLiteral("Do you want to re-print them?"), QStringLiteral("Checks have been printed already.")))
+        return Refuse(
+            QStringLiteral("Checks cannot be printed/reprinted once the payroll files have been updated."));
+    if (step > Step::InitialRegisterShown && !Ask(QStringLiteral("Do you want to re-print them?"),
+                                                  QStringLiteral("Checks have been printed already.")))
         return false;
     return true;
 }
@@ -136,23 +150,35 @@ bool MayUpdateFiles(int step) {
 
 bool MayRun(int row, int step) {
     switch (row) {
-    case Row::StartNewCycle: return MayStartNewCycle(step);
-    case Row::DisplayTransactionList: return MayDisplayTransactionList(step);
-    case Row::CalculatePayroll: return MayCalculatePayroll(step);
-    case Row::DisplayInitialRegister: return MayDisplayInitialRegister(step);
-    case Row::PrintChecks: return MayPrintChecks(step);
-    case Row::DisplayFinalRegister: return MayDisplayFinalRegister(step);
-    case Row::UpdateFiles: return MayUpdateFiles(step);
-    default: return false;
+    case Row::StartNewCycle:
+        return MayStartNewCycle(step);
+    case Row::DisplayTransactionList:
+        return MayDisplayTransactionList(step);
+    case Row::CalculatePayroll:
+        return MayCalculatePayroll(step);
+    case Row::DisplayInitialRegister:
+        return MayDisplayInitialRegister(step);
+    case Row::PrintChecks:
+        return MayPrintChecks(step);
+    case Row::DisplayFinalRegister:
+        return MayDisplayFinalRegister(step);
+    case Row::UpdateFiles:
+        return MayUpdateFiles(step);
+    default:
+        return false;
     }
 }
 
 int StepRecordedByRow(int row) {
     switch (row) {
-    case Row::DisplayTransactionList: return Step::TransactionListShown;
-    case Row::DisplayInitialRegister: return Step::InitialRegisterShown;
-    case Row::DisplayFinalRegister: return Step::FinalRegisterShown;
-    default: return 0;
+    case Row::DisplayTransactionList:
+        return Step::TransactionListShown;
+    case Row::DisplayInitialRegister:
+        return Step::InitialRegisterShown;
+    case Row::DisplayFinalRegister:
+        return Step::FinalRegisterShown;
+    default:
+        return 0;
     }
 }
 
@@ -172,7 +198,8 @@ bool ResetFinishedCycle(int loadedStep) {
     if (loadedStep != Step::FilesUpdated) return false;
     try {
         Db::Exec(TolvarGlobal::gConnection.cn(),
-                 QStringLiteral("UPDATE Control SET CycleStep = 0 WHERE rowid = (SELECT min(rowid) FROM Control)"));
+                 QStringLiteral(
+                     "UPDATE Control SET CycleStep = 0 WHERE rowid = (SELECT min(rowid) FROM Control)"));
         return true;
     } catch (const TolvarError&) {
         return false;

@@ -53,13 +53,13 @@ QString StampText(const QDateTime& stamp);
 int StampRow(const CycleState& state);
 
 // Row guards. A refusal is an OK message; a question that is answered No ends the click.
-bool MayStartNewCycle(int step);            // row 1: asks the re-start questions
-bool MayDisplayTransactionList(int step);   // row 2
-bool MayCalculatePayroll(int step);         // row 3
-bool MayDisplayInitialRegister(int step);   // row 4
-bool MayPrintChecks(int step);              // row 5: asks the re-print question
-bool MayDisplayFinalRegister(int step);     // row 6
-bool MayUpdateFiles(int step);              // row 7
+bool MayStartNewCycle(int step);          // row 1: asks the re-start questions
+bool MayDisplayTransactionList(int step); // row 2
+bool MayCalculatePayroll(int step);       // row 3
+bool MayDisplayInitialRegister(int step); // row 4
+bool MayPrintChecks(int step);            // row 5: asks the re-print question
+bool MayDisplayFinalRegister(int step);   // row 6
+bool MayUpdateFiles(int step);            // row 7
 // The guard of a row by its number; false for a row outside 1 to 7.
 bool MayRun(int row, int step);
 // The step a display row records once its report has run (2, 4, 6); 0 for the rows whose

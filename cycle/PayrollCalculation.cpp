@@ -15,7 +15,9 @@ namespace pr4PayCalc {
 
 namespace {
 // Hours are kept to three decimals.
-std::int64_t Thousandths(double hours) { return std::llround(hours * 1000.0); }
+std::int64_t Thousandths(double hours) {
+    return std::llround(hours * 1000.0);
+}
 
 // One check being built: its keys and its sums by pay type (index PayType - 1).
 struct Check {
@@ -35,10 +37,11 @@ struct Transaction {
 
 Settings LoadSettings() {
     TV_PROC("pr4PayCalc_LoadSettings");
-    QSqlQuery q = Db::Exec(TolvarGlobal::gConnection.cn(),
-                           QStringLiteral("SELECT CycleWeek, PeriodEndingDate, \"FICA-Pct\", \"MED-Pct\", \"FICA-OASDI\", "
-                                          "\"FICA-Med\", SeparateCompanyChecks, BiWeeklyFlag FROM Control "
-                                          "ORDER BY rowid LIMIT 1"));
+    QSqlQuery q = Db::Exec(
+        TolvarGlobal::gConnection.cn(),
+        QStringLiteral("SELECT CycleWeek, PeriodEndingDate, \"FICA-Pct\", \"MED-Pct\", \"FICA-OASDI\", "
+                       "\"FICA-Med\", SeparateCompanyChecks, BiWeeklyFlag FROM Control "
+                       "ORDER BY rowid LIMIT 1"));
     Settings s;
     if (!q.next()) return s;
     s.cycleWeek = q.value(0).toInt();
@@ -71,7 +74,8 @@ bool ProcessPayroll(const Settings& settings, Progress& progress) {
         QList<int> employees;
         {
             QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT EmployeeNumber FROM Employee ORDER BY rowid"));
-            while (q.next()) employees << q.value(0).toInt();
+            while (q.next())
+                employees << q.value(0).toInt();
         }
         progress.Start(QStringLiteral("Phase 1 of 2..."), int(employees.size()));
 
@@ -88,10 +92,11 @@ bool ProcessPayroll(const Settings& settings, Progress& progress) {
             // pre-paid group -1 would land on a hand-written check and are left alone.
             QSqlQuery transactions(db);
             transactions.setForwardOnly(true);
-            if (!transactions.prepare(QStringLiteral(
-                    "SELECT CompanyNumber, DepartmentNumber, CheckGroup, PayType, RateCode, Hours, Amount FROM prTrans "
-                    "WHERE EmployeeNumber = ? AND CheckGroup <> -1 "
-                    "ORDER BY CheckGroup, CompanyNumber, DepartmentNumber, rowid")))
+            if (!transactions.prepare(
+                    QStringLiteral("SELECT CompanyNumber, DepartmentNumber, CheckGroup, PayType, RateCode, "
+                                   "Hours, Amount FROM prTrans "
+                                   "WHERE EmployeeNumber = ? AND CheckGroup <> -1 "
+                                   "ORDER BY CheckGroup, CompanyNumber, DepartmentNumber, rowid")))
                 Db::Raise(transactions);
             QSqlQuery addCheck(db);
             if (!addCheck.prepare(QStringLiteral(
@@ -118,8 +123,10 @@ bool ProcessPayroll(const Settings& settings, Progress& progress) {
                 UnitOfWork one(connection);
                 auto close = [&](const Check& c) {
                     QVariantList values{employee, c.company, c.department, c.group};
-                    for (const std::int64_t h : c.hours) values << double(h) / 1000.0;
-                    for (const Money& g : c.gross) values << g.ToStored();
+                    for (const std::int64_t h : c.hours)
+                        values << double(h) / 1000.0;
+                    for (const Money& g : c.gross)
+                        values << g.ToStored();
                     values << c.net.ToStored();
                     Db::Run(addCheck, values);
                     TolvarGlobal::CalcAdj(c.taxable, c.nonTaxable, employee, c.company, c.department, c.group,
@@ -145,8 +152,10 @@ bool ProcessPayroll(const Settings& settings, Progress& progress) {
                     if (t.payType >= PayType::Regular && t.payType <= PayType::NonTaxableOther) {
                         current.hours[t.payType - 1] += Thousandths(t.hours);
                         current.gross[t.payType - 1] += e;
-                        if (t.payType == PayType::NonTaxableOther) current.nonTaxable += e;
-                        else current.taxable += e;
+                        if (t.payType == PayType::NonTaxableOther)
+                            current.nonTaxable += e;
+                        else
+                            current.taxable += e;
                     }
                     current.net += e;
                 }

@@ -18,10 +18,10 @@ inline const QString Caption = QStringLiteral("Calculate Payroll");
 struct Settings {
     int cycleWeek = 0;
     QDate periodEndingDate;
-    float ficaPct = 0;      // OASDI rate, single precision
-    float medPct = 0;       // Medicare rate, single precision
-    Money ficaOasdiMax;     // yearly OASDI wage maximum
-    Money ficaMedMax;       // yearly Medicare wage maximum
+    float ficaPct = 0;  // OASDI rate, single precision
+    float medPct = 0;   // Medicare rate, single precision
+    Money ficaOasdiMax; // yearly OASDI wage maximum
+    Money ficaMedMax;   // yearly Medicare wage maximum
     bool separateCompanyChecks = false;
     bool biWeeklyFlag = false;
 };
@@ -52,8 +52,8 @@ Money Extension(const QString& rateCode, int payType, Money amount, double hours
 bool ProcessPayroll(const Settings& settings, Progress& progress);
 
 struct Outcome {
-    bool payrollDone = false;   // phase 1 went through
-    bool taxesDone = false;     // phase 2 went through
+    bool payrollDone = false; // phase 1 went through
+    bool taxesDone = false;   // phase 2 went through
 };
 // Both phases, as the calculation window runs them: phase 2 runs even after phase 1
 // failed, on the checks that exist. When phase 2 fails after phase 1 went through, the step

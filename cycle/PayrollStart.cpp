@@ -15,7 +15,9 @@ QDate StoredDate(const QVariant& value) {
     return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
 }
 
-QVariant DateValue(const QDate& date) { return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant(); }
+QVariant DateValue(const QDate& date) {
+    return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
+}
 } // namespace
 
 namespace pr1PayStart {
@@ -29,15 +31,18 @@ int CycleWeekFromDate(const QDate& periodEndingDate) {
     return 5;
 }
 
-QDate NextCheckDate(const QDate& shownCheckDate) { return shownCheckDate.addDays(7); }
+QDate NextCheckDate(const QDate& shownCheckDate) {
+    return shownCheckDate.addDays(7);
+}
 
 StartSettings LoadSettings() {
     TV_PROC("pr1PayStart_LoadSettings");
     StartSettings s;
     s.periodEndingDate = s.checkDate = QDate::currentDate();
-    QSqlQuery q = Db::Exec(TolvarGlobal::gConnection.cn(),
-                           QStringLiteral("SELECT PeriodEndingDate, CheckDate, CycleWeek, BiWeeklyFlag FROM Control "
-                                          "ORDER BY rowid LIMIT 1"));
+    QSqlQuery q =
+        Db::Exec(TolvarGlobal::gConnection.cn(),
+                 QStringLiteral("SELECT PeriodEndingDate, CheckDate, CycleWeek, BiWeeklyFlag FROM Control "
+                                "ORDER BY rowid LIMIT 1"));
     if (!q.next()) return s;
     if (const QDate d = StoredDate(q.value(0)); d.isValid()) s.periodEndingDate = d;
     if (const QDate d = StoredDate(q.value(1)); d.isValid()) s.checkDate = d;
@@ -53,10 +58,11 @@ void SaveSettings(const StartSettings& settings) {
     const QVariantList values{DateValue(settings.periodEndingDate), DateValue(settings.checkDate),
                               settings.cycleWeek, settings.biWeekly ? 1 : 0};
     UnitOfWork work(TolvarGlobal::gConnection);
-    QSqlQuery q = Db::Exec(db,
-                           QStringLiteral("UPDATE Control SET PeriodEndingDate = ?, CheckDate = ?, CycleWeek = ?, "
-                                          "BiWeeklyFlag = ? WHERE rowid = (SELECT min(rowid) FROM Control)"),
-                           values);
+    QSqlQuery q =
+        Db::Exec(db,
+                 QStringLiteral("UPDATE Control SET PeriodEndingDate = ?, CheckDate = ?, CycleWeek = ?, "
+                                "BiWeeklyFlag = ? WHERE rowid = (SELECT min(rowid) FROM Control)"),
+                 values);
     if (q.numRowsAffected() < 1)
         Db::Exec(db,
                  QStringLiteral("INSERT INTO Control (PeriodEndingDate, CheckDate, CycleWeek, BiWeeklyFlag, "
@@ -74,12 +80,18 @@ bool IsPaid(int payFrequency, int cycleWeek, bool biWeekly) {
     case 1:
     case 2:
     case 3:
-    case 4: return cycleWeek == payFrequency;           // monthly, in the given week
-    case 5: return cycleWeek == 1 || cycleWeek == 3;    // semi-monthly, 1st and 3rd weeks
-    case 6: return cycleWeek == 2 || cycleWeek == 4;    // semi-monthly, 2nd and 4th weeks
-    case 7: return biWeekly;                            // bi-weekly, when this run pays them
-    case 9: return true;                                // weekly
-    default: return false;                              // 0 terminated; 8 and others unused
+    case 4:
+        return cycleWeek == payFrequency; // monthly, in the given week
+    case 5:
+        return cycleWeek == 1 || cycleWeek == 3; // semi-monthly, 1st and 3rd weeks
+    case 6:
+        return cycleWeek == 2 || cycleWeek == 4; // semi-monthly, 2nd and 4th weeks
+    case 7:
+        return biWeekly; // bi-weekly, when this run pays them
+    case 9:
+        return true; // weekly
+    default:
+        return false; // 0 terminated; 8 and others unused
     }
 }
 
@@ -97,8 +109,10 @@ BuildResult Process_Transactions(Progress& progress) {
     const QSqlDatabase db = connection.cn();
 
     QSqlQuery control = Db::Exec(
-        db, QStringLiteral("SELECT PeriodEndingDate, CycleWeek, BiWeeklyFlag FROM Control ORDER BY rowid LIMIT 1"));
-    if (!control.next()) throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("The Control table has no row."));
+        db, QStringLiteral(
+                "SELECT PeriodEndingDate, CycleWeek, BiWeeklyFlag FROM Control ORDER BY rowid LIMIT 1"));
+    if (!control.next())
+        throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("The Control table has no row."));
     const QDate periodEndingDate = StoredDate(control.value(0));
     const int cycleWeek = control.value(1).toInt();
     const bool biWeekly = control.value(2).toInt() != 0;
@@ -108,7 +122,8 @@ BuildResult Process_Transactions(Progress& progress) {
     QList<qlonglong> paid;
     int employeeCount = 0;
     {
-        QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT EmployeeNumber, PayFrequency FROM Employee ORDER BY rowid"));
+        QSqlQuery q =
+            Db::Exec(db, QStringLiteral("SELECT EmployeeNumber, PayFrequency FROM Employee ORDER BY rowid"));
         while (q.next()) {
             ++employeeCount;
             if (IsPaid(q.value(1).toInt(), cycleWeek, biWeekly)) paid << q.value(0).toLongLong();
@@ -127,12 +142,14 @@ BuildResult Process_Transactions(Progress& progress) {
 
         QSqlQuery rates(db);
         rates.setForwardOnly(true);
-        if (!rates.prepare(QStringLiteral("SELECT CompanyNumber, DepartmentNumber, PayType, RateCode, Hours, Amount, "
-                                          "StartDate, EndDate FROM PayRates WHERE EmployeeNumber = ? ORDER BY rowid")))
+        if (!rates.prepare(
+                QStringLiteral("SELECT CompanyNumber, DepartmentNumber, PayType, RateCode, Hours, Amount, "
+                               "StartDate, EndDate FROM PayRates WHERE EmployeeNumber = ? ORDER BY rowid")))
             Db::Raise(rates);
         QSqlQuery add(db);
-        if (!add.prepare(QStringLiteral("INSERT INTO prTrans (EmployeeNumber, CompanyNumber, DepartmentNumber, "
-                                        "CheckGroup, PayType, RateCode, Hours, Amount) VALUES (?, ?, ?, 0, ?, ?, ?, ?)")))
+        if (!add.prepare(QStringLiteral(
+                "INSERT INTO prTrans (EmployeeNumber, CompanyNumber, DepartmentNumber, "
+                "CheckGroup, PayType, RateCode, Hours, Amount) VALUES (?, ?, ?, 0, ?, ?, ?, ?)")))
             Db::Raise(add);
 
         struct Line {
@@ -146,7 +163,8 @@ BuildResult Process_Transactions(Progress& progress) {
             lines.clear();
             Db::Run(rates, {employee});
             while (rates.next()) {
-                if (!RateApplies(StoredDate(rates.value(6)), StoredDate(rates.value(7)), periodEndingDate)) continue;
+                if (!RateApplies(StoredDate(rates.value(6)), StoredDate(rates.value(7)), periodEndingDate))
+                    continue;
                 // The rate is a plain number; a transaction keeps it as currency.
                 lines.append({rates.value(0), rates.value(1), rates.value(2), rates.value(3),
                               rates.value(4).toDouble(), Money::FromDouble(rates.value(5).toDouble())});
@@ -154,7 +172,8 @@ BuildResult Process_Transactions(Progress& progress) {
             rates.finish();
             UnitOfWork one(connection);
             for (const Line& l : lines)
-                Db::Run(add, {employee, l.company, l.department, l.payType, l.rateCode, l.hours, l.amount.ToStored()});
+                Db::Run(add, {employee, l.company, l.department, l.payType, l.rateCode, l.hours,
+                              l.amount.ToStored()});
             one.Commit();
             if (!lines.isEmpty()) ++result.employeesPaid;
             result.transactions += int(lines.size());

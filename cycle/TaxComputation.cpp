@@ -1,6 +1,7 @@
 #include "cycle/TaxComputation.h"
 
 #include "cycle/AdjustmentCalculation.h"
+#include "masters/MasterGlobals.h"
 #include "shell/Lathmere.h"
 #include "shell/LogError.h"
 #include "shell/Progress.h"
@@ -33,28 +34,43 @@ Money ScaledToCents(Money amount, std::int64_t numerator, std::int64_t denominat
 }
 
 QString TaxErrorText(int employee) {
-    return employee == 0 ? QStringLiteral("Payroll Tax Error")
-                         : QStringLiteral("Payroll Tax Error: the taxes of employee %1 could not be computed.").arg(employee);
+    return employee == 0
+               ? QStringLiteral("Payroll Tax Error")
+               : QStringLiteral("Payroll Tax Error: the taxes of employee %1 could not be computed.")
+                     .arg(employee);
 }
 
-QString Trimmed(const QVariant& value) { return value.isNull() ? QString() : value.toString().trimmed(); }
+QString Trimmed(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString().trimmed();
+}
 } // namespace
 
-bool TakesFica(int taxableCode) { return taxableCode == 1 || taxableCode >= 3; }
-bool TakesFederal(int taxableCode) { return taxableCode == 3 || taxableCode == 4; }
-bool TakesStateAndLocal(int taxableCode) { return taxableCode == 2 || taxableCode == 4; }
+bool TakesFica(int taxableCode) {
+    return taxableCode == 1 || taxableCode >= 3;
+}
+bool TakesFederal(int taxableCode) {
+    return taxableCode == 3 || taxableCode == 4;
+}
+bool TakesStateAndLocal(int taxableCode) {
+    return taxableCode == 2 || taxableCode == 4;
+}
 
 int PayPeriod(int payFrequency) {
     switch (payFrequency) {
     case 1:
     case 2:
     case 3:
-    case 4: return 4; // monthly
+    case 4:
+        return 4; // monthly
     case 5:
-    case 6: return 3; // semi-monthly
-    case 7: return 2; // bi-weekly
-    case 9: return 1; // weekly
-    default: return 0;
+    case 6:
+        return 3; // semi-monthly
+    case 7:
+        return 2; // bi-weekly
+    case 9:
+        return 1; // weekly
+    default:
+        return 0;
     }
 }
 
@@ -79,11 +95,12 @@ TaxTable LoadTaxTable(const QString& taxCode) {
     TaxTable t;
     QSqlQuery c = Db::Exec(
         db,
-        QStringLiteral("SELECT SeparateTables, DisabilityRate, DisabilityMax, DisabilityBasis, ExemptionWeekly, "
-                       "ExemptionBiWeekly, ExemptionSemiMonthly, ExemptionMonthly, DeductionSingleWeekly, "
-                       "DeductionSingleBiWeekly, DeductionSingleSemiMonthly, DeductionSingleMonthly, "
-                       "DeductionMarriedWeekly, DeductionMarriedBiWeekly, DeductionMarriedSemiMonthly, "
-                       "DeductionMarriedMonthly FROM TaxControl WHERE trim(TaxCode) = ? ORDER BY rowid LIMIT 1"),
+        QStringLiteral(
+            "SELECT SeparateTables, DisabilityRate, DisabilityMax, DisabilityBasis, ExemptionWeekly, "
+            "ExemptionBiWeekly, ExemptionSemiMonthly, ExemptionMonthly, DeductionSingleWeekly, "
+            "DeductionSingleBiWeekly, DeductionSingleSemiMonthly, DeductionSingleMonthly, "
+            "DeductionMarriedWeekly, DeductionMarriedBiWeekly, DeductionMarriedSemiMonthly, "
+            "DeductionMarriedMonthly FROM TaxControl WHERE trim(TaxCode) = ? ORDER BY rowid LIMIT 1"),
         {code});
     if (!c.next()) return t;
     t.found = true;
@@ -96,21 +113,25 @@ TaxTable LoadTaxTable(const QString& taxCode) {
         t.deduction[p][0] = Money::FromStored(c.value(8 + p));
         t.deduction[p][1] = Money::FromStored(c.value(12 + p));
     }
-    QSqlQuery b = Db::Exec(db,
-                           QStringLiteral("SELECT Period, MarriedSingle, LessThan, Amount, Percentage, AmountOver "
-                                          "FROM TaxTables WHERE trim(TaxCode) = ? "
-                                          "ORDER BY Period, MarriedSingle, AtLeast, rowid"),
-                           {code});
+    QSqlQuery b =
+        Db::Exec(db,
+                 QStringLiteral("SELECT Period, MarriedSingle, LessThan, Amount, Percentage, AmountOver "
+                                "FROM TaxTables WHERE trim(TaxCode) = ? "
+                                "ORDER BY Period, MarriedSingle, AtLeast, rowid"),
+                 {code});
     while (b.next()) {
         const int period = b.value(0).toInt();
         const QString kind = Trimmed(b.value(1));
         if (period < 1 || period > 4) continue;
         int index;
-        if (kind == QLatin1String("S")) index = 2 * period - 2;
-        else if (kind == QLatin1String("M")) index = 2 * period - 1;
-        else continue;
-        t.brackets[index].append({Money::FromStored(b.value(2)), Money::FromStored(b.value(3)), b.value(4).toDouble(),
-                                  Money::FromStored(b.value(5))});
+        if (kind == QLatin1String("S"))
+            index = 2 * period - 2;
+        else if (kind == QLatin1String("M"))
+            index = 2 * period - 1;
+        else
+            continue;
+        t.brackets[index].append({Money::FromStored(b.value(2)), Money::FromStored(b.value(3)),
+                                  b.value(4).toDouble(), Money::FromStored(b.value(5))});
     }
     return t;
 }
@@ -118,24 +139,32 @@ TaxTable LoadTaxTable(const QString& taxCode) {
 Money DisabilityPeriodMaximum(Money maximum, const QString& basis, int period) {
     if (basis == QLatin1String("W")) {
         switch (period) {
-        case 1: return maximum.RoundCents();
-        case 2: return ScaledToCents(maximum, 2, 1);
-        case 3: return ScaledToCents(maximum, 216, 100);
-        case 4: return ScaledToCents(maximum, 43, 10);
+        case 1:
+            return maximum.RoundCents();
+        case 2:
+            return ScaledToCents(maximum, 2, 1);
+        case 3:
+            return ScaledToCents(maximum, 216, 100);
+        case 4:
+            return ScaledToCents(maximum, 43, 10);
         }
     } else if (basis == QLatin1String("M")) {
         switch (period) {
-        case 1: return ScaledToCents(maximum, 10, 43);
-        case 2: return ScaledToCents(maximum, 100, 216);
-        case 3: return ScaledToCents(maximum, 1, 2);
-        case 4: return maximum.RoundCents();
+        case 1:
+            return ScaledToCents(maximum, 10, 43);
+        case 2:
+            return ScaledToCents(maximum, 100, 216);
+        case 3:
+            return ScaledToCents(maximum, 1, 2);
+        case 4:
+            return maximum.RoundCents();
         }
     }
     return maximum;
 }
 
-Money CalcTax(const TaxTable& table, Money wageBase, const QString& marriageStatus, int dependents, int payFrequency,
-              Money& disability) {
+Money CalcTax(const TaxTable& table, Money wageBase, const QString& marriageStatus, int dependents,
+              int payFrequency, Money& disability) {
     if (!table.found) return Money();
     // Married brackets and deductions only when the table keeps them apart.
     const int married = table.separateTables && marriageStatus.trimmed() != QLatin1String("S") ? 1 : 0;
@@ -152,8 +181,8 @@ Money CalcTax(const TaxTable& table, Money wageBase, const QString& marriageStat
 
     // A pay frequency without a pay period has no deduction, exemption or brackets.
     if (period == 0) return Money();
-    const Money taxable =
-        wageBase - table.deduction[period - 1][married] - table.exemption[period - 1] * std::int64_t(dependents);
+    const Money taxable = wageBase - table.deduction[period - 1][married] -
+                          table.exemption[period - 1] * std::int64_t(dependents);
     if (taxable <= Money()) return Money();
     const QList<TaxBracket>& brackets = table.brackets[2 * period - 2 + married];
     const int rows = std::min<int>(int(brackets.size()), MaxBracketRows);
@@ -168,8 +197,8 @@ Money CalcTax(const TaxTable& table, Money wageBase, const QString& marriageStat
     return Money(); // above the last bracket
 }
 
-Money CalcTax(Money wageBase, const QString& taxCode, const QString& marriageStatus, int dependents, int payFrequency,
-              Money& disability) {
+Money CalcTax(Money wageBase, const QString& taxCode, const QString& marriageStatus, int dependents,
+              int payFrequency, Money& disability) {
     TV_PROC("pr4PayCalc_CalcTax");
     return CalcTax(LoadTaxTable(taxCode), wageBase, marriageStatus, dependents, payFrequency, disability);
 }
@@ -187,27 +216,32 @@ bool ProcessTaxes(const Settings& settings, Progress& progress) {
         };
         QList<CheckRow> checks;
         {
-            QSqlQuery q = Db::Exec(
-                db, QStringLiteral("SELECT rowid, EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, "
-                                   "GrossRegular + GrossOverTime + GrossHoliday + GrossVacation + GrossSick + "
-                                   "GrossTaxable, Net FROM prChecks WHERE CheckGroup <> -1 ORDER BY rowid"));
+            QSqlQuery q =
+                Db::Exec(db, QStringLiteral(
+                                 "SELECT rowid, EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, "
+                                 "GrossRegular + GrossOverTime + GrossHoliday + GrossVacation + GrossSick + "
+                                 "GrossTaxable, Net FROM prChecks WHERE CheckGroup <> -1 ORDER BY rowid"));
             while (q.next())
-                checks.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
-                               q.value(4).toInt(), Money::FromStored(q.value(5)), Money::FromStored(q.value(6))});
+                checks.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(),
+                               q.value(3).toInt(), q.value(4).toInt(), Money::FromStored(q.value(5)),
+                               Money::FromStored(q.value(6))});
         }
         progress.Start(QStringLiteral("Phase 2 of 2..."), int(checks.size()));
 
         QSqlQuery readEmployee(db);
         readEmployee.setForwardOnly(true);
-        if (!readEmployee.prepare(QStringLiteral(
-                "SELECT MarriageStatus, PayFrequency, TaxableCode, FederalTaxCode, StateTaxCode, LocalTaxCode, "
-                "FederalDependents, StateDependents, LocalDependents, AdditionalFederalTax, AdditionalStateTax, "
-                "AdditionalLocalTax FROM Employee WHERE EmployeeNumber = ?")))
+        if (!readEmployee.prepare(
+                QStringLiteral("SELECT MarriageStatus, PayFrequency, TaxableCode, FederalTaxCode, "
+                               "StateTaxCode, LocalTaxCode, "
+                               "FederalDependents, StateDependents, LocalDependents, AdditionalFederalTax, "
+                               "AdditionalStateTax, "
+                               "AdditionalLocalTax FROM Employee WHERE EmployeeNumber = ?")))
             Db::Raise(readEmployee);
         QSqlQuery writeCheck(db);
-        if (!writeCheck.prepare(QStringLiteral("UPDATE prChecks SET FICAOASDI = ?, FICAMed = ?, TaxFederal = ?, "
-                                               "TaxState = ?, StateDisability = ?, TaxLocal = ?, Net = ? "
-                                               "WHERE rowid = ?")))
+        if (!writeCheck.prepare(
+                QStringLiteral("UPDATE prChecks SET FICAOASDI = ?, FICAMed = ?, TaxFederal = ?, "
+                               "TaxState = ?, StateDisability = ?, TaxLocal = ?, Net = ? "
+                               "WHERE rowid = ?")))
             Db::Raise(writeCheck);
         TolvarGlobal::AdjustmentQueries adjustments(db);
         // The tax tables do not change during the phase; each is read once.
@@ -227,10 +261,12 @@ bool ProcessTaxes(const Settings& settings, Progress& progress) {
             int done = 0;
             for (const CheckRow& check : checks) {
                 employee = check.employee;
+                TolvarGlobal::CurrentEmployeeNumber = check.employee;
                 Db::Run(readEmployee, {check.employee});
                 if (!readEmployee.next())
-                    throw TolvarError(ErrorNumber::NoCurrentRecord,
-                                      QStringLiteral("Employee %1 of a check does not exist.").arg(check.employee));
+                    throw TolvarError(
+                        ErrorNumber::NoCurrentRecord,
+                        QStringLiteral("Employee %1 of a check does not exist.").arg(check.employee));
                 const QString marriage = Trimmed(readEmployee.value(0));
                 const int payFrequency = readEmployee.value(1).toInt();
                 const int taxableCode = int(Lathmere::Val(Trimmed(readEmployee.value(2))));
@@ -255,24 +291,29 @@ bool ProcessTaxes(const Settings& settings, Progress& progress) {
                 Money oasdi, medicare, federal, state, disability, local;
                 if (TakesFica(taxableCode)) {
                     oasdi = OasdiWithholding(wageBase, settings.ficaPct, settings.ficaOasdiMax, ytdOasdi);
-                    medicare = MedicareWithholding(wageBase, settings.medPct, settings.ficaMedMax, ytdMedicare);
+                    medicare =
+                        MedicareWithholding(wageBase, settings.medPct, settings.ficaMedMax, ytdMedicare);
                 }
                 if (TakesFederal(taxableCode)) {
                     Money scratch;
-                    federal = CalcTax(table(federalCode), wageBase, marriage, federalDependents, payFrequency, scratch) +
+                    federal = CalcTax(table(federalCode), wageBase, marriage, federalDependents, payFrequency,
+                                      scratch) +
                               additionalFederal;
                 }
                 if (TakesStateAndLocal(taxableCode)) {
-                    state = CalcTax(table(stateCode), wageBase, marriage, stateDependents, payFrequency, disability) +
+                    state = CalcTax(table(stateCode), wageBase, marriage, stateDependents, payFrequency,
+                                    disability) +
                             additionalState;
                     Money scratch;
-                    local = CalcTax(table(localCode), wageBase, marriage, localDependents, payFrequency, scratch) +
+                    local = CalcTax(table(localCode), wageBase, marriage, localDependents, payFrequency,
+                                    scratch) +
                             additionalLocal;
                 }
                 // State disability is recorded on the check but not taken off net pay.
                 const Money net = check.net - oasdi - medicare - federal - state - local;
-                Db::Run(writeCheck, {oasdi.ToStored(), medicare.ToStored(), federal.ToStored(), state.ToStored(),
-                                     disability.ToStored(), local.ToStored(), net.ToStored(), check.rowid});
+                Db::Run(writeCheck,
+                        {oasdi.ToStored(), medicare.ToStored(), federal.ToStored(), state.ToStored(),
+                         disability.ToStored(), local.ToStored(), net.ToStored(), check.rowid});
                 one.Commit();
                 progress.Step(++done);
             }

@@ -40,14 +40,14 @@ struct TaxBracket {
     Money amountOver;
 };
 struct TaxTable {
-    bool found = false;                 // a TaxControl row exists for the code
+    bool found = false; // a TaxControl row exists for the code
     bool separateTables = false;
     double disabilityRate = 0;
     Money disabilityMax;
-    QString disabilityBasis;            // "W" weekly or "M" monthly maximum
-    Money exemption[4];                 // per dependent, by period 1-4
-    Money deduction[4][2];              // by period 1-4, single (0) and married (1)
-    QList<TaxBracket> brackets[8];      // 2 x period - 1 single, 2 x period married, less one
+    QString disabilityBasis;       // "W" weekly or "M" monthly maximum
+    Money exemption[4];            // per dependent, by period 1-4
+    Money deduction[4][2];         // by period 1-4, single (0) and married (1)
+    QList<TaxBracket> brackets[8]; // 2 x period - 1 single, 2 x period married, less one
 };
 // Reads the table of a tax code (blanks around the code ignored); found is false when the
 // code has no TaxControl row.

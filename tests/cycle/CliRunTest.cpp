@@ -18,7 +18,8 @@ Result Cli(const QTemporaryDir& dir, const QStringList& args) {
     p.setProcessEnvironment(env);
     p.start(TOLVAR_CLI, QStringList{"--data-folder", dir.filePath("payroll")} + args);
     EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 } // namespace
 
@@ -51,5 +52,8 @@ TEST(CliRun, StartAndCalculateBehindTheGuards) {
     EXPECT_TRUE(Cli(dir, {"status"}).out.contains("Cycle step: 1"));
 
     EXPECT_EQ(Cli(dir, {"run", "start", "--period", "2026-02-30", "--check-date", "2026-03-09"}).status, 2);
-    EXPECT_EQ(Cli(dir, QStringList(start) << "--week" << "6").status, 2);
+    EXPECT_EQ(Cli(dir, QStringList(start) << "--week"
+                                          << "6")
+                  .status,
+              2);
 }

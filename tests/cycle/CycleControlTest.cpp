@@ -1,5 +1,5 @@
-#include "CycleFixture.h"
 #include "cycle/CycleControl.h"
+#include "CycleFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@ struct RowCase {
     const char* byStep;
 };
 const RowCase RowCases[] = {
-    {Row::StartNewCycle, "aaqQQQQQ"},          {Row::DisplayTransactionList, "raarrrrr"},
-    {Row::CalculatePayroll, "raarrrrr"},       {Row::DisplayInitialRegister, "rrraarrr"},
-    {Row::PrintChecks, "rrraaqqr"},            {Row::DisplayFinalRegister, "rrrrraaa"},
+    {Row::StartNewCycle, "aaqQQQQQ"},    {Row::DisplayTransactionList, "raarrrrr"},
+    {Row::CalculatePayroll, "raarrrrr"}, {Row::DisplayInitialRegister, "rrraarrr"},
+    {Row::PrintChecks, "rrraaqqr"},      {Row::DisplayFinalRegister, "rrrrraaa"},
     {Row::UpdateFiles, "rrrrraar"},
 };
 
@@ -29,8 +29,9 @@ QString RefusalText(int row, int step) {
         return step == 0 ? "Start a new payroll cycle before running this step."
                          : "This step has already be run and cannot be run again.";
     case Row::DisplayInitialRegister:
-        return step < 3 ? "Initial Payroll Register cannot be displayed until the payroll has been calculated."
-                        : "Initial Payroll Register cannot be displayed once checks have been printed.";
+        return step < 3
+                   ? "Initial Payroll Register cannot be displayed until the payroll has been calculated."
+                   : "Initial Payroll Register cannot be displayed once checks have been printed.";
     case Row::PrintChecks:
         return step < 3 ? "Checks cannot be printed until the payroll has been calculated."
                         : "Checks cannot be printed/reprinted once the payroll files have been updated.";
@@ -43,7 +44,9 @@ QString RefusalText(int row, int step) {
     return {};
 }
 // A question's two lines as ShowError presents them.
-QString Shown(const char* text) { return LogError::BuildMessage(QString::fromLatin1(text), nullptr); }
+QString Shown(const char* text) {
+    return LogError::BuildMessage(QString::fromLatin1(text), nullptr);
+}
 } // namespace
 
 TEST(CycleControl, EveryRowAtEveryStep) {
@@ -61,7 +64,8 @@ TEST(CycleControl, EveryRowAtEveryStep) {
                 ASSERT_EQ(shown.size(), 1);
                 EXPECT_EQ(shown[0].text, RefusalText(c.row, step));
                 EXPECT_EQ(shown[0].buttons, MsgStyle::OK);
-                EXPECT_EQ(shown[0].title, c.row == Row::DisplayTransactionList && step == 0 ? "Tolvar" : Caption);
+                EXPECT_EQ(shown[0].title,
+                          c.row == Row::DisplayTransactionList && step == 0 ? "Tolvar" : Caption);
             } else {
                 EXPECT_TRUE(allowed);
                 const int questions = kind == 'a' ? 0 : kind == 'q' ? 1 : 2;
@@ -82,13 +86,15 @@ TEST(CycleControl, QuestionsOfTheStartAndTheReprint) {
     p.answers = {MsgAnswer::No};
     EXPECT_FALSE(MayStartNewCycle(3));
     ASSERT_EQ(p.shown.size(), 1);
-    EXPECT_EQ(p.shown[0].text, Shown("Do you want to continue?\r\nRunning this step will reset the payroll cycle."));
+    EXPECT_EQ(p.shown[0].text,
+              Shown("Do you want to continue?\r\nRunning this step will reset the payroll cycle."));
     p.shown.clear();
     p.answers = {MsgAnswer::Yes, MsgAnswer::No};
     EXPECT_FALSE(MayStartNewCycle(5));
     ASSERT_EQ(p.shown.size(), 2);
-    EXPECT_EQ(p.shown[1].text, Shown("Do you want to re-start the Payroll Cycle?\r\nRunning this step again will "
-                                     "delete any transaction changes you may have made."));
+    EXPECT_EQ(p.shown[1].text,
+              Shown("Do you want to re-start the Payroll Cycle?\r\nRunning this step again will "
+                    "delete any transaction changes you may have made."));
     // Step 2: only the re-start question.
     p.shown.clear();
     p.answers = {MsgAnswer::No};

@@ -7,11 +7,15 @@
 #include <QString>
 #include <QVariant>
 
-inline Money M(const char* text) { return *Money::Parse(QString::fromLatin1(text)); }
-inline QVariant Stored(const char* text) { return M(text).ToStored(); }
+inline Money M(const char* text) {
+    return *Money::Parse(QString::fromLatin1(text));
+}
+inline QVariant Stored(const char* text) {
+    return M(text).ToStored();
+}
 
 class CycleFixture {
-public:
+  public:
     TestDatabase db;
 
     // Control settings of the run.
@@ -35,28 +39,41 @@ public:
     }
     void Transaction(int employee, int company, int department, int group, int payType, const char* rateCode,
                      double hours, const char* amount) {
-        db.Insert("prTrans", {{"EmployeeNumber", employee}, {"CompanyNumber", company},
-                              {"DepartmentNumber", department}, {"CheckGroup", group}, {"PayType", payType},
-                              {"RateCode", QString::fromLatin1(rateCode)}, {"Hours", hours},
+        db.Insert("prTrans", {{"EmployeeNumber", employee},
+                              {"CompanyNumber", company},
+                              {"DepartmentNumber", department},
+                              {"CheckGroup", group},
+                              {"PayType", payType},
+                              {"RateCode", QString::fromLatin1(rateCode)},
+                              {"Hours", hours},
                               {"Amount", Stored(amount)}});
     }
     void Adjustment(int employee, int number, int type, int frequency, int taxCode, const char* amount,
                     const char* balance = "0") {
-        db.Insert("Adjustments", {{"EmployeeNumber", employee}, {"AdjustmentNumber", number},
-                                  {"AdjustmentType", type}, {"Frequency", frequency}, {"TaxCode", taxCode},
-                                  {"Amount", Stored(amount)}, {"Balance", Stored(balance)}, {"OneTime", 0}});
+        db.Insert("Adjustments", {{"EmployeeNumber", employee},
+                                  {"AdjustmentNumber", number},
+                                  {"AdjustmentType", type},
+                                  {"Frequency", frequency},
+                                  {"TaxCode", taxCode},
+                                  {"Amount", Stored(amount)},
+                                  {"Balance", Stored(balance)},
+                                  {"OneTime", 0}});
     }
     // A check row as phase 1 leaves it.
-    void Check(int employee, int company, int department, int group, const char* grossRegular, const char* net) {
-        db.Insert("prChecks", {{"EmployeeNumber", employee}, {"CompanyNumber", company},
-                               {"DepartmentNumber", department}, {"CheckGroup", group},
-                               {"GrossRegular", Stored(grossRegular)}, {"Net", Stored(net)}});
+    void Check(int employee, int company, int department, int group, const char* grossRegular,
+               const char* net) {
+        db.Insert("prChecks", {{"EmployeeNumber", employee},
+                               {"CompanyNumber", company},
+                               {"DepartmentNumber", department},
+                               {"CheckGroup", group},
+                               {"GrossRegular", Stored(grossRegular)},
+                               {"Net", Stored(net)}});
     }
     Money MoneyOf(const QString& sql, const QVariantList& values = {}) {
         return Money::FromStored(db.Scalar(sql, values));
     }
     int Step() { return db.Scalar(QStringLiteral("SELECT CycleStep FROM Control")).toInt(); }
 
-private:
+  private:
     int serial_ = 0;
 };

@@ -1,5 +1,5 @@
-#include "CycleFixture.h"
 #include "cycle/PayrollCalculation.h"
+#include "CycleFixture.h"
 #include "cycle/TaxComputation.h"
 #include "shell/Progress.h"
 #include "shell/TolvarGlobal.h"
@@ -30,10 +30,10 @@ TEST(PayrollCalculation, Extension) {
         double hours;
         const char* pay;
     } cases[] = {
-        {"H", 1, "12.50", 40, "500.00"}, {"H", 2, "12.50", 5, "93.75"},  {"S", 2, "100", 0, "100"},
-        {"S", 1, "123.4567", 3, "123.4567"},                              // salaried: carried as entered
-        {"H", 1, "12.345", 1, "12.34"},  {"H", 1, "12.355", 1, "12.36"}, // ties to the even cent
-        {"H", 2, "10.01", 1, "15.02"},   {"H", 1, "15.10", 7.5, "113.25"}, {"H", 7, "8", 2.25, "18"},
+        {"H", 1, "12.50", 40, "500.00"},     {"H", 2, "12.50", 5, "93.75"},    {"S", 2, "100", 0, "100"},
+        {"S", 1, "123.4567", 3, "123.4567"},                                 // salaried: carried as entered
+        {"H", 1, "12.345", 1, "12.34"},      {"H", 1, "12.355", 1, "12.36"}, // ties to the even cent
+        {"H", 2, "10.01", 1, "15.02"},       {"H", 1, "15.10", 7.5, "113.25"}, {"H", 7, "8", 2.25, "18"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Extension(c.rateCode, c.payType, M(c.amount), c.hours), M(c.pay))
@@ -52,8 +52,8 @@ TEST(PayrollCalculation, HoursAndGrossByPayType) {
     const auto rows = f.db.Rows("SELECT HoursRegular, HoursOverTime, HoursSick, GrossRegular, GrossOverTime, "
                                 "GrossSick, GrossNonTaxable, Net FROM prChecks");
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0], (QVariantList{40.0, 5.0, 8.0, Stored("500"), Stored("93.75"), Stored("100"), Stored("30"),
-                                     Stored("723.75")}));
+    EXPECT_EQ(rows[0], (QVariantList{40.0, 5.0, 8.0, Stored("500"), Stored("93.75"), Stored("100"),
+                                     Stored("30"), Stored("723.75")}));
     EXPECT_EQ(f.Step(), 3);
 }
 
@@ -111,10 +111,11 @@ TEST(PayrollCalculation, PrePaidChecksSurviveAndEarlierChecksGo) {
     const int idle = f.Employee(); // no transactions: no check
     f.Check(e, 1, 2, -1, "70", "70");
     f.Check(e, 1, 2, 0, "999", "999");
-    f.db.Insert("prAdjustments", {{"EmployeeNumber", e}, {"AdjustmentNumber", 1}, {"CheckGroup", -1},
-                                  {"Amount", Stored("3")}});
-    f.db.Insert("prAdjustments", {{"EmployeeNumber", e}, {"AdjustmentNumber", 2}, {"CheckGroup", 0},
-                                  {"Amount", Stored("4")}});
+    f.db.Insert(
+        "prAdjustments",
+        {{"EmployeeNumber", e}, {"AdjustmentNumber", 1}, {"CheckGroup", -1}, {"Amount", Stored("3")}});
+    f.db.Insert("prAdjustments",
+                {{"EmployeeNumber", e}, {"AdjustmentNumber", 2}, {"CheckGroup", 0}, {"Amount", Stored("4")}});
     f.Transaction(e, 1, 2, 0, 1, "S", 0, "100");
     ASSERT_TRUE(Phase1());
     EXPECT_EQ(f.db.Rows("SELECT CheckGroup, GrossRegular FROM prChecks ORDER BY CheckGroup"),
@@ -135,9 +136,10 @@ TEST(PayrollCalculation, AFailingEmployeeIsRolledBackBeforeTheErrorIsShown) {
         f.Adjustment(e, 11, 1, 9, 1, "10");
     }
     // The second employee's adjustment cannot be written, after his check was.
-    f.db.Exec(QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON prAdjustments WHEN NEW.EmployeeNumber = %1 "
-                             "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END")
-                  .arg(second));
+    f.db.Exec(
+        QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON prAdjustments WHEN NEW.EmployeeNumber = %1 "
+                       "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END")
+            .arg(second));
     EXPECT_FALSE(Phase1());
     const auto& shown = f.db.Presenter().shown;
     ASSERT_EQ(shown.size(), 1);
@@ -146,7 +148,8 @@ TEST(PayrollCalculation, AFailingEmployeeIsRolledBackBeforeTheErrorIsShown) {
     EXPECT_EQ(shown[0].buttons, MsgStyle::Critical);
     EXPECT_EQ(shown[0].title, "Calculate Payroll");
     // The first employee stands, the second left nothing behind, the third was not reached.
-    EXPECT_EQ(f.db.Rows("SELECT EmployeeNumber, Net FROM prChecks"), (QList<QVariantList>{{first, Stored("90")}}));
+    EXPECT_EQ(f.db.Rows("SELECT EmployeeNumber, Net FROM prChecks"),
+              (QList<QVariantList>{{first, Stored("90")}}));
     EXPECT_EQ(f.Step(), 2);
     // No transaction is left open: the error's log row is stored for good.
     EXPECT_EQ(TolvarGlobal::gConnection.TransactionDepth(), 0);

@@ -1,5 +1,5 @@
-#include "CycleFixture.h"
 #include "cycle/PayrollStart.h"
+#include "CycleFixture.h"
 #include "shell/Progress.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +27,10 @@ TEST(PayrollStart, PayFrequencyForEveryCycleWeek) {
                  {8, "-----", "-----"}, {9, "xxxxx", "xxxxx"}, {10, "-----", "-----"}};
     for (const auto& c : cases)
         for (int week = 1; week <= 5; ++week) {
-            EXPECT_EQ(IsPaid(c.frequency, week, false), c.plain[week - 1] == 'x') << c.frequency << " w" << week;
-            EXPECT_EQ(IsPaid(c.frequency, week, true), c.biWeekly[week - 1] == 'x') << c.frequency << " w" << week;
+            EXPECT_EQ(IsPaid(c.frequency, week, false), c.plain[week - 1] == 'x')
+                << c.frequency << " w" << week;
+            EXPECT_EQ(IsPaid(c.frequency, week, true), c.biWeekly[week - 1] == 'x')
+                << c.frequency << " w" << week;
         }
 }
 
@@ -61,11 +63,17 @@ TEST(PayrollStart, BuildsTheRunsTransactions) {
     const int monthly2 = f.Employee(2);
     const int biWeekly = f.Employee(7);
     const int noRates = f.Employee(9);
-    auto rate = [&](int employee, int payType, const char* code, double hours, double amount, QVariant start = {},
-                    QVariant end = {}) {
-        f.db.Insert("PayRates", {{"EmployeeNumber", employee}, {"CompanyNumber", 1}, {"DepartmentNumber", 2},
-                                 {"PayType", payType}, {"RateCode", code}, {"Hours", hours}, {"Amount", amount},
-                                 {"StartDate", start}, {"EndDate", end}});
+    auto rate = [&](int employee, int payType, const char* code, double hours, double amount,
+                    QVariant start = {}, QVariant end = {}) {
+        f.db.Insert("PayRates", {{"EmployeeNumber", employee},
+                                 {"CompanyNumber", 1},
+                                 {"DepartmentNumber", 2},
+                                 {"PayType", payType},
+                                 {"RateCode", code},
+                                 {"Hours", hours},
+                                 {"Amount", amount},
+                                 {"StartDate", start},
+                                 {"EndDate", end}});
     };
     rate(weekly, 1, "H", 40, 12.5, "2024-01-01", "2024-12-31");
     rate(weekly, 2, "H", 5, 12.5, QVariant(), "2024-05-31"); // ended
@@ -84,8 +92,9 @@ TEST(PayrollStart, BuildsTheRunsTransactions) {
     EXPECT_EQ(result.employeesPaid, 2);
     EXPECT_EQ(result.transactions, 2);
     EXPECT_EQ(f.Step(), 1);
-    const auto rows = f.db.Rows("SELECT EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, PayType, "
-                                "RateCode, Hours, Amount FROM prTrans ORDER BY rowid");
+    const auto rows =
+        f.db.Rows("SELECT EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, PayType, "
+                  "RateCode, Hours, Amount FROM prTrans ORDER BY rowid");
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], (QVariantList{weekly, 1, 2, 0, 1, "H", 40.0, Stored("12.5")}));
     EXPECT_EQ(rows[1], (QVariantList{biWeekly, 1, 2, 0, 7, "S", 0.0, Stored("45.1234")}));

@@ -1,6 +1,6 @@
+#include "cycle/TaxComputation.h"
 #include "CycleFixture.h"
 #include "cycle/PayrollCalculation.h"
-#include "cycle/TaxComputation.h"
 #include "shell/Progress.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@ using namespace pr4PayCalc;
 namespace {
 // A tax table with the same deduction and exemption for every period unless given.
 void TaxTableRow(CycleFixture& f, const QString& code, bool separate, const char* exemption = "0",
-                 const char* singleDeduction = "0", const char* marriedDeduction = "0", double disabilityRate = 0,
-                 const char* disabilityMax = "0", const char* basis = "W") {
+                 const char* singleDeduction = "0", const char* marriedDeduction = "0",
+                 double disabilityRate = 0, const char* disabilityMax = "0", const char* basis = "W") {
     QList<QPair<QString, QVariant>> row{{"TaxCode", code},
                                         {"Description", "Test table"},
                                         {"SeparateTables", separate ? 1 : 0},
@@ -27,9 +27,14 @@ void TaxTableRow(CycleFixture& f, const QString& code, bool separate, const char
 }
 void Bracket(CycleFixture& f, const QString& code, int period, const char* ms, const char* atLeast,
              const char* lessThan, const char* amount, double percent, const char* over) {
-    f.db.Insert("TaxTables", {{"TaxCode", code}, {"Period", period}, {"MarriedSingle", ms},
-                              {"AtLeast", Stored(atLeast)}, {"LessThan", Stored(lessThan)},
-                              {"Amount", Stored(amount)}, {"Percentage", percent}, {"AmountOver", Stored(over)}});
+    f.db.Insert("TaxTables", {{"TaxCode", code},
+                              {"Period", period},
+                              {"MarriedSingle", ms},
+                              {"AtLeast", Stored(atLeast)},
+                              {"LessThan", Stored(lessThan)},
+                              {"Amount", Stored(amount)},
+                              {"Percentage", percent},
+                              {"AmountOver", Stored(over)}});
 }
 Money Tax(const char* wageBase, const QString& code, const QString& status, int dependents, int frequency) {
     Money disability;
@@ -50,7 +55,7 @@ TEST(TaxComputation, TheBracketExample) {
     EXPECT_EQ(Tax("600", "FD ", "S", 2, 9), M("70.00")); // blanks around the code do not matter
     EXPECT_EQ(Tax("600", "XX", "S", 2, 9), Money());     // no table, no tax
     EXPECT_EQ(Tax("600", "", "S", 2, 9), Money());
-    EXPECT_EQ(Tax("600", "FD", "S", 99, 9), Money());    // 99 dependents: nothing taxable
+    EXPECT_EQ(Tax("600", "FD", "S", 99, 9), Money()); // 99 dependents: nothing taxable
 }
 
 TEST(TaxComputation, BracketChosenByLessThan) {
@@ -61,11 +66,13 @@ TEST(TaxComputation, BracketChosenByLessThan) {
     Bracket(f, "FD", 1, "S", "100", "500", "10", 20, "100");
     const struct {
         const char *wageBase, *tax;
-    } cases[] = {{"50", "5.00"},    {"99.99", "10.00"}, {"100", "10.00"}, // at LessThan: the next row
-                 {"300", "50.00"},  {"500", "90.00"},   {"999.99", "240.00"},
-                 {"1000", "0"},     {"5000", "0"},      {"0", "0"},       {"-20", "0"},
-                 {"0.05", "0.00"},  {"0.15", "0.02"}}; // 0.015 is a tie: to the even cent
-    for (const auto& c : cases) EXPECT_EQ(Tax(c.wageBase, "FD", "S", 0, 9), M(c.tax)) << c.wageBase;
+    } cases[] = {
+        {"50", "5.00"},   {"99.99", "10.00"}, {"100", "10.00"}, // at LessThan: the next row
+        {"300", "50.00"}, {"500", "90.00"},   {"999.99", "240.00"}, {"1000", "0"},   {"5000", "0"},
+        {"0", "0"},       {"-20", "0"},       {"0.05", "0.00"},     {"0.15", "0.02"}}; // 0.015 is a tie: to
+                                                                                       // the even cent
+    for (const auto& c : cases)
+        EXPECT_EQ(Tax(c.wageBase, "FD", "S", 0, 9), M(c.tax)) << c.wageBase;
 }
 
 TEST(TaxComputation, MarriedAndSingleTables) {
@@ -80,9 +87,13 @@ TEST(TaxComputation, MarriedAndSingleTables) {
         const char* code;
         const char* status;
         const char* tax;
-    } cases[] = {{"SP", "M", "25.00"}, {"SP", "S", "60.00"}, {"SP", "", "25.00"}, // not "S": married
-                 {"ON", "M", "60.00"}, {"ON", "S", "60.00"}};                   // one table for all
-    for (const auto& c : cases) EXPECT_EQ(Tax("600", c.code, c.status, 0, 9), M(c.tax)) << c.code << c.status;
+    } cases[] = {{"SP", "M", "25.00"},
+                 {"SP", "S", "60.00"},
+                 {"SP", "", "25.00"}, // not "S": married
+                 {"ON", "M", "60.00"},
+                 {"ON", "S", "60.00"}}; // one table for all
+    for (const auto& c : cases)
+        EXPECT_EQ(Tax("600", c.code, c.status, 0, 9), M(c.tax)) << c.code << c.status;
 }
 
 TEST(TaxComputation, EveryPayPeriod) {
@@ -101,8 +112,9 @@ TEST(TaxComputation, EveryPayPeriod) {
         int frequency;
         const char* tax;
     } cases[] = {{9, "9.88"},  {7, "19.52"}, {5, "28.92"}, {6, "28.92"}, {1, "38.08"},
-                 {2, "38.08"}, {3, "38.08"}, {4, "38.08"}, {0, "0"},    {8, "0"}};
-    for (const auto& c : cases) EXPECT_EQ(Tax("1000", "PP", "S", 2, c.frequency), M(c.tax)) << c.frequency;
+                 {2, "38.08"}, {3, "38.08"}, {4, "38.08"}, {0, "0"},     {8, "0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Tax("1000", "PP", "S", 2, c.frequency), M(c.tax)) << c.frequency;
     EXPECT_EQ(PayPeriod(9), 1);
     EXPECT_EQ(PayPeriod(7), 2);
     EXPECT_EQ(PayPeriod(6), 3);
@@ -114,9 +126,9 @@ TEST(TaxComputation, StateDisability) {
         const char* basis;
         int period;
         const char *maximum, *periodMaximum;
-    } maxima[] = {{"W", 1, "10", "10"},     {"W", 2, "10", "20"},    {"W", 3, "10", "21.60"}, {"W", 4, "10", "43"},
-                  {"M", 1, "100", "23.26"}, {"M", 2, "100", "46.30"}, {"M", 3, "100", "50"},  {"M", 4, "100", "100"},
-                  {"X", 2, "12.345", "12.345"}};
+    } maxima[] = {{"W", 1, "10", "10"},  {"W", 2, "10", "20"},     {"W", 3, "10", "21.60"},
+                  {"W", 4, "10", "43"},  {"M", 1, "100", "23.26"}, {"M", 2, "100", "46.30"},
+                  {"M", 3, "100", "50"}, {"M", 4, "100", "100"},   {"X", 2, "12.345", "12.345"}};
     for (const auto& c : maxima)
         EXPECT_EQ(DisabilityPeriodMaximum(M(c.maximum), c.basis, c.period), M(c.periodMaximum))
             << c.basis << c.period;
@@ -142,7 +154,10 @@ TEST(TaxComputation, FicaCaps) {
     // Limit 100000 x 0.062 = 6200.
     const struct {
         const char *wageBase, *ytd, *oasdi;
-    } cases[] = {{"1000", "0", "62.00"}, {"1000", "6150", "50.00"}, {"1000", "6200", "0"}, {"1000", "6300", "0"},
+    } cases[] = {{"1000", "0", "62.00"},
+                 {"1000", "6150", "50.00"},
+                 {"1000", "6200", "0"},
+                 {"1000", "6300", "0"},
                  {"-50", "0", "0"}};
     for (const auto& c : cases)
         EXPECT_EQ(OasdiWithholding(M(c.wageBase), 0.062f, M("100000"), M(c.ytd)), M(c.oasdi)) << c.ytd;
@@ -156,8 +171,11 @@ TEST(TaxComputation, TaxableCodesThroughTheCalculation) {
     const struct {
         const char* code;
         bool fica, federal, stateLocal;
-    } cases[] = {{"0", false, false, false}, {"1", true, false, false}, {"2", false, false, true},
-                 {"3", true, true, false},   {"4", true, true, true}};
+    } cases[] = {{"0", false, false, false},
+                 {"1", true, false, false},
+                 {"2", false, false, true},
+                 {"3", true, true, false},
+                 {"4", true, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         CycleFixture f;
@@ -175,8 +193,9 @@ TEST(TaxComputation, TaxableCodesThroughTheCalculation) {
                   {Stored("5"), Stored("1")});
         f.Transaction(e, 1, 2, 0, 1, "S", 0, "600");
         Calculate();
-        const auto row = f.db.Rows("SELECT FICAOASDI, FICAMed, TaxFederal, TaxState, StateDisability, TaxLocal, Net "
-                                   "FROM prChecks")[0];
+        const auto row =
+            f.db.Rows("SELECT FICAOASDI, FICAMed, TaxFederal, TaxState, StateDisability, TaxLocal, Net "
+                      "FROM prChecks")[0];
         const Money oasdi = c.fica ? M("37.20") : Money(), med = c.fica ? M("8.70") : Money();
         const Money federal = c.federal ? M("75") : Money(); // 70 + 5 additional
         const Money state = c.stateLocal ? M("30") : Money(), local = c.stateLocal ? M("7") : Money();
@@ -209,7 +228,8 @@ TEST(TaxComputation, YearToDateCapsAndTheJanuaryReset) {
         f.SetRun(january ? QDate(2024, 1, 5) : QDate(2024, 6, 7), 1);
         f.SetFica(0.062, "100000", 0.0145, "999999999");
         const int e = f.Employee(9, "1");
-        f.db.Insert("PayToDate", {{"EmployeeNumber", e}, {"CompanyNumber", 1}, {"ytdFICAOASDI", Stored("6190")}});
+        f.db.Insert("PayToDate",
+                    {{"EmployeeNumber", e}, {"CompanyNumber", 1}, {"ytdFICAOASDI", Stored("6190")}});
         // Two checks, each capped against the same year-to-date amount.
         f.Transaction(e, 1, 2, 0, 1, "S", 0, "1000");
         f.Transaction(e, 1, 2, 1, 1, "S", 0, "1000");
@@ -221,9 +241,7 @@ TEST(TaxComputation, YearToDateCapsAndTheJanuaryReset) {
 }
 
 TEST(TaxComputation, DisabilityThroughTheCalculation) {
-    const struct {
-        const char *pay, *disability;
-    } cases[] = {{"1500", "15"}, {"2500", "20"}};
+    const struct { const char *pay, *disability; } cases[] = {{"1500", "15"}, {"2500", "20"}};
     for (const auto& c : cases) {
         CycleFixture f;
         f.SetRun(QDate(2024, 6, 7), 1, true);
