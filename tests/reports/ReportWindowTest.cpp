@@ -1,0 +1,105 @@
+// The viewer and the transaction window: an edit from the viewer changes prTrans and shows the
+// report again in the same window with the same line selected.
+#include "ReportFixture.h"
+#include "reports/clsPayTrans.h"
+#include "reports/frmPayTransactions.h"
+#include "reports/rptMaster.h"
+#include "shell/TolvarGlobal.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+rptMaster* ShowTransactions() {
+    rptMaster* viewer = nullptr;
+    clsReport::SetViewerFactory([&](clsReport& engine) -> ReportSink* {
+        viewer = new rptMaster;
+        viewer->setWindowTitle(engine.ReportName());
+        return viewer;
+    });
+    clsReport::StartFromMenu();
+    RunPayrollTransactions();
+    clsReport::SetViewerFactory({});
+    return viewer;
+}
+
+int RowOf(QListWidget* list, const QString& start) {
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().startsWith(start)) return i;
+    return -1;
+}
+
+TEST(ReportWindows, EditFromTheViewerChangesTransactionsAndRefreshesTheSameViewer) {
+    TestDatabase db;
+    ReportFixture run(db);
+    rptMaster* viewer = ShowTransactions();
+    ASSERT_NE(viewer, nullptr);
+    auto* list = viewer->findChild<QListWidget*>(QStringLiteral("lstView"));
+    EXPECT_TRUE(viewer->findChild<QLabel*>(QStringLiteral("lblEdit"))->isVisibleTo(viewer));
+    const int row = RowOf(list, QStringLiteral("100 Smithers-Montgomery,"));
+    ASSERT_GE(row, 0);
+    list->setCurrentRow(row);
+    int opened = 0;
+    rptMaster::EditTransactions = [&](rptMaster&, qint64 employee) {
+        ++opened;
+        EXPECT_EQ(employee, run.smithers);   // not Smith, whose ID starts with the same "100"
+        frmPayTransactions window;
+        window.SetEmployee(employee);
+        window.HideAdjustments();
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("PR Transactions for: Smithers-Montgomery, Wanda"));
+        EXPECT_FALSE(window.grdAdjustments->isVisibleTo(&window));
+        window.grdRates->item(0, 5)->setText(QStringLiteral("12.5"));   // hours
+        window.Cmd_Click(0);                                            // SAVE
+        EXPECT_TRUE(TolvarGlobal::NoNewReport);
+    };
+    viewer->lstView_DblClick();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT Hours FROM prTrans WHERE EmployeeNumber = ?"), {run.smithers}).toDouble(), 12.5);
+    EXPECT_EQ(list->currentRow(), row);
+    EXPECT_TRUE(list->item(row)->text().contains(QStringLiteral("   12.50|")));
+    EXPECT_TRUE(list->item(row)->text().endsWith(QStringLiteral("250.00")));
+
+    // A line that is no employee line.
+    list->setCurrentRow(0);
+    viewer->lstView_DblClick();
+    EXPECT_EQ(opened, 1);
+    ASSERT_FALSE(db.Presenter().shown.isEmpty());
+    EXPECT_EQ(db.Presenter().shown.last().text, QStringLiteral("You must select the Employee Name line to edit the transactions."));
+    delete viewer;
+}
+
+TEST(ReportWindows, PrintToThePdfPrinterRemembersThePrinter) {
+    TestDatabase db;
+    ReportFixture run(db);
+    rptMaster* viewer = ShowTransactions();
+    ASSERT_NE(viewer, nullptr);
+    viewer->Form_Activate();
+    auto* printers = viewer->findChild<QComboBox*>(QStringLiteral("lstPrinters"));
+    printers->setCurrentIndex(printers->findText(QStringLiteral("PDF file")));
+    viewer->pdfPath = db.Folder() + QStringLiteral("/transactions.pdf");
+    viewer->Cmd_Click(0);
+    QFile pdf(viewer->pdfPath);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-1.4"));
+    EXPECT_TRUE(bytes.contains("(    PAYROLL TRANSACTION REPORT     -     page 1) Tj"));
+    EXPECT_EQ(bytes.count("/Type /Page "), 2);   // the run, then the report totals
+    delete viewer;   // closing stores the choice for this report
+    EXPECT_EQ(TolvarGlobal::GetSetting(QStringLiteral("Tolvar"), QStringLiteral("Printers"),
+                                       QStringLiteral("PayrollTransactions")),
+              QStringLiteral("PDF file"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
