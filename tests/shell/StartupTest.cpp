@@ -41,6 +41,7 @@ TEST(Startup, DataFolderFromTheBrenmarSetting) {
     ResolveDataFolder();
     EXPECT_EQ(DataFolder, db.Folder() + "/shared/");
     EXPECT_EQ(PayrollDatabasePath, db.Folder() + "/shared/tolvar.db");
+    DeleteSetting("Brenmar", "Options", "DefaultDataBase");
 }
 
 TEST(Startup, OpensTheDatabaseAndAppliesTheUpgrades) {
