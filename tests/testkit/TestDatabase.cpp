@@ -3,6 +3,7 @@
 #include "database/Schema.h"
 #include "shell/TolvarGlobal.h"
 
+#include <QSettings>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -11,6 +12,8 @@ TestDatabase::TestDatabase() {
     oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toLocal8Bit());
+    // Qt reads XDG_CONFIG_HOME once per process; point the settings store at this test's folder.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("config")));
     Schema::CreatePayrollDatabase(Path());
     TolvarGlobal::DataFolder = dir_.path() + QLatin1Char('/');
     TolvarGlobal::PayrollDatabasePath = Path();
