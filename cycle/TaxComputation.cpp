@@ -28,6 +28,31 @@ Money RoundedToCents(double dollars) {
     return Money::FromCents(cents);
 }
 
+// n / d (d > 0) rounded half to even, for products too wide for 64 bits.
+std::int64_t DivRoundHalfEven128(__int128 n, __int128 d) {
+    __int128 q = n / d;
+    const __int128 r = n % d;
+    const __int128 twice = 2 * (r < 0 ? -r : r);
+    if (twice > d || (twice == d && q % 2 != 0)) q += n < 0 ? -1 : 1;
+    return static_cast<std::int64_t>(q);
+}
+
+// amount x rate rounded to the cent, a tie to the even cent, on the exact value of the
+// single-precision rate (0.062 is held as 0.0619999989...). Worked in integers, so the
+// outcome near half a cent does not depend on the size of the amount.
+Money ProductToCents(Money amount, float rate) {
+    // rate = fraction x 2^exponent = mantissa / 2^shift, with a mantissa of 24 bits (exact).
+    int exponent = 0;
+    const float fraction = std::frexp(rate, &exponent);
+    const auto mantissa = static_cast<std::int64_t>(std::ldexp(fraction, 24));
+    const int shift = 24 - exponent;
+    if (rate == 0 || !std::isfinite(rate) || shift <= 0 || shift > 110)
+        return RoundedToCents(amount.ToDouble() * double(rate));
+    // cents = raw ten-thousandths x mantissa / (100 x 2^shift)
+    return Money::FromCents(DivRoundHalfEven128(static_cast<__int128>(amount.Raw()) * mantissa,
+                                                static_cast<__int128>(100) << shift));
+}
+
 // amount x numerator / denominator, rounded to the cent; exact.
 Money ScaledToCents(Money amount, std::int64_t numerator, std::int64_t denominator) {
     return Money::FromCents(DivRoundHalfEven(amount.Raw() * numerator, denominator * 100));
@@ -75,15 +100,15 @@ int PayPeriod(int payFrequency) {
 }
 
 Money OasdiWithholding(Money wageBase, float rate, Money yearlyWageMaximum, Money yearToDate) {
-    Money o = RoundedToCents(wageBase.ToDouble() * double(rate));
-    const Money limit = RoundedToCents(yearlyWageMaximum.ToDouble() * double(rate));
+    Money o = ProductToCents(wageBase, rate);
+    const Money limit = ProductToCents(yearlyWageMaximum, rate);
     if (o + yearToDate > limit) o = limit - yearToDate;
     return o > Money() ? o : Money();
 }
 
 Money MedicareWithholding(Money wageBase, float rate, Money yearlyWageMaximum, Money yearToDate) {
     Money m = wageBase * double(rate); // kept to four decimals
-    const Money limit = RoundedToCents(yearlyWageMaximum.ToDouble() * double(rate));
+    const Money limit = ProductToCents(yearlyWageMaximum, rate);
     if (m + yearToDate > limit) m = limit - yearToDate;
     return m > Money() ? m : Money();
 }
@@ -170,12 +195,13 @@ Money CalcTax(const TaxTable& table, Money wageBase, const QString& marriageStat
     const int married = table.separateTables && marriageStatus.trimmed() != QLatin1String("S") ? 1 : 0;
     const int period = PayPeriod(payFrequency);
 
-    // State disability: a share of the wage base, no more than the period's maximum.
+    // State disability: a share of the wage base, no more than the period's maximum, rounded
+    // to the cent once (the share is not first kept to four decimals: 11.11495 is 11.11).
     Money v;
     if (table.disabilityRate != 0) {
-        v = disability + wageBase * table.disabilityRate;
+        const double share = disability.ToDouble() + wageBase.ToDouble() * table.disabilityRate;
         const Money x = DisabilityPeriodMaximum(table.disabilityMax, table.disabilityBasis, period);
-        if (v > x) v = x;
+        v = share > x.ToDouble() ? x : RoundedToCents(share);
     }
     disability = v.RoundCents();
 

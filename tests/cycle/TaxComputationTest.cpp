@@ -150,6 +150,26 @@ TEST(TaxComputation, StateDisability) {
     EXPECT_EQ(d, M("3")); // no table: unchanged
 }
 
+TEST(TaxComputation, DisabilityIsRoundedOnceToTheCent) {
+    // rate x wage base goes to the cent in one rounding: 11.11495 is 11.11, not 11.1150 and
+    // then 11.12. A product exactly half-way still goes to the even cent.
+    const struct {
+        double rate;
+        const char *wageBase, *disability;
+    } cases[] = {{0.011, "1010.45", "11.11"}, {0.005, "1002.99", "5.01"}, {0.011, "10.45", "0.11"},
+                 {0.005, "5.00", "0.02"},     {0.005, "3.00", "0.02"},    {0.011, "2000", "20.00"}};
+    TaxTable table;
+    table.found = true;
+    table.disabilityMax = M("20");
+    table.disabilityBasis = QStringLiteral("W");
+    for (const auto& c : cases) {
+        table.disabilityRate = c.rate;
+        Money d;
+        CalcTax(table, M(c.wageBase), "S", 0, 9, d);
+        EXPECT_EQ(d, M(c.disability)) << c.rate << " x " << c.wageBase;
+    }
+}
+
 TEST(TaxComputation, FicaCaps) {
     // Limit 100000 x 0.062 = 6200.
     const struct {
@@ -158,9 +178,18 @@ TEST(TaxComputation, FicaCaps) {
                  {"1000", "6150", "50.00"},
                  {"1000", "6200", "0"},
                  {"1000", "6300", "0"},
-                 {"-50", "0", "0"}};
+                 {"-50", "0", "0"},
+                 // The rate is held in single precision, 0.0619999989...: a product that would be
+                 // half a cent in decimals lies just below it, whatever the size of the wage base.
+                 {"2.50", "0", "0.15"},
+                 {"102.50", "0", "6.35"},
+                 {"1002.50", "0", "62.15"}};
     for (const auto& c : cases)
-        EXPECT_EQ(OasdiWithholding(M(c.wageBase), 0.062f, M("100000"), M(c.ytd)), M(c.oasdi)) << c.ytd;
+        EXPECT_EQ(OasdiWithholding(M(c.wageBase), 0.062f, M("100000"), M(c.ytd)), M(c.oasdi))
+            << c.wageBase << " " << c.ytd;
+    // A rate held exactly (1/8): a product half-way between two cents goes to the even one.
+    EXPECT_EQ(OasdiWithholding(M("0.04"), 0.125f, M("100000"), Money()), M("0.00"));
+    EXPECT_EQ(OasdiWithholding(M("0.12"), 0.125f, M("100000"), Money()), M("0.02"));
     // Medicare is kept to four decimals; its cap works the same way.
     EXPECT_EQ(MedicareWithholding(M("100.10"), 0.0145f, M("999999999"), Money()), M("1.4514"));
     EXPECT_EQ(MedicareWithholding(M("1000"), 0.0145f, M("10000"), M("140")), M("5"));
