@@ -14,9 +14,20 @@
 namespace pr4PayCalc {
 
 namespace {
-// Hours are kept to three decimals.
-std::int64_t Thousandths(double hours) {
-    return std::llround(hours * 1000.0);
+// Hours in millionths: as many decimals as anyone enters, held exactly so that sums and
+// extensions do not drift.
+constexpr std::int64_t HourScale = 1000000;
+std::int64_t Millionths(double hours) {
+    return std::llround(hours * double(HourScale));
+}
+
+// n / d (d > 0) rounded half to even, for products too wide for 64 bits.
+std::int64_t DivRoundHalfEven128(__int128 n, __int128 d) {
+    __int128 q = n / d;
+    const __int128 r = n % d;
+    const __int128 twice = 2 * (r < 0 ? -r : r);
+    if (twice > d || (twice == d && q % 2 != 0)) q += n < 0 ? -1 : 1;
+    return static_cast<std::int64_t>(q);
 }
 
 // One check being built: its keys and its sums by pay type (index PayType - 1).
@@ -57,12 +68,13 @@ Settings LoadSettings() {
 
 Money Extension(const QString& rateCode, int payType, Money amount, double hours) {
     if (rateCode.trimmed() != QLatin1String("H")) return amount;
-    // rate x hours in ten-thousandths = amount x (3/2 for overtime) x thousandths / 1000,
+    // rate x hours in ten-thousandths = amount x (3/2 for overtime) x millionths / 10^6,
     // rounded once to the cent.
     const std::int64_t numerator = payType == PayType::Overtime ? 3 : 1;
     const std::int64_t denominator = payType == PayType::Overtime ? 2 : 1;
     const std::int64_t cents =
-        DivRoundHalfEven(amount.Raw() * numerator * Thousandths(hours), denominator * 1000 * 100);
+        DivRoundHalfEven128(static_cast<__int128>(amount.Raw()) * numerator * Millionths(hours),
+                            static_cast<__int128>(denominator) * HourScale * 100);
     return Money::FromCents(cents);
 }
 
@@ -124,7 +136,7 @@ bool ProcessPayroll(const Settings& settings, Progress& progress) {
                 auto close = [&](const Check& c) {
                     QVariantList values{employee, c.company, c.department, c.group};
                     for (const std::int64_t h : c.hours)
-                        values << double(h) / 1000.0;
+                        values << double(h) / double(HourScale);
                     for (const Money& g : c.gross)
                         values << g.ToStored();
                     values << c.net.ToStored();
@@ -150,7 +162,7 @@ bool ProcessPayroll(const Settings& settings, Progress& progress) {
                     }
                     const Money e = Extension(t.rateCode, t.payType, t.amount, t.hours);
                     if (t.payType >= PayType::Regular && t.payType <= PayType::NonTaxableOther) {
-                        current.hours[t.payType - 1] += Thousandths(t.hours);
+                        current.hours[t.payType - 1] += Millionths(t.hours);
                         current.gross[t.payType - 1] += e;
                         if (t.payType == PayType::NonTaxableOther)
                             current.nonTaxable += e;

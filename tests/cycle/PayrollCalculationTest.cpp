@@ -34,6 +34,7 @@ TEST(PayrollCalculation, Extension) {
         {"S", 1, "123.4567", 3, "123.4567"},                                 // salaried: carried as entered
         {"H", 1, "12.345", 1, "12.34"},      {"H", 1, "12.355", 1, "12.36"}, // ties to the even cent
         {"H", 2, "10.01", 1, "15.02"},       {"H", 1, "15.10", 7.5, "113.25"}, {"H", 7, "8", 2.25, "18"},
+        {"H", 1, "20", 7.3333, "146.67"},    {"H", 2, "20", 0.3333, "10.00"}, // hours as entered
     };
     for (const auto& c : cases)
         EXPECT_EQ(Extension(c.rateCode, c.payType, M(c.amount), c.hours), M(c.pay))
@@ -55,6 +56,19 @@ TEST(PayrollCalculation, HoursAndGrossByPayType) {
     EXPECT_EQ(rows[0], (QVariantList{40.0, 5.0, 8.0, Stored("500"), Stored("93.75"), Stored("100"),
                                      Stored("30"), Stored("723.75")}));
     EXPECT_EQ(f.Step(), 3);
+}
+
+TEST(PayrollCalculation, HoursKeepEveryDecimalEntered) {
+    CycleFixture f;
+    f.SetRun(QDate(2024, 6, 7), 1);
+    const int e = f.Employee();
+    f.Transaction(e, 1, 2, 0, 1, "H", 7.3333, "20");
+    f.Transaction(e, 1, 2, 0, 1, "H", 0.0004, "20");
+    ASSERT_TRUE(Phase1());
+    const auto rows = f.db.Rows("SELECT HoursRegular, GrossRegular FROM prChecks");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), 7.3337);
+    EXPECT_EQ(rows[0][1], Stored("146.68")); // 146.666 -> 146.67, and 0.008 -> 0.01
 }
 
 TEST(PayrollCalculation, CheckGroupingWithAndWithoutSeparateCompanyChecks) {
