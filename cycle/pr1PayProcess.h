@@ -1,0 +1,46 @@
+#pragma once
+// pr1PayProcess: "Processing Payroll Transactions", the modal window that builds the run's
+// pay transactions once the start window has saved the run's dates. It holds the operator
+// off while it works and offers DONE when the build is over.
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace pr1PayProcess {
+
+inline const QString Caption = QStringLiteral("Processing Payroll Transactions");
+inline const QString PleaseWait = QStringLiteral("Tolvar Locked for Payroll Processing - Please Wait");
+
+class Window : public QDialog {
+    Q_OBJECT
+  public:
+    explicit Window(QWidget* parent = nullptr);
+
+    // Builds the run (pr1PayProcess::Process_Transactions); true when it went through. The
+    // window starts it by itself once shown.
+    bool Process();
+    bool Succeeded() const { return succeeded_; }
+    void cmdDone_Click();
+
+    QLabel* Label1;
+    QProgressBar* ProgressBar1;
+    QPushButton* cmdDone;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    // No way out but DONE while the build runs.
+    void reject() override;
+
+  private:
+    bool started_ = false;
+    bool finished_ = false;
+    bool succeeded_ = false;
+};
+
+// Shows the window modally over parent, builds the run and returns once DONE is pressed;
+// true when the run was built.
+bool RunModal(QWidget* parent = nullptr);
+
+} // namespace pr1PayProcess
