@@ -27,9 +27,13 @@ ChildWindow::~ChildWindow() {
     if (Registry().value(objectName()) == this) Registry().remove(objectName());
 }
 
-ChildWindow* ChildWindow::Find(const QString& windowName) { return Registry().value(windowName); }
+ChildWindow* ChildWindow::Find(const QString& windowName) {
+    return Registry().value(windowName);
+}
 
-QList<ChildWindow*> ChildWindow::OpenWindows() { return Registry().values(); }
+QList<ChildWindow*> ChildWindow::OpenWindows() {
+    return Registry().values();
+}
 
 bool ChildWindow::CloseAll() {
     bool all = true;
@@ -38,9 +42,13 @@ bool ChildWindow::CloseAll() {
     return all;
 }
 
-void ChildWindow::SetWorkspace(QMdiArea* workspace) { g_workspace = workspace; }
+void ChildWindow::SetWorkspace(QMdiArea* workspace) {
+    g_workspace = workspace;
+}
 
-QMdiArea* ChildWindow::Workspace() { return g_workspace.data(); }
+QMdiArea* ChildWindow::Workspace() {
+    return g_workspace.data();
+}
 
 QWidget* ChildWindow::Frame() const {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
@@ -100,14 +108,26 @@ void ChildWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
-int ChildWindow::TwipsToPixels(int twips) { return int(std::lround(twips / 15.0)); }
+int ChildWindow::TwipsToPixels(int twips) {
+    return int(std::lround(twips / 15.0));
+}
 
-int ChildWindow::PixelsToTwips(int pixels) { return pixels * 15; }
+int ChildWindow::PixelsToTwips(int pixels) {
+    return pixels * 15;
+}
 
-int ChildWindow::Top() const { return PixelsToTwips(Frame()->y()); }
-int ChildWindow::Left() const { return PixelsToTwips(Frame()->x()); }
-int ChildWindow::Height() const { return PixelsToTwips(Frame()->height()); }
-int ChildWindow::Width() const { return PixelsToTwips(Frame()->width()); }
+int ChildWindow::Top() const {
+    return PixelsToTwips(Frame()->y());
+}
+int ChildWindow::Left() const {
+    return PixelsToTwips(Frame()->x());
+}
+int ChildWindow::Height() const {
+    return PixelsToTwips(Frame()->height());
+}
+int ChildWindow::Width() const {
+    return PixelsToTwips(Frame()->width());
+}
 
 void ChildWindow::SetPlacement(int top, int left, int height, int width) {
     QWidget* frame = Frame();
@@ -115,4 +135,6 @@ void ChildWindow::SetPlacement(int top, int left, int height, int width) {
     frame->resize(TwipsToPixels(width), TwipsToPixels(height));
 }
 
-void ChildWindow::SetTopLeft(int top, int left) { Frame()->move(TwipsToPixels(left), TwipsToPixels(top)); }
+void ChildWindow::SetTopLeft(int top, int left) {
+    Frame()->move(TwipsToPixels(left), TwipsToPixels(top));
+}

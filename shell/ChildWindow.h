@@ -11,7 +11,7 @@ class QMdiArea;
 
 class ChildWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ChildWindow(const QString& windowName, QWidget* parent = nullptr);
     ~ChildWindow() override;
 
@@ -20,7 +20,8 @@ public:
     static QList<ChildWindow*> OpenWindows();
     // The open window of that name brought to the front, or else a new one from make, shown.
     template <class T>
-    static T* ShowOnce(const QString& windowName, const std::function<T*()>& make = [] { return new T; }) {
+    static T* ShowOnce(
+        const QString& windowName, const std::function<T*()>& make = [] { return new T; }) {
         if (ChildWindow* open = Find(windowName)) {
             open->BringToFront();
             return dynamic_cast<T*>(open);
@@ -54,14 +55,14 @@ public:
     void SetPlacement(int top, int left, int height, int width);
     void SetTopLeft(int top, int left);
 
-protected:
+  protected:
     // Asked before the window closes; false keeps it open.
     virtual bool QueryUnload() { return true; }
     // Runs once as the window closes.
     virtual void Form_Unload() {}
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     QWidget* Frame() const;
     bool standsAlone_ = false;
     bool unloaded_ = false;

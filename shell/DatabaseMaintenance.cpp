@@ -19,7 +19,8 @@ QStringList CheckIntegrity(clsConnection& connection) {
     TV_PROC("DatabaseMaintenance_CheckIntegrity");
     QSqlQuery q = Db::Exec(connection.cn(), QStringLiteral("PRAGMA integrity_check"));
     QStringList findings;
-    while (q.next()) findings << q.value(0).toString();
+    while (q.next())
+        findings << q.value(0).toString();
     if (findings == QStringList{QStringLiteral("ok")}) findings.clear();
     return findings;
 }
@@ -43,11 +44,13 @@ void Copy(clsConnection& connection, const QString& target) {
     }
     if (targetInfo.exists() && !QFile::remove(targetInfo.absoluteFilePath())) {
         QFile::remove(passing);
-        throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("The file %1 cannot be replaced.").arg(target));
+        throw TolvarError(ErrorNumber::CannotOpen,
+                          QStringLiteral("The file %1 cannot be replaced.").arg(target));
     }
     if (!QFile::rename(passing, targetInfo.absoluteFilePath())) {
         QFile::remove(passing);
-        throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("The copy cannot be named %1.").arg(target));
+        throw TolvarError(ErrorNumber::CannotOpen,
+                          QStringLiteral("The copy cannot be named %1.").arg(target));
     }
 }
 

@@ -4,6 +4,6 @@
 #include "shell/LogError.h"
 
 class MessageBoxPresenter : public Presenter {
-public:
+  public:
     int Show(const QString& text, int buttons, const QString& title) override;
 };

@@ -23,7 +23,8 @@ void FillList(QWidget* list, const PickLists::Rows& rows) {
     const QSignalBlocker quiet(list);
     if (auto* combo = qobject_cast<QComboBox*>(list)) {
         combo->clear();
-        for (const PickLists::Row& row : rows) combo->addItem(row.text, row.key);
+        for (const PickLists::Row& row : rows)
+            combo->addItem(row.text, row.key);
         combo->setCurrentIndex(-1);
     } else if (auto* box = qobject_cast<QListWidget*>(list)) {
         box->clear();
@@ -69,9 +70,13 @@ void GetEmployees(QWidget* frm, bool byId) {
     FillList(list, PickLists::Employees(byId, IsKeyedList(list)));
 }
 
-void GetStates(QWidget* frm) { FillList(ListControl(frm, QStringLiteral("lstStates")), PickLists::States()); }
+void GetStates(QWidget* frm) {
+    FillList(ListControl(frm, QStringLiteral("lstStates")), PickLists::States());
+}
 
-void GetUnions(QWidget* frm) { FillList(ListControl(frm, QStringLiteral("lstUnions")), PickLists::Unions()); }
+void GetUnions(QWidget* frm) {
+    FillList(ListControl(frm, QStringLiteral("lstUnions")), PickLists::Unions());
+}
 
 void GetTaxTables(QWidget* frm, QWidget* list) {
     FillList(list ? list : ListControl(frm, QStringLiteral("lstTaxtables")), PickLists::TaxTables());
@@ -89,13 +94,15 @@ void getAccounts(QWidget* list, int order, const QString& majorCategory) {
 QString SearchList(QWidget* list, const QString& text, int col) {
     PickLists::Rows rows;
     if (auto* combo = qobject_cast<QComboBox*>(list)) {
-        for (int i = 0; i < combo->count(); ++i) rows << PickLists::Row{combo->itemText(i), combo->itemData(i)};
+        for (int i = 0; i < combo->count(); ++i)
+            rows << PickLists::Row{combo->itemText(i), combo->itemData(i)};
     } else if (auto* box = qobject_cast<QListWidget*>(list)) {
         for (int i = 0; i < box->count(); ++i)
             rows << PickLists::Row{box->item(i)->text(), box->item(i)->data(Qt::UserRole)};
     } else if (auto* tree = qobject_cast<QTreeWidget*>(list)) {
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            rows << PickLists::Row{tree->topLevelItem(i)->text(0), tree->topLevelItem(i)->data(0, Qt::UserRole)};
+            rows << PickLists::Row{tree->topLevelItem(i)->text(0),
+                                   tree->topLevelItem(i)->data(0, Qt::UserRole)};
     }
     const int found = PickLists::Find(rows, text);
     if (found < 0) return QString();

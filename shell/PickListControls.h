@@ -17,11 +17,11 @@ bool IsKeyedList(const QWidget* list);
 // The control of that name: frm itself when it bears the name, else its child; nullptr if none.
 QWidget* ListControl(QWidget* frm, const QString& name);
 
-void GetCompanies(QWidget* frm);                       // lstCompanies
+void GetCompanies(QWidget* frm);                          // lstCompanies
 void GetDepartments(QWidget* frm, int companyNumber = 0); // lstDepartments; its text is emptied
-void GetEmployees(QWidget* frm, bool byId);            // lstEmployees
-void GetStates(QWidget* frm);                          // lstStates
-void GetUnions(QWidget* frm);                          // lstUnions
+void GetEmployees(QWidget* frm, bool byId);               // lstEmployees
+void GetStates(QWidget* frm);                             // lstStates
+void GetUnions(QWidget* frm);                             // lstUnions
 void GetTaxTables(QWidget* frm, QWidget* list = nullptr); // list, else lstTaxtables
 void GetAdjustments(QWidget* frm, std::optional<int> employeeNumber = std::nullopt); // lstAdjustments
 void getAccounts(QWidget* list, int order = 0, const QString& majorCategory = {});

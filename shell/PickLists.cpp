@@ -7,18 +7,21 @@
 #include <QSqlQuery>
 
 namespace {
-QString Trim(const QVariant& value) { return value.isNull() ? QString() : value.toString().trimmed(); }
+QString Trim(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString().trimmed();
+}
 
 // Runs a loader's query and adds one row per record. A reported failure shows message (with
 // the error's details) as a critical message titled with the running procedure, and keeps
 // the rows added so far.
 template <class MakeRow>
-PickLists::Rows Load(const QSqlDatabase& db, const QString& sql, const QVariantList& values, const QString& message,
-                     MakeRow makeRow) {
+PickLists::Rows Load(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                     const QString& message, MakeRow makeRow) {
     PickLists::Rows rows;
     try {
         QSqlQuery q = Db::Exec(db, sql, values);
-        while (q.next()) rows << makeRow(q);
+        while (q.next())
+            rows << makeRow(q);
     } catch (const TolvarError& e) {
         if (e.Number() != ErrorNumber::NoCurrentRecord)
             ShowError(message, MsgStyle::Critical, LogError::CurrentProc(), &e);
@@ -29,7 +32,9 @@ PickLists::Rows Load(const QSqlDatabase& db, const QString& sql, const QVariantL
 
 namespace PickLists {
 
-QString Pad50(const QString& text) { return Lathmere::rtpad(text.left(50), 50); }
+QString Pad50(const QString& text) {
+    return Lathmere::rtpad(text.left(50), 50);
+}
 
 Rows Companies(bool fp) {
     TV_PROC("TolvarGlobal_GetCompanies");
@@ -51,8 +56,8 @@ Rows Departments(int companyNumber) {
         values << companyNumber;
     }
     sql += QStringLiteral(" ORDER BY Name");
-    return Load(TolvarGlobal::gConnection.cn(), sql, values, QStringLiteral("Error while reading Departments table: "),
-                [](const QSqlQuery& q) {
+    return Load(TolvarGlobal::gConnection.cn(), sql, values,
+                QStringLiteral("Error while reading Departments table: "), [](const QSqlQuery& q) {
                     const QVariant name = q.value(QStringLiteral("Name"));
                     return Row{Pad50(name.isNull() ? QString() : name.toString()),
                                q.value(QStringLiteral("Department Number")).toInt()};
@@ -64,8 +69,8 @@ Rows Employees(bool byId, bool fp) {
     const QString sql = QStringLiteral("SELECT * FROM Employee") +
                         (byId ? QStringLiteral(" ORDER BY EmployeeID")
                               : QStringLiteral(" ORDER BY LastName, FirstName, MiddleName"));
-    return Load(TolvarGlobal::gConnection.cn(), sql, {}, QStringLiteral("Error while reading Employee Table: "),
-                [fp](const QSqlQuery& q) {
+    return Load(TolvarGlobal::gConnection.cn(), sql, {},
+                QStringLiteral("Error while reading Employee Table: "), [fp](const QSqlQuery& q) {
                     const QString name = Trim(q.value(QStringLiteral("LastName"))) + QStringLiteral(", ") +
                                          Trim(q.value(QStringLiteral("FirstName"))) + QLatin1Char(' ') +
                                          Trim(q.value(QStringLiteral("MiddleName")));
@@ -78,7 +83,8 @@ Rows Employees(bool byId, bool fp) {
 Rows States() {
     TV_PROC("TolvarGlobal_GetStates");
     Rows rows;
-    QSqlQuery q = Db::Exec(TolvarGlobal::gConnection.cn(), QStringLiteral("SELECT * FROM States ORDER BY Code"));
+    QSqlQuery q =
+        Db::Exec(TolvarGlobal::gConnection.cn(), QStringLiteral("SELECT * FROM States ORDER BY Code"));
     while (q.next()) {
         const QString code = q.value(QStringLiteral("Code")).toString();
         rows << Row{code + QLatin1Char('-') + q.value(QStringLiteral("StateName")).toString(), code};
@@ -92,7 +98,8 @@ Rows Unions() {
     QSqlQuery q(TolvarGlobal::gConnection.cn());
     if (!q.exec(QStringLiteral("SELECT * FROM UnionName ORDER BY Name"))) return rows;
     while (q.next())
-        rows << Row{q.value(QStringLiteral("Name")).toString(), q.value(QStringLiteral("UnionNumber")).toInt()};
+        rows << Row{q.value(QStringLiteral("Name")).toString(),
+                    q.value(QStringLiteral("UnionNumber")).toInt()};
     return rows;
 }
 
@@ -107,16 +114,17 @@ Rows TaxTables() {
 
 Rows Adjustments(std::optional<int> employeeNumber) {
     TV_PROC("TolvarGlobal_GetAdjustments");
-    QSqlQuery q = employeeNumber
-                      ? Db::Exec(TolvarGlobal::gConnection.cn(),
-                                 QStringLiteral("SELECT Adjustments.*, AdjustmentNames.Description "
-                                                "FROM Adjustments, AdjustmentNames "
-                                                "WHERE Adjustments.EmployeeNumber = ? "
-                                                "AND AdjustmentNames.AdjustmentNumber = Adjustments.AdjustmentNumber "
-                                                "ORDER BY Adjustments.rowid"),
-                                 {*employeeNumber})
-                      : Db::Exec(TolvarGlobal::gConnection.cn(),
-                                 QStringLiteral("SELECT * FROM AdjustmentNames ORDER BY rowid"));
+    QSqlQuery q =
+        employeeNumber
+            ? Db::Exec(TolvarGlobal::gConnection.cn(),
+                       QStringLiteral("SELECT Adjustments.*, AdjustmentNames.Description "
+                                      "FROM Adjustments, AdjustmentNames "
+                                      "WHERE Adjustments.EmployeeNumber = ? "
+                                      "AND AdjustmentNames.AdjustmentNumber = Adjustments.AdjustmentNumber "
+                                      "ORDER BY Adjustments.rowid"),
+                       {*employeeNumber})
+            : Db::Exec(TolvarGlobal::gConnection.cn(),
+                       QStringLiteral("SELECT * FROM AdjustmentNames ORDER BY rowid"));
     Rows rows;
     while (q.next())
         rows << Row{Lathmere::rtpad(q.value(QStringLiteral("Description")).toString(), 32),
@@ -133,16 +141,23 @@ Rows Accounts(bool fp, int order, const QString& majorCategory) {
         values << majorCategory.trimmed();
     }
     switch (order) {
-    case 1: sql += QStringLiteral(" ORDER BY MajorCategory, MinorCategory, \"Account Number\""); break;
-    case 2: sql += QStringLiteral(" ORDER BY OldAccountNumber, OldSubNumber"); break;
-    default: sql += QStringLiteral(" ORDER BY Description"); break;
+    case 1:
+        sql += QStringLiteral(" ORDER BY MajorCategory, MinorCategory, \"Account Number\"");
+        break;
+    case 2:
+        sql += QStringLiteral(" ORDER BY OldAccountNumber, OldSubNumber");
+        break;
+    default:
+        sql += QStringLiteral(" ORDER BY Description");
+        break;
     }
     return Load(TolvarGlobal::gLedgerConnection.cn(), sql, values,
                 QStringLiteral("Error while reading Accounts table: "), [fp](const QSqlQuery& q) {
                     const QString description = q.value(QStringLiteral("Description")).toString();
                     const int key = q.value(QStringLiteral("Key")).toInt();
-                    const QString text = fp ? Lathmere::rtpad(description, 50)
-                                            : QStringLiteral("%1 ").arg(key, 4, 10, QLatin1Char('0')) + description;
+                    const QString text =
+                        fp ? Lathmere::rtpad(description, 50)
+                           : QStringLiteral("%1 ").arg(key, 4, 10, QLatin1Char('0')) + description;
                     return Row{text, key};
                 });
 }
@@ -150,7 +165,8 @@ Rows Accounts(bool fp, int order, const QString& majorCategory) {
 int Find(const Rows& rows, const QString& text) {
     const auto withoutTrailingBlanks = [](const QString& s) {
         qsizetype n = s.size();
-        while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+        while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+            --n;
         return s.left(n);
     };
     const QString wanted = withoutTrailingBlanks(text);

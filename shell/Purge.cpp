@@ -7,7 +7,8 @@ namespace Purge {
 
 int TerminatedEmployees(clsConnection& connection) {
     TV_PROC("Purge_TerminatedEmployees");
-    return Db::Exec(connection.cn(), QStringLiteral("DELETE FROM Employee WHERE PayFrequency = 0")).numRowsAffected();
+    return Db::Exec(connection.cn(), QStringLiteral("DELETE FROM Employee WHERE PayFrequency = 0"))
+        .numRowsAffected();
 }
 
 int UnionEarnings(clsConnection& connection) {

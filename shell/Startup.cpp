@@ -17,13 +17,16 @@ QString UserFromCommandLine(const QStringList& arguments) {
     return commandLine.isEmpty() ? LogonUserName() : commandLine;
 }
 
-bool DemoDataAvailable() { return true; }
+bool DemoDataAvailable() {
+    return true;
+}
 
 bool CreateNewPayrollDatabase(const QString& path, bool demo) {
     TV_PROC("TolvarGlobal_CreateNewPayrollDatabase");
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("The folder %1 cannot be made.").arg(folder));
+        throw TolvarError(ErrorNumber::CannotOpen,
+                          QStringLiteral("The folder %1 cannot be made.").arg(folder));
     Schema::CreatePayrollDatabase(path);
     if (!demo) return false;
     // A database that did not get all of its demo data is removed, so that the next start

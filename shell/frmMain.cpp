@@ -28,7 +28,8 @@ int StoredTwips(const char* key, int defaultValue, bool mustBePositive) {
     const QString text = TolvarGlobal::GetSetting(App, Section, QLatin1String(key)).trimmed();
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::abs(value) > 1e8 || (mustBePositive && value <= 0)) return defaultValue;
+    if (!ok || !std::isfinite(value) || std::abs(value) > 1e8 || (mustBePositive && value <= 0))
+        return defaultValue;
     return int(std::lround(value));
 }
 
@@ -68,9 +69,13 @@ frmMain::~frmMain() {
     if (g_main == this) g_main = nullptr;
 }
 
-frmMain* frmMain::Instance() { return g_main; }
+frmMain* frmMain::Instance() {
+    return g_main;
+}
 
-QAction* frmMain::Action(const QString& name) const { return actions_.value(name); }
+QAction* frmMain::Action(const QString& name) const {
+    return actions_.value(name);
+}
 
 void frmMain::SetCommand(const QString& name, std::function<void()> command) {
     QAction* action = Action(name);
@@ -113,7 +118,8 @@ void frmMain::BuildMenus() {
     edit->setObjectName(QStringLiteral("edit"));
     AddItem(edit, "edit_cut", QStringLiteral("Cu&t"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
     AddItem(edit, "edit_copy", QStringLiteral("&Copy"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    AddItem(edit, "edit_paste", QStringLiteral("&Paste"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+    AddItem(edit, "edit_paste", QStringLiteral("&Paste"))
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
     AddSeparator(edit, "edit_sep1");
     AddItem(edit, "edit_options", QStringLiteral("&Options"));
     // The entry fields handle their own cut, copy and paste keys; the menu items stay
@@ -184,7 +190,7 @@ void frmMain::FillWindowList() {
     windowListActions_.clear();
     for (QMdiSubWindow* sub : workspace_->subWindowList()) {
         QAction* item = windowMenu_->addAction(sub->windowTitle().isEmpty() ? sub->widget()->objectName()
-                                                                              : sub->windowTitle());
+                                                                            : sub->windowTitle());
         item->setCheckable(true);
         item->setChecked(sub == workspace_->activeSubWindow());
         connect(item, &QAction::triggered, this, [this, sub] { workspace_->setActiveSubWindow(sub); });
@@ -213,8 +219,8 @@ void frmMain::showEvent(QShowEvent* event) {
 
 void frmMain::Form_Activate() {
     TV_PROC("frmMain_Form_Activate");
-    setWindowTitle(Caption + QStringLiteral(" [User->") + TolvarGlobal::CurrentUser + QStringLiteral(", Database->") +
-                   TolvarGlobal::PayrollDatabasePath + QStringLiteral("]"));
+    setWindowTitle(Caption + QStringLiteral(" [User->") + TolvarGlobal::CurrentUser +
+                   QStringLiteral(", Database->") + TolvarGlobal::PayrollDatabasePath + QStringLiteral("]"));
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {
@@ -224,8 +230,10 @@ void frmMain::resizeEvent(QResizeEvent* event) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    if (Form_Unload()) event->accept();
-    else event->ignore();
+    if (Form_Unload())
+        event->accept();
+    else
+        event->ignore();
 }
 
 bool frmMain::Form_Unload() {
@@ -247,7 +255,8 @@ bool frmMain::Form_Unload() {
         if (!minimised)
             TolvarGlobal::SaveSetting(App, Section, QStringLiteral("WindowState"),
                                       maximised ? QStringLiteral("2") : QStringLiteral("0"));
-        TolvarGlobal::SaveSetting(App, Section, QStringLiteral("DefaultDataBase"), TolvarGlobal::PayrollDatabasePath);
+        TolvarGlobal::SaveSetting(App, Section, QStringLiteral("DefaultDataBase"),
+                                  TolvarGlobal::PayrollDatabasePath);
     } catch (const TolvarError& e) {
         ShowError(QString(), MsgStyle::OK, QStringLiteral("BRENMAR Shutdown"), &e);
     }
@@ -267,14 +276,15 @@ void frmMain::ClearStatus() {
 void frmMain::tasks_purgeemp_Click() {
     TV_PROC("frmMain_tasks_purgeemp_Click");
     const QString title = QStringLiteral("Purge Terminated Employees");
-    if (ShowError(QStringLiteral("Are you sure that you want to PURGE all terminated employees?"), MsgStyle::YesNo,
-                  windowTitle()) != MsgAnswer::Yes)
+    if (ShowError(QStringLiteral("Are you sure that you want to PURGE all terminated employees?"),
+                  MsgStyle::YesNo, windowTitle()) != MsgAnswer::Yes)
         return;
     try {
         WaitCursor wait;
         Purge::TerminatedEmployees(TolvarGlobal::gConnection);
     } catch (const TolvarError& e) {
-        ShowError(QStringLiteral("The terminated employees were not purged: "), MsgStyle::Critical, title, &e);
+        ShowError(QStringLiteral("The terminated employees were not purged: "), MsgStyle::Critical, title,
+                  &e);
         return;
     }
     ShowError(QStringLiteral("DONE!"), MsgStyle::OK, title);
@@ -321,17 +331,19 @@ void frmMain::file_repair_Click() {
         WaitCursor wait;
         findings = DatabaseMaintenance::CheckIntegrity(TolvarGlobal::gConnection);
     } catch (const TolvarError& e) {
-        ShowError(QStringLiteral("The payroll database could not be checked: "), MsgStyle::Critical, title, &e);
+        ShowError(QStringLiteral("The payroll database could not be checked: "), MsgStyle::Critical, title,
+                  &e);
         return;
     }
     if (findings.isEmpty()) {
-        ShowError(QStringLiteral("The payroll database was checked and is sound; it needs no repair."), MsgStyle::OK,
-                  title);
+        ShowError(QStringLiteral("The payroll database was checked and is sound; it needs no repair."),
+                  MsgStyle::OK, title);
         return;
     }
     const int shown = 10;
-    QString text = QStringLiteral("The check found %1 fault(s) in the payroll database: ").arg(findings.size()) +
-                   findings.mid(0, shown).join(QStringLiteral("; "));
+    QString text =
+        QStringLiteral("The check found %1 fault(s) in the payroll database: ").arg(findings.size()) +
+        findings.mid(0, shown).join(QStringLiteral("; "));
     if (findings.size() > shown) text += QStringLiteral("; ...");
     text += QStringLiteral(". Make a copy of the database now and restore the last good copy.");
     ShowError(text, MsgStyle::Critical, title);
@@ -340,11 +352,11 @@ void frmMain::file_repair_Click() {
 void frmMain::file_copy_Click() {
     TV_PROC("frmMain_file_copy_Click");
     const QString title = QStringLiteral("Copy Database");
-    const QString target =
-        ChooseCopyTarget ? ChooseCopyTarget()
-                         : QFileDialog::getSaveFileName(this, title,
-                                                        TolvarGlobal::DataFolder + QStringLiteral("tolvar-copy.db"),
-                                                        QStringLiteral("Databases (*.db);;All files (*)"));
+    const QString target = ChooseCopyTarget
+                               ? ChooseCopyTarget()
+                               : QFileDialog::getSaveFileName(
+                                     this, title, TolvarGlobal::DataFolder + QStringLiteral("tolvar-copy.db"),
+                                     QStringLiteral("Databases (*.db);;All files (*)"));
     if (target.isEmpty()) return;
     try {
         WaitCursor wait;
@@ -354,8 +366,8 @@ void frmMain::file_copy_Click() {
                   MsgStyle::Critical, title, &e);
         return;
     }
-    ShowError(QStringLiteral("The payroll database has been copied to ") + target + QStringLiteral("."), MsgStyle::OK,
-              title);
+    ShowError(QStringLiteral("The payroll database has been copied to ") + target + QStringLiteral("."),
+              MsgStyle::OK, title);
 }
 
 void frmMain::file_exit_Click() {
@@ -384,6 +396,10 @@ void frmMain::Tile(Qt::Orientation orientation) {
     }
 }
 
-void frmMain::window_horizontal_Click() { Tile(Qt::Horizontal); }
+void frmMain::window_horizontal_Click() {
+    Tile(Qt::Horizontal);
+}
 
-void frmMain::window_verticle_Click() { Tile(Qt::Vertical); }
+void frmMain::window_verticle_Click() {
+    Tile(Qt::Vertical);
+}

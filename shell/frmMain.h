@@ -14,7 +14,7 @@ class QMenu;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // The stored caption; the first activation adds the user and the database.
     static inline const QString Caption = QStringLiteral("Tolvar ");
     // Placement defaults in twips.
@@ -48,12 +48,12 @@ public:
     // (tests replace it).
     std::function<QString()> ChooseCopyTarget;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void BuildMenus();
     QAction* AddItem(QMenu* menu, const char* name, const QString& caption);
     void AddSeparator(QMenu* menu, const char* name);

@@ -11,11 +11,13 @@ QPointer<frmMessage> g_message;
 }
 
 frmMessage::frmMessage(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmMessage"));
     setWindowTitle(Caption);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(ChildWindow::TwipsToPixels(WidthTwips), std::max(1, ChildWindow::TwipsToPixels(HeightTwips)));
+    setFixedSize(ChildWindow::TwipsToPixels(WidthTwips),
+                 std::max(1, ChildWindow::TwipsToPixels(HeightTwips)));
     Form_Load();
 }
 

@@ -5,7 +5,7 @@
 
 class frmMessage : public QWidget {
     Q_OBJECT
-public:
+  public:
     static inline const QString Caption = QStringLiteral("Processing Report . . .");
     static constexpr int WidthTwips = 6510;
     static constexpr int HeightTwips = 30;
@@ -16,6 +16,6 @@ public:
     // Closes the message window when it is open.
     static void CloseMessage();
 
-private:
+  private:
     void Form_Load();
 };

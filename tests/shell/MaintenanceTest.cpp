@@ -71,6 +71,7 @@ TEST(DatabaseMaintenance, CopyIsConsistentWhileAnotherProgramWrites) {
 TEST(DatabaseMaintenance, CopyOntoItselfOrIntoAMissingFolderIsRefused) {
     TestDatabase db;
     EXPECT_THROW(DatabaseMaintenance::Copy(db.Connection(), db.Path()), TolvarError);
-    EXPECT_THROW(DatabaseMaintenance::Copy(db.Connection(), db.Folder() + "/no/such/folder/x.db"), TolvarError);
+    EXPECT_THROW(DatabaseMaintenance::Copy(db.Connection(), db.Folder() + "/no/such/folder/x.db"),
+                 TolvarError);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM Control").toInt(), 1);
 }

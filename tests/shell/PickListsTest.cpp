@@ -14,12 +14,14 @@ using PickLists::Pad50;
 namespace {
 QStringList Texts(const PickLists::Rows& rows) {
     QStringList texts;
-    for (const auto& row : rows) texts << row.text;
+    for (const auto& row : rows)
+        texts << row.text;
     return texts;
 }
 QVariantList Keys(const PickLists::Rows& rows) {
     QVariantList keys;
-    for (const auto& row : rows) keys << row.key;
+    for (const auto& row : rows)
+        keys << row.key;
     return keys;
 }
 } // namespace
@@ -68,8 +70,10 @@ TEST(PickLists, DepartmentsOfOneCompanyOrOfAll) {
 
 TEST(PickLists, EmployeesByNameOrIdInBothTexts) {
     TestDatabase db;
-    db.Insert("Employee", {{"EmployeeID", "E2 "}, {"FirstName", "John "}, {"MiddleName", ""}, {"LastName", "Smith "}});
-    db.Insert("Employee", {{"EmployeeID", "E1"}, {"FirstName", "Ann"}, {"MiddleName", "B"}, {"LastName", "Young"}});
+    db.Insert("Employee",
+              {{"EmployeeID", "E2 "}, {"FirstName", "John "}, {"MiddleName", ""}, {"LastName", "Smith "}});
+    db.Insert("Employee",
+              {{"EmployeeID", "E1"}, {"FirstName", "Ann"}, {"MiddleName", "B"}, {"LastName", "Young"}});
     const auto byName = PickLists::Employees(false, false);
     // No middle name: the plain text keeps the blank after the first name.
     EXPECT_EQ(Texts(byName), QStringList({"E2 Smith, John ", "E1 Young, Ann B"}));
@@ -117,7 +121,8 @@ TEST(PickLists, LedgerAccountsFromVelmora) {
              "(7, ?, 'LIAB'), (12345, 'Wages', 'EXP''S')",
              {longName});
     const auto keyed = PickLists::Accounts(true);
-    EXPECT_EQ(Texts(keyed), QStringList({longName, Lathmere::rtpad("Cash", 50), Lathmere::rtpad("Wages", 50)}));
+    EXPECT_EQ(Texts(keyed),
+              QStringList({longName, Lathmere::rtpad("Cash", 50), Lathmere::rtpad("Wages", 50)}));
     EXPECT_GT(keyed[0].text.size(), 50);
     const auto plain = PickLists::Accounts(false);
     EXPECT_EQ(Texts(plain), QStringList({"0007 " + longName, "0042 Cash", "12345 Wages"}));

@@ -90,9 +90,10 @@ TEST(Startup, FileThatIsNoDatabaseEndsWithTheMessageAndStaysUnchanged) {
         const char* name;
         QByteArray content;
     };
-    const QList<Case> cases{{"junk", QByteArray(4096, 'x')},
-                            {"empty", QByteArray()},
-                            {"cut-off database header", QByteArray("SQLite format 3\0", 16) + QByteArray(200, '\1')}};
+    const QList<Case> cases{
+        {"junk", QByteArray(4096, 'x')},
+        {"empty", QByteArray()},
+        {"cut-off database header", QByteArray("SQLite format 3\0", 16) + QByteArray(200, '\1')}};
     for (const Case& c : cases) {
         TestDatabase db;
         BeforeStartup();
@@ -123,7 +124,8 @@ TEST(Startup, LockedDatabaseEndsWithTheMessage) {
         Db::Exec(holder.cn(), "UPDATE Control SET CycleStep = 1");
         EXPECT_FALSE(OpenDatabases());
         ASSERT_EQ(db.Presenter().shown.size(), 1);
-        EXPECT_TRUE(db.Presenter().shown[0].text.startsWith("Error openning PR Database (" + db.Path() + "): "));
+        EXPECT_TRUE(
+            db.Presenter().shown[0].text.startsWith("Error openning PR Database (" + db.Path() + "): "));
         EXPECT_FALSE(gConnection.IsOpen());
         Db::Exec(holder.cn(), "ROLLBACK");
     }
@@ -147,8 +149,10 @@ TEST(Startup, LedgerSwitch) {
     };
     for (const Case& c : cases) {
         TestDatabase db;
-        if (!c.generalLedger.isValid()) db.Exec("DELETE FROM Control");
-        else db.Exec("UPDATE Control SET GeneralLedger = ?", {c.generalLedger});
+        if (!c.generalLedger.isValid())
+            db.Exec("DELETE FROM Control");
+        else
+            db.Exec("UPDATE Control SET GeneralLedger = ?", {c.generalLedger});
         if (c.ledgerFile) Schema::CreateLedgerDatabase(db.Folder() + "/velmora.db");
         BeforeStartup();
         EXPECT_EQ(OpenDatabases(), c.opens) << c.name;

@@ -12,12 +12,12 @@
 namespace {
 // A window that keeps itself open while it holds unsaved work.
 class Busy : public ChildWindow {
-public:
+  public:
     Busy() : ChildWindow(QStringLiteral("Busy")) {}
     bool keepOpen = true;
     int unloads = 0;
 
-protected:
+  protected:
     bool QueryUnload() override { return !keepOpen; }
     void Form_Unload() override { ++unloads; }
 };

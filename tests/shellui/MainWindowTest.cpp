@@ -18,8 +18,12 @@ using TolvarGlobal::GetSetting;
 using TolvarGlobal::SaveSetting;
 
 namespace {
-QString Stored(const char* key) { return GetSetting("Tolvar", "Settings", QLatin1String(key)); }
-void Store(const char* key, const QString& value) { SaveSetting("Tolvar", "Settings", QLatin1String(key), value); }
+QString Stored(const char* key) {
+    return GetSetting("Tolvar", "Settings", QLatin1String(key));
+}
+void Store(const char* key, const QString& value) {
+    SaveSetting("Tolvar", "Settings", QLatin1String(key), value);
+}
 
 // A database, and a settings store without the main window's section (Qt keeps one settings
 // file for the whole test program, so earlier tests' values must go).
@@ -35,7 +39,7 @@ TEST(frmMain, FirstStartOpensAtTheDefaultPlacement) {
     (void)db;
     frmMain w;
     w.show();
-    EXPECT_EQ(w.pos(), QPoint(67, 67)); // 1000 twips
+    EXPECT_EQ(w.pos(), QPoint(67, 67));   // 1000 twips
     EXPECT_EQ(w.size(), QSize(433, 433)); // 6500 twips
     EXPECT_FALSE(w.isMaximized());
 }
@@ -136,23 +140,50 @@ TEST(frmMain, EveryMenuItemInOrderWithItsCaption) {
             for (QAction* item : menu->actions())
                 seen << item->objectName() + "=" + (item->isSeparator() ? "-" : item->text());
     }
-    const QStringList expected{
-        "&File", "file_compact=&Compact Database", "file_repair=&Repair Database", "file_copy=Co&py Database",
-        "tasks_sep01=-", "tasks_company=Company/Department Master",
-        "tasks_getCompanies=Get Companies From Velmora", "tasks_getDepartments=Get Departments From Velmora",
-        "file_sep1=-", "file_exit=E&xit",
-        "&Edit", "edit_cut=Cu&t", "edit_copy=&Copy", "edit_paste=&Paste", "edit_sep1=-", "edit_options=&Options",
-        "&Payroll Cycle",
-        "&Other Tasks", "tasks_employee=&Employee Maintenance", "tasks_paytodate=&MTD/QTD/YTD",
-        "tasks_adjustments=&Adjustments", "tasks_unions=&Unions", "tasks_sep02=-", "tasks_tax=&Tax Tables",
-        "tasks_control=&Control Table", "tasks_prepaid=&Pre-Paid Checks", "tasks_sep3=-",
-        "tasks_purgeemp=Purge Terminated &Employees", "tasks_purgeunion=Purge &Union Earnings",
-        "&Reports", "reports_employee=&Employee Master List", "reports_roster=Employee &Roster",
-        "reports_labels=&Mailing Labels", "reports_union=&Union List", "reports_sep1=-",
-        "reports_mtd=&MTD/QTD/YTD Report", "reports_checkhistory=&Check History Report",
-        "reports_941=&941 Report", "reports_uearn=&Union Earnings",
-        "&Window", "window_horizontal=Tile &Horizontally", "window_verticle=Tile &Vertically",
-        "window_cascade=&Cascade", "window_sep1=-"};
+    const QStringList expected{"&File",
+                               "file_compact=&Compact Database",
+                               "file_repair=&Repair Database",
+                               "file_copy=Co&py Database",
+                               "tasks_sep01=-",
+                               "tasks_company=Company/Department Master",
+                               "tasks_getCompanies=Get Companies From Velmora",
+                               "tasks_getDepartments=Get Departments From Velmora",
+                               "file_sep1=-",
+                               "file_exit=E&xit",
+                               "&Edit",
+                               "edit_cut=Cu&t",
+                               "edit_copy=&Copy",
+                               "edit_paste=&Paste",
+                               "edit_sep1=-",
+                               "edit_options=&Options",
+                               "&Payroll Cycle",
+                               "&Other Tasks",
+                               "tasks_employee=&Employee Maintenance",
+                               "tasks_paytodate=&MTD/QTD/YTD",
+                               "tasks_adjustments=&Adjustments",
+                               "tasks_unions=&Unions",
+                               "tasks_sep02=-",
+                               "tasks_tax=&Tax Tables",
+                               "tasks_control=&Control Table",
+                               "tasks_prepaid=&Pre-Paid Checks",
+                               "tasks_sep3=-",
+                               "tasks_purgeemp=Purge Terminated &Employees",
+                               "tasks_purgeunion=Purge &Union Earnings",
+                               "&Reports",
+                               "reports_employee=&Employee Master List",
+                               "reports_roster=Employee &Roster",
+                               "reports_labels=&Mailing Labels",
+                               "reports_union=&Union List",
+                               "reports_sep1=-",
+                               "reports_mtd=&MTD/QTD/YTD Report",
+                               "reports_checkhistory=&Check History Report",
+                               "reports_941=&941 Report",
+                               "reports_uearn=&Union Earnings",
+                               "&Window",
+                               "window_horizontal=Tile &Horizontally",
+                               "window_verticle=Tile &Vertically",
+                               "window_cascade=&Cascade",
+                               "window_sep1=-"};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(w.Action("payroll_cycle")->objectName(), "payroll_cycle");
     EXPECT_EQ(w.Action("edit_cut")->shortcut(), QKeySequence("Ctrl+X"));
@@ -228,7 +259,8 @@ TEST(frmMain, PurgeThatTheDatabaseRefusesIsReportedNotDone) {
         w.tasks_purgeemp_Click();
         Db::Exec(other.cn(), "ROLLBACK");
         ASSERT_EQ(db.Presenter().shown.size(), 2);
-        EXPECT_TRUE(db.Presenter().shown[1].text.startsWith("The terminated employees were not purged: Error "));
+        EXPECT_TRUE(
+            db.Presenter().shown[1].text.startsWith("The terminated employees were not purged: Error "));
         EXPECT_EQ(db.Presenter().shown[1].buttons, MsgStyle::Critical);
         EXPECT_EQ(db.Scalar("SELECT count(*) FROM Employee").toInt(), 1);
     }
@@ -245,7 +277,8 @@ TEST(frmMain, DatabaseCareCommandsReportTheirResult) {
     w.file_copy_Click();
     ASSERT_EQ(db.Presenter().shown.size(), 3);
     EXPECT_EQ(db.Presenter().shown[0].text, "The payroll database has been compacted.");
-    EXPECT_EQ(db.Presenter().shown[1].text, "The payroll database was checked and is sound; it needs no repair.");
+    EXPECT_EQ(db.Presenter().shown[1].text,
+              "The payroll database was checked and is sound; it needs no repair.");
     EXPECT_EQ(db.Presenter().shown[2].text, "The payroll database has been copied to " + target + ".");
     EXPECT_TRUE(QFile::exists(target));
 }
@@ -254,7 +287,8 @@ TEST(frmMain, ExitClosesTheChildWindowsAndTheConnection) {
     TestDatabase db;
     frmMain w;
     w.show();
-    auto* child = ChildWindow::ShowOnce<ChildWindow>("Employees", [] { return new ChildWindow("Employees"); });
+    auto* child =
+        ChildWindow::ShowOnce<ChildWindow>("Employees", [] { return new ChildWindow("Employees"); });
     ASSERT_NE(child, nullptr);
     w.file_exit_Click();
     EXPECT_FALSE(w.isVisible());

@@ -14,7 +14,8 @@ TEST(PickListControls, LoadersFillTheNamedControlsWithTextAndKey) {
     TestDatabase db;
     db.Insert("Company", {{"CompanyNumber", 7}, {"Name", "Acme Tools"}});
     db.Insert("Department", {{"Department Number", 3}, {"Company Number", 7}, {"Name", "Shop"}});
-    db.Insert("Employee", {{"EmployeeNumber", 5}, {"EmployeeID", "E5"}, {"FirstName", "Ann"}, {"LastName", "Young"}});
+    db.Insert("Employee",
+              {{"EmployeeNumber", 5}, {"EmployeeID", "E5"}, {"FirstName", "Ann"}, {"LastName", "Young"}});
     QWidget window;
     auto* companies = new QComboBox(&window);
     companies->setObjectName("lstCompanies");
