@@ -37,7 +37,7 @@ bool PayRateRow::IsBlank() const {
 QString SaveResult::Describe() const {
     QStringList lines;
     for (const SkippedRow& s : skipped) lines << QStringLiteral("Row %1: %2").arg(s.row).arg(s.reason);
-    return lines.join(QLatin1Char('\n'));
+    return lines.join(QLatin1Char(' '));
 }
 
 QList<PayRateRow> LoadPayRates(clsConnection& connection, int employeeNumber) {

@@ -41,7 +41,7 @@ struct SkippedRow {
 struct SaveResult {
     int stored = 0;
     QList<SkippedRow> skipped;
-    // "Row 3: no department chosen." lines, one per skipped row.
+    // "Row 3: no department chosen." for each skipped row, joined by blanks (messages are one line).
     QString Describe() const;
 };
 

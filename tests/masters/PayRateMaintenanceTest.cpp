@@ -70,7 +70,7 @@ TEST_F(PayRates, IncompleteRowsAreSkippedAndNamedWhileTheRowsBelowAreStored) {
     EXPECT_EQ(r.skipped[2].row, 4);
     EXPECT_EQ(r.skipped[3].row, 5);
     EXPECT_EQ(r.skipped[3].reason, "department 20 does not belong to company 1.");
-    EXPECT_TRUE(r.Describe().startsWith("Row 2: the amount is 0.\nRow 3: "));
+    EXPECT_TRUE(r.Describe().startsWith("Row 2: the amount is 0. Row 3: "));
     EXPECT_EQ(db.Rows("SELECT CompanyNumber, DepartmentNumber, Amount FROM PayRates WHERE EmployeeNumber = 7 "
                       "ORDER BY rowid"),
               (QList<QVariantList>{{1, 10, 15.0}, {2, 20, 19.0}}));
