@@ -2,11 +2,19 @@
 // stays visible and disabled. A window added later gets one line, for instance
 //   main.SetCommand("tasks_employee", [] { ChildWindow::ShowOnce<Employees>("Employees"); });
 // (ChildWindow::ShowOnce brings an open window to the front instead of opening a second one.)
+#include "cycle/PayCycle.h"
+#include "masters/CompanyDepartment.h"
+#include "masters/Employees.h"
+#include "masters/Unions.h"
+#include "masters/frmControl.h"
 #include "shell/ChildWindow.h"
 #include "shell/frmMain.h"
-#include "cycle/PayCycle.h"
 
 void RegisterMenuCommands(frmMain& main) {
     (void)main;
     main.SetCommand("payroll_cycle", [] { OpenPayCycle(); });
+    main.SetCommand("tasks_company", [] { ChildWindow::ShowOnce<CompanyDepartment>("CompanyDepartment"); });
+    main.SetCommand("tasks_employee", [] { ChildWindow::ShowOnce<Employees>("Employees"); });
+    main.SetCommand("tasks_unions", [] { ChildWindow::ShowOnce<Unions>("Unions"); });
+    main.SetCommand("tasks_control", [] { ChildWindow::ShowOnce<frmControl>("frmControl"); });
 }

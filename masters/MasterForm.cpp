@@ -1,0 +1,107 @@
+#include "masters/MasterForm.h"
+
+#include "Vantry.h"
+#include "shell/Record.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace MasterForm {
+
+Vantry* NewField(QWidget* parent, const QString& name, const QString& tag, int maxLength, Field kind, int decimals,
+                 bool autoTab) {
+    auto* field = new Vantry(parent);
+    field->InitProperties();
+    field->setObjectName(name);
+    field->setProperty("Tag", tag);
+    field->SetMaxLength(maxLength);
+    switch (kind) {
+    case Field::Text: field->SetSTYLE(Vantry::txtTEXT); break;
+    case Field::Upper: field->SetSTYLE(Vantry::txtTEXTcap); break;
+    case Field::Numeric:
+        field->SetSTYLE(Vantry::txtNUMERIC);
+        field->SetJustify(Vantry::txtRight);
+        break;
+    }
+    field->SetDecimals(short(decimals));
+    field->SetAutoTab(autoTab);
+    field->SetText(QString());
+    // Wide enough for its width in the field's fixed-pitch font, within reason.
+    const int chars = qBound(4, maxLength, 40);
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QLatin1Char('W')) * chars + 12);
+    field->setMinimumHeight(field->fontMetrics().height() + 10);
+    return field;
+}
+
+QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QLabel* AddRow(QGridLayout* grid, int row, const QString& label, QWidget* control, int column) {
+    auto* caption = new QLabel(label);
+    caption->setBuddy(control);
+    grid->addWidget(caption, row, column, Qt::AlignRight);
+    grid->addWidget(control, row, column + 1);
+    return caption;
+}
+
+QComboBox* NewCodeList(QWidget* parent, const QString& name, const QString& tag,
+                       const QList<EmployeeMaintenance::CodeRow>& rows) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(name);
+    list->setProperty("Tag", tag);
+    for (const auto& r : rows) list->addItem(r.text, r.key);
+    list->setCurrentIndex(-1);
+    return list;
+}
+
+void InsertFirstRow(QComboBox* list, const QString& text, const QVariant& key) {
+    const QSignalBlocker quiet(list);
+    const int chosen = list->currentIndex();
+    list->insertItem(0, text, key);
+    list->setCurrentIndex(chosen < 0 ? -1 : chosen + 1);
+}
+
+Record RecordOf(const QString& table, const MasterRows::Fields& fields) {
+    Record record(table);
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        if (record.Column(it.key())) record.SetValue(it.key(), it.value());
+    return record;
+}
+
+MasterRows::Fields FieldsOf(const Record& record) {
+    MasterRows::Fields fields;
+    for (const QString& column : record.Columns()) fields.insert(column, record.Value(column));
+    return fields;
+}
+
+void BindKeys(QWidget* window, QPushButton* defaultButton, QPushButton* cancelButton) {
+    if (cancelButton) {
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+        escape->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(escape, &QShortcut::activated, cancelButton, &QPushButton::click);
+    }
+    if (defaultButton) {
+        defaultButton->setDefault(true);
+        for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+            auto* enter = new QShortcut(QKeySequence(key), window);
+            enter->setContext(Qt::WidgetWithChildrenShortcut);
+            QObject::connect(enter, &QShortcut::activated, defaultButton, [defaultButton] {
+                // A focused button answers Enter itself.
+                if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget())) focused->click();
+                else defaultButton->click();
+            });
+        }
+    } else if (cancelButton) {
+        cancelButton->setDefault(true);
+    }
+}
+
+} // namespace MasterForm
