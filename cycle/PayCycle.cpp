@@ -13,8 +13,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace CycleControl;
 
@@ -43,7 +45,14 @@ PayCycle::PayCycle(QWidget* parent) : ChildWindow(WindowName, parent) {
         connect(click, &QPushButton::clicked, this, [this, row] { grdCycle_ButtonClicked(row); });
         grdCycle->setCellWidget(row - 1, ColProcess, click);
     }
-    grdCycle->setMinimumWidth(grdCycle->horizontalHeader()->length());
+    // Every step shows at once: rows as high as their button, no scrolling.
+    const int rowHeight = grdCycle->fontMetrics().height() + 12;
+    grdCycle->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdCycle->verticalHeader()->setDefaultSectionSize(rowHeight);
+    grdCycle->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdCycle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdCycle->setMinimumHeight(grdCycle->horizontalHeader()->sizeHint().height() + RowCount * rowHeight +
+                               2 * grdCycle->frameWidth());
 
     Cmd = new QPushButton(QStringLiteral("EXIT"), this);
     Cmd->setObjectName(QStringLiteral("Cmd"));
@@ -53,7 +62,10 @@ PayCycle::PayCycle(QWidget* parent) : ChildWindow(WindowName, parent) {
     layout->addWidget(grdCycle);
     layout->addWidget(Cmd);
 
-    SetPlacement(0, 0, 3285, 6210);
+    // The window's own height, or more when this screen's rows need it to show all seven.
+    const int frameHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight) +
+                            2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth) + 8;
+    SetPlacement(0, 0, std::max(3285, PixelsToTwips(layout->minimumSize().height() + frameHeight)), 6210);
 
     // Coming back to the grid from a step window or a report shows the new step: inside the
     // main window that is the workspace activating this window's frame.

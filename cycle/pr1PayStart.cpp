@@ -12,7 +12,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace pr1PayStart {
 
@@ -66,7 +68,12 @@ Window::Window(QWidget* parent) : ChildWindow(WindowName, parent) {
     layout->addStretch();
     layout->addLayout(buttons);
 
-    SetPlacement(0, 0, 3465, 4020);
+    // The window's own size, or more when this screen's fonts need it to show every caption.
+    const int frameWidth = 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth) + 8;
+    const int frameHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight) + frameWidth;
+    const QSize least = layout->minimumSize();
+    SetPlacement(0, 0, std::max(3465, PixelsToTwips(least.height() + frameHeight)),
+                 std::max(4020, PixelsToTwips(least.width() + frameWidth)));
     Form_Activate();
 }
 
