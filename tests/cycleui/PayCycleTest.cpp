@@ -4,8 +4,11 @@
 #include "CycleWindowFixture.h"
 #include "reports/ReportSink.h"
 #include "reports/clsReport.h"
+#include "reports/rptMaster.h"
 #include "shell/LogError.h"
 
+#include <QApplication>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -192,4 +195,20 @@ TEST_F(PayCycleTest, ClosingAFinishedRunResetsTheStepKeepingTheStamp) {
         EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CycleStepDateStamp FROM Control")).toString(),
                   QStringLiteral("2024-03-05 14:07:00"));
     }
+}
+
+TEST_F(PayCycleTest, TransactionListOpensInTheProgramsViewer) {
+    rptMaster::Install();
+    PayCycle* grid = OpenGrid(1);
+    Click(grid, 2);
+    rptMaster* viewer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<rptMaster*>(w)) viewer = v;
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_GT(viewer->findChild<QListWidget*>(QStringLiteral("lstView"))->count(), 0);
+    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(grid->LoadedStep(), 2);
+    clsReport::SetViewerFactory({});
+    viewer->close();
+    Settle();
 }
