@@ -1,5 +1,6 @@
 #include "reports/clsPayTrans.h"
 
+#include "cycle/PayrollCalculation.h"
 #include "shell/Lathmere.h"
 #include "shell/LogError.h"
 #include "shell/TolvarGlobal.h"
@@ -34,12 +35,6 @@ std::shared_ptr<clsPayTrans> clsPayTrans::Create(const ReportOutput& output) {
 }
 
 std::shared_ptr<ReportObject> RunPayrollTransactions(const ReportOutput& output) { return clsPayTrans::Create(output); }
-
-Money clsPayTrans::Extension(const QString& rateCode, int payType, double hours, Money amount) {
-    if (rateCode.trimmed().toUpper() != QLatin1String("H")) return amount;
-    const Money rate = payType == 2 ? amount * 1.5 : amount;
-    return Money::FromDouble(rate.ToDouble() * hours).RoundCents();
-}
 
 void clsPayTrans::print_report() {
     TV_PROC("clsPayTrans_print_report");
@@ -106,7 +101,8 @@ void clsPayTrans::print_report() {
         }
         rate_ = Money::FromStored(q.value(7));
         const double hours = q.value(6).toDouble();
-        const Money extension = Extension(q.value(5).toString(), payType, hours, rate_);
+        // The pay the calculation will give this transaction, so the list agrees with the checks.
+        const Money extension = pr4PayCalc::Extension(q.value(5).toString(), payType, rate_, hours);
         empExt_[8] += extension;
         if (payType >= 1 && payType <= 7) {
             empExt_[payType] += extension;

@@ -19,10 +19,6 @@ public:
     void print_report() override;
     clsReport& Engine() override { return rpt_; }
 
-    // The extended pay of one transaction: hourly lines are the rate (times 1.5 for overtime)
-    // times the hours, rounded to the cent; every other line is its amount.
-    static Money Extension(const QString& rateCode, int payType, double hours, Money amount);
-
 private:
     using Hours = std::array<double, 9>;   // by pay type 1-7
     using Amounts = std::array<Money, 9>;  // by pay type 1-7, 8 the total

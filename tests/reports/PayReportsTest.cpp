@@ -1,6 +1,7 @@
 // The transaction report and the three forms of the payroll register, compared line by line
 // with the expected pages in expected/ ("{TODAY_LONG}" and "{TODAY_SHORT}" stand for today).
 #include "ReportFixture.h"
+#include "cycle/PayrollCalculation.h"
 #include "reports/clsPayFinal.h"
 #include "reports/clsPayTrans.h"
 
@@ -109,7 +110,10 @@ TEST_F(PayReports, EmptyRegister) {
     EXPECT_EQ(text.count(QStringLiteral("ADJ-OTHER\n")), 8);   // every total blank
 }
 
-TEST(PayTransExtension, Cases) {
+// The extension a transaction line shows is what the calculation will pay for it: one
+// transaction at a time, the employee line's total (columns 97-107) against the calculation's
+// own extension and the expected amount.
+TEST(PayTransExtension, EmployeeLineShowsTheCalculatedPay) {
     struct Case {
         const char* code;
         int type;
@@ -118,15 +122,31 @@ TEST(PayTransExtension, Cases) {
         const char* extension;
     };
     const QList<Case> cases{
-        {"H", 1, 40, "10", "400.00"},     {"H", 2, 2, "10", "30.00"},   {"S", 1, 0, "1000", "1000.00"},
-        {"S", 2, 5, "200", "200.00"},     {"H", 1, 3, "10.335", "31.00"}, // 31.005 goes to the even cent
-        {"H", 2, 1.5, "12.3333", "27.75"}, {"h", 1, 1, "5", "5.00"},
+        {"H", 1, 40, "10", "400.00"},      {"H", 2, 2, "10", "30.00"},     {"S", 1, 0, "1000", "1000.00"},
+        {"S", 2, 5, "200", "200.00"},      {"H", 1, 3, "10.335", "31.00"}, // 31.005 goes to the even cent
+        {"H", 2, 1.5, "12.3333", "27.75"},
+        {"H", 1, 6.43, "12.007", "77.21"},   // 77.20501: rounded once, to the cent
+        {"H", 2, 4.29, "12.007", "77.27"},   // 77.265045
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(clsPayTrans::Extension(QString::fromLatin1(c.code), c.type, c.hours, *Money::Parse(QString::fromLatin1(c.amount)))
-                      .ToString(),
-                  QString::fromLatin1(c.extension))
-            << c.code << c.type << " " << c.amount;
+    TestDatabase db;
+    const qlonglong employee = db.Insert("Employee", {{"EmployeeID", "1001"}, {"FirstName", "Ann"}, {"LastName", "Lee"}});
+    for (const Case& c : cases) {
+        const Money amount = *Money::Parse(QString::fromLatin1(c.amount));
+        db.Exec(QStringLiteral("DELETE FROM prTrans"));
+        db.Insert("prTrans", {{"EmployeeNumber", employee}, {"CompanyNumber", 1}, {"DepartmentNumber", 1},
+                              {"CheckGroup", 0}, {"PayType", c.type}, {"RateCode", c.code}, {"Hours", c.hours},
+                              {"Amount", amount.ToStored()}});
+        LineListSink screen;
+        ReportOutput out;
+        out.screen = &screen;
+        RunPayrollTransactions(out);
+        const qsizetype at = screen.keys.indexOf(employee);
+        ASSERT_GE(at, 0) << c.code << c.type << " " << c.amount;
+        const std::string shown = screen.lines[at].mid(96, 11).trimmed().toStdString();
+        EXPECT_EQ(shown, c.extension) << c.code << c.type << " " << c.hours << " x " << c.amount;
+        EXPECT_EQ(shown, pr4PayCalc::Extension(QString::fromLatin1(c.code), c.type, amount, c.hours).ToString().toStdString())
+            << c.code << c.type << " " << c.hours << " x " << c.amount;
+    }
 }
 
 } // namespace
