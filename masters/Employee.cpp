@@ -1,10 +1,12 @@
 #include "masters/Employee.h"
 
 #include "Vantry.h"
+#include "masters/EmployeeAdjustments.h"
 #include "masters/EmployeeMaintenance.h"
 #include "masters/Employees.h"
 #include "masters/MasterForm.h"
 #include "masters/MasterGlobals.h"
+#include "masters/Payrates.h"
 #include "shell/DatePicker.h"
 #include "shell/FormBinding.h"
 #include "shell/Lathmere.h"
@@ -184,9 +186,9 @@ void Employee::Form_Load() {
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral(" "), MsgStyle::Critical, Caption, &e);
     }
-    // Pay rates, adjustments, check history and the to-date figures open windows of their
-    // own that this program does not have yet; the buttons stay unavailable until then.
-    for (QPushButton* b : {cmdPayRates, cmdAdjustments, cmdCheckHistory, cmdToDate}) b->setEnabled(false);
+    // Check history and the to-date figures open windows this program does not have yet;
+    // their buttons stay unavailable until then.
+    for (QPushButton* b : {cmdCheckHistory, cmdToDate}) b->setEnabled(false);
     if (adding_) return;
 
     employeeNumber_ = TolvarGlobal::CurrentEmployeeNumber;
@@ -251,12 +253,12 @@ bool Employee::SaveEmployee() {
 
 void Employee::cmdPayRates_Click() {
     TV_PROC("Employee_cmdPayRates_Click");
-    SaveEmployee();
+    if (SaveEmployee()) OpenPayrates();
 }
 
 void Employee::cmdAdjustments_Click() {
     TV_PROC("Employee_cmdAdjustments_Click");
-    SaveEmployee();
+    if (SaveEmployee()) OpenEmployeeAdjustments();
 }
 
 void Employee::cmdCheckHistory_Click() {}

@@ -153,3 +153,26 @@ TEST(EmployeeWindows, EveryPayFrequencyAndTaxableCodeIsStored) {
             << frequencies[i].first.toStdString();
     }
 }
+
+// PAY RATES on a new employee stores it first; the pay-rate window opens on it and a later
+// SAVE changes the same row.
+TEST(EmployeeWindows, PayRatesSavesANewEmployeeFirst) {
+    TestDatabase db;
+    CloseWindows closer;
+    TolvarGlobal::NewRecord = true;
+    Employee* window = Employee::Open();
+    ASSERT_NE(window, nullptr);
+    Type(window, "txtEmployeeID", "E7");
+    Type(window, "txtFirstName", "Jo");
+    Type(window, "txtLastName", "Cole");
+    window->cmdPayRates->click();
+    EXPECT_FALSE(window->Adding());
+    const int number = db.Scalar("SELECT EmployeeNumber FROM Employee").toInt();
+    EXPECT_EQ(TolvarGlobal::CurrentEmployeeNumber, number);
+    EXPECT_EQ(TolvarGlobal::CurrentEmployeeName, "Jo Cole");
+    auto* rates = ChildWindow::Find("Payrates");
+    ASSERT_NE(rates, nullptr);
+    EXPECT_TRUE(rates->windowTitle().endsWith("Jo Cole"));
+    window->cmdSave_Click();
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Employee").toInt(), 1);
+}
