@@ -139,19 +139,23 @@ void clsPayFinal::CheckLines(const QSqlQuery& c) {
                clsReport::Tab(94), Amount(c.value(13), 8), clsReport::Tab(102), Amount(c.value(14), 8),
                clsReport::Tab(110), Amount(c.value(15), 8), clsReport::Tab(120), RightIn(last, 7)});
 
-    // The check's own adjustments: by check number once numbers are given, else by the keys
-    // check printing uses (employee, company, department, check group), so two checks of one
-    // check group never show each other's adjustments.
-    QSqlQuery adj = final_
+    // The check's own adjustments. Before numbers are given: by the keys check printing uses
+    // (employee, company, department, check group), so two checks of one check group never show
+    // each other's adjustments. After: by check number as well; numbers run per company and a
+    // pre-paid check carries a hand-written one, so the number alone can be another check's.
+    // Pre-paid adjustments carry no company or department: their check group tells them.
+    QSqlQuery adj = final_ && prePaid_
         ? Db::Exec(TolvarGlobal::gConnection.cn(),
                    QStringLiteral("SELECT AdjustmentNumber, Amount FROM prAdjustments WHERE EmployeeNumber = ? "
-                                  "AND CheckNumber = ? ORDER BY AdjustmentNumber"),
+                                  "AND CheckNumber = ? AND CheckGroup = -1 ORDER BY AdjustmentNumber"),
                    {employee, c.value(16)})
         : Db::Exec(TolvarGlobal::gConnection.cn(),
                    QStringLiteral("SELECT AdjustmentNumber, Amount FROM prAdjustments WHERE EmployeeNumber = ? "
-                                  "AND CompanyNumber = ? AND DepartmentNumber IS ? AND CheckGroup = ? "
-                                  "ORDER BY AdjustmentNumber"),
-                   {employee, c.value(1), c.value(2), c.value(3)});
+                                  "AND CompanyNumber = ? AND DepartmentNumber IS ? AND CheckGroup = ? ") +
+                       (final_ ? QStringLiteral("AND CheckNumber = ? ") : QString()) +
+                       QStringLiteral("ORDER BY AdjustmentNumber"),
+                   final_ ? QVariantList{employee, c.value(1), c.value(2), c.value(3), c.value(16)}
+                          : QVariantList{employee, c.value(1), c.value(2), c.value(3)});
     QString buffer(95, QLatin1Char(' '));
     while (adj.next()) {
         const qint64 number = adj.value(0).toLongLong();

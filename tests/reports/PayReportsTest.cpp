@@ -85,6 +85,50 @@ TEST_F(PayReports, InitialRegisterShowsEachCheckItsOwnAdjustments) {
     EXPECT_EQ(smithChecks, 3);
 }
 
+// Check numbers run per company, and a pre-paid check takes whatever number was written by
+// hand, so one employee can hold two checks with one number. Each check of a register shows,
+// and totals, only its own adjustments.
+TEST_F(PayReports, RegisterTellsChecksWithOneNumberApart) {
+    // John Smith's department 7 check moves to company 2 and gets number 5001, the number of
+    // his company 1 check; Mary Jones' pre-paid check gets 5003, the number of her run check.
+    db.Exec(QStringLiteral("UPDATE prChecks SET CompanyNumber = 2, CheckNumber = 5001 WHERE CheckNumber = 5005"));
+    db.Exec(QStringLiteral("UPDATE prAdjustments SET CompanyNumber = 2, CheckNumber = 5001 WHERE CheckNumber = 5005"));
+    db.Exec(QStringLiteral("UPDATE prChecks SET CheckNumber = 5003 WHERE CheckNumber = 901"));
+    db.Exec(QStringLiteral("UPDATE prAdjustments SET CheckNumber = 5003 WHERE CheckNumber = 901"));
+    struct Case {
+        const char* what;
+        std::shared_ptr<ReportObject> (*run)(const ReportOutput&);
+        const char* line;        // the check's first line starts so
+        const char* regular;     // and has these regular hours
+        QStringList shown, notShown;   // amounts on its second line
+    };
+    const QList<Case> cases{
+        {"company 1 check 5001", &RunPayrollFinal, "1001 Smith, John", "40.00", {"10.00", "5.00", "20.00"}, {"7.00"}},
+        // (its own 7.00 goes to the other bucket: by company 2 every column is taken)
+        {"company 2 check 5001", &RunPayrollFinal, "1001 Smith, John", "4.00", {}, {"10.00", "20.00"}},
+        {"run check 5003", &RunPayrollFinal, "1002 Jones, Mary", "0.00", {"8.25", "4.00"}, {"5.00"}},
+        {"pre-paid check 5003", &RunPrePaidRegister, "1002 Jones, Mary", "0.00", {"5.00"}, {"8.25", "4.00"}},
+    };
+    db.Exec(QStringLiteral("UPDATE Control SET CycleStep = 6"));
+    for (const Case& c : cases) {
+        LineListSink screen;
+        ReportOutput out;
+        out.screen = &screen;
+        c.run(out);
+        int found = 0;
+        for (int i = 0; i + 1 < screen.lines.size(); ++i) {
+            const QString& first = screen.lines[i];
+            if (!first.startsWith(QString::fromLatin1(c.line)) || first.mid(26, 8).trimmed() != QString::fromLatin1(c.regular))
+                continue;
+            ++found;
+            const QStringList second = screen.lines[i + 1].mid(26, 75).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (const QString& a : c.shown) EXPECT_TRUE(second.contains(a)) << c.what << ": " << a.toStdString();
+            for (const QString& a : c.notShown) EXPECT_FALSE(second.contains(a)) << c.what << ": " << a.toStdString();
+        }
+        EXPECT_EQ(found, 1) << c.what;
+    }
+}
+
 TEST_F(PayReports, TransactionLinesCarryTheirEmployeeNumber) {
     LineListSink screen;
     ReportOutput out;
