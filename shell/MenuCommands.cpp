@@ -3,8 +3,10 @@
 //   main.SetCommand("tasks_employee", [] { ChildWindow::ShowOnce<Employees>("Employees"); });
 // (ChildWindow::ShowOnce brings an open window to the front instead of opening a second one.)
 #include "cycle/PayCycle.h"
+#include "masters/AdjustmentNames.h"
 #include "masters/CompanyDepartment.h"
 #include "masters/Employees.h"
+#include "masters/TaxTableList.h"
 #include "masters/Unions.h"
 #include "masters/frmControl.h"
 #include "shell/ChildWindow.h"
@@ -16,5 +18,7 @@ void RegisterMenuCommands(frmMain& main) {
     main.SetCommand("tasks_company", [] { ChildWindow::ShowOnce<CompanyDepartment>("CompanyDepartment"); });
     main.SetCommand("tasks_employee", [] { ChildWindow::ShowOnce<Employees>("Employees"); });
     main.SetCommand("tasks_unions", [] { ChildWindow::ShowOnce<Unions>("Unions"); });
+    main.SetCommand("tasks_adjustments", [] { OpenAdjustmentNames(); });
+    main.SetCommand("tasks_tax", [] { OpenTaxTableList(); });
     main.SetCommand("tasks_control", [] { ChildWindow::ShowOnce<frmControl>("frmControl"); });
 }
