@@ -67,7 +67,7 @@ CompanyDepartment::CompanyDepartment(QWidget* parent) : ChildWindow(QStringLiter
 
     // Moving through the company list by keyboard or mouse shows its departments; Enter or a
     // double-click edits the row.
-    connect(lstCompanies, &QListWidget::currentRowChanged, this, [this] { lstCompanies_Click(); });
+    connect(lstCompanies, &QListWidget::itemSelectionChanged, this, [this] { lstCompanies_Click(); });
     connect(lstCompanies, &QListWidget::itemActivated, this, [this] { lstCompanies_DblClick(); });
     connect(lstDepartments, &QListWidget::itemActivated, this, [this] { lstDepartments_DblClick(); });
     MasterForm::BindKeys(this, nullptr, cmdCompanyDepartment[5]);

@@ -32,7 +32,7 @@ Vantry* NewField(QWidget* parent, const QString& name, const QString& tag, int m
     field->SetAutoTab(autoTab);
     field->SetText(QString());
     // Wide enough for its width in the field's fixed-pitch font, within reason.
-    const int chars = qBound(4, maxLength, 40);
+    const int chars = qBound(4, maxLength, 24);
     field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QLatin1Char('W')) * chars + 12);
     field->setMinimumHeight(field->fontMetrics().height() + 10);
     return field;

@@ -8,6 +8,7 @@
 #include "testkit/TestDatabase.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -177,4 +178,24 @@ TEST(CompanyWindows, FiscalYearFieldsRefuseOutOfRangeValues) {
     company->cmdSave_Click();
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Company").toInt(), 0);
     EXPECT_EQ(ChildWindow::Find("CompanyDetail"), company);
+}
+
+// A click or the arrow keys on the company list show that company's departments.
+TEST(CompanyWindows, ChoosingACompanyByMouseOrKeyboardShowsItsDepartments) {
+    TestDatabase db;
+    CloseWindows closer;
+    db.Insert("Company", {{"CompanyNumber", 1}, {"Name", "Acme"}});
+    db.Insert("Company", {{"CompanyNumber", 2}, {"Name", "Beta"}});
+    db.Insert("Department", {{"Department Number", 10}, {"Company Number", 1}, {"Name", "Shipping"}});
+    auto* list = new CompanyDepartment;
+    list->show();
+    QListWidget* companies = list->lstCompanies;
+    QTest::mouseClick(companies->viewport(), Qt::LeftButton, {}, companies->visualItemRect(companies->item(0)).center());
+    ASSERT_EQ(list->lstDepartments->count(), 1);
+    EXPECT_EQ(list->lstDepartments->item(0)->text(), "010 Shipping");
+    QTest::keyClick(companies, Qt::Key_Down);
+    EXPECT_EQ(list->ChosenCompany(), 2);
+    EXPECT_EQ(list->lstDepartments->count(), 0);
+    QTest::keyClick(companies, Qt::Key_Up);
+    EXPECT_EQ(list->lstDepartments->count(), 1);
 }
