@@ -295,16 +295,17 @@ void AddEmployees(const QSqlDatabase& db) {
     }
 
     // Pay type: 1 regular, 2 overtime, 3 vacation, 4 sick, 5 holiday, 6 taxable other,
-    // 7 non-taxable other. "H" lines carry the hourly rate, "S" lines the pay of the period.
+    // 7 non-taxable other. "H" lines carry the hourly rate (overtime lines too: the calculation
+    // pays them at one and a half times it), "S" lines the pay of the period.
     // clang-format off
     const PayLine lines[] = {
         {1, 1, 10, 1, "S", 86.67, 2708.33, nullptr, nullptr},
         {2, 1, 20, 1, "H", 40, 31.50, nullptr, nullptr},
-        {2, 1, 20, 2, "H", 5, 47.25, nullptr, nullptr},
+        {2, 1, 20, 2, "H", 5, 31.50, nullptr, nullptr},
         {3, 1, 20, 1, "H", 40, 34.75, nullptr, nullptr},
         {3, 2, 50, 1, "H", 8, 28.00, "2025-01-01", nullptr},
         {4, 1, 30, 1, "H", 80, 29.00, nullptr, nullptr},
-        {4, 1, 30, 2, "H", 4, 43.50, nullptr, nullptr},
+        {4, 1, 30, 2, "H", 4, 29.00, nullptr, nullptr},
         {5, 1, 10, 1, "S", 173.33, 5416.67, nullptr, nullptr},
         {5, 2, 40, 1, "S", 0, 1250.00, nullptr, nullptr},
         {6, 2, 40, 1, "S", 86.67, 1958.33, nullptr, nullptr},
