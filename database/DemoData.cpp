@@ -239,18 +239,18 @@ void AddEmployees(const QSqlDatabase& db) {
     // Taxable code: "0" none, "1" FICA only, "2" state/local only, "3" FICA/federal only, "4" all.
     // clang-format off
     const Employee employees[] = {
-        {"E00001", "Margaret", "A", "Holloway", "900-10-0001", "412 Oakwood Ave", "Dayton", "45409", "(937) 555-0101", "2011-04-04", 0, 5, "4", "M", "SS", 2, 2, "0"},
-        {"E00002", "Daniel", "R", "Okafor", "900-10-0002", "77 Brown St", "Dayton", "45402", "(937) 555-0102", "2016-06-13", 1, 9, "4", "S", "SS", 0, 0, "0"},
-        {"E00003", "Luis", "M", "Ferreira", "900-10-0003", "2210 Wayne Ave", "Dayton", "45410", "(937) 555-0103", "2014-09-02", 1, 9, "4", "M", "SS", 3, 3, "10.00"},
-        {"E00004", "Priya", "K", "Raman", "900-10-0004", "15 Linden Ct", "Kettering", "45429", "(937) 555-0104", "2019-02-18", 0, 7, "4", "S", "SS", 1, 1, "0"},
-        {"E00005", "Thomas", "J", "Whitcomb", "900-10-0005", "908 Far Hills Ave", "Oakwood", "45419", "(937) 555-0105", "2009-01-05", 0, 1, "4", "M", "SS", 2, 2, "25.00"},
-        {"E00006", "Grace", "E", "Lindqvist", "900-10-0006", "331 Patterson Rd", "Dayton", "45419", "(937) 555-0106", "2020-08-24", 0, 6, "4", "S", "SS", 0, 0, "0"},
-        {"E00007", "Samuel", "T", "Brandt", "900-10-0007", "5 Riverside Dr", "Richmond", "47374", "(765) 555-0107", "2017-03-27", 1, 7, "3", "M", "0", 1, 0, "0"},
-        {"E00008", "Angela", "", "Moreno", "900-10-0008", "1840 Salem Ave", "Dayton", "45406", "(937) 555-0108", "2021-05-10", 0, 2, "2", "S", "SS", 0, 0, "0"},
-        {"E00009", "Kevin", "P", "Osei", "900-10-0009", "63 Forest Ave", "Dayton", "45405", "(937) 555-0109", "2023-09-05", 0, 3, "1", "S", "SS", 0, 0, "0"},
-        {"E00010", "Ruth", "L", "Castellano", "900-10-0010", "1200 Shroyer Rd", "Kettering", "45419", "(937) 555-0110", "2012-11-12", 0, 4, "0", "M", "SS", 4, 4, "0"},
-        {"E00011", "Howard", "B", "Fennimore", "900-10-0011", "40 Dorothy Ln", "Kettering", "45429", "(937) 555-0111", "2015-07-06", 0, 0, "4", "M", "0", 1, 1, "0"},
-        {"E00012", "Nadia", "S", "Petrov", "900-10-0012", "318 Xenia Ave", "Dayton", "45410", "(937) 555-0112", "2024-01-08", 1, 9, "4", "S", "SS", 0, 0, "0"},
+        {"101", "Margaret", "A", "Holloway", "900-10-0001", "412 Oakwood Ave", "Dayton", "45409", "(937) 555-0101", "2011-04-04", 0, 5, "4", "M", "SS", 2, 2, "0"},
+        {"102", "Daniel", "R", "Okafor", "900-10-0002", "77 Brown St", "Dayton", "45402", "(937) 555-0102", "2016-06-13", 1, 9, "4", "S", "SS", 0, 0, "0"},
+        {"103", "Luis", "M", "Ferreira", "900-10-0003", "2210 Wayne Ave", "Dayton", "45410", "(937) 555-0103", "2014-09-02", 1, 9, "4", "M", "SS", 3, 3, "10.00"},
+        {"104", "Priya", "K", "Raman", "900-10-0004", "15 Linden Ct", "Kettering", "45429", "(937) 555-0104", "2019-02-18", 0, 7, "4", "S", "SS", 1, 1, "0"},
+        {"105", "Thomas", "J", "Whitcomb", "900-10-0005", "908 Far Hills Ave", "Oakwood", "45419", "(937) 555-0105", "2009-01-05", 0, 1, "4", "M", "SS", 2, 2, "25.00"},
+        {"106", "Grace", "E", "Lindqvist", "900-10-0006", "331 Patterson Rd", "Dayton", "45419", "(937) 555-0106", "2020-08-24", 0, 6, "4", "S", "SS", 0, 0, "0"},
+        {"107", "Samuel", "T", "Brandt", "900-10-0007", "5 Riverside Dr", "Richmond", "47374", "(765) 555-0107", "2017-03-27", 1, 7, "3", "M", "0", 1, 0, "0"},
+        {"108", "Angela", "", "Moreno", "900-10-0008", "1840 Salem Ave", "Dayton", "45406", "(937) 555-0108", "2021-05-10", 0, 2, "2", "S", "SS", 0, 0, "0"},
+        {"109", "Kevin", "P", "Osei", "900-10-0009", "63 Forest Ave", "Dayton", "45405", "(937) 555-0109", "2023-09-05", 0, 3, "1", "S", "SS", 0, 0, "0"},
+        {"110", "Ruth", "L", "Castellano", "900-10-0010", "1200 Shroyer Rd", "Kettering", "45419", "(937) 555-0110", "2012-11-12", 0, 4, "0", "M", "SS", 4, 4, "0"},
+        {"111", "Howard", "B", "Fennimore", "900-10-0011", "40 Dorothy Ln", "Kettering", "45429", "(937) 555-0111", "2015-07-06", 0, 0, "4", "M", "0", 1, 1, "0"},
+        {"112", "Nadia", "S", "Petrov", "900-10-0012", "318 Xenia Ave", "Dayton", "45410", "(937) 555-0112", "2024-01-08", 1, 9, "4", "S", "SS", 0, 0, "0"},
     };
     // clang-format on
     QSqlQuery q(db);
@@ -444,7 +444,7 @@ void AddEmployees(clsConnection& connection, int n, Progress* progress) {
         const int number = base + i + 1;
         const int frequency = frequencies[i % std::size(frequencies)];
         const int dependents = i % 4;
-        Db::Run(employee, {number, QStringLiteral("E%1").arg(number, 5, 10, QLatin1Char('0')),
+        Db::Run(employee, {number, QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0')),
                            firstNames[i % std::size(firstNames)],
                            lastNames[(i / std::size(firstNames) + i) % std::size(lastNames)],
                            QStringLiteral("9%1-%2-%3")

@@ -3,6 +3,7 @@
 #include "shell/Startup.h"
 #include "shell/TolvarGlobal.h"
 #include "shell/frmMain.h"
+#include "reports/rptMaster.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -19,6 +20,7 @@ int Run(QApplication& app) {
     TolvarGlobal::CurrentUser = TolvarGlobal::UserFromCommandLine(app.arguments());
     TolvarGlobal::ResolveDataFolder();
     if (!TolvarGlobal::OpenDatabases()) return 1;
+    rptMaster::Install();  // reports open in viewer windows inside the main window
     frmMain main;
     main.show();
     return app.exec();
