@@ -25,7 +25,8 @@ int RowNumber(const QListWidget* list) {
 }
 } // namespace
 
-CompanyDepartment::CompanyDepartment(QWidget* parent) : ChildWindow(QStringLiteral("CompanyDepartment"), parent) {
+CompanyDepartment::CompanyDepartment(QWidget* parent)
+    : ChildWindow(QStringLiteral("CompanyDepartment"), parent) {
     TV_PROC("CompanyDepartment_Form_Load");
     setWindowTitle(Caption);
     lstCompanies = new QListWidget(this);
@@ -37,12 +38,14 @@ CompanyDepartment::CompanyDepartment(QWidget* parent) : ChildWindow(QStringLiter
         list->setSelectionMode(QAbstractItemView::SingleSelection);
     }
 
-    static const char* const captions[8] = {"Add New Company", "Remove Company",  "Add Department", "Move Department",
-                                            "Remove Department", "EXIT",          "Edit Department", "Edit Company"};
+    static const char* const captions[8] = {"Add New Company", "Remove Company",    "Add Department",
+                                            "Move Department", "Remove Department", "EXIT",
+                                            "Edit Department", "Edit Company"};
     for (int i = 0; i < 8; ++i) {
-        cmdCompanyDepartment[i] = MasterForm::NewButton(this, QStringLiteral("cmdCompanyDepartment_%1").arg(i),
-                                                        QString::fromLatin1(captions[i]));
-        connect(cmdCompanyDepartment[i], &QPushButton::clicked, this, [this, i] { cmdCompanyDepartment_Click(i); });
+        cmdCompanyDepartment[i] = MasterForm::NewButton(
+            this, QStringLiteral("cmdCompanyDepartment_%1").arg(i), QString::fromLatin1(captions[i]));
+        connect(cmdCompanyDepartment[i], &QPushButton::clicked, this,
+                [this, i] { cmdCompanyDepartment_Click(i); });
     }
 
     auto* grid = new QGridLayout(this);
@@ -72,7 +75,7 @@ CompanyDepartment::CompanyDepartment(QWidget* parent) : ChildWindow(QStringLiter
     connect(lstDepartments, &QListWidget::itemActivated, this, [this] { lstDepartments_DblClick(); });
     MasterForm::BindKeys(this, nullptr, cmdCompanyDepartment[5]);
 
-    SetPlacement(0, 0, 4545, 8265);
+    MasterForm::Place(this, 0, 0, 4545, 8265);
     lstDepartments->clear();
     LoadCompanies();
 }
@@ -81,8 +84,12 @@ CompanyDepartment* CompanyDepartment::Instance() {
     return dynamic_cast<CompanyDepartment*>(ChildWindow::Find(QStringLiteral("CompanyDepartment")));
 }
 
-int CompanyDepartment::ChosenCompany() const { return RowNumber(lstCompanies); }
-int CompanyDepartment::ChosenDepartment() const { return RowNumber(lstDepartments); }
+int CompanyDepartment::ChosenCompany() const {
+    return RowNumber(lstCompanies);
+}
+int CompanyDepartment::ChosenDepartment() const {
+    return RowNumber(lstDepartments);
+}
 
 void CompanyDepartment::LoadCompanies() {
     TV_PROC("CompanyDepartment_LoadCompanies");
@@ -120,23 +127,45 @@ void CompanyDepartment::LoadDepartments() {
     }
 }
 
-void CompanyDepartment::lstCompanies_Click() { LoadDepartments(); }
+void CompanyDepartment::lstCompanies_Click() {
+    LoadDepartments();
+}
 
-void CompanyDepartment::lstCompanies_DblClick() { EditCompany(); }
+void CompanyDepartment::lstCompanies_DblClick() {
+    EditCompany();
+}
 
-void CompanyDepartment::lstDepartments_DblClick() { EditDepartment(); }
+void CompanyDepartment::lstDepartments_DblClick() {
+    EditDepartment();
+}
 
 void CompanyDepartment::cmdCompanyDepartment_Click(int index) {
     TV_PROC("CompanyDepartment_cmdCompanyDepartment_Click");
     switch (index) {
-    case 0: AddCompany(); break;
-    case 1: RemoveCompany(); break;
-    case 2: AddDepartment(); break;
-    case 3: MoveDepartment(); break;
-    case 4: RemoveDepartment(); break;
-    case 5: Unload(); break;
-    case 6: EditDepartment(); break;
-    case 7: EditCompany(); break;
+    case 0:
+        AddCompany();
+        break;
+    case 1:
+        RemoveCompany();
+        break;
+    case 2:
+        AddDepartment();
+        break;
+    case 3:
+        MoveDepartment();
+        break;
+    case 4:
+        RemoveDepartment();
+        break;
+    case 5:
+        Unload();
+        break;
+    case 6:
+        EditDepartment();
+        break;
+    case 7:
+        EditCompany();
+        break;
     }
 }
 

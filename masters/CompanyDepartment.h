@@ -10,7 +10,7 @@ class QPushButton;
 
 class CompanyDepartment : public ChildWindow {
     Q_OBJECT
-public:
+  public:
     static inline const QString Caption = QStringLiteral("Companies and Departments");
     explicit CompanyDepartment(QWidget* parent = nullptr);
 
@@ -35,7 +35,7 @@ public:
     QListWidget* lstDepartments;
     QPushButton* cmdCompanyDepartment[8];
 
-private:
+  private:
     void AddCompany();
     void EditCompany();
     void RemoveCompany();

@@ -34,9 +34,9 @@ CompanyDetail::CompanyDetail(int companyNumber, QWidget* parent)
         const char* column;
         int width;
     };
-    const TextField texts[] = {{"Name:", "Name", 50},           {"StreetAddress:", "StreetAddress", 50},
-                               {"City:", "City", 50},           {"State:", "State", 2},
-                               {"Zip:", "Zip", 10},             {"FederalID:", "FederalID", 11},
+    const TextField texts[] = {{"Name:", "Name", 50},      {"StreetAddress:", "StreetAddress", 50},
+                               {"City:", "City", 50},      {"State:", "State", 2},
+                               {"Zip:", "Zip", 10},        {"FederalID:", "FederalID", 11},
                                {"StateID:", "StateID", 11}};
     int row = 1;
     for (const TextField& t : texts) {
@@ -51,7 +51,8 @@ CompanyDetail::CompanyDetail(int companyNumber, QWidget* parent)
     fiscalEndRow->addWidget(txtFiscalYearEnd);
     fiscalEndRow->addWidget(new QLabel(QStringLiteral(" 1 to 12")));
     MasterForm::AddRow(grid, row++, QStringLiteral("FiscalYearEnd:"), fiscalEnd);
-    txtCurrentFiscalYear = MasterForm::NewField(this, "txtCurrentFiscalYear", "CurrentFiscalYear", 4, Field::Numeric);
+    txtCurrentFiscalYear =
+        MasterForm::NewField(this, "txtCurrentFiscalYear", "CurrentFiscalYear", 4, Field::Numeric);
     MasterForm::AddRow(grid, row++, QStringLiteral("CurrentFiscalYear:"), txtCurrentFiscalYear);
     grid->setColumnStretch(1, 1);
 
@@ -74,7 +75,7 @@ CompanyDetail::CompanyDetail(int companyNumber, QWidget* parent)
     // that it cannot throw the operator's entries away.
     MasterForm::BindKeys(this, nullptr, cmdExit);
 
-    SetPlacement(0, 0, 4695, 7080);
+    MasterForm::Place(this, 0, 0, 4695, 7080);
     txtCompanyNumber->SetEnabled(true);
     if (!adding_) {
         try {
@@ -93,7 +94,8 @@ CompanyDetail::CompanyDetail(int companyNumber, QWidget* parent)
 bool CompanyDetail::Field_LostFocus(Vantry* field) {
     const QString tag = field->property("Tag").toString();
     QString refusal;
-    if (tag == QLatin1String("FiscalYearEnd")) refusal = CompanyMaintenance::CheckFiscalYearEnd(field->Text());
+    if (tag == QLatin1String("FiscalYearEnd"))
+        refusal = CompanyMaintenance::CheckFiscalYearEnd(field->Text());
     else if (tag == QLatin1String("CurrentFiscalYear"))
         refusal = CompanyMaintenance::CheckCurrentFiscalYear(field->Text());
     if (refusal.isEmpty()) return true;
@@ -129,12 +131,16 @@ void CompanyDetail::cmdSave_Click() {
             CompanyMaintenance::UpdateCompany(companyNumber_, fields);
         }
     } catch (const TolvarError& e) {
-        if (e.Number() == ErrorNumber::DuplicateKey) ShowError(e.Description(), MsgStyle::OK, kTitle);
-        else ShowError(QStringLiteral("Error while saving Company: "), MsgStyle::Critical, kTitle, &e);
+        if (e.Number() == ErrorNumber::DuplicateKey)
+            ShowError(e.Description(), MsgStyle::OK, kTitle);
+        else
+            ShowError(QStringLiteral("Error while saving Company: "), MsgStyle::Critical, kTitle, &e);
         return;
     }
     if (CompanyDepartment* list = CompanyDepartment::Instance()) list->LoadCompanies();
     Unload();
 }
 
-void CompanyDetail::cmdExit_Click() { Unload(); }
+void CompanyDetail::cmdExit_Click() {
+    Unload();
+}

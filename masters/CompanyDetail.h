@@ -9,7 +9,7 @@ class Vantry;
 
 class CompanyDetail : public ChildWindow {
     Q_OBJECT
-public:
+  public:
     static inline const QString Caption = QStringLiteral("Company");
     // companyNumber: the company to edit (ignored when adding).
     explicit CompanyDetail(int companyNumber, QWidget* parent = nullptr);
@@ -30,7 +30,7 @@ public:
     QPushButton* cmdSave;
     QPushButton* cmdExit;
 
-private:
+  private:
     bool adding_;
     bool loaded_ = true;
     int companyNumber_;

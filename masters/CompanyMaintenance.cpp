@@ -16,7 +16,9 @@ const QString kCompanyNumber = QStringLiteral("CompanyNumber");
 const QString kDepartmentNumber = QStringLiteral("Department Number");
 const QString kDeptCompany = QStringLiteral("Company Number");
 
-QSqlDatabase Cn() { return TolvarGlobal::gConnection.cn(); }
+QSqlDatabase Cn() {
+    return TolvarGlobal::gConnection.cn();
+}
 
 // Runs an insert and turns a duplicate key into the window's refusal text.
 void InsertRefusingDuplicate(const QString& table, const Fields& fields, const char* duplicateText) {
@@ -41,9 +43,13 @@ QString Plural(int n, const char* one, const char* many) {
 }
 } // namespace
 
-QString Number3(int number) { return QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')); }
+QString Number3(int number) {
+    return QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
+}
 
-int NumberOfRow(const QString& rowText) { return int(Lathmere::Val(rowText.left(3))); }
+int NumberOfRow(const QString& rowText) {
+    return int(Lathmere::Val(rowText.left(3)));
+}
 
 QList<DepartmentRow> DepartmentRows(int companyNumber) {
     TV_PROC("CompanyMaintenance_DepartmentRows");
@@ -78,8 +84,8 @@ Fields ReadCompany(int companyNumber) {
 }
 
 QString CompanyName(int companyNumber) {
-    return Lathmere::noNulls(
-        Db::Scalar(Cn(), QStringLiteral("SELECT Name FROM Company WHERE CompanyNumber = ?"), {companyNumber}));
+    return Lathmere::noNulls(Db::Scalar(
+        Cn(), QStringLiteral("SELECT Name FROM Company WHERE CompanyNumber = ?"), {companyNumber}));
 }
 
 void AddCompany(const Fields& fields) {
@@ -116,7 +122,9 @@ void MoveDepartment(int departmentNumber, int newCompanyNumber) {
     MasterRows::Update(kDepartment, {{kDeptCompany, newCompanyNumber}}, kDepartmentNumber, departmentNumber);
 }
 
-int CountDepartments(int companyNumber) { return MasterRows::Count(kDepartment, kDeptCompany, companyNumber); }
+int CountDepartments(int companyNumber) {
+    return MasterRows::Count(kDepartment, kDeptCompany, companyNumber);
+}
 
 Usage CompanyUsage(int companyNumber) {
     return {MasterRows::Count(QStringLiteral("PayRates"), kCompanyNumber, companyNumber),
@@ -137,7 +145,8 @@ QString UsageQuestion(const Usage& usage, const QString& what) {
                         "transactions of the current payroll run");
     const bool one = usage.payLines + usage.transactions == 1;
     return QStringLiteral("%1 still %2 %3; they will not be changed. Remove %3 anyway?")
-        .arg(parts.join(QStringLiteral(" and ")), one ? QStringLiteral("names") : QStringLiteral("name"), what);
+        .arg(parts.join(QStringLiteral(" and ")), one ? QStringLiteral("names") : QStringLiteral("name"),
+             what);
 }
 
 void DeleteCompany(int companyNumber) {
@@ -147,7 +156,8 @@ void DeleteCompany(int companyNumber) {
 
 void DeleteDepartment(int departmentNumber) {
     TV_PROC("CompanyMaintenance_DeleteDepartment");
-    Db::Exec(Cn(), QStringLiteral("DELETE FROM Department WHERE \"Department Number\" = ?"), {departmentNumber});
+    Db::Exec(Cn(), QStringLiteral("DELETE FROM Department WHERE \"Department Number\" = ?"),
+             {departmentNumber});
 }
 
 bool RemoveCompany(int companyNumber) {
@@ -160,18 +170,20 @@ bool RemoveCompany(int companyNumber) {
         // The count only guards the removal; a failed count removes nothing by itself.
     }
     if (departments > 0) {
-        ShowError(QStringLiteral("You must Move or Remove all Departments for this Company before you can Remove "
-                                 "the Company record."),
-                  MsgStyle::OK, QStringLiteral("Brenmar"));
+        ShowError(
+            QStringLiteral("You must Move or Remove all Departments for this Company before you can Remove "
+                           "the Company record."),
+            MsgStyle::OK, QStringLiteral("Brenmar"));
         return false;
     }
     const QString what = QStringLiteral("Company #") + Number3(companyNumber);
     try {
         const Usage usage = CompanyUsage(companyNumber);
-        if (usage.Any() && ShowError(UsageQuestion(usage, what), MsgStyle::CriticalYesNo, title) != MsgAnswer::Yes)
+        if (usage.Any() &&
+            ShowError(UsageQuestion(usage, what), MsgStyle::CriticalYesNo, title) != MsgAnswer::Yes)
             return false;
-        if (ShowError(QStringLiteral("Do you really want to remove ") + what + QLatin1Char('?'), MsgStyle::CriticalYesNo,
-                      title) != MsgAnswer::Yes)
+        if (ShowError(QStringLiteral("Do you really want to remove ") + what + QLatin1Char('?'),
+                      MsgStyle::CriticalYesNo, title) != MsgAnswer::Yes)
             return false;
         DeleteCompany(companyNumber);
         return true;
@@ -187,10 +199,11 @@ bool RemoveDepartment(int departmentNumber) {
     const QString what = QStringLiteral("Department #") + Number3(departmentNumber);
     try {
         const Usage usage = DepartmentUsage(departmentNumber);
-        if (usage.Any() && ShowError(UsageQuestion(usage, what), MsgStyle::CriticalYesNo, title) != MsgAnswer::Yes)
+        if (usage.Any() &&
+            ShowError(UsageQuestion(usage, what), MsgStyle::CriticalYesNo, title) != MsgAnswer::Yes)
             return false;
-        if (ShowError(QStringLiteral("Do you really want to remove ") + what + QLatin1Char('?'), MsgStyle::CriticalYesNo,
-                      title) != MsgAnswer::Yes)
+        if (ShowError(QStringLiteral("Do you really want to remove ") + what + QLatin1Char('?'),
+                      MsgStyle::CriticalYesNo, title) != MsgAnswer::Yes)
             return false;
         if (ShowError(QStringLiteral("Are you absolutely certain you want to Remove this Department?"),
                       MsgStyle::CriticalYesNo, title) != MsgAnswer::Yes)

@@ -19,8 +19,10 @@ void SaveControl(Fields fields) {
     TV_PROC("ControlTable_SaveControl");
     for (const char* runOwned : {"CycleStep", "CycleStepDateStamp", "StateMaximum"}) {
         for (auto it = fields.begin(); it != fields.end();) {
-            if (it.key().compare(QLatin1String(runOwned), Qt::CaseInsensitive) == 0) it = fields.erase(it);
-            else ++it;
+            if (it.key().compare(QLatin1String(runOwned), Qt::CaseInsensitive) == 0)
+                it = fields.erase(it);
+            else
+                ++it;
         }
     }
     UnitOfWork work(TolvarGlobal::gConnection);

@@ -36,7 +36,8 @@ DepartmentDetail::DepartmentDetail(int companyNumber, int departmentNumber, QWid
     MasterForm::AddRow(grid, 3, QStringLiteral("City:"), MasterForm::NewField(this, "txtCity", "City", 50));
     MasterForm::AddRow(grid, 4, QStringLiteral("State:"),
                        MasterForm::NewField(this, "txtState", "State", 2, Field::Upper));
-    MasterForm::AddRow(grid, 5, QStringLiteral("Zip:"), MasterForm::NewField(this, "txtZip", "Zip", 11, Field::Numeric));
+    MasterForm::AddRow(grid, 5, QStringLiteral("Zip:"),
+                       MasterForm::NewField(this, "txtZip", "Zip", 11, Field::Numeric));
     txtCompanyNumber = MasterForm::NewField(this, "txtCompanyNumber", "Company Number", 3, Field::Numeric);
     txtCompanyNumber->SetEnabled(false);
     lblCompanyName = new QLabel(this);
@@ -63,7 +64,7 @@ DepartmentDetail::DepartmentDetail(int companyNumber, int departmentNumber, QWid
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
     MasterForm::BindKeys(this, nullptr, cmdExit);
 
-    SetPlacement(0, 0, 3585, 7020);
+    MasterForm::Place(this, 0, 0, 3585, 7020);
     txtDepartmentNumber->SetEnabled(true);
     try {
         if (adding_) {
@@ -72,7 +73,8 @@ DepartmentDetail::DepartmentDetail(int companyNumber, int departmentNumber, QWid
             txtCompanyNumber->SetText(QString::number(companyNumber_));
         } else {
             const MasterRows::Fields row = CompanyMaintenance::ReadDepartment(departmentNumber_);
-            if (row.isEmpty()) throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
+            if (row.isEmpty())
+                throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
             Lathmere::move_tbl_scr(MasterForm::RecordOf(kTable, row), this);
             companyNumber_ = row.value(QStringLiteral("Company Number")).toInt();
             txtDepartmentNumber->SetEnabled(false);
@@ -92,15 +94,21 @@ void DepartmentDetail::cmdSave_Click() {
         Record record(kTable);
         Lathmere::move_scr_tbl(record, this);
         const MasterRows::Fields fields = MasterForm::FieldsOf(record);
-        if (adding_) CompanyMaintenance::AddDepartment(fields, companyNumber_);
-        else CompanyMaintenance::UpdateDepartment(departmentNumber_, fields);
+        if (adding_)
+            CompanyMaintenance::AddDepartment(fields, companyNumber_);
+        else
+            CompanyMaintenance::UpdateDepartment(departmentNumber_, fields);
     } catch (const TolvarError& e) {
-        if (e.Number() == ErrorNumber::DuplicateKey) ShowError(e.Description(), MsgStyle::OK, kTitle);
-        else ShowError(QStringLiteral("Error while saving Department: "), MsgStyle::Critical, kTitle, &e);
+        if (e.Number() == ErrorNumber::DuplicateKey)
+            ShowError(e.Description(), MsgStyle::OK, kTitle);
+        else
+            ShowError(QStringLiteral("Error while saving Department: "), MsgStyle::Critical, kTitle, &e);
         return;
     }
     if (CompanyDepartment* list = CompanyDepartment::Instance()) list->LoadDepartments();
     Unload();
 }
 
-void DepartmentDetail::cmdExit_Click() { Unload(); }
+void DepartmentDetail::cmdExit_Click() {
+    Unload();
+}

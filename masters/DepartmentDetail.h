@@ -10,7 +10,7 @@ class Vantry;
 
 class DepartmentDetail : public ChildWindow {
     Q_OBJECT
-public:
+  public:
     static inline const QString Caption = QStringLiteral("Department");
     DepartmentDetail(int companyNumber, int departmentNumber, QWidget* parent = nullptr);
 
@@ -25,7 +25,7 @@ public:
     QPushButton* cmdSave;
     QPushButton* cmdExit;
 
-private:
+  private:
     bool adding_;
     bool loaded_ = true;
     int companyNumber_;

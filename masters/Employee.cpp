@@ -39,7 +39,9 @@ QLineEdit* NewMasked(QWidget* parent, const char* name, const char* tag, const c
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setProperty("Tag", QLatin1String(tag));
-    edit->setInputMask(QString::fromLatin1(mask).replace(QLatin1Char('#'), QLatin1Char('9')) + QStringLiteral(";_"));
+    edit->setInputMask(QString::fromLatin1(mask).replace(QLatin1Char('#'), QLatin1Char('9')) +
+                       QStringLiteral(";_"));
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * int(qstrlen(mask)) + 16);
     return edit;
 }
 
@@ -50,7 +52,8 @@ bool HasDigit(const QString& text) {
 }
 } // namespace
 
-Employee::Employee(QWidget* parent) : ChildWindow(QStringLiteral("Employee"), parent), adding_(TolvarGlobal::NewRecord) {
+Employee::Employee(QWidget* parent)
+    : ChildWindow(QStringLiteral("Employee"), parent), adding_(TolvarGlobal::NewRecord) {
     setWindowTitle(Caption);
     auto* left = new QGridLayout;
     auto* right = new QGridLayout;
@@ -94,8 +97,8 @@ Employee::Employee(QWidget* parent) : ChildWindow(QStringLiteral("Employee"), pa
     lstTaxableCode =
         MasterForm::NewCodeList(this, "lstTaxableCode", "TaxableCode", EmployeeMaintenance::TaxableCodes());
     MasterForm::AddRow(right, r++, QStringLiteral("Taxable Code:"), lstTaxableCode);
-    lstMaritalStatus =
-        MasterForm::NewCodeList(this, "lstMaritalStatus", "MarriageStatus", EmployeeMaintenance::MaritalStatuses());
+    lstMaritalStatus = MasterForm::NewCodeList(this, "lstMaritalStatus", "MarriageStatus",
+                                               EmployeeMaintenance::MaritalStatuses());
     MasterForm::AddRow(right, r++, QStringLiteral("Marital Status:"), lstMaritalStatus);
 
     // The three tax jurisdictions: table, dependents and additional tax on one row each.
@@ -125,8 +128,8 @@ Employee::Employee(QWidget* parent) : ChildWindow(QStringLiteral("Employee"), pa
         dependents->setToolTip(QLatin1String(j.dependentsLabel));
         dependents->setAccessibleName(QLatin1String(j.dependentsLabel));
         const QString additionalColumn = QStringLiteral("Additional%1Tax").arg(name);
-        Vantry* additional = MasterForm::NewField(this, QStringLiteral("txt") + additionalColumn, additionalColumn, 8,
-                                                  Field::Numeric, 2, true);
+        Vantry* additional = MasterForm::NewField(this, QStringLiteral("txt") + additionalColumn,
+                                                  additionalColumn, 8, Field::Numeric, 2, true);
         additional->SetText(QStringLiteral("0"));
         additional->setToolTip(QLatin1String(j.additionalLabel));
         additional->setAccessibleName(QLatin1String(j.additionalLabel));
@@ -147,7 +150,8 @@ Employee::Employee(QWidget* parent) : ChildWindow(QStringLiteral("Employee"), pa
     cmdSave = MasterForm::NewButton(this, "cmdSave", QStringLiteral("SAVE"));
     cmdExit = MasterForm::NewButton(this, "cmdExit", QStringLiteral("EXIT"));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdPayRates, cmdAdjustments, cmdCheckHistory, cmdToDate}) buttons->addWidget(b);
+    for (QPushButton* b : {cmdPayRates, cmdAdjustments, cmdCheckHistory, cmdToDate})
+        buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(cmdSave);
     buttons->addWidget(cmdExit);
@@ -175,12 +179,13 @@ Employee::Employee(QWidget* parent) : ChildWindow(QStringLiteral("Employee"), pa
 
 void Employee::Form_Load() {
     TV_PROC("Employee_Form_Load");
-    SetPlacement(0, 0, 6420, 8370);
+    MasterForm::Place(this, 0, 0, 6420, 8370);
     try {
         TolvarGlobal::GetStates(this);
         TolvarGlobal::GetUnions(this);
         MasterForm::InsertFirstRow(lstUnions, QString(), 0);
-        for (QComboBox* list : {lstFederalTax, lstStateTax, lstLocalTax}) TolvarGlobal::GetTaxTables(this, list);
+        for (QComboBox* list : {lstFederalTax, lstStateTax, lstLocalTax})
+            TolvarGlobal::GetTaxTables(this, list);
         MasterForm::InsertFirstRow(lstStateTax, QStringLiteral("<none>"), 0);
         MasterForm::InsertFirstRow(lstLocalTax, QStringLiteral("<none>"), 0);
     } catch (const TolvarError& e) {
@@ -188,7 +193,8 @@ void Employee::Form_Load() {
     }
     // Check history and the to-date figures open windows this program does not have yet;
     // their buttons stay unavailable until then.
-    for (QPushButton* b : {cmdCheckHistory, cmdToDate}) b->setEnabled(false);
+    for (QPushButton* b : {cmdCheckHistory, cmdToDate})
+        b->setEnabled(false);
     if (adding_) return;
 
     employeeNumber_ = TolvarGlobal::CurrentEmployeeNumber;
@@ -207,11 +213,14 @@ void Employee::Form_Load() {
     }
 }
 
-Employee* Employee::Instance() { return dynamic_cast<Employee*>(ChildWindow::Find(QStringLiteral("Employee"))); }
+Employee* Employee::Instance() {
+    return dynamic_cast<Employee*>(ChildWindow::Find(QStringLiteral("Employee")));
+}
 
 Employee* Employee::Open() {
     if (Employee* open = Instance()) {
-        if (!TolvarGlobal::NewRecord && !open->Adding() && open->EmployeeNumber() == TolvarGlobal::CurrentEmployeeNumber) {
+        if (!TolvarGlobal::NewRecord && !open->Adding() &&
+            open->EmployeeNumber() == TolvarGlobal::CurrentEmployeeNumber) {
             open->BringToFront();
             return open;
         }
@@ -234,7 +243,8 @@ bool Employee::SaveEmployee() {
         // A masked entry with no digits typed is an empty entry, not its punctuation.
         for (QLineEdit* edit : masked_)
             if (edit->isEnabled() && !HasDigit(edit->text()))
-                record.SetValue(edit->property("Tag").toString(), Lathmere::rpad(QString(), edit->maxLength()));
+                record.SetValue(edit->property("Tag").toString(),
+                                Lathmere::rpad(QString(), edit->maxLength()));
         const MasterRows::Fields fields = MasterForm::FieldsOf(record);
         if (adding_) {
             employeeNumber_ = EmployeeMaintenance::AddEmployee(fields);
@@ -270,7 +280,9 @@ void Employee::cmdSave_Click() {
     if (SaveEmployee()) Unload();
 }
 
-void Employee::cmdExit_Click() { Unload(); }
+void Employee::cmdExit_Click() {
+    Unload();
+}
 
 void Employee::Form_Unload() {
     if (Employees* list = Employees::Instance()) list->Form_Activate();

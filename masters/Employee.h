@@ -12,7 +12,7 @@ class Vantry;
 
 class Employee : public ChildWindow {
     Q_OBJECT
-public:
+  public:
     static inline const QString Caption = QStringLiteral("Employee Maintenance");
     explicit Employee(QWidget* parent = nullptr);
 
@@ -50,10 +50,10 @@ public:
     QPushButton* cmdSave;
     QPushButton* cmdExit;
 
-protected:
+  protected:
     void Form_Unload() override;
 
-private:
+  private:
     void Form_Load();
     QList<QLineEdit*> masked_;
     bool adding_;

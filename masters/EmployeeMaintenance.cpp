@@ -46,7 +46,8 @@ const QList<CodeRow>& MaritalStatuses() {
 const QList<CodeRow>& DependentCounts() {
     static const QList<CodeRow> rows = [] {
         QList<CodeRow> r;
-        for (int n = 0; n <= 20; ++n) r << CodeRow{QString::number(n), n};
+        for (int n = 0; n <= 20; ++n)
+            r << CodeRow{QString::number(n), n};
         r << CodeRow{QStringLiteral("99"), 99};
         return r;
     }();

@@ -56,14 +56,17 @@ Employees::Employees(QWidget* parent) : ChildWindow(QStringLiteral("Employees"),
     Form_Activate();
 }
 
-Employees* Employees::Instance() { return dynamic_cast<Employees*>(ChildWindow::Find(QStringLiteral("Employees"))); }
+Employees* Employees::Instance() {
+    return dynamic_cast<Employees*>(ChildWindow::Find(QStringLiteral("Employees")));
+}
 
 bool Employees::event(QEvent* e) {
     // In the workspace the frame is activated, not this widget: watch it once it exists.
     if (e->type() == QEvent::ParentChange) {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            connect(frame, &QMdiSubWindow::aboutToActivate, this, [this] { Form_Activate(); },
-                    Qt::UniqueConnection);
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame != watchedFrame_) {
+            watchedFrame_ = frame;
+            connect(frame, &QMdiSubWindow::aboutToActivate, this, [this] { Form_Activate(); });
+        }
     } else if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow*>(parentWidget())) {
         Form_Activate();
     }
@@ -100,6 +103,10 @@ void Employees::cmdAdd_Click() {
     Employee::Open();
 }
 
-void Employees::cmdExit_Click() { Unload(); }
+void Employees::cmdExit_Click() {
+    Unload();
+}
 
-void Employees::Form_Unload() { Lathmere::SaveForm(this); }
+void Employees::Form_Unload() {
+    Lathmere::SaveForm(this);
+}

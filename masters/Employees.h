@@ -10,7 +10,7 @@ class QRadioButton;
 
 class Employees : public ChildWindow {
     Q_OBJECT
-public:
+  public:
     static inline const QString Caption = QStringLiteral("Employees");
     explicit Employees(QWidget* parent = nullptr);
     static Employees* Instance();
@@ -27,7 +27,10 @@ public:
     QPushButton* cmdAdd;
     QPushButton* cmdExit;
 
-protected:
+  protected:
     void Form_Unload() override;
     bool event(QEvent* e) override;
+
+  private:
+    QWidget* watchedFrame_ = nullptr;
 };

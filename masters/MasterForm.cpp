@@ -1,6 +1,7 @@
 #include "masters/MasterForm.h"
 
 #include "Vantry.h"
+#include "shell/ChildWindow.h"
 #include "shell/Record.h"
 
 #include <QAbstractItemView>
@@ -13,16 +14,20 @@
 
 namespace MasterForm {
 
-Vantry* NewField(QWidget* parent, const QString& name, const QString& tag, int maxLength, Field kind, int decimals,
-                 bool autoTab) {
+Vantry* NewField(QWidget* parent, const QString& name, const QString& tag, int maxLength, Field kind,
+                 int decimals, bool autoTab) {
     auto* field = new Vantry(parent);
     field->InitProperties();
     field->setObjectName(name);
     field->setProperty("Tag", tag);
     field->SetMaxLength(maxLength);
     switch (kind) {
-    case Field::Text: field->SetSTYLE(Vantry::txtTEXT); break;
-    case Field::Upper: field->SetSTYLE(Vantry::txtTEXTcap); break;
+    case Field::Text:
+        field->SetSTYLE(Vantry::txtTEXT);
+        break;
+    case Field::Upper:
+        field->SetSTYLE(Vantry::txtTEXTcap);
+        break;
     case Field::Numeric:
         field->SetSTYLE(Vantry::txtNUMERIC);
         field->SetJustify(Vantry::txtRight);
@@ -57,7 +62,8 @@ QComboBox* NewCodeList(QWidget* parent, const QString& name, const QString& tag,
     auto* list = new QComboBox(parent);
     list->setObjectName(name);
     list->setProperty("Tag", tag);
-    for (const auto& r : rows) list->addItem(r.text, r.key);
+    for (const auto& r : rows)
+        list->addItem(r.text, r.key);
     list->setCurrentIndex(-1);
     return list;
 }
@@ -78,8 +84,16 @@ Record RecordOf(const QString& table, const MasterRows::Fields& fields) {
 
 MasterRows::Fields FieldsOf(const Record& record) {
     MasterRows::Fields fields;
-    for (const QString& column : record.Columns()) fields.insert(column, record.Value(column));
+    for (const QString& column : record.Columns())
+        fields.insert(column, record.Value(column));
     return fields;
+}
+
+void Place(ChildWindow* window, int top, int left, int height, int width) {
+    const QSize need = window->minimumSizeHint();
+    height = qMax(height, ChildWindow::PixelsToTwips(need.height() + 30));
+    width = qMax(width, ChildWindow::PixelsToTwips(need.width() + 10));
+    window->SetPlacement(top, left, height, width);
 }
 
 void BindKeys(QWidget* window, QPushButton* defaultButton, QPushButton* cancelButton) {
@@ -95,8 +109,10 @@ void BindKeys(QWidget* window, QPushButton* defaultButton, QPushButton* cancelBu
             enter->setContext(Qt::WidgetWithChildrenShortcut);
             QObject::connect(enter, &QShortcut::activated, defaultButton, [defaultButton] {
                 // A focused button answers Enter itself.
-                if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget())) focused->click();
-                else defaultButton->click();
+                if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget()))
+                    focused->click();
+                else
+                    defaultButton->click();
             });
         }
     } else if (cancelButton) {

@@ -15,14 +15,15 @@ class QPushButton;
 class QWidget;
 class Record;
 class Vantry;
+class ChildWindow;
 
 namespace MasterForm {
 
 enum class Field { Text, Upper, Numeric };
 
 // An entry field bound to column tag, of width maxLength. Numeric fields are right-justified.
-Vantry* NewField(QWidget* parent, const QString& name, const QString& tag, int maxLength, Field kind = Field::Text,
-                 int decimals = 0, bool autoTab = false);
+Vantry* NewField(QWidget* parent, const QString& name, const QString& tag, int maxLength,
+                 Field kind = Field::Text, int decimals = 0, bool autoTab = false);
 QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption);
 // A label and a control on one row of a form grid.
 QLabel* AddRow(QGridLayout* grid, int row, const QString& label, QWidget* control, int column = 0);
@@ -36,6 +37,10 @@ void InsertFirstRow(QComboBox* list, const QString& text, const QVariant& key);
 // The engine's row as a record of table, for move_tbl_scr; and a record's held columns back.
 Record RecordOf(const QString& table, const MasterRows::Fields& fields);
 MasterRows::Fields FieldsOf(const Record& record);
+
+// Places a window at top/left (twips) with the given size, grown where its fields need
+// more room than the size leaves them.
+void Place(ChildWindow* window, int top, int left, int height, int width);
 
 // Escape clicks cancel; Enter and Return click defaultButton (none: Enter is left alone).
 // Lists and drop-downs keep their own use of the keys.

@@ -22,7 +22,9 @@ const Schema::Table& TableOf(const QString& table) {
 // mistyped name in a window never reaches the SQL text.
 QString ColumnOf(const Schema::Table& t, const QString& column) {
     const Schema::Column* c = t.Find(column);
-    if (!c) throw TolvarError(ErrorNumber::DatabaseError, QStringLiteral("Table %1 has no column %2.").arg(t.name, column));
+    if (!c)
+        throw TolvarError(ErrorNumber::DatabaseError,
+                          QStringLiteral("Table %1 has no column %2.").arg(t.name, column));
     return c->name;
 }
 
@@ -37,7 +39,9 @@ Fields RowOf(const Schema::Table& t, QSqlQuery& q) {
     return row;
 }
 
-QSqlDatabase Cn() { return TolvarGlobal::gConnection.cn(); }
+QSqlDatabase Cn() {
+    return TolvarGlobal::gConnection.cn();
+}
 } // namespace
 
 Fields Read(const QString& table, const QString& keyColumn, const QVariant& key) {
@@ -51,7 +55,8 @@ Fields Read(const QString& table, const QString& keyColumn, const QVariant& key)
 
 Fields ReadFirst(const QString& table) {
     const Schema::Table& t = TableOf(table);
-    QSqlQuery q = Db::Exec(Cn(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(Db::Quote(t.name)));
+    QSqlQuery q =
+        Db::Exec(Cn(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(Db::Quote(t.name)));
     return RowOf(t, q);
 }
 
@@ -64,16 +69,18 @@ qlonglong Insert(const QString& table, const Fields& fields) {
         marks << QStringLiteral("?");
         values << it.value();
     }
-    const QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Db::Quote(t.name))
-                                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                             .arg(Db::Quote(t.name), cols.join(QStringLiteral(", ")),
-                                                  marks.join(QStringLiteral(", ")));
+    const QString sql =
+        cols.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Db::Quote(t.name))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(Db::Quote(t.name), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     QSqlQuery q = Db::Exec(Cn(), sql, values);
     return q.lastInsertId().toLongLong();
 }
 
 namespace {
-int UpdateWhere(const Schema::Table& t, const Fields& fields, const QString& where, QVariantList whereValues) {
+int UpdateWhere(const Schema::Table& t, const Fields& fields, const QString& where,
+                QVariantList whereValues) {
     if (fields.isEmpty()) return 0;
     QStringList sets;
     QVariantList values;
@@ -82,7 +89,9 @@ int UpdateWhere(const Schema::Table& t, const Fields& fields, const QString& whe
         values << it.value();
     }
     values << whereValues;
-    QSqlQuery q = Db::Exec(Cn(), QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(Db::Quote(t.name), sets.join(QStringLiteral(", ")), where),
+    QSqlQuery q = Db::Exec(Cn(),
+                           QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                               .arg(Db::Quote(t.name), sets.join(QStringLiteral(", ")), where),
                            values);
     return q.numRowsAffected();
 }
@@ -101,7 +110,9 @@ int UpdateFirst(const QString& table, const Fields& fields) {
 
 int Count(const QString& table, const QString& column, const QVariant& value) {
     const Schema::Table& t = TableOf(table);
-    return Db::Scalar(Cn(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(Db::Quote(t.name), Db::Quote(ColumnOf(t, column))),
+    return Db::Scalar(Cn(),
+                      QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                          .arg(Db::Quote(t.name), Db::Quote(ColumnOf(t, column))),
                       {value})
         .toInt();
 }

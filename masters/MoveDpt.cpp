@@ -13,7 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-MoveDpt::MoveDpt(int departmentNumber, QWidget* parent) : QDialog(parent), departmentNumber_(departmentNumber) {
+MoveDpt::MoveDpt(int departmentNumber, QWidget* parent)
+    : QDialog(parent), departmentNumber_(departmentNumber) {
     TV_PROC("MoveDpt_Form_Load");
     setObjectName(QStringLiteral("MoveDpt"));
     setWindowTitle(Caption);
@@ -37,10 +38,12 @@ MoveDpt::MoveDpt(int departmentNumber, QWidget* parent) : QDialog(parent), depar
     connect(lstCompanies, &QListWidget::itemActivated, this, [this] { cmdSave_Click(); });
 
     resize(ChildWindow::TwipsToPixels(7110), ChildWindow::TwipsToPixels(3840));
-    move(ChildWindow::TwipsToPixels(TolvarGlobal::gMainLeft), ChildWindow::TwipsToPixels(TolvarGlobal::gMainTop));
+    move(ChildWindow::TwipsToPixels(TolvarGlobal::gMainLeft),
+         ChildWindow::TwipsToPixels(TolvarGlobal::gMainTop));
     try {
         const MasterRows::Fields row = CompanyMaintenance::ReadDepartment(departmentNumber_);
-        if (row.isEmpty()) throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
+        if (row.isEmpty())
+            throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
         lblDepartment->setText(QString::number(departmentNumber_) + QLatin1Char(':') +
                                row.value(QStringLiteral("Name")).toString().trimmed());
         TolvarGlobal::GetCompanies(this);
@@ -67,4 +70,6 @@ void MoveDpt::cmdSave_Click() {
     accept();
 }
 
-void MoveDpt::cmdCancel_Click() { reject(); }
+void MoveDpt::cmdCancel_Click() {
+    reject();
+}

@@ -9,7 +9,7 @@ class QPushButton;
 
 class MoveDpt : public QDialog {
     Q_OBJECT
-public:
+  public:
     static inline const QString Caption = QStringLiteral("Move Department to Another Company");
     explicit MoveDpt(int departmentNumber, QWidget* parent = nullptr);
 
@@ -22,7 +22,7 @@ public:
     QPushButton* cmdSave;
     QPushButton* cmdCancel;
 
-private:
+  private:
     int departmentNumber_;
     bool loaded_ = true;
 };

@@ -24,11 +24,14 @@ QLineEdit* NewText(QWidget* parent, const char* column, int width) {
     edit->setObjectName(QStringLiteral("txt") + QLatin1String(column));
     edit->setProperty("Tag", QLatin1String(column));
     edit->setMaxLength(width);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * qBound(6, width, 24) +
+                          12);
     return edit;
 }
 } // namespace
 
-Union::Union(QWidget* parent) : ChildWindow(QStringLiteral("Union"), parent), adding_(TolvarGlobal::NewRecord) {
+Union::Union(QWidget* parent)
+    : ChildWindow(QStringLiteral("Union"), parent), adding_(TolvarGlobal::NewRecord) {
     TV_PROC("Union_Form_Load");
     setWindowTitle(Caption);
     auto* grid = new QGridLayout;
@@ -63,13 +66,14 @@ Union::Union(QWidget* parent) : ChildWindow(QStringLiteral("Union"), parent), ad
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     MasterForm::BindKeys(this, cmdSave, cmdCancel);
 
-    SetPlacement(0, 0, 3720, 5295);
+    MasterForm::Place(this, 0, 0, 3720, 5295);
     try {
         TolvarGlobal::GetStates(this);
         if (!adding_) {
             unionNumber_ = TolvarGlobal::CurrentUnionNumber;
             const MasterRows::Fields row = UnionMaintenance::ReadUnion(unionNumber_);
-            if (row.isEmpty()) throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
+            if (row.isEmpty())
+                throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
             Lathmere::move_tbl_scr(MasterForm::RecordOf(kTable, row), this);
         }
     } catch (const TolvarError& e) {
@@ -78,7 +82,9 @@ Union::Union(QWidget* parent) : ChildWindow(QStringLiteral("Union"), parent), ad
     }
 }
 
-Union* Union::Instance() { return dynamic_cast<Union*>(ChildWindow::Find(QStringLiteral("Union"))); }
+Union* Union::Instance() {
+    return dynamic_cast<Union*>(ChildWindow::Find(QStringLiteral("Union")));
+}
 
 Union* Union::Open() {
     if (Union* open = Instance()) open->Unload();
@@ -111,4 +117,6 @@ void Union::cmdSave_Click() {
     Unload();
 }
 
-void Union::cmdCancel_Click() { Unload(); }
+void Union::cmdCancel_Click() {
+    Unload();
+}

@@ -8,7 +8,7 @@ class QPushButton;
 
 class Union : public ChildWindow {
     Q_OBJECT
-public:
+  public:
     static inline const QString Caption = QStringLiteral("Union Maintenance");
     explicit Union(QWidget* parent = nullptr);
     // Opens the window for the list's choice (replacing an open one); nullptr when the union
@@ -25,7 +25,7 @@ public:
     QPushButton* cmdSave;
     QPushButton* cmdCancel;
 
-private:
+  private:
     bool adding_;
     bool loaded_ = true;
     qint32 unionNumber_ = 0;

@@ -19,7 +19,8 @@ QList<UnionRow> UnionRows() {
     QSqlQuery q = Db::Exec(TolvarGlobal::gConnection.cn(),
                            QStringLiteral("SELECT Name, UnionNumber FROM UnionName ORDER BY Name"));
     QList<UnionRow> rows;
-    while (q.next()) rows << UnionRow{Lathmere::noNulls(q.value(0)), q.value(1).toInt()};
+    while (q.next())
+        rows << UnionRow{Lathmere::noNulls(q.value(0)), q.value(1).toInt()};
     return rows;
 }
 

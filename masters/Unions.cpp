@@ -23,7 +23,8 @@ Unions::Unions(QWidget* parent) : ChildWindow(QStringLiteral("Unions"), parent) 
     cmdExit = MasterForm::NewButton(this, "cmdExit", QStringLiteral("EXIT"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* b : {cmdEdit, cmdAdd, cmdDelete, cmdExit}) buttons->addWidget(b);
+    for (QPushButton* b : {cmdEdit, cmdAdd, cmdDelete, cmdExit})
+        buttons->addWidget(b);
     auto* page = new QVBoxLayout(this);
     page->addWidget(lstUnions, 1);
     page->addLayout(buttons);
@@ -34,11 +35,13 @@ Unions::Unions(QWidget* parent) : ChildWindow(QStringLiteral("Unions"), parent) 
     connect(lstUnions, &QListWidget::itemActivated, this, [this] { cmdEdit_Click(); });
     MasterForm::BindKeys(this, nullptr, cmdExit);
 
-    SetPlacement(0, 0, 4875, 7350);
+    MasterForm::Place(this, 0, 0, 4875, 7350);
     LoadUnions();
 }
 
-Unions* Unions::Instance() { return dynamic_cast<Unions*>(ChildWindow::Find(QStringLiteral("Unions"))); }
+Unions* Unions::Instance() {
+    return dynamic_cast<Unions*>(ChildWindow::Find(QStringLiteral("Unions")));
+}
 
 void Unions::LoadUnions() {
     TV_PROC("Unions_LoadUnions");
@@ -88,4 +91,6 @@ void Unions::cmdDelete_Click() {
     LoadUnions();
 }
 
-void Unions::cmdExit_Click() { Unload(); }
+void Unions::cmdExit_Click() {
+    Unload();
+}

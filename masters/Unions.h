@@ -8,7 +8,7 @@ class QPushButton;
 
 class Unions : public ChildWindow {
     Q_OBJECT
-public:
+  public:
     static inline const QString Caption = QStringLiteral("Unions");
     explicit Unions(QWidget* parent = nullptr);
     static Unions* Instance();
@@ -25,7 +25,7 @@ public:
     QPushButton* cmdDelete;
     QPushButton* cmdExit;
 
-private:
+  private:
     // The chosen union's number; -1 when none is chosen.
     int ChosenUnion() const;
 };

@@ -5,6 +5,7 @@
 #include "masters/MasterForm.h"
 #include "shell/DatePicker.h"
 #include "shell/FormBinding.h"
+#include "shell/Lathmere.h"
 #include "shell/LogError.h"
 #include "shell/Record.h"
 
@@ -22,8 +23,9 @@ namespace {
 const QString kTable = QStringLiteral("Control");
 
 Vantry* Number(QWidget* parent, const char* column, int width, int decimals) {
-    Vantry* field = MasterForm::NewField(parent, QStringLiteral("txt") + QString::fromLatin1(column).remove(QLatin1Char('-')),
-                                         QLatin1String(column), width, Field::Numeric, decimals, true);
+    Vantry* field = MasterForm::NewField(
+        parent, QStringLiteral("txt") + QString::fromLatin1(column).remove(QLatin1Char('-')),
+        QLatin1String(column), width, Field::Numeric, decimals, true);
     field->SetFont(QFont(QStringLiteral("Courier New"), 9));
     return field;
 }
@@ -60,10 +62,17 @@ frmControl::frmControl(QWidget* parent) : ChildWindow(QStringLiteral("frmControl
     auto* hours = new QGroupBox(QStringLiteral("Hours Per Pay Period"), this);
     hours->setObjectName(QStringLiteral("fraHours"));
     auto* hoursGrid = new QGridLayout(hours);
-    MasterForm::AddRow(hoursGrid, 0, QStringLiteral("Weekly"), Number(this, "HoursWeekly", 7, 3));
-    MasterForm::AddRow(hoursGrid, 1, QStringLiteral("Bi-Weekly"), Number(this, "HoursBiWeekly", 7, 3));
-    MasterForm::AddRow(hoursGrid, 2, QStringLiteral("Semi-Monthly"), Number(this, "HoursSemiMonthly", 7, 3));
-    MasterForm::AddRow(hoursGrid, 3, QStringLiteral("Monthly"), Number(this, "HoursMonthly", 7, 3));
+    const char* const hourColumns[4] = {"HoursWeekly", "HoursBiWeekly", "HoursSemiMonthly", "HoursMonthly"};
+    const char* const hourLabels[4] = {"Weekly", "Bi-Weekly", "Semi-Monthly", "Monthly"};
+    for (int i = 0; i < 4; ++i) {
+        // Hours keep three decimals. The binding would show and store these REAL columns as
+        // money (two decimals) and so round 86.667 to 86.67 on every save; they are moved
+        // by hand instead (see HourFields).
+        Vantry* field = Number(this, hourColumns[i], 7, 3);
+        field->setProperty("Tag", QString());
+        field->setProperty("HoursColumn", QLatin1String(hourColumns[i]));
+        MasterForm::AddRow(hoursGrid, i, QLatin1String(hourLabels[i]), field);
+    }
 
     auto* flags = new QVBoxLayout;
     flags->addWidget(Check(this, "SeparateCompanyChecks", "Separate Checks by Company"));
@@ -91,10 +100,18 @@ frmControl::frmControl(QWidget* parent) : ChildWindow(QStringLiteral("frmControl
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     MasterForm::BindKeys(this, cmdSave, cmdCancel);
 
-    SetPlacement(0, 0, 4920, 7200);
+    MasterForm::Place(this, 0, 0, 4920, 7200);
     try {
         const MasterRows::Fields row = ControlTable::ReadControl();
-        if (!row.isEmpty()) Lathmere::move_tbl_scr(MasterForm::RecordOf(kTable, row), this);
+        if (!row.isEmpty()) {
+            Lathmere::move_tbl_scr(MasterForm::RecordOf(kTable, row), this);
+            for (Vantry* field : findChildren<Vantry*>()) {
+                const QString column = field->property("HoursColumn").toString();
+                if (column.isEmpty() || row.value(column).isNull()) continue;
+                field->SetText(Lathmere::lpad(
+                    Lathmere::FormatPattern(row.value(column).toDouble(), QStringLiteral("##0.000")), 7));
+            }
+        }
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("Error while reading Control table: "), MsgStyle::Critical, Caption, &e);
     }
@@ -105,7 +122,13 @@ void frmControl::cmdSave_Click() {
     try {
         Record record(kTable);
         Lathmere::move_scr_tbl(record, this);
-        ControlTable::SaveControl(MasterForm::FieldsOf(record));
+        MasterRows::Fields fields = MasterForm::FieldsOf(record);
+        for (Vantry* field : findChildren<Vantry*>()) {
+            const QString column = field->property("HoursColumn").toString();
+            if (!column.isEmpty() && field->Enabled())
+                fields.insert(column, Lathmere::Val(Lathmere::noNulls(field->Text())));
+        }
+        ControlTable::SaveControl(fields);
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("Error while saving Control table: "), MsgStyle::Critical, Caption, &e);
         return;
@@ -113,4 +136,6 @@ void frmControl::cmdSave_Click() {
     Unload();
 }
 
-void frmControl::cmdCancel_Click() { Unload(); }
+void frmControl::cmdCancel_Click() {
+    Unload();
+}

@@ -9,7 +9,7 @@ class QPushButton;
 
 class frmControl : public ChildWindow {
     Q_OBJECT
-public:
+  public:
     static inline const QString Caption = QStringLiteral("Payroll Control Table");
     explicit frmControl(QWidget* parent = nullptr);
 

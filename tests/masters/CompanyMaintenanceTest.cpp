@@ -13,12 +13,15 @@ void AddCompanyRow(TestDatabase& db, int number, const QString& name) {
 void AddDepartmentRow(TestDatabase& db, int number, int company, const QString& name) {
     db.Insert("Department", {{"Department Number", number}, {"Company Number", company}, {"Name", name}});
 }
-int Count(TestDatabase& db, const QString& sql) { return db.Scalar(sql).toInt(); }
+int Count(TestDatabase& db, const QString& sql) {
+    return db.Scalar(sql).toInt();
+}
 } // namespace
 
 TEST(CompanyMaintenance, AddedCompanyReadsBackAndEditingKeepsItsNumber) {
     TestDatabase db;
-    AddCompany({{"CompanyNumber", 7}, {"Name", "Acme Tools"}, {"FiscalYearEnd", 12}, {"CurrentFiscalYear", 2026}});
+    AddCompany(
+        {{"CompanyNumber", 7}, {"Name", "Acme Tools"}, {"FiscalYearEnd", 12}, {"CurrentFiscalYear", 2026}});
     UpdateCompany(7, {{"CompanyNumber", 99}, {"Name", "Acme Tooling"}, {"City", "Boise"}});
     const Fields row = ReadCompany(7);
     ASSERT_FALSE(row.isEmpty());
@@ -59,9 +62,9 @@ TEST(CompanyMaintenance, FiscalYearChecks) {
         bool endOk;
         bool yearOk;
     };
-    const Case cases[] = {{"0", true, true},     {"12", true, true},     {"13", false, true}, {"-1", false, false},
-                          {"", false, false},    {"abc", false, false},  {" 5 ", true, true}, {"2999", false, true},
-                          {"3000", false, false}};
+    const Case cases[] = {{"0", true, true},    {"12", true, true},    {"13", false, true},
+                          {"-1", false, false}, {"", false, false},    {"abc", false, false},
+                          {" 5 ", true, true},  {"2999", false, true}, {"3000", false, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(CheckFiscalYearEnd(c.text).isEmpty(), c.endOk) << c.text;
         EXPECT_EQ(CheckCurrentFiscalYear(c.text).isEmpty(), c.yearOk) << c.text;
@@ -106,8 +109,9 @@ TEST(CompanyMaintenance, CompanyWithDepartmentsIsNotRemovedUntilTheyAreGone) {
     AddDepartmentRow(db, 5, 7, "Shipping");
     EXPECT_FALSE(RemoveCompany(7));
     ASSERT_EQ(db.Presenter().shown.size(), 1);
-    EXPECT_EQ(db.Presenter().shown[0].text,
-              "You must Move or Remove all Departments for this Company before you can Remove the Company record.");
+    EXPECT_EQ(
+        db.Presenter().shown[0].text,
+        "You must Move or Remove all Departments for this Company before you can Remove the Company record.");
     EXPECT_EQ(db.Presenter().shown[0].title, "Brenmar");
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 1);
 
@@ -166,9 +170,9 @@ TEST(CompanyMaintenance, RemovalOfANamedCompanyOrDepartmentAsksWithTheCounts) {
     db.Presenter().answers = {MsgAnswer::No};
     EXPECT_FALSE(RemoveCompany(7));
     ASSERT_EQ(db.Presenter().shown.size(), 1);
-    EXPECT_EQ(db.Presenter().shown[0].text,
-              "2 employee pay lines and 1 transaction of the current payroll run still name Company #007; they will "
-              "not be changed. Remove Company #007 anyway?");
+    EXPECT_EQ(db.Presenter().shown[0].text, "2 employee pay lines and 1 transaction of the current payroll "
+                                            "run still name Company #007; they will "
+                                            "not be changed. Remove Company #007 anyway?");
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 1);
 
     db.Presenter().shown.clear();

@@ -77,8 +77,12 @@ TEST(ControlTable, OneRowIsCreatedThenUpdatedAndRunStateIsNeverWritten) {
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Control").toInt(), 1);
     EXPECT_EQ(db.Scalar("SELECT CycleStep FROM Control").toInt(), 0);
 
-    db.Exec("UPDATE Control SET CycleStep = 3, CycleStepDateStamp = '2026-01-02 10:00:00', StateMaximum = 70000000");
-    SaveControl({{"fica-pct", 0.0765}, {"CycleWeek", 4}, {"CycleStep", 0}, {"StateMaximum", 0},
+    db.Exec("UPDATE Control SET CycleStep = 3, CycleStepDateStamp = '2026-01-02 10:00:00', StateMaximum = "
+            "70000000");
+    SaveControl({{"fica-pct", 0.0765},
+                 {"CycleWeek", 4},
+                 {"CycleStep", 0},
+                 {"StateMaximum", 0},
                  {"CycleStepDateStamp", QVariant()}});
     EXPECT_EQ(db.Rows("SELECT CycleWeek, CycleStep, CycleStepDateStamp, StateMaximum FROM Control"),
               QList<QVariantList>({{4, 3, "2026-01-02 10:00:00", 70000000}}));

@@ -35,7 +35,8 @@ TEST(CompanyWindows, AddEditMoveAndRemoveThroughTheWindows) {
     AddCompanyByWindow(*list, 8, "Beta Works");
     EXPECT_EQ(ChildWindow::Find("CompanyDetail"), nullptr);
     EXPECT_EQ(db.Rows("SELECT CompanyNumber, Name, FiscalYearEnd FROM Company ORDER BY CompanyNumber"),
-              QList<QVariantList>({{7, "Acme Tools" + QString(40, ' '), 12}, {8, "Beta Works" + QString(40, ' '), 12}}));
+              QList<QVariantList>(
+                  {{7, "Acme Tools" + QString(40, ' '), 12}, {8, "Beta Works" + QString(40, ' '), 12}}));
     ASSERT_EQ(list->lstCompanies->count(), 2);
     EXPECT_TRUE(list->lstCompanies->item(0)->text().startsWith("007 : Acme Tools"));
 
@@ -99,13 +100,12 @@ TEST(CompanyWindows, CommandsWithoutAChoiceAreRefused) {
     TestDatabase db;
     CloseWindows closer;
     auto* list = new CompanyDepartment;
-    const QList<QPair<int, QString>> cases = {
-        {1, "You must select an Company to remove."},
-        {2, "You must select a Company to which to add a Department."},
-        {3, "You must select a Department to move."},
-        {4, "You must select a Department to remove."},
-        {6, "You must select a Department to edit."},
-        {7, "You must select an Company to edit."}};
+    const QList<QPair<int, QString>> cases = {{1, "You must select an Company to remove."},
+                                              {2, "You must select a Company to which to add a Department."},
+                                              {3, "You must select a Department to move."},
+                                              {4, "You must select a Department to remove."},
+                                              {6, "You must select a Department to edit."},
+                                              {7, "You must select an Company to edit."}};
     for (const auto& [button, text] : cases) {
         db.Presenter().shown.clear();
         list->cmdCompanyDepartment_Click(button);
@@ -190,7 +190,8 @@ TEST(CompanyWindows, ChoosingACompanyByMouseOrKeyboardShowsItsDepartments) {
     auto* list = new CompanyDepartment;
     list->show();
     QListWidget* companies = list->lstCompanies;
-    QTest::mouseClick(companies->viewport(), Qt::LeftButton, {}, companies->visualItemRect(companies->item(0)).center());
+    QTest::mouseClick(companies->viewport(), Qt::LeftButton, {},
+                      companies->visualItemRect(companies->item(0)).center());
     ASSERT_EQ(list->lstDepartments->count(), 1);
     EXPECT_EQ(list->lstDepartments->item(0)->text(), "010 Shipping");
     QTest::keyClick(companies, Qt::Key_Down);

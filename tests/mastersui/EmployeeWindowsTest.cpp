@@ -79,10 +79,11 @@ TEST(EmployeeWindows, AddThenEditAnEmployee) {
     window->cmdSave_Click();
     EXPECT_EQ(Employee::Instance(), nullptr);
 
-    const QList<QVariantList> rows = db.Rows(
-        "SELECT EmployeeNumber, TRIM(EmployeeID), SocialSecurity, HomePhone, TRIM(WorkPhone), State, PayFrequency, "
-        "TaxableCode, MarriageStatus, UnionCode, FederalTaxCode, StateTaxCode, LocalTaxCode, FederalDependents, "
-        "StateDependents, AdditionalFederalTax, HireDate FROM Employee");
+    const QList<QVariantList> rows = db.Rows("SELECT EmployeeNumber, TRIM(EmployeeID), SocialSecurity, "
+                                             "HomePhone, TRIM(WorkPhone), State, PayFrequency, "
+                                             "TaxableCode, MarriageStatus, UnionCode, FederalTaxCode, "
+                                             "StateTaxCode, LocalTaxCode, FederalDependents, "
+                                             "StateDependents, AdditionalFederalTax, HireDate FROM Employee");
     ASSERT_EQ(rows.size(), 1);
     const QVariantList& r = rows[0];
     EXPECT_EQ(r[1], "E100");
@@ -131,12 +132,15 @@ TEST(EmployeeWindows, AddThenEditAnEmployee) {
 TEST(EmployeeWindows, EveryPayFrequencyAndTaxableCodeIsStored) {
     TestDatabase db;
     CloseWindows closer;
-    const QList<QPair<QString, int>> frequencies = {
-        {"Terminated", 0},        {"Monthly 1st week", 1},
-        {"Monthly 2nd week", 2},  {"Monthly 3rd week", 3},
-        {"Monthly 4th week", 4},  {"Semi-Monthly 1st & 3rd weeks", 5},
-        {"Semi-Monthly 2nd & 4th weeks", 6}, {"Bi-Weekly", 7},
-        {"Weekly", 9}};
+    const QList<QPair<QString, int>> frequencies = {{"Terminated", 0},
+                                                    {"Monthly 1st week", 1},
+                                                    {"Monthly 2nd week", 2},
+                                                    {"Monthly 3rd week", 3},
+                                                    {"Monthly 4th week", 4},
+                                                    {"Semi-Monthly 1st & 3rd weeks", 5},
+                                                    {"Semi-Monthly 2nd & 4th weeks", 6},
+                                                    {"Bi-Weekly", 7},
+                                                    {"Weekly", 9}};
     const QStringList taxable = {"No Tax", "FICA Only", "State/Local Only", "FICA/Federal Only", "All Taxes"};
     for (int i = 0; i < frequencies.size(); ++i) {
         TolvarGlobal::NewRecord = true;

@@ -39,8 +39,9 @@ TEST(UnionWindows, AddEditAndDeleteAUnion) {
     EXPECT_EQ(window->lstStates->currentData().toString(), "ID");
     Type(window, "txtCity", "Boise");
     window->cmdSave_Click();
-    EXPECT_EQ(db.Rows("SELECT TRIM(Name), TRIM(City), State FROM UnionName WHERE UnionNumber = ?", {teamsters}),
-              QList<QVariantList>({{"Teamsters", "Boise", "ID"}}));
+    EXPECT_EQ(
+        db.Rows("SELECT TRIM(Name), TRIM(City), State FROM UnionName WHERE UnionNumber = ?", {teamsters}),
+        QList<QVariantList>({{"Teamsters", "Boise", "ID"}}));
 
     ChooseKey(list->lstUnions, teamsters);
     db.Presenter().answers = {MsgAnswer::No};
@@ -66,13 +67,18 @@ TEST(ControlWindow, ShowsSavesAndCancelsTheOneRow) {
     window->findChild<QDateEdit*>("dtCheckDate")->setDate(QDate(2026, 5, 8));
     window->cmdSave_Click();
     EXPECT_EQ(ChildWindow::Find("frmControl"), nullptr);
-    EXPECT_EQ(db.Rows("SELECT COUNT(*), CycleWeek, \"FICA-OASDI\", SeparateCompanyChecks, CheckDate, CycleStep, "
-                      "StateMaximum FROM Control"),
-              QList<QVariantList>({{1, 4, 1761000000, 1, "2026-05-08", 3, 70000000}}));
+    EXPECT_EQ(
+        db.Rows("SELECT COUNT(*), CycleWeek, \"FICA-OASDI\", SeparateCompanyChecks, CheckDate, CycleStep, "
+                "StateMaximum FROM Control"),
+        QList<QVariantList>({{1, 4, 1761000000, 1, "2026-05-08", 3, 70000000}}));
+
+    // Hours keep their three decimals through the window.
+    EXPECT_EQ(db.Scalar("SELECT HoursSemiMonthly FROM Control").toDouble(), 86.667);
 
     // CANCEL after changes leaves the row.
     window = new frmControl;
     EXPECT_EQ(TextOf(window, "txtCycleWeek"), "4");
+    EXPECT_EQ(TextOf(window, "txtHoursSemiMonthly"), "86.667");
     Type(window, "txtCycleWeek", "5");
     window->cmdCancel_Click();
     EXPECT_EQ(db.Scalar("SELECT CycleWeek FROM Control").toInt(), 4);

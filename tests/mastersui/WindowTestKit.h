@@ -4,10 +4,10 @@
 #include "shell/ChildWindow.h"
 
 #include <QComboBox>
-#include <QDateEdit>
-#include <QLabel>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -16,8 +16,10 @@
 inline void Type(QWidget* window, const char* name, const QString& text) {
     QWidget* w = window->findChild<QWidget*>(QLatin1String(name));
     ASSERT_NE(w, nullptr) << name;
-    if (auto* field = qobject_cast<Vantry*>(w)) field->SetText(text);
-    else w->setProperty("text", text);
+    if (auto* field = qobject_cast<Vantry*>(w))
+        field->SetText(text);
+    else
+        w->setProperty("text", text);
 }
 
 inline QString TextOf(QWidget* window, const char* name) {
