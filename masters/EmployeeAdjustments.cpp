@@ -31,6 +31,9 @@ EmployeeAdjustments::EmployeeAdjustments(QWidget* parent)
     grdAdjustments->setSelectionMode(QAbstractItemView::SingleSelection);
     const int widths[] = {170, 120, 140, 110, 80, 80, 60};
     for (int c = 0; c < 7; ++c) grdAdjustments->setColumnWidth(c, widths[c]);
+    int needed = 40; // row numbers, frame and scroll bar
+    for (int w : widths) needed += w;
+    grdAdjustments->setMinimumWidth(needed);
     connect(grdAdjustments, &QTableWidget::itemChanged, this, [this] { KeepBlankRowBelow(); });
 
     auto* buttons = new QHBoxLayout;
@@ -47,6 +50,7 @@ EmployeeAdjustments::EmployeeAdjustments(QWidget* parent)
     layout->addLayout(buttons);
 
     SetPlacement(0, 0, 5610, 10245);
+    resize(size().expandedTo(layout->sizeHint()));
     try {
         adjustments_ = PickLists::Adjustments();
     } catch (const TolvarError& e) {

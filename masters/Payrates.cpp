@@ -30,8 +30,11 @@ Payrates::Payrates(QWidget* parent)
     grdRates->setItemDelegateForColumn(ColAmount,
                                        new GridCells::NumberDelegate(4, -99999999.9999, 99999999.9999, grdRates));
     grdRates->setSelectionMode(QAbstractItemView::SingleSelection);
-    const int widths[] = {150, 130, 110, 95, 95, 85, 70, 90};
+    const int widths[] = {130, 115, 100, 105, 105, 80, 65, 85};
     for (int c = 0; c < 8; ++c) grdRates->setColumnWidth(c, widths[c]);
+    int needed = 40; // row numbers, frame and scroll bar
+    for (int w : widths) needed += w;
+    grdRates->setMinimumWidth(needed);
     connect(grdRates, &QTableWidget::itemChanged, this, [this] { KeepBlankRowBelow(); });
 
     cmdDelete = new QPushButton(QStringLiteral("DELETE RATE"), this);
@@ -54,6 +57,7 @@ Payrates::Payrates(QWidget* parent)
     layout->addLayout(buttons);
 
     SetPlacement(0, 0, 4425, 11055);
+    resize(size().expandedTo(layout->sizeHint()));
     companies_ = PickLists::Companies(true);
     Form_Activate();
 }

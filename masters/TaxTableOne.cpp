@@ -33,7 +33,7 @@ Vantry* NumberField(QWidget* parent, const QString& tag, int width, int decimals
     field->SetDecimals(short(decimals));
     field->SetJustify(Vantry::txtRight);
     field->SetText(QStringLiteral("0"));
-    field->setMinimumWidth(90);
+    field->setMinimumWidth(80);
     field->setFixedHeight(24);
     return field;
 }
@@ -115,10 +115,8 @@ TaxTableOne::TaxTableOne(const QString& taxCode, QWidget* parent)
     top->addWidget(txtDescription, 1, 1);
     top->addWidget(chkSeparate, 2, 0, 1, 2);
     auto* frames = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(disability);
-    left->addWidget(exemptions);
-    frames->addLayout(left);
+    frames->addWidget(disability, 0, Qt::AlignTop);
+    frames->addWidget(exemptions, 0, Qt::AlignTop);
     frames->addWidget(deductions, 0, Qt::AlignTop);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -132,6 +130,8 @@ TaxTableOne::TaxTableOne(const QString& taxCode, QWidget* parent)
     layout->addLayout(buttons);
 
     SetPlacement(0, 0, 4695, 8085);
+    // The fields keep their readable size on a screen whose fonts need more room.
+    resize(size().expandedTo(layout->sizeHint()));
     Form_Activate();
 }
 

@@ -35,7 +35,8 @@ TaxTableTwo::TaxTableTwo(const QString& taxCode, const QString& description, QWi
             for (int c : {ColOver, ColNotOver, ColAmount, ColAmountOver})
                 table->setItemDelegateForColumn(c, new GridCells::NumberDelegate(2, 0, 99999999.99, table));
             table->setItemDelegateForColumn(ColPercent, new GridCells::NumberDelegate(3, 0, 100, table));
-            for (int c = 0; c < 5; ++c) table->setColumnWidth(c, c == ColPercent ? 50 : 62);
+            table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+            table->setMinimumWidth(390); // room for amounts such as 999999.00
             table->verticalHeader()->setDefaultSectionSize(22);
             spTable[k] = table;
             grid->addWidget(new QLabel(side == 0 ? QStringLiteral("SINGLE") : QStringLiteral("MARRIED"), page), 0, side,
@@ -60,6 +61,7 @@ TaxTableTwo::TaxTableTwo(const QString& taxCode, const QString& description, QWi
     layout->addLayout(buttons);
 
     SetPlacement(150, 150, 7170, 10245);
+    resize(size().expandedTo(layout->sizeHint()));
     Form_Activate();
 }
 
