@@ -79,10 +79,10 @@ CompanyDetail::CompanyDetail(int companyNumber, QWidget* parent)
     txtCompanyNumber->SetEnabled(true);
     if (!adding_) {
         try {
-            const MasterRows::Fields row = CompanyMaintenance::ReadCompany(companyNumber_);
-            if (row.isEmpty())
+            const std::optional<Record> row = CompanyMaintenance::ReadCompany(companyNumber_);
+            if (!row)
                 throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
-            Lathmere::move_tbl_scr(MasterForm::RecordOf(QStringLiteral("Company"), row), this);
+            Lathmere::move_tbl_scr(*row, this);
         } catch (const TolvarError& e) {
             ShowError(QStringLiteral("Error while reading Company table: "), MsgStyle::Critical, kTitle, &e);
             loaded_ = false;
@@ -123,12 +123,11 @@ void CompanyDetail::cmdSave_Click() {
     try {
         Record record(QStringLiteral("Company"));
         Lathmere::move_scr_tbl(record, this);
-        const MasterRows::Fields fields = MasterForm::FieldsOf(record);
         if (adding_) {
-            CompanyMaintenance::AddCompany(fields);
-            companyNumber_ = fields.value(QStringLiteral("CompanyNumber")).toInt();
+            CompanyMaintenance::AddCompany(record);
+            companyNumber_ = record.Value(QStringLiteral("CompanyNumber")).toInt();
         } else {
-            CompanyMaintenance::UpdateCompany(companyNumber_, fields);
+            CompanyMaintenance::UpdateCompany(companyNumber_, record);
         }
     } catch (const TolvarError& e) {
         if (e.Number() == ErrorNumber::DuplicateKey)

@@ -21,14 +21,27 @@ QSqlDatabase Cn() {
 }
 
 // Runs an insert and turns a duplicate key into the window's refusal text.
-void InsertRefusingDuplicate(const QString& table, const Fields& fields, const char* duplicateText) {
+void InsertRefusingDuplicate(const Record& row, const char* duplicateText) {
     try {
-        MasterRows::Insert(table, fields);
+        row.Insert(TolvarGlobal::gConnection);
     } catch (const TolvarError& e) {
         if (e.Number() == ErrorNumber::DuplicateKey)
             throw TolvarError(ErrorNumber::DuplicateKey, QString::fromLatin1(duplicateText));
         throw;
     }
+}
+
+// The number of rows of table whose column holds value. The names are the description's, so
+// a mistyped name never reaches the SQL text.
+int Count(const QString& table, const QString& column, const QVariant& value) {
+    const Schema::Table* t = Schema::FindTable(table);
+    const Schema::Column* c = t ? t->Find(column) : nullptr;
+    if (!c)
+        throw TolvarError(ErrorNumber::DatabaseError,
+                          QStringLiteral("Table %1 has no column %2.").arg(table, column));
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(Db::Quote(t->name), Db::Quote(c->name));
+    return Db::Scalar(Cn(), sql, {value}).toInt();
 }
 
 // A whole or decimal number, as the entry checks accept it.
@@ -78,9 +91,9 @@ QString CheckCurrentFiscalYear(const QString& text) {
     return {};
 }
 
-Fields ReadCompany(int companyNumber) {
+std::optional<Record> ReadCompany(int companyNumber) {
     TV_PROC("CompanyMaintenance_ReadCompany");
-    return MasterRows::Read(kCompany, kCompanyNumber, companyNumber);
+    return Record::LoadFirst(TolvarGlobal::gConnection, kCompany, kCompanyNumber, companyNumber);
 }
 
 QString CompanyName(int companyNumber) {
@@ -88,53 +101,57 @@ QString CompanyName(int companyNumber) {
         Cn(), QStringLiteral("SELECT Name FROM Company WHERE CompanyNumber = ?"), {companyNumber}));
 }
 
-void AddCompany(const Fields& fields) {
+void AddCompany(const Record& company) {
     TV_PROC("CompanyMaintenance_AddCompany");
-    InsertRefusingDuplicate(kCompany, fields, DuplicateCompanyText);
+    InsertRefusingDuplicate(company, DuplicateCompanyText);
 }
 
-void UpdateCompany(int companyNumber, Fields fields) {
+void UpdateCompany(int companyNumber, Record company) {
     TV_PROC("CompanyMaintenance_UpdateCompany");
-    fields.remove(kCompanyNumber);
-    MasterRows::Update(kCompany, fields, kCompanyNumber, companyNumber);
+    // The key is only looked up by, never written.
+    company.SetValue(kCompanyNumber, companyNumber);
+    company.Update(TolvarGlobal::gConnection, {kCompanyNumber});
 }
 
-Fields ReadDepartment(int departmentNumber) {
+std::optional<Record> ReadDepartment(int departmentNumber) {
     TV_PROC("CompanyMaintenance_ReadDepartment");
-    return MasterRows::Read(kDepartment, kDepartmentNumber, departmentNumber);
+    return Record::LoadFirst(TolvarGlobal::gConnection, kDepartment, kDepartmentNumber, departmentNumber);
 }
 
-void AddDepartment(Fields fields, int companyNumber) {
+void AddDepartment(Record department, int companyNumber) {
     TV_PROC("CompanyMaintenance_AddDepartment");
-    fields.insert(kDeptCompany, companyNumber);
-    InsertRefusingDuplicate(kDepartment, fields, DuplicateDepartmentText);
+    department.SetValue(kDeptCompany, companyNumber);
+    InsertRefusingDuplicate(department, DuplicateDepartmentText);
 }
 
-void UpdateDepartment(int departmentNumber, Fields fields) {
+void UpdateDepartment(int departmentNumber, Record department) {
     TV_PROC("CompanyMaintenance_UpdateDepartment");
-    fields.remove(kDepartmentNumber);
-    fields.remove(kDeptCompany);
-    MasterRows::Update(kDepartment, fields, kDepartmentNumber, departmentNumber);
+    department.Remove(kDeptCompany);
+    department.SetValue(kDepartmentNumber, departmentNumber);
+    department.Update(TolvarGlobal::gConnection, {kDepartmentNumber});
 }
 
 void MoveDepartment(int departmentNumber, int newCompanyNumber) {
     TV_PROC("CompanyMaintenance_MoveDepartment");
-    MasterRows::Update(kDepartment, {{kDeptCompany, newCompanyNumber}}, kDepartmentNumber, departmentNumber);
+    Record department(kDepartment);
+    department.SetValue(kDepartmentNumber, departmentNumber);
+    department.SetValue(kDeptCompany, newCompanyNumber);
+    department.Update(TolvarGlobal::gConnection, {kDepartmentNumber});
 }
 
 int CountDepartments(int companyNumber) {
-    return MasterRows::Count(kDepartment, kDeptCompany, companyNumber);
+    return Count(kDepartment, kDeptCompany, companyNumber);
 }
 
 Usage CompanyUsage(int companyNumber) {
-    return {MasterRows::Count(QStringLiteral("PayRates"), kCompanyNumber, companyNumber),
-            MasterRows::Count(QStringLiteral("prTrans"), kCompanyNumber, companyNumber)};
+    return {Count(QStringLiteral("PayRates"), kCompanyNumber, companyNumber),
+            Count(QStringLiteral("prTrans"), kCompanyNumber, companyNumber)};
 }
 
 Usage DepartmentUsage(int departmentNumber) {
     const QString column = QStringLiteral("DepartmentNumber");
-    return {MasterRows::Count(QStringLiteral("PayRates"), column, departmentNumber),
-            MasterRows::Count(QStringLiteral("prTrans"), column, departmentNumber)};
+    return {Count(QStringLiteral("PayRates"), column, departmentNumber),
+            Count(QStringLiteral("prTrans"), column, departmentNumber)};
 }
 
 QString UsageQuestion(const Usage& usage, const QString& what) {

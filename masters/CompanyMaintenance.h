@@ -5,13 +5,13 @@
 //
 // CompanyNumber and "Department Number" are unique keys; department numbers are unique
 // across all companies, so a department is found by its number alone.
-#include "masters/MasterRows.h"
+#include "shell/Record.h"
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace CompanyMaintenance {
-using MasterRows::Fields;
 
 // The texts of the two refusals of a duplicate number (raised as TolvarError 3022).
 inline const char* const DuplicateCompanyText = "Duplicate Company Number... Re-enter.";
@@ -35,22 +35,25 @@ int NumberOfRow(const QString& rowText);
 QString CheckFiscalYearEnd(const QString& text);
 QString CheckCurrentFiscalYear(const QString& text);
 
-// The company's row, empty when there is none.
-Fields ReadCompany(int companyNumber);
+// The company's row; nullopt when there is none.
+std::optional<Record> ReadCompany(int companyNumber);
 // The company's name, trimmed; "" when there is none.
 QString CompanyName(int companyNumber);
-// Adds a company from its fields (CompanyNumber among them). A number in use raises
-// TolvarError 3022 with DuplicateCompanyText.
-void AddCompany(const Fields& fields);
-// Writes fields into the company's row; the number itself never changes.
-void UpdateCompany(int companyNumber, Fields fields);
+// Adds a Company record's held columns (CompanyNumber among them) as a new company. A number
+// in use raises TolvarError 3022 with DuplicateCompanyText.
+void AddCompany(const Record& company);
+// Writes a Company record's held columns into the company's row; the number itself never
+// changes. Raises 3021 when there is no such company.
+void UpdateCompany(int companyNumber, Record company);
 
-Fields ReadDepartment(int departmentNumber);
-// Adds a department ("Department Number" among the fields) to the company. A number in use
-// raises TolvarError 3022 with DuplicateDepartmentText.
-void AddDepartment(Fields fields, int companyNumber);
-// Writes fields into the department's row; its number and company never change here.
-void UpdateDepartment(int departmentNumber, Fields fields);
+// The department's row; nullopt when there is none.
+std::optional<Record> ReadDepartment(int departmentNumber);
+// Adds a Department record ("Department Number" among its columns) to the company. A number
+// in use raises TolvarError 3022 with DuplicateDepartmentText.
+void AddDepartment(Record department, int companyNumber);
+// Writes a Department record's held columns into the department's row; its number and
+// company never change here. Raises 3021 when there is no such department.
+void UpdateDepartment(int departmentNumber, Record department);
 // Gives the department to another company; its number and name stay.
 void MoveDepartment(int departmentNumber, int newCompanyNumber);
 

@@ -10,28 +10,22 @@ namespace {
 const QString kControl = QStringLiteral("Control");
 } // namespace
 
-Fields ReadControl() {
+std::optional<Record> ReadControl() {
     TV_PROC("ControlTable_ReadControl");
-    return MasterRows::ReadFirst(kControl);
+    return Record::LoadFirst(TolvarGlobal::gConnection, kControl);
 }
 
-void SaveControl(Fields fields) {
+void SaveControl(Record control) {
     TV_PROC("ControlTable_SaveControl");
-    for (const char* runOwned : {"CycleStep", "CycleStepDateStamp", "StateMaximum"}) {
-        for (auto it = fields.begin(); it != fields.end();) {
-            if (it.key().compare(QLatin1String(runOwned), Qt::CaseInsensitive) == 0)
-                it = fields.erase(it);
-            else
-                ++it;
-        }
-    }
+    for (const char* runOwned : {"CycleStep", "CycleStepDateStamp", "StateMaximum"})
+        control.Remove(QLatin1String(runOwned));
     UnitOfWork work(TolvarGlobal::gConnection);
-    if (MasterRows::ReadFirst(kControl).isEmpty()) {
+    if (!Record::LoadFirst(TolvarGlobal::gConnection, kControl)) {
         // A new Control row starts with no run under way.
-        fields.insert(QStringLiteral("CycleStep"), 0);
-        MasterRows::Insert(kControl, fields);
+        control.SetValue(QStringLiteral("CycleStep"), 0);
+        control.Insert(TolvarGlobal::gConnection);
     } else {
-        MasterRows::UpdateFirst(kControl, fields);
+        control.UpdateFirst(TolvarGlobal::gConnection);
     }
     work.Commit();
 }

@@ -2,14 +2,15 @@
 // The Control table's one row of payroll-wide settings and run state. The control-table
 // window reads and writes it here; the payroll run owns CycleStep, CycleStepDateStamp and
 // StateMaximum, which this save never writes.
-#include "masters/MasterRows.h"
+#include "shell/Record.h"
+
+#include <optional>
 
 namespace ControlTable {
-using MasterRows::Fields;
 
-// The first row of Control; empty when the table has no row.
-Fields ReadControl();
-// Writes fields into the first row, adding the row when there is none. CycleStep,
-// CycleStepDateStamp and StateMaximum are left out of the write.
-void SaveControl(Fields fields);
+// The first row of Control; nullopt when the table has no row.
+std::optional<Record> ReadControl();
+// Writes a Control record's held columns into the first row, adding the row when there is
+// none. CycleStep, CycleStepDateStamp and StateMaximum are left out of the write.
+void SaveControl(Record control);
 } // namespace ControlTable

@@ -68,15 +68,15 @@ DepartmentDetail::DepartmentDetail(int companyNumber, int departmentNumber, QWid
     txtDepartmentNumber->SetEnabled(true);
     try {
         if (adding_) {
-            if (CompanyMaintenance::ReadCompany(companyNumber_).isEmpty())
+            if (!CompanyMaintenance::ReadCompany(companyNumber_))
                 throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
             txtCompanyNumber->SetText(QString::number(companyNumber_));
         } else {
-            const MasterRows::Fields row = CompanyMaintenance::ReadDepartment(departmentNumber_);
-            if (row.isEmpty())
+            const std::optional<Record> row = CompanyMaintenance::ReadDepartment(departmentNumber_);
+            if (!row)
                 throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
-            Lathmere::move_tbl_scr(MasterForm::RecordOf(kTable, row), this);
-            companyNumber_ = row.value(QStringLiteral("Company Number")).toInt();
+            Lathmere::move_tbl_scr(*row, this);
+            companyNumber_ = row->Value(QStringLiteral("Company Number")).toInt();
             txtDepartmentNumber->SetEnabled(false);
         }
         lblCompanyName->setText(CompanyMaintenance::CompanyName(companyNumber_));
@@ -93,11 +93,10 @@ void DepartmentDetail::cmdSave_Click() {
     try {
         Record record(kTable);
         Lathmere::move_scr_tbl(record, this);
-        const MasterRows::Fields fields = MasterForm::FieldsOf(record);
         if (adding_)
-            CompanyMaintenance::AddDepartment(fields, companyNumber_);
+            CompanyMaintenance::AddDepartment(record, companyNumber_);
         else
-            CompanyMaintenance::UpdateDepartment(departmentNumber_, fields);
+            CompanyMaintenance::UpdateDepartment(departmentNumber_, record);
     } catch (const TolvarError& e) {
         if (e.Number() == ErrorNumber::DuplicateKey)
             ShowError(e.Description(), MsgStyle::OK, kTitle);

@@ -199,14 +199,14 @@ void Employee::Form_Load() {
 
     employeeNumber_ = TolvarGlobal::CurrentEmployeeNumber;
     try {
-        const MasterRows::Fields row = EmployeeMaintenance::ReadEmployee(employeeNumber_);
-        if (row.isEmpty()) {
+        const std::optional<Record> row = EmployeeMaintenance::ReadEmployee(employeeNumber_);
+        if (!row) {
             ShowError(QStringLiteral("Employee not found."), MsgStyle::Critical, Caption);
             loaded_ = false;
             return;
         }
-        Lathmere::move_tbl_scr(MasterForm::RecordOf(kTable, row), this);
-        EmployeeMaintenance::MakeCurrent(employeeNumber_, row);
+        Lathmere::move_tbl_scr(*row, this);
+        EmployeeMaintenance::MakeCurrent(employeeNumber_, *row);
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral(" "), MsgStyle::Critical, Caption, &e);
         loaded_ = false;
@@ -245,15 +245,15 @@ bool Employee::SaveEmployee() {
             if (edit->isEnabled() && !HasDigit(edit->text()))
                 record.SetValue(edit->property("Tag").toString(),
                                 Lathmere::rpad(QString(), edit->maxLength()));
-        const MasterRows::Fields fields = MasterForm::FieldsOf(record);
         if (adding_) {
-            employeeNumber_ = EmployeeMaintenance::AddEmployee(fields);
+            employeeNumber_ = EmployeeMaintenance::AddEmployee(record);
             adding_ = false;
             TolvarGlobal::NewRecord = false;
         } else {
-            EmployeeMaintenance::UpdateEmployee(employeeNumber_, fields);
+            EmployeeMaintenance::UpdateEmployee(employeeNumber_, record);
         }
-        EmployeeMaintenance::MakeCurrent(employeeNumber_, EmployeeMaintenance::ReadEmployee(employeeNumber_));
+        const std::optional<Record> saved = EmployeeMaintenance::ReadEmployee(employeeNumber_);
+        EmployeeMaintenance::MakeCurrent(employeeNumber_, saved.value_or(Record(kTable)));
         return true;
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral(" "), MsgStyle::Critical, Caption, &e);

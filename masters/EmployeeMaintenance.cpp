@@ -3,6 +3,8 @@
 #include "masters/MasterGlobals.h"
 #include "shell/Lathmere.h"
 #include "shell/LogError.h"
+#include "shell/TolvarGlobal.h"
+#include "shell/clsConnection.h"
 
 namespace EmployeeMaintenance {
 
@@ -54,34 +56,35 @@ const QList<CodeRow>& DependentCounts() {
     return rows;
 }
 
-Fields ReadEmployee(qint32 employeeNumber) {
+std::optional<Record> ReadEmployee(qint32 employeeNumber) {
     TV_PROC("EmployeeMaintenance_ReadEmployee");
-    return MasterRows::Read(kEmployee, kNumber, employeeNumber);
+    return Record::LoadFirst(TolvarGlobal::gConnection, kEmployee, kNumber, employeeNumber);
 }
 
-qint32 AddEmployee(Fields fields) {
+qint32 AddEmployee(Record employee) {
     TV_PROC("EmployeeMaintenance_AddEmployee");
-    fields.remove(kNumber);
-    return qint32(MasterRows::Insert(kEmployee, fields));
+    employee.Remove(kNumber);
+    return qint32(employee.Insert(TolvarGlobal::gConnection));
 }
 
-void UpdateEmployee(qint32 employeeNumber, Fields fields) {
+void UpdateEmployee(qint32 employeeNumber, Record employee) {
     TV_PROC("EmployeeMaintenance_UpdateEmployee");
-    fields.remove(kNumber);
-    MasterRows::Update(kEmployee, fields, kNumber, employeeNumber);
+    // The key is only looked up by, never written.
+    employee.SetValue(kNumber, employeeNumber);
+    employee.Update(TolvarGlobal::gConnection, {kNumber});
 }
 
-QString FullName(const Fields& employee) {
-    const QString first = Lathmere::noNulls(employee.value(QStringLiteral("FirstName")));
-    const QString middle = Lathmere::noNulls(employee.value(QStringLiteral("MiddleName")));
-    const QString last = Lathmere::noNulls(employee.value(QStringLiteral("LastName")));
+QString FullName(const Record& employee) {
+    const QString first = Lathmere::noNulls(employee.Value(QStringLiteral("FirstName")));
+    const QString middle = Lathmere::noNulls(employee.Value(QStringLiteral("MiddleName")));
+    const QString last = Lathmere::noNulls(employee.Value(QStringLiteral("LastName")));
     return (first + QLatin1Char(' ') + middle).trimmed() + QLatin1Char(' ') + last;
 }
 
-void MakeCurrent(qint32 employeeNumber, const Fields& employee) {
+void MakeCurrent(qint32 employeeNumber, const Record& employee) {
     TolvarGlobal::CurrentEmployeeNumber = employeeNumber;
     TolvarGlobal::CurrentEmployeeName = FullName(employee);
-    TolvarGlobal::CurrentEmployeeID = Lathmere::noNulls(employee.value(QStringLiteral("EmployeeID")));
+    TolvarGlobal::CurrentEmployeeID = Lathmere::noNulls(employee.Value(QStringLiteral("EmployeeID")));
 }
 
 } // namespace EmployeeMaintenance

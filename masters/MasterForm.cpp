@@ -2,7 +2,6 @@
 
 #include "Vantry.h"
 #include "shell/ChildWindow.h"
-#include "shell/Record.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -73,20 +72,6 @@ void InsertFirstRow(QComboBox* list, const QString& text, const QVariant& key) {
     const int chosen = list->currentIndex();
     list->insertItem(0, text, key);
     list->setCurrentIndex(chosen < 0 ? -1 : chosen + 1);
-}
-
-Record RecordOf(const QString& table, const MasterRows::Fields& fields) {
-    Record record(table);
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-        if (record.Column(it.key())) record.SetValue(it.key(), it.value());
-    return record;
-}
-
-MasterRows::Fields FieldsOf(const Record& record) {
-    MasterRows::Fields fields;
-    for (const QString& column : record.Columns())
-        fields.insert(column, record.Value(column));
-    return fields;
 }
 
 void Place(ChildWindow* window, int top, int left, int height, int width) {

@@ -1,10 +1,8 @@
 #pragma once
 // Small pieces the master-data windows share: making entry fields, buttons and fixed lists
-// the way these windows use them, handing records between the engine's column/value rows
-// and the form binding, and the keys of a window (Escape for the cancel button, Enter for
+// the way these windows use them, and the keys of a window (Escape for the cancel button, Enter for
 // the default button).
 #include "masters/EmployeeMaintenance.h"
-#include "masters/MasterRows.h"
 
 #include <QString>
 
@@ -13,7 +11,6 @@ class QGridLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
-class Record;
 class Vantry;
 class ChildWindow;
 
@@ -33,10 +30,6 @@ QComboBox* NewCodeList(QWidget* parent, const QString& name, const QString& tag,
                        const QList<EmployeeMaintenance::CodeRow>& rows);
 // Puts a row with its key at the top of a filled list ("<none>" 0, or an empty row 0).
 void InsertFirstRow(QComboBox* list, const QString& text, const QVariant& key);
-
-// The engine's row as a record of table, for move_tbl_scr; and a record's held columns back.
-Record RecordOf(const QString& table, const MasterRows::Fields& fields);
-MasterRows::Fields FieldsOf(const Record& record);
 
 // Places a window at top/left (twips) with the given size, grown where its fields need
 // more room than the size leaves them.

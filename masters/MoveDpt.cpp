@@ -41,11 +41,11 @@ MoveDpt::MoveDpt(int departmentNumber, QWidget* parent)
     move(ChildWindow::TwipsToPixels(TolvarGlobal::gMainLeft),
          ChildWindow::TwipsToPixels(TolvarGlobal::gMainTop));
     try {
-        const MasterRows::Fields row = CompanyMaintenance::ReadDepartment(departmentNumber_);
-        if (row.isEmpty())
+        const std::optional<Record> row = CompanyMaintenance::ReadDepartment(departmentNumber_);
+        if (!row)
             throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
         lblDepartment->setText(QString::number(departmentNumber_) + QLatin1Char(':') +
-                               row.value(QStringLiteral("Name")).toString().trimmed());
+                               row->Value(QStringLiteral("Name")).toString().trimmed());
         TolvarGlobal::GetCompanies(this);
         lstCompanies->sortItems();
     } catch (const TolvarError& e) {

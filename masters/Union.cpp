@@ -71,10 +71,10 @@ Union::Union(QWidget* parent)
         TolvarGlobal::GetStates(this);
         if (!adding_) {
             unionNumber_ = TolvarGlobal::CurrentUnionNumber;
-            const MasterRows::Fields row = UnionMaintenance::ReadUnion(unionNumber_);
-            if (row.isEmpty())
+            const std::optional<Record> row = UnionMaintenance::ReadUnion(unionNumber_);
+            if (!row)
                 throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
-            Lathmere::move_tbl_scr(MasterForm::RecordOf(kTable, row), this);
+            Lathmere::move_tbl_scr(*row, this);
         }
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("Error while reading Union table: "), MsgStyle::Critical, Caption, &e);
@@ -102,12 +102,11 @@ void Union::cmdSave_Click() {
     try {
         Record record(kTable);
         Lathmere::move_scr_tbl(record, this);
-        const MasterRows::Fields fields = MasterForm::FieldsOf(record);
         if (adding_) {
-            unionNumber_ = UnionMaintenance::AddUnion(fields);
+            unionNumber_ = UnionMaintenance::AddUnion(record);
             adding_ = false;
         } else {
-            UnionMaintenance::UpdateUnion(unionNumber_, fields);
+            UnionMaintenance::UpdateUnion(unionNumber_, record);
         }
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("Error while saving Union: "), MsgStyle::Critical, Caption, &e);

@@ -24,21 +24,22 @@ QList<UnionRow> UnionRows() {
     return rows;
 }
 
-Fields ReadUnion(qint32 unionNumber) {
+std::optional<Record> ReadUnion(qint32 unionNumber) {
     TV_PROC("UnionMaintenance_ReadUnion");
-    return MasterRows::Read(kUnionName, kNumber, unionNumber);
+    return Record::LoadFirst(TolvarGlobal::gConnection, kUnionName, kNumber, unionNumber);
 }
 
-qint32 AddUnion(Fields fields) {
+qint32 AddUnion(Record unionRow) {
     TV_PROC("UnionMaintenance_AddUnion");
-    fields.remove(kNumber);
-    return qint32(MasterRows::Insert(kUnionName, fields));
+    unionRow.Remove(kNumber);
+    return qint32(unionRow.Insert(TolvarGlobal::gConnection));
 }
 
-void UpdateUnion(qint32 unionNumber, Fields fields) {
+void UpdateUnion(qint32 unionNumber, Record unionRow) {
     TV_PROC("UnionMaintenance_UpdateUnion");
-    fields.remove(kNumber);
-    MasterRows::Update(kUnionName, fields, kNumber, unionNumber);
+    // The key is only looked up by, never written.
+    unionRow.SetValue(kNumber, unionNumber);
+    unionRow.Update(TolvarGlobal::gConnection, {kNumber});
 }
 
 void DeleteUnion(qint32 unionNumber) {

@@ -1,13 +1,13 @@
 #pragma once
 // Unions: the rows of UnionName, keyed by UnionNumber (assigned by the database when a row
 // is added). Employee.UnionCode names a union; 0 is no union.
-#include "masters/MasterRows.h"
+#include "shell/Record.h"
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace UnionMaintenance {
-using MasterRows::Fields;
 
 // One row of the union list: the name (trimmed) and the union number.
 struct UnionRow {
@@ -17,11 +17,14 @@ struct UnionRow {
 // Every union by name.
 QList<UnionRow> UnionRows();
 
-// The union's row; empty when there is none.
-Fields ReadUnion(qint32 unionNumber);
-// Adds a union; returns the UnionNumber the database assigned.
-qint32 AddUnion(Fields fields);
-void UpdateUnion(qint32 unionNumber, Fields fields);
+// The union's row; nullopt when there is none.
+std::optional<Record> ReadUnion(qint32 unionNumber);
+// Adds a UnionName record's held columns as a new union (any UnionNumber it holds is left
+// out); returns the UnionNumber the database assigned.
+qint32 AddUnion(Record unionRow);
+// Writes a UnionName record's held columns into the union's row (its number never changes).
+// Raises 3021 when there is no such union.
+void UpdateUnion(qint32 unionNumber, Record unionRow);
 // Removes the union. Employees naming it keep their UnionCode.
 void DeleteUnion(qint32 unionNumber);
 } // namespace UnionMaintenance

@@ -102,14 +102,14 @@ frmControl::frmControl(QWidget* parent) : ChildWindow(QStringLiteral("frmControl
 
     MasterForm::Place(this, 0, 0, 4920, 7200);
     try {
-        const MasterRows::Fields row = ControlTable::ReadControl();
-        if (!row.isEmpty()) {
-            Lathmere::move_tbl_scr(MasterForm::RecordOf(kTable, row), this);
+        const std::optional<Record> row = ControlTable::ReadControl();
+        if (row) {
+            Lathmere::move_tbl_scr(*row, this);
             for (Vantry* field : findChildren<Vantry*>()) {
                 const QString column = field->property("HoursColumn").toString();
-                if (column.isEmpty() || row.value(column).isNull()) continue;
+                if (column.isEmpty() || row->Value(column).isNull()) continue;
                 field->SetText(Lathmere::lpad(
-                    Lathmere::FormatPattern(row.value(column).toDouble(), QStringLiteral("##0.000")), 7));
+                    Lathmere::FormatPattern(row->Value(column).toDouble(), QStringLiteral("##0.000")), 7));
             }
         }
     } catch (const TolvarError& e) {
@@ -122,13 +122,12 @@ void frmControl::cmdSave_Click() {
     try {
         Record record(kTable);
         Lathmere::move_scr_tbl(record, this);
-        MasterRows::Fields fields = MasterForm::FieldsOf(record);
         for (Vantry* field : findChildren<Vantry*>()) {
             const QString column = field->property("HoursColumn").toString();
             if (!column.isEmpty() && field->Enabled())
-                fields.insert(column, Lathmere::Val(Lathmere::noNulls(field->Text())));
+                record.SetValue(column, Lathmere::Val(Lathmere::noNulls(field->Text())));
         }
-        ControlTable::SaveControl(fields);
+        ControlTable::SaveControl(record);
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("Error while saving Control table: "), MsgStyle::Critical, Caption, &e);
         return;

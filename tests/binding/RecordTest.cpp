@@ -53,6 +53,36 @@ TEST(Record, UpdateWritesByKeyAndRefusesAMissingRow) {
     }
 }
 
+TEST(Record, FirstRowIsTheEarliestAndUpdateFirstWritesOnlyIt) {
+    TestDatabase db;
+    db.Insert("UnionName", {{"Name", "Local 12"}, {"City", "Dayton"}});
+    db.Insert("UnionName", {{"Name", "Local 7"}, {"City", "Dayton"}});
+    const auto first = Record::LoadFirst(db.Connection(), "UnionName", "city", "Dayton");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->Value("Name").toString(), "Local 12");
+    EXPECT_FALSE(Record::LoadFirst(db.Connection(), "UnionName", "City", "Lima").has_value());
+    EXPECT_THROW(Record::LoadFirst(db.Connection(), "UnionName", "NoSuchColumn", 1), TolvarError);
+
+    Record r("UnionName");
+    r.SetValue("Phone", "555-0100");
+    r.SetValue("Name", "Renamed");
+    r.Remove("name"); // dropped: left alone by the write
+    EXPECT_FALSE(r.Has("Name"));
+    r.UpdateFirst(db.Connection());
+    EXPECT_EQ(db.Rows("SELECT Name, Phone FROM UnionName ORDER BY rowid LIMIT 1"),
+              QList<QVariantList>({{"Local 12", "555-0100"}}));
+    EXPECT_TRUE(db.Scalar("SELECT Phone FROM UnionName WHERE Name = 'Local 7'").isNull());
+
+    db.Exec("DELETE FROM UnionName");
+    EXPECT_FALSE(Record::LoadFirst(db.Connection(), "UnionName").has_value());
+    try {
+        r.UpdateFirst(db.Connection());
+        FAIL() << "an update of an empty table must not pass as saved";
+    } catch (const TolvarError& e) {
+        EXPECT_EQ(e.Number(), ErrorNumber::NoCurrentRecord);
+    }
+}
+
 TEST(Record, RefusesUnknownTablesAndColumns) {
     EXPECT_THROW(Record("NoSuchTable"), TolvarError);
     Record r("Company");

@@ -7,6 +7,13 @@
 using namespace CompanyMaintenance;
 
 namespace {
+// A record of table holding the given columns, as a window hands it to the engine.
+Record Row(const QString& table, const QVariantMap& values) {
+    Record r(table);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        r.SetValue(it.key(), it.value());
+    return r;
+}
 void AddCompanyRow(TestDatabase& db, int number, const QString& name) {
     db.Insert("Company", {{"CompanyNumber", number}, {"Name", name}});
 }
@@ -20,15 +27,17 @@ int Count(TestDatabase& db, const QString& sql) {
 
 TEST(CompanyMaintenance, AddedCompanyReadsBackAndEditingKeepsItsNumber) {
     TestDatabase db;
-    AddCompany(
-        {{"CompanyNumber", 7}, {"Name", "Acme Tools"}, {"FiscalYearEnd", 12}, {"CurrentFiscalYear", 2026}});
-    UpdateCompany(7, {{"CompanyNumber", 99}, {"Name", "Acme Tooling"}, {"City", "Boise"}});
-    const Fields row = ReadCompany(7);
-    ASSERT_FALSE(row.isEmpty());
-    EXPECT_EQ(row.value("Name").toString(), "Acme Tooling");
-    EXPECT_EQ(row.value("City").toString(), "Boise");
-    EXPECT_EQ(row.value("FiscalYearEnd").toInt(), 12);
-    EXPECT_TRUE(ReadCompany(99).isEmpty());
+    AddCompany(Row("Company", {{"CompanyNumber", 7},
+                               {"Name", "Acme Tools"},
+                               {"FiscalYearEnd", 12},
+                               {"CurrentFiscalYear", 2026}}));
+    UpdateCompany(7, Row("Company", {{"CompanyNumber", 99}, {"Name", "Acme Tooling"}, {"City", "Boise"}}));
+    const std::optional<Record> row = ReadCompany(7);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->Value("Name").toString(), "Acme Tooling");
+    EXPECT_EQ(row->Value("City").toString(), "Boise");
+    EXPECT_EQ(row->Value("FiscalYearEnd").toInt(), 12);
+    EXPECT_FALSE(ReadCompany(99).has_value());
     EXPECT_EQ(CompanyName(7), "Acme Tooling");
 }
 
@@ -37,7 +46,7 @@ TEST(CompanyMaintenance, DuplicateNumbersAreRefusedWithTheWindowsText) {
     AddCompanyRow(db, 7, "Acme");
     AddDepartmentRow(db, 5, 7, "Shipping");
     try {
-        AddCompany({{"CompanyNumber", 7}, {"Name", "Second"}});
+        AddCompany(Row("Company", {{"CompanyNumber", 7}, {"Name", "Second"}}));
         FAIL() << "a duplicate company number was stored";
     } catch (const TolvarError& e) {
         EXPECT_EQ(e.Number(), ErrorNumber::DuplicateKey);
@@ -46,7 +55,7 @@ TEST(CompanyMaintenance, DuplicateNumbersAreRefusedWithTheWindowsText) {
     AddCompanyRow(db, 8, "Beta");
     // Department numbers are unique across all companies.
     try {
-        AddDepartment({{"Department Number", 5}, {"Name", "Other"}}, 8);
+        AddDepartment(Row("Department", {{"Department Number", 5}, {"Name", "Other"}}), 8);
         FAIL() << "a duplicate department number was stored";
     } catch (const TolvarError& e) {
         EXPECT_EQ(e.Number(), ErrorNumber::DuplicateKey);
@@ -93,14 +102,14 @@ TEST(CompanyMaintenance, MovingADepartmentChangesOnlyItsCompany) {
     TestDatabase db;
     AddCompanyRow(db, 1, "A");
     AddCompanyRow(db, 2, "B");
-    AddDepartment({{"Department Number", 5}, {"Name", "Shipping"}, {"City", "Boise"}}, 1);
-    UpdateDepartment(5, {{"Company Number", 9}, {"Name", "Shipping & Receiving"}});
+    AddDepartment(Row("Department", {{"Department Number", 5}, {"Name", "Shipping"}, {"City", "Boise"}}), 1);
+    UpdateDepartment(5, Row("Department", {{"Company Number", 9}, {"Name", "Shipping & Receiving"}}));
     MoveDepartment(5, 2);
-    const Fields row = ReadDepartment(5);
-    EXPECT_EQ(row.value("Company Number").toInt(), 2);
-    EXPECT_EQ(row.value("Department Number").toInt(), 5);
-    EXPECT_EQ(row.value("Name").toString(), "Shipping & Receiving");
-    EXPECT_EQ(row.value("City").toString(), "Boise");
+    const Record row = ReadDepartment(5).value();
+    EXPECT_EQ(row.Value("Company Number").toInt(), 2);
+    EXPECT_EQ(row.Value("Department Number").toInt(), 5);
+    EXPECT_EQ(row.Value("Name").toString(), "Shipping & Receiving");
+    EXPECT_EQ(row.Value("City").toString(), "Boise");
 }
 
 TEST(CompanyMaintenance, CompanyWithDepartmentsIsNotRemovedUntilTheyAreGone) {
