@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
@@ -19,6 +20,11 @@ class VantryEdit : public QLineEdit {
     // The control is going away: from now on this is a plain editor (it may still receive a
     // focus-out while its parent is destroyed).
     void detach() { m_owner = nullptr; }
+
+    // The field was just entered by a mouse click. That click only brings the focus in: the
+    // press, drag and release that follow are not let through to place the caret, so the
+    // whole-field selection made on entering stays for the first key to replace, as after Tab.
+    void enteredByClick() { m_enteringClick = true; }
 
     // Applies a key as the plain editor would, holding typed text to the control's MaxLength
     // (text assigned by the control itself is never cut).
@@ -35,7 +41,32 @@ class VantryEdit : public QLineEdit {
     }
 
   protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (m_enteringClick && event->button() == Qt::LeftButton) {
+            m_enteringClick = false;
+            m_swallowingClick = true;
+            event->accept();
+            return;
+        }
+        m_enteringClick = false;
+        QLineEdit::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (m_swallowingClick)
+            event->accept();
+        else
+            QLineEdit::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (m_swallowingClick) {
+            m_swallowingClick = false;
+            event->accept();
+            return;
+        }
+        QLineEdit::mouseReleaseEvent(event);
+    }
     void keyPressEvent(QKeyEvent* event) override {
+        m_enteringClick = false;
         if (m_owner)
             m_owner->baseKeyPress(event);
         else
@@ -50,12 +81,15 @@ class VantryEdit : public QLineEdit {
         if (m_owner) m_owner->baseFocusIn(event);
     }
     void focusOutEvent(QFocusEvent* event) override {
+        m_enteringClick = m_swallowingClick = false;
         QLineEdit::focusOutEvent(event);
         if (m_owner) m_owner->baseFocusOut(event);
     }
 
   private:
     Vantry* m_owner;
+    bool m_enteringClick = false;
+    bool m_swallowingClick = false;
 };
 
 namespace {
@@ -498,13 +532,14 @@ void Vantry::baseTextChanged() {
     }
 }
 
-void Vantry::baseFocusIn(QFocusEvent*) {
+void Vantry::baseFocusIn(QFocusEvent* event) {
     if (m_inField) return; // back from another window: the field was never left
     m_inField = true;
     if (m_style == txtDATE && Text().trimmed().isEmpty()) SetText(Fennic::DateMask);
     SetSelStart(0);
     SetSelLength(m_maxLength);
     m_freshFocus = true;
+    if (event->reason() == Qt::MouseFocusReason) txtBase->enteredByClick();
     emit GotFocus();
 }
 

@@ -292,3 +292,60 @@ TEST_F(KeysTest, SwitchingWindowsDoesNotLeaveTheField) {
     type("4");
     EXPECT_EQ(field->Text(), "13/4 /    ") << "caret kept, no fresh selection";
 }
+
+namespace {
+// The layout gives a field without a minimum size no height; a field to be clicked needs one.
+void showClickable(Vantry* field) {
+    field->setMinimumHeight(29);
+    field->window()->resize(300, 120);
+    QApplication::processEvents();
+}
+} // namespace
+
+// An amount field (numeric 8.2, right-justified, AutoTab) entered by a click behaves as when it is
+// entered by Tab: the whole field is selected and fresh, the first key replaces the amount, and
+// the automatic move waits until the field is full.
+TEST_F(KeysTest, ClickIntoAFieldSelectsItAsTabDoes) {
+    const struct {
+        const char* what;
+        double at; // where the click lands, as a share of the field's width; < 0: entered by Tab
+    } entries[] = {
+        {"Tab", -1}, {"click at the left", 0.05}, {"click in the middle", 0.5}, {"click at the right", 0.95}};
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.what);
+        next->setFocus();
+        showClickable(addField(definitionOf({1, 8, 2, 1, true, "    0.00"})));
+        if (e.at < 0)
+            enterField();
+        else
+            QTest::mouseClick(base(), Qt::LeftButton, {},
+                              QPoint(int(base()->width() * e.at), base()->height() / 2));
+        ASSERT_EQ(QApplication::focusWidget(), base());
+        EXPECT_EQ(field->SelStart(), 0);
+        EXPECT_EQ(field->SelLength(), 8);
+        type("1");
+        EXPECT_EQ(field->Text(), "1") << "the first key replaces the amount";
+        type("2345.6");
+        EXPECT_EQ(focusAfterEvents(), base()) << "not full after seven characters";
+        type("7");
+        EXPECT_EQ(focusAfterEvents(), base())
+            << "eight characters fill the width; the move waits for one more";
+        leaveField();
+        EXPECT_EQ(field->Text(), "12345.67");
+        delete field;
+    }
+}
+
+// Only the click that enters the field keeps the selection; a click inside a field that already
+// has the focus places the caret for overtyping.
+TEST_F(KeysTest, ClickInsideTheFieldPlacesTheCaret) {
+    showClickable(addField(definitionOf({1, 8, 2, 1, true, "    0.00"})));
+    const QPoint left(2, base()->height() / 2);
+    QTest::mouseClick(base(), Qt::LeftButton, {}, left);
+    QTest::mouseClick(base(), Qt::LeftButton, {}, left);
+    EXPECT_EQ(field->SelLength(), 0);
+    EXPECT_EQ(field->SelStart(), 0);
+    type("9");
+    EXPECT_EQ(field->Text(), "9   0.00");
+    EXPECT_EQ(focusAfterEvents(), base());
+}
