@@ -4,6 +4,11 @@
 // for "no date" and shows the special value text " ", so code that knows only QDateEdit still
 // reads and writes it; ValueOf/SetValueOf apply the same rule to any QDateEdit that has a
 // special value text.
+//
+// Keyboard entry works as a clerk types a date: the digits (with or without slashes) typed into
+// the field are collected and shown as typed, and the picker takes the date as soon as they make
+// a whole one (MMDDYYYY or M/D/YYYY). Tab and Shift+Tab leave the field; they do not walk the
+// month, day and year sections.
 #include <QDateEdit>
 #include <QVariant>
 
@@ -26,9 +31,23 @@ class DatePicker : public QDateEdit {
     // the edit is then left as it was.
     static bool SetValueOf(QDateEdit* edit, const QVariant& value);
 
+    // The date that typed text stands for: eight digits MMDDYYYY, or month/day/year with a
+    // four-digit year; invalid when it is not (yet) a whole date.
+    static QDate TypedDate(const QString& typed);
+
   protected:
-    // Choosing a date from an empty field starts at today, not at the "no date" minimum;
+    // Opening the calendar of an empty field starts at today, not at the "no date" minimum;
     // Delete empties the field.
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+  private:
+    void typeCharacter(QChar ch);
+    // Ends a typed entry: takes its date when it reads as one, else shows the date held before.
+    void finishTyping();
+
+    QString m_typed; // the characters of the entry being typed; empty when none
 };
