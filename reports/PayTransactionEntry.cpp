@@ -26,8 +26,10 @@ QString Caption(qint64 employeeNumber) {
 Transactions Load(qint64 employeeNumber) {
     TV_PROC("frmPayTransactions_Form_Activate");
     Transactions t;
-    t.employeeNumber = employeeNumber;
     const QSqlDatabase db = TolvarGlobal::gConnection.cn();
+    if (!Db::Scalar(db, QStringLiteral("SELECT 1 FROM Employee WHERE EmployeeNumber = ?"), {employeeNumber}).isValid())
+        return t;
+    t.employeeNumber = employeeNumber;
     QSqlQuery p = Db::Exec(db,
                            QStringLiteral("SELECT CompanyNumber, DepartmentNumber, CheckGroup, PayType, RateCode, Hours, "
                                           "Amount FROM prTrans WHERE EmployeeNumber = ? ORDER BY rowid"),
@@ -36,14 +38,16 @@ Transactions Load(qint64 employeeNumber) {
         t.pay << PayLine{p.value(0).toLongLong(), p.value(1).toLongLong(), p.value(2).toInt(), p.value(3).toInt(),
                          p.value(4).toString().trimmed(), p.value(5).toDouble(), Money::FromStored(p.value(6))};
     QSqlQuery a = Db::Exec(db,
-                           QStringLiteral("SELECT CompanyNumber, DepartmentNumber, CheckGroup, AdjustmentNumber, Code, "
-                                          "Amount, Type, Balance, OneTime, CheckNumber FROM prAdjustments "
-                                          "WHERE EmployeeNumber = ? AND CheckGroup <> -1 ORDER BY rowid"),
+                           QStringLiteral("SELECT a.CompanyNumber, a.DepartmentNumber, a.CheckGroup, a.AdjustmentNumber, "
+                                          "a.Code, a.Amount, a.Type, a.Balance, a.OneTime, a.CheckNumber, n.Description "
+                                          "FROM prAdjustments a LEFT JOIN AdjustmentNames n "
+                                          "ON n.AdjustmentNumber = a.AdjustmentNumber "
+                                          "WHERE a.EmployeeNumber = ? AND a.CheckGroup <> -1 ORDER BY a.rowid"),
                            {employeeNumber});
     while (a.next())
         t.adjustments << AdjustmentLine{a.value(0).toLongLong(), a.value(1).toLongLong(), a.value(2).toInt(),
-                                        a.value(3).toLongLong(), a.value(4).toInt(), Money::FromStored(a.value(5)),
-                                        a.value(6), a.value(7), a.value(8), a.value(9)};
+                                        a.value(3).toLongLong(), a.value(10).toString().trimmed(), a.value(4).toInt(),
+                                        Money::FromStored(a.value(5)), a.value(6), a.value(7), a.value(8), a.value(9)};
     return t;
 }
 

@@ -26,6 +26,7 @@ struct AdjustmentLine {
     qint64 department = 0;
     int checkGroup = 0;
     qint64 adjustmentNumber = 0;
+    QString description;   // the adjustment's name, shown only
     int code = 0;
     Money amount;
     QVariant type;
@@ -35,14 +36,15 @@ struct AdjustmentLine {
 };
 
 struct Transactions {
-    qint64 employeeNumber = 0;   // 0: no employee (an empty window)
+    qint64 employeeNumber = 0;   // 0: no such employee (an empty window)
     QList<PayLine> pay;
     QList<AdjustmentLine> adjustments;
 };
 
 // "PR Transactions for: Last, First", or the bare title when the employee does not exist.
 QString Caption(qint64 employeeNumber);
-// The employee's transactions in table order and check adjustments other than pre-paid ones.
+// The employee's transactions in table order and check adjustments other than pre-paid ones;
+// an employee number without an Employee row loads as employee 0 with nothing.
 Transactions Load(qint64 employeeNumber);
 // Replaces the employee's transactions and non-pre-paid check adjustments with these, in one
 // unit of work. Lines with a zero amount, or whose company or department (or adjustment)

@@ -3,6 +3,7 @@
 #include "reports/clsReport.h"
 #include "shell/Lathmere.h"
 #include "shell/LogError.h"
+#include "shell/PickLists.h"
 #include "shell/TolvarGlobal.h"
 
 #include <QComboBox>
@@ -10,7 +11,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -62,9 +62,8 @@ frmPayTransactions::frmPayTransactions(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     resize(720, 420);
 
-    QSqlQuery q = Db::Exec(TolvarGlobal::gConnection.cn(),
-                           QStringLiteral("SELECT CompanyNumber, Name FROM Company ORDER BY Name"));
-    while (q.next()) companies_ << qMakePair(q.value(0).toLongLong(), q.value(1).toString().trimmed());
+    for (const PickLists::Row& c : PickLists::Companies(true))
+        companies_ << qMakePair(c.key.toLongLong(), c.text.trimmed());
     connect(grdRates, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { grdRates_LeaveCell(row, column); });
 }
@@ -72,11 +71,10 @@ frmPayTransactions::frmPayTransactions(QWidget* parent) : QDialog(parent) {
 void frmPayTransactions::FillDepartments(QComboBox* box, qint64 company) const {
     const QSignalBlocker block(box);
     box->clear();
-    QSqlQuery q = Db::Exec(TolvarGlobal::gConnection.cn(),
-                           QStringLiteral("SELECT \"Department Number\", Name FROM Department WHERE \"Company Number\" = ? "
-                                          "ORDER BY Name"),
-                           {company});
-    while (q.next()) box->addItem(q.value(1).toString().trimmed(), q.value(0).toLongLong());
+    // Company 0 (a blank row) offers no departments rather than every company's.
+    if (company == 0) return;
+    for (const PickLists::Row& d : PickLists::Departments(int(company)))
+        box->addItem(d.text.trimmed(), d.key.toLongLong());
 }
 
 void frmPayTransactions::AddRateRow(const PayTransactionEntry::PayLine& line) {
@@ -111,12 +109,9 @@ void frmPayTransactions::AddRateRow(const PayTransactionEntry::PayLine& line) {
 
 void frmPayTransactions::SetEmployee(qint64 employeeNumber) {
     TV_PROC("frmPayTransactions_Form_Activate");
-    const bool exists = Db::Scalar(TolvarGlobal::gConnection.cn(),
-                                   QStringLiteral("SELECT 1 FROM Employee WHERE EmployeeNumber = ?"), {employeeNumber})
-                            .isValid();
-    employee_ = exists ? employeeNumber : 0;
+    const PayTransactionEntry::Transactions t = PayTransactionEntry::Load(employeeNumber);
+    employee_ = t.employeeNumber;
     setWindowTitle(PayTransactionEntry::Caption(employee_));
-    const PayTransactionEntry::Transactions t = PayTransactionEntry::Load(employee_);
     grdRates->setRowCount(0);
     for (const auto& line : t.pay) AddRateRow(line);
     AddRateRow({});   // a blank row to add a transaction in
@@ -125,11 +120,8 @@ void frmPayTransactions::SetEmployee(qint64 employeeNumber) {
     for (const auto& a : adjustments_) {
         const int row = grdAdjustments->rowCount();
         grdAdjustments->insertRow(row);
-        const QString name = Db::Scalar(TolvarGlobal::gConnection.cn(),
-                                        QStringLiteral("SELECT Description FROM AdjustmentNames WHERE AdjustmentNumber = ?"),
-                                        {a.adjustmentNumber}).toString().trimmed();
         const QStringList cells{QString::number(a.company), QString::number(a.department), QString::number(a.checkGroup),
-                                name, a.type.toString(), QString::number(a.code), a.amount.ToString()};
+                                a.description, a.type.toString(), QString::number(a.code), a.amount.ToString()};
         for (int c = 0; c < cells.size(); ++c) grdAdjustments->setItem(row, c, new QTableWidgetItem(cells[c]));
     }
     if (grdRates->rowCount()) grdRates->setCurrentCell(0, 0);

@@ -15,6 +15,9 @@ TEST(PayTransactionEntry, SaveReplacesTheEmployeesLinesAndKeepsPrePaidAdjustment
     EXPECT_EQ(Caption(run.jones), QStringLiteral("PR Transactions for: Jones, Mary"));
     ASSERT_EQ(t.pay.size(), 1);
     ASSERT_EQ(t.adjustments.size(), 3);   // the pre-paid one is not shown
+    for (const AdjustmentLine& a : t.adjustments)
+        EXPECT_EQ(a.description, db.Scalar(QStringLiteral("SELECT Description FROM AdjustmentNames WHERE "
+                                                          "AdjustmentNumber = ?"), {a.adjustmentNumber}).toString().trimmed());
     t.pay[0].hours = 12.5;
     t.pay << PayLine{1, 7, 1, 2, QStringLiteral("H"), 3, *Money::Parse(QStringLiteral("20"))};   // a second check
     t.pay << PayLine{1, 5, 0, 1, QStringLiteral("H"), 3, Money()};                            // zero: dropped
@@ -39,6 +42,12 @@ TEST(PayTransactionEntry, UnknownEmployeeIsAnEmptyWindowThatSavesNothing) {
     ReportFixture run(db);
     EXPECT_EQ(Caption(0), QStringLiteral("PR Transactions for:"));
     Transactions t = Load(0);
+    EXPECT_TRUE(t.pay.isEmpty());
+    Save(t);
+    // A number whose employee is gone loads as no employee, even with transactions left behind.
+    db.Exec(QStringLiteral("DELETE FROM Employee WHERE EmployeeNumber = ?"), {run.jones});
+    t = Load(run.jones);
+    EXPECT_EQ(t.employeeNumber, 0);
     EXPECT_TRUE(t.pay.isEmpty());
     Save(t);
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM prTrans")).toInt(), 9);
