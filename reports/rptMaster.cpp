@@ -4,12 +4,14 @@
 #include "reports/frmPayTransactions.h"
 #include "shell/LogError.h"
 #include "shell/TolvarGlobal.h"
+#include "shell/frmMessage.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -65,11 +67,15 @@ rptMaster::rptMaster(QWidget* parent) : QWidget(parent) {
         Cmd[i]->setObjectName(QStringLiteral("Cmd_%1").arg(i));
         connect(Cmd[i], &QPushButton::clicked, this, [this, i] { Cmd_Click(i); });
     }
-    Cmd[0]->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    // A printer picture; where the desktop has no icon theme, Qt's own save picture.
+    Cmd[0]->setIcon(QIcon::fromTheme(QStringLiteral("document-print"),
+                                     style()->standardIcon(QStyle::SP_DialogSaveButton)));
     Cmd[0]->setToolTip(QStringLiteral("Print"));
     Cmd[0]->setDefault(true);
     Cmd[0]->setAutoDefault(true);
-    QFont small(QStringLiteral("MS Sans Serif"), 8), large(QStringLiteral("MS Sans Serif"), 13);
+    QFont small(QStringLiteral("MS Sans Serif")), large(QStringLiteral("MS Sans Serif"));
+    small.setPointSizeF(8.25);
+    large.setPointSizeF(13.5);
     small.setBold(true);
     large.setBold(true);
     Cmd[2]->setFont(small);
@@ -87,7 +93,8 @@ rptMaster::rptMaster(QWidget* parent) : QWidget(parent) {
     Check1->setLayoutDirection(Qt::RightToLeft);
     lblEdit = new QLabel(QStringLiteral("DOUBLE-CLICK A LINE TO EDIT"), this);
     lblEdit->setObjectName(QStringLiteral("lblEdit"));
-    QFont edit(QStringLiteral("MS Sans Serif"), 8);
+    QFont edit(QStringLiteral("MS Sans Serif"));
+    edit.setPointSizeF(8.25);
     edit.setBold(true);
     edit.setItalic(true);
     lblEdit->setFont(edit);
@@ -268,4 +275,5 @@ void rptMaster::Form_Unload() {
     }
     ctlObject = nullptr;
     rptObject.reset();
+    frmMessage::CloseMessage();
 }

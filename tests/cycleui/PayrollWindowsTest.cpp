@@ -3,11 +3,13 @@
 #include "CycleWindowFixture.h"
 #include "cycle/CycleControl.h"
 #include "cycle/PayCycle.h"
+#include "cycle/pr1PayProcess.h"
 #include "cycle/pr1PayStart.h"
 #include "cycle/pr4PayCalc.h"
 #include "shell/DatePicker.h"
 
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -201,4 +203,53 @@ TEST_F(PayCalcTest, RunFromTheGridReachesStepThreeWithItsStamp) {
     EXPECT_EQ(grid->grdCycle->item(2, PayCycle::ColStamp)->text(), CycleControl::StampText(state.stamp));
     EXPECT_TRUE(grid->grdCycle->item(0, PayCycle::ColStamp)->text().isEmpty());
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM prChecks")).toInt(), 1);
+}
+
+// Each cycle window and its controls by the names other tools find them by, with their
+// captions and labels.
+TEST_F(CycleWindowTest, WindowsAndControlsCarryTheirNamesAndCaptions) {
+    struct Control {
+        const char* name;
+        const char* text; // the control's own caption; nullptr: none
+        const char* label = nullptr; // its label in a form row
+    };
+    auto check = [](QWidget* window, const char* name, const char* caption, std::vector<Control> controls) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(window->objectName(), QLatin1String(name));
+        EXPECT_EQ(window->windowTitle(), QLatin1String(caption));
+        const QFormLayout* form = window->findChild<QFormLayout*>();
+        for (const Control& c : controls) {
+            QWidget* w = window->findChild<QWidget*>(QLatin1String(c.name));
+            ASSERT_NE(w, nullptr) << c.name;
+            if (c.text) EXPECT_EQ(w->property("text").toString(), QLatin1String(c.text)) << c.name;
+            if (c.label) {
+                ASSERT_NE(form, nullptr);
+                auto* label = qobject_cast<QLabel*>(form->labelForField(w));
+                ASSERT_NE(label, nullptr) << c.name;
+                EXPECT_EQ(label->text(), QLatin1String(c.label)) << c.name;
+            }
+        }
+    };
+    PayCycle* grid = OpenPayCycle();
+    check(grid, "PayCycle", "Payroll Cycle", {{"grdCycle", nullptr}, {"Cmd", "EXIT"}});
+    QStringList headers;
+    for (int c = 0; c < 3; ++c)
+        headers << grid->grdCycle->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(headers, QStringList({"Payroll Step", "Date/Time", "Process"}));
+
+    check(pr1PayStart::Open(), "pr1PayStart", "Start New Payroll Run",
+          {{"dtPeriod", nullptr, "Period Ending:"},
+           {"dtCheck", nullptr, "Date to Print on Checks:"},
+           {"lstCycle", nullptr, "Cycle Week:"},
+           {"chkBiWeekly", "Print Bi-Weekly Pay Checks"},
+           {"cmdProcess", "PROCESS"},
+           {"cmdCancel", "CANCEL"}});
+
+    pr1PayProcess::Window process;
+    check(&process, "pr1PayProcess", "Processing Payroll Transactions",
+          {{"Label1", "Tolvar Locked for Payroll Processing - Please Wait"}, {"cmdDone", "DONE"}});
+    EXPECT_TRUE(process.findChild<QPushButton*>(QStringLiteral("cmdDone"))->isHidden());
+
+    check(pr4PayCalc::Open(), "pr4PayCalc", "Calculate Payroll",
+          {{"Label2", nullptr}, {"cmdProcess", "PROCESS"}, {"cmdCancel", "Cancel"}, {"lblProgress", "PROGRESS"}});
 }

@@ -5,12 +5,14 @@
 #include "reports/frmPayTransactions.h"
 #include "reports/rptMaster.h"
 #include "shell/TolvarGlobal.h"
+#include "shell/frmMessage.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -94,6 +96,62 @@ TEST(ReportWindows, PrintToThePdfPrinterRemembersThePrinter) {
     EXPECT_EQ(TolvarGlobal::GetSetting(QStringLiteral("Tolvar"), QStringLiteral("Printers"),
                                        QStringLiteral("PayrollTransactions")),
               QStringLiteral("PDF file"));
+}
+
+// The viewer's and the transaction window's controls by the names other tools find them by,
+// with their captions.
+TEST(ReportWindows, ControlsCarryTheirNamesAndCaptions) {
+    TestDatabase db;
+    rptMaster viewer;
+    EXPECT_EQ(viewer.objectName(), QStringLiteral("rptMaster"));
+    EXPECT_EQ(viewer.windowTitle(), QStringLiteral(" "));   // until a report names it
+    const struct {
+        const char* name;
+        const char* text;
+    } controls[] = {{"Cmd_0", ""},      {"Cmd_1", "CLOSE"},           {"Cmd_2", "A"},
+                    {"Cmd_3", "A"},     {"Check1", "Condense Print?"}, {"lblEdit", "DOUBLE-CLICK A LINE TO EDIT"},
+                    {"lstView", nullptr}, {"lstPrinters", nullptr}};
+    for (const auto& c : controls) {
+        QWidget* w = viewer.findChild<QWidget*>(QLatin1String(c.name));
+        ASSERT_NE(w, nullptr) << c.name;
+        if (!c.text) continue;
+        const QString text = w->property("text").toString();
+        EXPECT_EQ(text, QLatin1String(c.text)) << c.name;
+    }
+    // The two font buttons show the list's smaller and larger letter.
+    EXPECT_EQ(viewer.findChild<QPushButton*>(QStringLiteral("Cmd_2"))->font().pointSizeF(), 8.25);
+    EXPECT_EQ(viewer.findChild<QPushButton*>(QStringLiteral("Cmd_3"))->font().pointSizeF(), 13.5);
+    EXPECT_EQ(viewer.findChild<QLabel*>(QStringLiteral("lblEdit"))->font().pointSizeF(), 8.25);
+
+    frmPayTransactions window;
+    EXPECT_EQ(window.objectName(), QStringLiteral("frmPayTransactions"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("PR Transactions for:"));
+    EXPECT_NE(window.findChild<QLabel*>(QStringLiteral("lblAdjustments")), nullptr);
+    const char* buttons[] = {"SAVE", "DELETE", "EXIT"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = window.findChild<QPushButton*>(QStringLiteral("Cmd_%1").arg(i));
+        ASSERT_NE(b, nullptr) << i;
+        EXPECT_EQ(b->text(), QLatin1String(buttons[i]));
+    }
+    auto headers = [](QTableWidget* grid) {
+        QStringList h;
+        for (int c = 0; c < grid->columnCount(); ++c) h << grid->horizontalHeaderItem(c)->text();
+        return h.join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(headers(window.findChild<QTableWidget*>(QStringLiteral("grdRates"))),
+              QStringLiteral("Company|Department|ChkGrp|PayType|RateCode|Hours|Amount"));
+    EXPECT_EQ(headers(window.findChild<QTableWidget*>(QStringLiteral("grdAdjustments"))),
+              QStringLiteral("Company|Department|ChkGrp|Description|Type|TaxCode|Amount"));
+}
+
+// Closing a viewer also closes "Processing Report . . ." when it is still up.
+TEST(ReportWindows, ClosingTheViewerClosesTheProcessingMessage) {
+    TestDatabase db;
+    frmMessage* message = frmMessage::Open();
+    ASSERT_TRUE(message->isVisible());
+    delete new rptMaster;
+    EXPECT_FALSE(message->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
