@@ -2,11 +2,13 @@
 
 #include "masters/GridCells.h"
 #include "shell/LogError.h"
+#include "shell/PickListControls.h"
 #include "shell/TolvarGlobal.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -41,7 +43,11 @@ AdjustmentNames::AdjustmentNames(QWidget* parent)
     layout->addLayout(buttons);
 
     SetPlacement(0, 0, 5115, 8490);
+    lstAccounts = new QListWidget(this);
+    lstAccounts->setObjectName(QStringLiteral("lstAccounts"));
+    lstAccounts->hide();
     if (ledgerOn_) accounts_ = PickLists::Rows{{QString(), 0}} + PickLists::Accounts(true);
+    TolvarGlobal::FillList(lstAccounts, accounts_);
     Form_Activate();
 }
 

@@ -6,6 +6,7 @@
 #include "shell/ChildWindow.h"
 #include "shell/PickLists.h"
 
+class QListWidget;
 class QPushButton;
 class QTableWidget;
 
@@ -25,6 +26,8 @@ public:
 
     QTableWidget* grdAdjustments;
     QPushButton* Cmd[3];
+    // The ledger accounts behind the account drop-downs, never shown; empty without the ledger.
+    QListWidget* lstAccounts;
 
 private:
     void AddRow(const AdjustmentMaintenance::AdjustmentNameRow& name);

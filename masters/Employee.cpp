@@ -103,8 +103,6 @@ Employee::Employee(QWidget* parent)
 
     // The three tax jurisdictions: table, dependents and additional tax on one row each.
     auto* taxes = new QGridLayout;
-    taxes->addWidget(new QLabel(QStringLiteral("Dependents")), 0, 2);
-    taxes->addWidget(new QLabel(QStringLiteral("Additional")), 0, 3);
     lstFederalTax = NewPickList(this, "lstFederalTax", "FederalTaxCode");
     lstStateTax = NewPickList(this, "lstStateTax", "StateTaxCode");
     lstLocalTax = NewPickList(this, "lstLocalTax", "LocalTaxCode");
@@ -119,26 +117,19 @@ Employee::Employee(QWidget* parent)
         {"Federal Tax Table", lstFederalTax, "Federal", "Federal Dependents", "Additional Fed Tax"},
         {"State Tax Table", lstStateTax, "State", "State Dependents", "Additional State Tax"},
         {"Local Tax Table", lstLocalTax, "Local", "Local Dependents", "Additional Local Tax"}};
-    int t = 1;
+    int t = 0;
     for (const Jurisdiction& j : jurisdictions) {
         const QString name = QLatin1String(j.name);
         QComboBox* dependents = MasterForm::NewCodeList(this, QStringLiteral("lst%1Dependents").arg(name),
                                                         name + QStringLiteral("Dependents"),
                                                         EmployeeMaintenance::DependentCounts());
-        dependents->setToolTip(QLatin1String(j.dependentsLabel));
-        dependents->setAccessibleName(QLatin1String(j.dependentsLabel));
         const QString additionalColumn = QStringLiteral("Additional%1Tax").arg(name);
         Vantry* additional = MasterForm::NewField(this, QStringLiteral("txt") + additionalColumn,
                                                   additionalColumn, 8, Field::Numeric, 2, true);
         additional->SetText(QStringLiteral("0"));
-        additional->setToolTip(QLatin1String(j.additionalLabel));
-        additional->setAccessibleName(QLatin1String(j.additionalLabel));
-        auto* caption = new QLabel(QLatin1String(j.label));
-        caption->setBuddy(j.table);
-        taxes->addWidget(caption, t, 0);
-        taxes->addWidget(j.table, t, 1);
-        taxes->addWidget(dependents, t, 2);
-        taxes->addWidget(additional, t, 3);
+        MasterForm::AddRow(taxes, t, QLatin1String(j.label), j.table, 0);
+        MasterForm::AddRow(taxes, t, QLatin1String(j.dependentsLabel), dependents, 2);
+        MasterForm::AddRow(taxes, t, QLatin1String(j.additionalLabel), additional, 4);
         ++t;
     }
     taxes->setColumnStretch(1, 1);

@@ -3,10 +3,12 @@
 #include "masters/GridCells.h"
 #include "masters/MasterGlobals.h"
 #include "shell/LogError.h"
+#include "shell/PickListControls.h"
 #include "shell/TolvarGlobal.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -51,8 +53,12 @@ EmployeeAdjustments::EmployeeAdjustments(QWidget* parent)
 
     SetPlacement(0, 0, 5610, 10245);
     resize(size().expandedTo(layout->sizeHint()));
+    lstAdjustments = new QListWidget(this);
+    lstAdjustments->setObjectName(QStringLiteral("lstAdjustments"));
+    lstAdjustments->hide();
     try {
         adjustments_ = PickLists::Adjustments();
+        TolvarGlobal::FillList(lstAdjustments, adjustments_);
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("The adjustment names could not be read."), MsgStyle::Critical, windowTitle(), &e);
     }

@@ -6,6 +6,7 @@
 #include "shell/ChildWindow.h"
 #include "shell/PickLists.h"
 
+class QListWidget;
 class QPushButton;
 class QTableWidget;
 
@@ -25,6 +26,8 @@ public:
 
     QTableWidget* grdAdjustments;
     QPushButton* Cmd[3];
+    // All adjustment kinds behind the description drop-downs, never shown.
+    QListWidget* lstAdjustments;
 
 private:
     void AddRow(const AdjustmentMaintenance::EmployeeAdjustmentRow& adjustment, bool blank);

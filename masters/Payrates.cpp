@@ -4,11 +4,13 @@
 #include "masters/MasterGlobals.h"
 #include "shell/DatePicker.h"
 #include "shell/LogError.h"
+#include "shell/PickListControls.h"
 #include "shell/TolvarGlobal.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -56,9 +58,18 @@ Payrates::Payrates(QWidget* parent)
     layout->addWidget(grdRates);
     layout->addLayout(buttons);
 
+    for (QListWidget** list : {&lstCompanies, &lstDepartments}) {
+        *list = new QListWidget(this);
+        (*list)->setProperty("Tag", QStringLiteral("FP"));
+        (*list)->hide();
+    }
+    lstCompanies->setObjectName(QStringLiteral("lstCompanies"));
+    lstDepartments->setObjectName(QStringLiteral("lstDepartments"));
+
     SetPlacement(0, 0, 4425, 11055);
     resize(size().expandedTo(layout->sizeHint()));
     companies_ = PickLists::Companies(true);
+    TolvarGlobal::FillList(lstCompanies, companies_);
     Form_Activate();
 }
 
@@ -112,6 +123,7 @@ void Payrates::FillDepartments(int row, int companyNumber) {
     // Departments are keyed lists of the row's own company, so two departments of the same
     // name in different companies are never mistaken for each other.
     const PickLists::Rows departments = companyNumber != 0 ? PickLists::Departments(companyNumber) : PickLists::Rows{};
+    TolvarGlobal::FillList(lstDepartments, departments);
     QComboBox* combo = GridCells::SetComboCell(grdRates, row, ColDepartment, departments);
     combo->setEnabled(companyNumber != 0);
 }

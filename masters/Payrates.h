@@ -6,6 +6,7 @@
 #include "shell/ChildWindow.h"
 #include "shell/PickLists.h"
 
+class QListWidget;
 class QPushButton;
 class QTableWidget;
 
@@ -32,6 +33,10 @@ public:
     QPushButton* cmdDelete;
     QPushButton* cmdSave;
     QPushButton* cmdCancel;
+    // The keyed ("FP") lists behind the company and department drop-downs, never shown:
+    // all companies, and the departments last loaded for a row's company.
+    QListWidget* lstCompanies;
+    QListWidget* lstDepartments;
 
 private:
     void AddRow(const PayRateMaintenance::PayRateRow& rate);

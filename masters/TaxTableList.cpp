@@ -1,5 +1,6 @@
 #include "masters/TaxTableList.h"
 
+#include "masters/MasterForm.h"
 #include "masters/MasterGlobals.h"
 #include "masters/TaxTableMaintenance.h"
 #include "masters/TaxTableOne.h"
@@ -32,7 +33,8 @@ TaxTableList::TaxTableList(QWidget* parent) : ChildWindow(QStringLiteral("TaxTab
     button(cmdAdd, "cmdAdd", QStringLiteral("ADD"), &TaxTableList::cmdAdd_Click);
     button(cmdDelete, "cmdDelete", QStringLiteral("DELETE"), &TaxTableList::cmdDelete_Click);
     button(cmdExit, "cmdExit", QStringLiteral("EXIT"), &TaxTableList::cmdExit_Click);
-    cmdExit->setDefault(true);
+    // EXIT is the default and the cancel button.
+    MasterForm::BindKeys(this, nullptr, cmdExit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lstTaxtables);
     layout->addLayout(buttons);

@@ -65,11 +65,10 @@ frmControl::frmControl(QWidget* parent) : ChildWindow(QStringLiteral("frmControl
     const char* const hourColumns[4] = {"HoursWeekly", "HoursBiWeekly", "HoursSemiMonthly", "HoursMonthly"};
     const char* const hourLabels[4] = {"Weekly", "Bi-Weekly", "Semi-Monthly", "Monthly"};
     for (int i = 0; i < 4; ++i) {
-        // Hours keep three decimals. The binding would show and store these REAL columns as
-        // money (two decimals) and so round 86.667 to 86.67 on every save; they are moved
-        // by hand instead (see HourFields).
+        // Hours keep three decimals. The binding shows these REAL columns as money (two
+        // decimals), which would round 86.667 to 86.67 on every save; so after the binding has
+        // run, the window shows and stores them again itself ("HoursColumn" below).
         Vantry* field = Number(this, hourColumns[i], 7, 3);
-        field->setProperty("Tag", QString());
         field->setProperty("HoursColumn", QLatin1String(hourColumns[i]));
         MasterForm::AddRow(hoursGrid, i, QLatin1String(hourLabels[i]), field);
     }
