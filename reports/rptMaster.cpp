@@ -48,10 +48,13 @@ void rptMaster::Install() {
         auto* viewer = new rptMaster;
         viewer->setWindowTitle(engine.ReportName());
         viewer->ShowChild();
+        frmMessage::Open();   // until the report's EndDoc
         return viewer;
     });
     clsReport::SetCurrentPrinter(PrintDevices::Default());
 }
+
+void rptMaster::EndDoc() { frmMessage::CloseMessage(); }
 
 rptMaster::rptMaster(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("rptMaster"));

@@ -28,6 +28,8 @@ public:
     // ReportSink (the screen)
     bool IsScreen() const override { return true; }
     void AddLine(const QString& line, qint64 key) override;
+    // The report is complete: the "Processing Report . . ." window goes.
+    void EndDoc() override;
     void SetFont(const ReportFont& font) override;
     void Attach(const std::shared_ptr<ReportObject>& report, clsReport* engine) override;
 

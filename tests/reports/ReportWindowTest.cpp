@@ -154,6 +154,31 @@ TEST(ReportWindows, ClosingTheViewerClosesTheProcessingMessage) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The installed viewer factory shows "Processing Report . . ." while a report is written; the
+// report's EndDoc takes it away again.
+TEST(ReportWindows, ProcessingMessageGoesAtTheEndOfTheReport) {
+    TestDatabase db;
+    ReportFixture run(db);
+    rptMaster::Install();
+    clsReport::StartFromMenu();
+    RunPayrollTransactions();
+    clsReport::SetViewerFactory({});
+    bool messageVisible = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmMessage*>(w) && w->isVisible()) messageVisible = true;
+    EXPECT_FALSE(messageVisible);
+    rptMaster* viewer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<rptMaster*>(w)) viewer = v;
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_GT(viewer->findChild<QListWidget*>(QStringLiteral("lstView"))->count(), 0);
+    frmMessage* message = frmMessage::Open();
+    viewer->EndDoc();
+    EXPECT_FALSE(message->isVisible());
+    viewer->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
