@@ -1,11 +1,9 @@
 #include "masters/UnionMaintenance.h"
 
-#include "shell/Lathmere.h"
 #include "shell/LogError.h"
 #include "shell/TolvarGlobal.h"
 #include "shell/clsConnection.h"
 
-#include <QSqlQuery>
 
 namespace UnionMaintenance {
 
@@ -13,16 +11,6 @@ namespace {
 const QString kUnionName = QStringLiteral("UnionName");
 const QString kNumber = QStringLiteral("UnionNumber");
 } // namespace
-
-QList<UnionRow> UnionRows() {
-    TV_PROC("UnionMaintenance_UnionRows");
-    QSqlQuery q = Db::Exec(TolvarGlobal::gConnection.cn(),
-                           QStringLiteral("SELECT Name, UnionNumber FROM UnionName ORDER BY Name"));
-    QList<UnionRow> rows;
-    while (q.next())
-        rows << UnionRow{Lathmere::noNulls(q.value(0)), q.value(1).toInt()};
-    return rows;
-}
 
 std::optional<Record> ReadUnion(qint32 unionNumber) {
     TV_PROC("UnionMaintenance_ReadUnion");

@@ -3,19 +3,12 @@
 // is added). Employee.UnionCode names a union; 0 is no union.
 #include "shell/Record.h"
 
-#include <QList>
 #include <QString>
 #include <optional>
 
 namespace UnionMaintenance {
 
-// One row of the union list: the name (trimmed) and the union number.
-struct UnionRow {
-    QString text;
-    qint32 key = 0;
-};
-// Every union by name.
-QList<UnionRow> UnionRows();
+// The union list itself comes from the shared loader (PickLists::Unions).
 
 // The union's row; nullopt when there is none.
 std::optional<Record> ReadUnion(qint32 unionNumber);

@@ -2,6 +2,7 @@
 #include "masters/EmployeeMaintenance.h"
 #include "masters/MasterGlobals.h"
 #include "masters/UnionMaintenance.h"
+#include "shell/PickLists.h"
 
 #include "testkit/TestDatabase.h"
 
@@ -70,10 +71,10 @@ TEST(UnionMaintenance, ListByNameAndDeleteRemovesExactlyTheChosenUnion) {
     const qint32 teamsters = AddUnion(Row("UnionName", {{"Name", "Teamsters"}, {"City", "Boise"}}));
     const qint32 carpenters = AddUnion(Row("UnionName", {{"Name", "Carpenters"}}));
     UpdateUnion(carpenters, Row("UnionName", {{"Phone", "(208) 555-0100"}}));
-    const QList<UnionRow> rows = UnionRows();
+    const PickLists::Rows rows = PickLists::Unions();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].text, "Carpenters");
-    EXPECT_EQ(rows[0].key, carpenters);
+    EXPECT_EQ(rows[0].text.trimmed(), "Carpenters");
+    EXPECT_EQ(rows[0].key.toInt(), carpenters);
     EXPECT_EQ(ReadUnion(carpenters).value().Value("Phone").toString(), "(208) 555-0100");
     DeleteUnion(carpenters);
     EXPECT_EQ(db.Rows("SELECT UnionNumber FROM UnionName"), QList<QVariantList>({{teamsters}}));
