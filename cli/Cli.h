@@ -1,7 +1,7 @@
 #pragma once
 // tolvar-cli: the engine without windows. Each subcommand is a function taking its own
 // arguments; it returns the exit status (0 success, 1 error, 2 refusal or usage error).
-#include "shell/LogError.h"
+#include "engine/core/LogError.h"
 
 #include <QStringList>
 #include <QTextStream>
@@ -20,7 +20,7 @@ struct Refused {
 // Answers questions with Yes only when --yes was given; otherwise a question refuses the
 // command with its own text. Notices go to standard error.
 class CliPresenter : public Presenter {
-public:
+  public:
     bool yes = false;
     int Show(const QString& text, int buttons, const QString& title) override;
 };

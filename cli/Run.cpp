@@ -2,12 +2,12 @@
 // questions as the payroll cycle grid.
 #include "cli/Cli.h"
 
-#include "cycle/CycleControl.h"
-#include "cycle/PayrollCalculation.h"
-#include "cycle/PayrollStart.h"
-#include "shell/Money.h"
-#include "shell/Progress.h"
-#include "shell/TolvarGlobal.h"
+#include "engine/core/Money.h"
+#include "engine/core/Progress.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/cycle/CycleControl.h"
+#include "engine/cycle/PayrollCalculation.h"
+#include "engine/cycle/PayrollStart.h"
 
 #include <QDate>
 #include <QSqlQuery>

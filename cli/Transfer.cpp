@@ -1,9 +1,9 @@
 // tolvar-cli import TABLE FILE [--replace] | export TABLE [FILE]
 #include "cli/Cli.h"
 
-#include "database/CsvTransfer.h"
-#include "database/Schema.h"
-#include "shell/TolvarGlobal.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/database/CsvTransfer.h"
+#include "engine/database/Schema.h"
 
 namespace Cli {
 namespace {

@@ -1,9 +1,9 @@
 // tolvar-cli [--data-folder DIR] [--user NAME] [--yes] COMMAND [ARGS]
 #include "cli/Cli.h"
 
-#include "database/DemoData.h"
-#include "database/Schema.h"
-#include "shell/TolvarGlobal.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/database/DemoData.h"
+#include "engine/database/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,15 +43,17 @@ QString TakeOption(QStringList& args, const QString& name) {
     return value;
 }
 
-bool TakeFlag(QStringList& args, const QString& name) { return args.removeAll(name) > 0; }
+bool TakeFlag(QStringList& args, const QString& name) {
+    return args.removeAll(name) > 0;
+}
 
 void NoMoreArguments(const QStringList& args) {
     if (!args.isEmpty()) throw Refused{QStringLiteral("Unexpected argument: %1").arg(args.first())};
 }
 
 void OpenPayroll() {
-    const int rc = TolvarGlobal::gConnection.OpenDB(TolvarGlobal::CurrentUser, TolvarGlobal::PayrollDatabasePath,
-                                                    clsConnection::ModeShareDenyNone);
+    const int rc = TolvarGlobal::gConnection.OpenDB(
+        TolvarGlobal::CurrentUser, TolvarGlobal::PayrollDatabasePath, clsConnection::ModeShareDenyNone);
     if (rc != 0)
         throw TolvarError(rc, QStringLiteral("Error openning PR Database (%1): %2 (%3)")
                                   .arg(TolvarGlobal::PayrollDatabasePath)
@@ -82,14 +84,18 @@ int Init(QStringList args) {
     NoMoreArguments(args);
     int employees = 0;
     if (!employeesText.isEmpty()) {
-        if (!demo) throw Refused{QStringLiteral("--employees is only for a demo database (init --demo --employees N).")};
+        if (!demo)
+            throw Refused{
+                QStringLiteral("--employees is only for a demo database (init --demo --employees N).")};
         bool ok = false;
         employees = employeesText.toInt(&ok);
         if (!ok || employees < 0 || employees > 1000000)
-            throw Refused{QStringLiteral("--employees needs a number from 0 to 1000000: %1").arg(employeesText)};
+            throw Refused{
+                QStringLiteral("--employees needs a number from 0 to 1000000: %1").arg(employeesText)};
     }
     if (QFileInfo::exists(TolvarGlobal::PayrollDatabasePath))
-        throw Refused{QStringLiteral("A payroll database exists already: %1").arg(TolvarGlobal::PayrollDatabasePath)};
+        throw Refused{
+            QStringLiteral("A payroll database exists already: %1").arg(TolvarGlobal::PayrollDatabasePath)};
     QDir().mkpath(TolvarGlobal::DataFolder);
     Schema::CreatePayrollDatabase(TolvarGlobal::PayrollDatabasePath);
     if (demo) {
@@ -103,7 +109,8 @@ int Init(QStringList args) {
             work.Commit();
         } catch (...) {
             TolvarGlobal::gConnection.CloseDB();
-            for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(TolvarGlobal::PayrollDatabasePath + QLatin1String(suffix));
+            for (const char* suffix : {"", "-wal", "-shm"})
+                QFile::remove(TolvarGlobal::PayrollDatabasePath + QLatin1String(suffix));
             throw;
         }
         Out() << "Created " << TolvarGlobal::PayrollDatabasePath << " with the demo data";
@@ -124,16 +131,17 @@ int Status(QStringList args) {
                            QStringLiteral("SELECT CycleStep, CycleStepDateStamp FROM Control LIMIT 1"));
     if (q.next()) {
         Out() << "Cycle step: " << q.value(0).toInt() << Qt::endl;
-        Out() << "Cycle step time stamp: " << (q.value(1).isNull() ? QStringLiteral("(none)") : q.value(1).toString())
-              << Qt::endl;
+        Out() << "Cycle step time stamp: "
+              << (q.value(1).isNull() ? QStringLiteral("(none)") : q.value(1).toString()) << Qt::endl;
     } else {
         Out() << "Cycle step: (no Control row)" << Qt::endl;
     }
     return Success;
 }
 
-const bool initRegistered = AddCommand(QStringLiteral("init"), Init,
-                                       QStringLiteral("init [--demo [--employees N]]   create tolvar.db in the data folder (with demo data)"));
+const bool initRegistered = AddCommand(
+    QStringLiteral("init"), Init,
+    QStringLiteral("init [--demo [--employees N]]   create tolvar.db in the data folder (with demo data)"));
 const bool statusRegistered =
     AddCommand(QStringLiteral("status"), Status,
                QStringLiteral("status   data folder, database and payroll cycle step"));
@@ -143,7 +151,8 @@ const bool statusRegistered =
 namespace {
 int Usage() {
     Cli::Err() << "usage: tolvar-cli [--data-folder DIR] [--user NAME] [--yes] COMMAND [ARGS]\ncommands:\n";
-    for (const auto& command : Cli::Commands()) Cli::Err() << "  " << command.usage << "\n";
+    for (const auto& command : Cli::Commands())
+        Cli::Err() << "  " << command.usage << "\n";
     Cli::Err().flush();
     return Cli::Refusal;
 }

@@ -1,4 +1,6 @@
 // tolvar-cli as a script would use it: exit status, one-line messages, files.
+#include "testkit/CliRunner.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -8,26 +10,13 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out, err;
-};
+using Result = CliResult;
 
 class TolvarCli : public ::testing::Test {
   protected:
     QTemporaryDir dir;
 
-    Result Run(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        env.insert("XDG_DATA_HOME", dir.filePath("data"));
-        p.setProcessEnvironment(env);
-        p.start(TOLVAR_CLI, QStringList{"--data-folder", dir.filePath("payroll")} + args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    Result Run(const QStringList& args) { return RunCli(dir, args); }
     QString Database() const { return dir.filePath("payroll/tolvar.db"); }
     QString Write(const QString& name, const QByteArray& content) {
         QFile f(dir.filePath(name));

@@ -1,7 +1,7 @@
 #include "testkit/TestDatabase.h"
 
-#include "database/Schema.h"
-#include "shell/TolvarGlobal.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/database/Schema.h"
 
 #include <QSettings>
 #include <QSqlQuery>
@@ -13,7 +13,8 @@ TestDatabase::TestDatabase() {
     qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toLocal8Bit());
     // Qt reads XDG_CONFIG_HOME once per process; point the settings store at this test's folder.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("config")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       dir_.filePath(QStringLiteral("config")));
     Schema::CreatePayrollDatabase(Path());
     TolvarGlobal::DataFolder = dir_.path() + QLatin1Char('/');
     TolvarGlobal::PayrollDatabasePath = Path();
@@ -27,13 +28,19 @@ TestDatabase::~TestDatabase() {
     LogError::SetPresenter(oldPresenter_);
     TolvarGlobal::gConnection.CloseDB();
     TolvarGlobal::gLedgerConnection.CloseDB();
-    if (oldConfigHome_.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
-    else qputenv("XDG_CONFIG_HOME", oldConfigHome_);
+    if (oldConfigHome_.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfigHome_);
 }
 
-QString TestDatabase::Path() const { return dir_.filePath(QStringLiteral("tolvar.db")); }
+QString TestDatabase::Path() const {
+    return dir_.filePath(QStringLiteral("tolvar.db"));
+}
 
-clsConnection& TestDatabase::Connection() { return TolvarGlobal::gConnection; }
+clsConnection& TestDatabase::Connection() {
+    return TolvarGlobal::gConnection;
+}
 
 void TestDatabase::Exec(const QString& sql, const QVariantList& values) {
     Db::Exec(Connection().cn(), sql, values);
@@ -47,10 +54,11 @@ qlonglong TestDatabase::Insert(const QString& table, const QList<QPair<QString, 
         marks << QStringLiteral("?");
         bound << value;
     }
-    QSqlQuery q = Db::Exec(Connection().cn(),
-                           QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(Db::Quote(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                           bound);
+    QSqlQuery q = Db::Exec(
+        Connection().cn(),
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(Db::Quote(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        bound);
     return q.lastInsertId().toLongLong();
 }
 
@@ -59,7 +67,8 @@ QList<QVariantList> TestDatabase::Rows(const QString& sql, const QVariantList& v
     QList<QVariantList> rows;
     while (q.next()) {
         QVariantList row;
-        for (int i = 0; i < q.record().count(); ++i) row << q.value(i);
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i);
         rows << row;
     }
     return rows;

@@ -1,8 +1,8 @@
 #pragma once
 // A payroll database in a temporary folder, opened as the program's connection, with the
 // settings store pointed into the same folder and a scripted presenter installed.
-#include "shell/LogError.h"
-#include "shell/clsConnection.h"
+#include "engine/core/LogError.h"
+#include "engine/core/clsConnection.h"
 
 #include <QList>
 #include <QPair>
@@ -12,7 +12,7 @@
 #include <memory>
 
 class TestDatabase {
-public:
+  public:
     // Creates tolvar.db (all tables, states, the Control row) and opens TolvarGlobal::gConnection.
     TestDatabase();
     ~TestDatabase();
@@ -30,7 +30,7 @@ public:
     QList<QVariantList> Rows(const QString& sql, const QVariantList& values = {});
     QVariant Scalar(const QString& sql, const QVariantList& values = {});
 
-private:
+  private:
     QTemporaryDir dir_;
     QByteArray oldConfigHome_;
     ScriptedPresenter presenter_;

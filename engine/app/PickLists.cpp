@@ -1,0 +1,194 @@
+#include "engine/app/PickLists.h"
+
+#include "engine/core/Lathmere.h"
+#include "engine/core/LogError.h"
+#include "engine/core/TolvarGlobal.h"
+
+#include <QSqlQuery>
+
+namespace {
+QString Trim(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString().trimmed();
+}
+
+// Runs a loader's query and adds one row per record. A reported failure shows message (with
+// the error's details) as a critical message titled with the running procedure, and keeps
+// the rows added so far.
+template <class MakeRow>
+PickLists::Rows Load(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                     const QString& message, MakeRow makeRow) {
+    PickLists::Rows rows;
+    try {
+        QSqlQuery q = Db::Exec(db, sql, values);
+        while (q.next())
+            rows << makeRow(q);
+    } catch (const TolvarError& e) {
+        if (e.Number() != ErrorNumber::NoCurrentRecord)
+            ShowError(message, MsgStyle::Critical, LogError::CurrentProc(), &e);
+    }
+    return rows;
+}
+} // namespace
+
+namespace PickLists {
+
+QString Pad50(const QString& text) {
+    return Lathmere::rtpad(text.left(50), 50);
+}
+
+Rows Companies(bool fp) {
+    TV_PROC("TolvarGlobal_GetCompanies");
+    return Load(TolvarGlobal::gConnection.cn(), QStringLiteral("SELECT * FROM Company ORDER BY Name"), {},
+                QStringLiteral("Error while reading Companies table: "), [fp](const QSqlQuery& q) {
+                    const int number = q.value(QStringLiteral("CompanyNumber")).toInt();
+                    QString text = Pad50(Lathmere::noNulls(q.value(QStringLiteral("Name"))));
+                    if (!fp) text = QStringLiteral("%1 : ").arg(number, 3, 10, QLatin1Char('0')) + text;
+                    return Row{text, number};
+                });
+}
+
+Rows Departments(int companyNumber) {
+    TV_PROC("TolvarGlobal_GetDepartments");
+    QString sql = QStringLiteral("SELECT * FROM Department");
+    QVariantList values;
+    if (companyNumber != 0) {
+        sql += QStringLiteral(" WHERE \"Company Number\" = ?");
+        values << companyNumber;
+    }
+    sql += QStringLiteral(" ORDER BY Name");
+    return Load(TolvarGlobal::gConnection.cn(), sql, values,
+                QStringLiteral("Error while reading Departments table: "), [](const QSqlQuery& q) {
+                    const QVariant name = q.value(QStringLiteral("Name"));
+                    return Row{Pad50(name.isNull() ? QString() : name.toString()),
+                               q.value(QStringLiteral("Department Number")).toInt()};
+                });
+}
+
+Rows Employees(bool byId, bool fp) {
+    TV_PROC("TolvarGlobal_GetEmployees");
+    const QString sql = QStringLiteral("SELECT * FROM Employee") +
+                        (byId ? QStringLiteral(" ORDER BY EmployeeID")
+                              : QStringLiteral(" ORDER BY LastName, FirstName, MiddleName"));
+    return Load(TolvarGlobal::gConnection.cn(), sql, {},
+                QStringLiteral("Error while reading Employee Table: "), [fp](const QSqlQuery& q) {
+                    const QString name = Trim(q.value(QStringLiteral("LastName"))) + QStringLiteral(", ") +
+                                         Trim(q.value(QStringLiteral("FirstName"))) + QLatin1Char(' ') +
+                                         Trim(q.value(QStringLiteral("MiddleName")));
+                    const QString id = Trim(q.value(QStringLiteral("EmployeeID")));
+                    return Row{id + (fp ? QStringLiteral(": ") : QStringLiteral(" ")) + name,
+                               q.value(QStringLiteral("EmployeeNumber")).toInt()};
+                });
+}
+
+Rows States() {
+    TV_PROC("TolvarGlobal_GetStates");
+    Rows rows;
+    QSqlQuery q =
+        Db::Exec(TolvarGlobal::gConnection.cn(), QStringLiteral("SELECT * FROM States ORDER BY Code"));
+    while (q.next()) {
+        const QString code = q.value(QStringLiteral("Code")).toString();
+        rows << Row{code + QLatin1Char('-') + q.value(QStringLiteral("StateName")).toString(), code};
+    }
+    return rows;
+}
+
+Rows Unions() {
+    TV_PROC("TolvarGlobal_GetUnions");
+    Rows rows;
+    QSqlQuery q(TolvarGlobal::gConnection.cn());
+    if (!q.exec(QStringLiteral("SELECT * FROM UnionName ORDER BY Name"))) return rows;
+    while (q.next())
+        rows << Row{q.value(QStringLiteral("Name")).toString(),
+                    q.value(QStringLiteral("UnionNumber")).toInt()};
+    return rows;
+}
+
+Rows TaxTables() {
+    TV_PROC("TolvarGlobal_GetTaxTables");
+    return Load(TolvarGlobal::gConnection.cn(), QStringLiteral("SELECT * FROM TaxControl ORDER BY rowid"), {},
+                QStringLiteral("Error while reading Tax Tables: "), [](const QSqlQuery& q) {
+                    return Row{Pad50(q.value(QStringLiteral("Description")).toString()),
+                               q.value(QStringLiteral("TaxCode")).toString()};
+                });
+}
+
+Rows Adjustments(std::optional<int> employeeNumber) {
+    TV_PROC("TolvarGlobal_GetAdjustments");
+    QSqlQuery q =
+        employeeNumber
+            ? Db::Exec(TolvarGlobal::gConnection.cn(),
+                       QStringLiteral("SELECT Adjustments.*, AdjustmentNames.Description "
+                                      "FROM Adjustments, AdjustmentNames "
+                                      "WHERE Adjustments.EmployeeNumber = ? "
+                                      "AND AdjustmentNames.AdjustmentNumber = Adjustments.AdjustmentNumber "
+                                      "ORDER BY Adjustments.rowid"),
+                       {*employeeNumber})
+            : Db::Exec(TolvarGlobal::gConnection.cn(),
+                       QStringLiteral("SELECT * FROM AdjustmentNames ORDER BY rowid"));
+    Rows rows;
+    while (q.next())
+        rows << Row{Lathmere::rtpad(q.value(QStringLiteral("Description")).toString(), 32),
+                    q.value(QStringLiteral("AdjustmentNumber")).toInt()};
+    return rows;
+}
+
+Rows Accounts(bool fp, int order, const QString& majorCategory) {
+    TV_PROC("TolvarGlobal_getAccounts");
+    QString sql = QStringLiteral("SELECT * FROM Accounts");
+    QVariantList values;
+    if (!majorCategory.trimmed().isEmpty()) {
+        sql += QStringLiteral(" WHERE MajorCategory = ?");
+        values << majorCategory.trimmed();
+    }
+    switch (order) {
+    case 1:
+        sql += QStringLiteral(" ORDER BY MajorCategory, MinorCategory, \"Account Number\"");
+        break;
+    case 2:
+        sql += QStringLiteral(" ORDER BY OldAccountNumber, OldSubNumber");
+        break;
+    default:
+        sql += QStringLiteral(" ORDER BY Description");
+        break;
+    }
+    return Load(TolvarGlobal::gLedgerConnection.cn(), sql, values,
+                QStringLiteral("Error while reading Accounts table: "), [fp](const QSqlQuery& q) {
+                    const QString description = q.value(QStringLiteral("Description")).toString();
+                    const int key = q.value(QStringLiteral("Key")).toInt();
+                    const QString text =
+                        fp ? Lathmere::rtpad(description, 50)
+                           : QStringLiteral("%1 ").arg(key, 4, 10, QLatin1Char('0')) + description;
+                    return Row{text, key};
+                });
+}
+
+int Find(const Rows& rows, const QString& text) {
+    const auto withoutTrailingBlanks = [](const QString& s) {
+        qsizetype n = s.size();
+        while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+            --n;
+        return s.left(n);
+    };
+    const QString wanted = withoutTrailingBlanks(text);
+    for (int i = 0; i < rows.size(); ++i)
+        if (withoutTrailingBlanks(rows[i].text) == wanted) return i;
+    return -1;
+}
+
+QVariant Search(const Rows& rows, const QString& text) {
+    const int i = Find(rows, text);
+    return i < 0 ? QVariant() : rows[i].key;
+}
+
+} // namespace PickLists
+
+namespace TolvarGlobal {
+QString ParseName(const QSqlRecord& employee) {
+    const auto field = [&](const char* name) {
+        const QVariant v = employee.value(QLatin1String(name));
+        return v.isNull() ? QString() : v.toString().trimmed();
+    };
+    return (field("FirstName") + QLatin1Char(' ') + field("MiddleName")).trimmed() + QLatin1Char(' ') +
+           field("LastName");
+}
+} // namespace TolvarGlobal

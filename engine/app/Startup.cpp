@@ -1,0 +1,123 @@
+#include "engine/app/Startup.h"
+
+#include "engine/core/LogError.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/database/DemoData.h"
+#include "engine/database/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace TolvarGlobal {
+
+QString UserFromCommandLine(const QStringList& arguments) {
+    const QString commandLine = arguments.mid(1).join(QLatin1Char(' '));
+    return commandLine.isEmpty() ? LogonUserName() : commandLine;
+}
+
+bool DemoDataAvailable() {
+    return true;
+}
+
+bool CreateNewPayrollDatabase(const QString& path, bool demo) {
+    TV_PROC("TolvarGlobal_CreateNewPayrollDatabase");
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw TolvarError(ErrorNumber::CannotOpen,
+                          QStringLiteral("The folder %1 cannot be made.").arg(folder));
+    Schema::CreatePayrollDatabase(path);
+    if (!demo) return false;
+    // A database that did not get all of its demo data is removed, so that the next start
+    // offers to create it again.
+    try {
+        clsConnection connection;
+        const int rc = connection.OpenDB(QString(), path, clsConnection::ModeDefault);
+        if (rc != 0) throw TolvarError(rc, connection.LastError());
+        DemoData::Fill(connection);
+        connection.CloseDB();
+    } catch (...) {
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        throw;
+    }
+    return true;
+}
+
+bool ReadGeneralLedger() {
+    // A missing table, row or value leaves ledger posting off, without a message.
+    QSqlQuery q(gConnection.cn());
+    if (!q.exec(QStringLiteral("SELECT GeneralLedger FROM Control LIMIT 1")) || !q.next()) return false;
+    const QVariant value = q.value(0);
+    return !value.isNull() && value.toInt() != 0;
+}
+
+namespace {
+const QString PayrollTitle = QStringLiteral("Payroll");
+
+void ReportPayrollOpenFailure(int rc) {
+    ShowError(QStringLiteral("Error openning PR Database (") + PayrollDatabasePath + QStringLiteral("): ") +
+                  QString::number(rc),
+              MsgStyle::Critical, PayrollTitle);
+}
+
+// A new installation: offer to create the database where the program looks for it.
+// Returns true when a database now exists there.
+bool OfferNewDatabase() {
+    const int create = ShowError(QStringLiteral("There is no payroll database at ") + PayrollDatabasePath +
+                                     QStringLiteral(". Do you want to create a new payroll database there?"),
+                                 MsgStyle::YesNo, PayrollTitle);
+    if (create != MsgAnswer::Yes) return false;
+    bool demo = false;
+    if (DemoDataAvailable())
+        demo = ShowError(QStringLiteral("Do you want the new payroll database filled with demo companies, "
+                                        "departments and employees to try Tolvar out? Answer No for an "
+                                        "empty database."),
+                         MsgStyle::YesNo, PayrollTitle) == MsgAnswer::Yes;
+    try {
+        CreateNewPayrollDatabase(PayrollDatabasePath, demo);
+    } catch (const TolvarError& e) {
+        ShowError(QStringLiteral("Error while creating the payroll database ") + PayrollDatabasePath +
+                      QStringLiteral(": "),
+                  MsgStyle::Critical, PayrollTitle, &e);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool OpenDatabases() {
+    TV_PROC("TolvarGlobal_Main");
+    if (!QFileInfo::exists(PayrollDatabasePath) && !OfferNewDatabase()) {
+        ReportPayrollOpenFailure(ErrorNumber::CannotOpen);
+        return false;
+    }
+    // SQLite would take an empty file for an empty database and write into it; an empty file
+    // is not a payroll database, and it stays as it is.
+    if (const QFileInfo payroll(PayrollDatabasePath); payroll.isFile() && payroll.size() == 0) {
+        ReportPayrollOpenFailure(ErrorNumber::CannotOpen);
+        return false;
+    }
+    const int rc = gConnection.OpenDB(CurrentUser, PayrollDatabasePath, clsConnection::ModeShareDenyNone);
+    if (rc != 0) {
+        ReportPayrollOpenFailure(rc);
+        return false;
+    }
+
+    GeneralLedgerOn = ReadGeneralLedger();
+    if (GeneralLedgerOn) {
+        const QString ledgerPath = DataFolder + QLatin1String(LedgerFileName);
+        if (gLedgerConnection.OpenDB(CurrentUser, ledgerPath, clsConnection::ModeShareDenyNone) != 0) {
+            ShowError(QStringLiteral("Error openning GL Database"), MsgStyle::Critical, PayrollTitle);
+            gConnection.CloseDB();
+            return false;
+        }
+    }
+
+    Schema::ApplyStartupUpgrades(gConnection);
+    return true;
+}
+
+} // namespace TolvarGlobal

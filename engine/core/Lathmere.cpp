@@ -1,0 +1,176 @@
+#include "engine/core/Lathmere.h"
+
+#include "engine/core/LogError.h"
+
+#include <QProcess>
+#include <cmath>
+
+namespace Lathmere {
+
+QString lpad(const QString& text, int width) {
+    TV_PROC("Lathmere_lpad");
+    if (text.size() > width) return QString();
+    return QString(width - text.size(), QLatin1Char(' ')) + text;
+}
+
+QString rtpad(const QString& text, int width) {
+    TV_PROC("Lathmere_rtpad");
+    const int w = std::abs(width);
+    if (text.size() >= w) return text;
+    return text + QString(w - text.size(), QLatin1Char(' '));
+}
+
+QString rpad(const QString& text, int maxLength) {
+    TV_PROC("Lathmere_rpad");
+    QString cleaned = noNulls(text);
+    if (cleaned.size() < maxLength) cleaned += QString(maxLength - cleaned.size(), QLatin1Char(' '));
+    return cleaned;
+}
+
+QString sformat(Money amount, int width) {
+    TV_PROC("Lathmere_sformat");
+    if (!amount.IsZero() || width < 0) return lpad(amount.ToString(), std::abs(width));
+    return QString(width, QLatin1Char(' '));
+}
+
+QString c_format(int maxLength) {
+    if (maxLength < 4) return QString();
+    return QString(maxLength - 4, QLatin1Char('#')) + QStringLiteral("0.00");
+}
+
+QString m_format(const QString& text) {
+    QString pattern = text;
+    pattern.replace(QLatin1Char('_'), QLatin1Char('0'));
+    return pattern;
+}
+
+QString FormatPattern(double value, const QString& pattern) {
+    const int point = int(pattern.indexOf(QLatin1Char('.')));
+    const int decimals = point < 0 ? 0 : int(pattern.size()) - point - 1;
+    const int minDigits = int((point < 0 ? pattern : pattern.left(point)).count(QLatin1Char('0')));
+    const QString text = QString::number(std::fabs(value), 'f', decimals);
+    const int dot = int(text.indexOf(QLatin1Char('.')));
+    QString digits = dot < 0 ? text : text.left(dot);
+    const QString fraction = dot < 0 ? QString() : text.mid(dot);
+    if (digits == QLatin1String("0") && minDigits == 0) digits.clear();
+    while (digits.size() < minDigits)
+        digits.prepend(QLatin1Char('0'));
+    bool nonZero = false;
+    for (QChar c : text)
+        nonZero = nonZero || (c.isDigit() && c != QLatin1Char('0'));
+    return (value < 0 && nonZero ? QStringLiteral("-") : QString()) + digits + fraction;
+}
+
+QString noNulls(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return QString();
+    const QString text = value.toString();
+    QString kept;
+    kept.reserve(text.size());
+    for (QChar c : text)
+        if (c.unicode() >= 32) kept.append(c);
+    return kept.trimmed();
+}
+
+QDate ToDate(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return QDate();
+    if (value.typeId() == QMetaType::QDate) return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().date();
+    const QString text = value.toString().trimmed();
+    QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+    if (!d.isValid()) d = QDate::fromString(text, QStringLiteral("MM/dd/yyyy"));
+    if (!d.isValid()) d = QDate::fromString(text, QStringLiteral("M/d/yyyy"));
+    return d;
+}
+
+QString DateConvert(const QVariant& value) {
+    TV_PROC("Lathmere_DateConvert");
+    const QDate d = ToDate(value);
+    if (!d.isValid()) return QString();
+    return QStringLiteral("%1").arg(qlonglong(d.month()) * 1000000 + d.day() * 10000 + d.year(), 8, 10,
+                                    QLatin1Char('0'));
+}
+
+QString GetPath(const QString& path) {
+    const int i = int(path.lastIndexOf(QLatin1Char('/')));
+    if (i < 0) return QStringLiteral("/");
+    return path.left(i + 1);
+}
+
+QDate null_date(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return QDate(1900, 1, 1);
+    return ToDate(value);
+}
+
+QString reverse_name(const QString& name) {
+    const int comma = int(name.indexOf(QLatin1Char(',')));
+    if (comma < 0) return name;
+    QString last = name.left(comma).trimmed();
+    QString first = name.mid(comma + 1).trimmed();
+    const int jr = int(first.indexOf(QStringLiteral("jr"), 0, Qt::CaseInsensitive));
+    if (jr >= 0) {
+        last += QLatin1Char(' ') + first.mid(jr).trimmed();
+        first = first.left(jr).trimmed();
+    }
+    return first + QLatin1Char(' ') + last;
+}
+
+QString MemoParse(const QString& memo, int width, QString& rest) {
+    rest.clear();
+    if (memo.size() <= width) return memo;
+    for (int pos = std::min<int>(width + 1, int(memo.size())); pos >= 1; --pos) {
+        if (memo[pos - 1] == QLatin1Char(' ')) {
+            rest = memo.mid(pos);
+            return memo.left(pos - 1);
+        }
+    }
+    return memo;
+}
+
+QString GetDrive(const QString& path) {
+    return path.indexOf(QLatin1Char(':')) == 1 ? path.left(2) : QString();
+}
+
+QString GetFileName(const QString& path) {
+    const int i = int(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char(':'))));
+    return i < 0 ? path : path.mid(i + 1);
+}
+
+int ExecCmd(const QString& command) {
+    TV_PROC("Lathmere_ExecCmd");
+    QStringList args = QProcess::splitCommand(command);
+    if (args.isEmpty()) return -1;
+    const QString program = args.takeFirst();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, args);
+    if (!process.waitForStarted(-1)) {
+        TolvarError err(1, process.errorString());
+        ShowError(QString(), MsgStyle::Critical, LogError::CurrentProc(), &err);
+        return -1;
+    }
+    process.waitForFinished(-1);
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+double Val(const QString& text) {
+    // Leading blanks skipped; then sign, digits, one point, digits; stops at anything else.
+    int i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    const int start = i;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) ++i;
+    bool point = false;
+    bool digits = false;
+    for (; i < text.size(); ++i) {
+        if (text[i].isDigit())
+            digits = true;
+        else if (text[i] == QLatin1Char('.') && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits) return 0.0;
+    return text.mid(start, i - start).toDouble();
+}
+
+} // namespace Lathmere

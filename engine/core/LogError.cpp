@@ -1,0 +1,114 @@
+#include "engine/core/LogError.h"
+
+#include "engine/core/Lathmere.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
+
+#include <QSqlQuery>
+#include <QTextStream>
+
+namespace {
+QString g_currentProc;
+QStringList g_traceStack;
+Presenter* g_presenter = nullptr;
+} // namespace
+
+TolvarError::TolvarError(int number, const QString& description, std::source_location where)
+    : std::runtime_error(description.toStdString()), number_(number), description_(description),
+      line_(int(where.line())), proc_(g_currentProc) {}
+
+int ScriptedPresenter::Show(const QString& text, int buttons, const QString& title) {
+    shown.append({text, buttons, title});
+    const int kind = buttons & 7;
+    if (kind == 4 || kind == 3) return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+    return MsgAnswer::OK;
+}
+
+namespace LogError {
+
+QString& CurrentProc() {
+    return g_currentProc;
+}
+
+void TracePush(const QString& name) {
+    g_traceStack.append(name);
+}
+
+QString TracePop() {
+    return g_traceStack.isEmpty() ? QString() : g_traceStack.takeLast();
+}
+
+int TraceDepth() {
+    return int(g_traceStack.size());
+}
+
+Presenter* SetPresenter(Presenter* presenter) {
+    Presenter* old = g_presenter;
+    g_presenter = presenter;
+    return old;
+}
+
+QString BuildMessage(const QString& text, const TolvarError* pending) {
+    QString message = text;
+    if (pending && pending->Number() != 0) {
+        const QString proc = pending->Proc().isEmpty() ? g_currentProc : pending->Proc();
+        message += QStringLiteral("\r\n\r\nError %1 '%2' occurred in %3")
+                       .arg(pending->Number())
+                       .arg(pending->Description(), proc);
+        message +=
+            pending->Line() != 0 ? QStringLiteral(" at line %1.").arg(pending->Line()) : QStringLiteral(".");
+    }
+    return Lathmere::noNulls(message);
+}
+
+int ShowError(const QString& text, int buttons, const QString& title, const TolvarError* pending) {
+    const QString message = BuildMessage(text, pending);
+    int answer = MsgAnswer::OK;
+    if (g_presenter) {
+        answer = g_presenter->Show(message, buttons, title);
+    } else {
+        QTextStream(stderr) << title << ": " << message << Qt::endl;
+        const int kind = buttons & 7;
+        if (kind == 4 || kind == 3) answer = MsgAnswer::No;
+    }
+    if (buttons & MsgStyle::Critical) {
+        const QString proc = pending && !pending->Proc().isEmpty() ? pending->Proc() : g_currentProc;
+        WriteErrorLog(message, answer, proc, pending);
+    }
+    return answer;
+}
+
+void WriteErrorLog(const QString& text, int result, const QString& procName, const TolvarError* pending) {
+    try {
+        if (!TolvarGlobal::gConnection.IsOpen()) return;
+        QSqlQuery q(TolvarGlobal::gConnection.cn());
+        q.prepare(QStringLiteral(
+            "INSERT INTO \"Error Log\" (\"Application Name\", \"Module/Procedure\", \"Line Number\", "
+            "\"Error Number\", \"Application Message\", \"Runtime Error Message\", UserID, Result) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        q.addBindValue(QStringLiteral("Tolvar"));
+        q.addBindValue(procName);
+        q.addBindValue(pending ? pending->Line() : 0);
+        q.addBindValue(pending ? pending->Number() : 0);
+        q.addBindValue(Lathmere::noNulls(text));
+        q.addBindValue(pending ? pending->Description() : QString());
+        q.addBindValue(TolvarGlobal::CurrentUser);
+        q.addBindValue(result);
+        q.exec(); // a log row that cannot be written is simply not written
+    } catch (...) {
+    }
+}
+
+} // namespace LogError
+
+ProcGuard::ProcGuard(const char* name) : depth_(LogError::TraceDepth()) {
+    LogError::TracePush(g_currentProc);
+    g_currentProc = QString::fromLatin1(name);
+}
+
+ProcGuard::~ProcGuard() {
+    // Unwind to the depth found on entry, so the caller's name is current again.
+    while (LogError::TraceDepth() > depth_ + 1)
+        LogError::TracePop();
+    g_currentProc = LogError::TracePop();
+}

@@ -1,0 +1,112 @@
+#pragma once
+// Failures, messages and the procedure trace.
+//
+// Every traced procedure opens with TV_PROC("Module_Name"): the guard pushes the caller's
+// name, makes this one current and restores the caller on every way out, exceptions
+// included. Failures are one exception type, TolvarError, carrying the error number, the
+// description, the source line where it was raised and the procedure that was running then.
+// ShowError is the one way to show a failure, a notice or a Yes/No question; what it shows
+// on goes through the installed Presenter (message boxes in the program, a script in tests).
+#include <QString>
+#include <QStringList>
+#include <source_location>
+#include <stdexcept>
+
+class TolvarError : public std::runtime_error {
+  public:
+    TolvarError(int number, const QString& description,
+                std::source_location where = std::source_location::current());
+    int Number() const { return number_; }
+    const QString& Description() const { return description_; }
+    int Line() const { return line_; }
+    // The procedure that was current when the error was raised.
+    const QString& Proc() const { return proc_; }
+
+  private:
+    int number_;
+    QString description_;
+    int line_;
+    QString proc_;
+};
+
+// Error numbers the program reacts to.
+namespace ErrorNumber {
+constexpr int NoCurrentRecord = 3021;
+constexpr int DuplicateKey = 3022;
+constexpr int InvalidPropertyValue = 380;
+constexpr int DatabaseError = 3000; // any other database failure
+constexpr int CannotOpen = 3044;    // database file missing or not usable
+constexpr int Refused = 2;          // a step the operator declined or that its guard refused
+} // namespace ErrorNumber
+
+// Message box styles and answers.
+namespace MsgStyle {
+constexpr int OK = 0;
+constexpr int Critical = 16;
+constexpr int CriticalYesNo = 20;
+constexpr int YesNo = 4;
+} // namespace MsgStyle
+namespace MsgAnswer {
+constexpr int OK = 1;
+constexpr int Yes = 6;
+constexpr int No = 7;
+} // namespace MsgAnswer
+
+// Where messages are shown. The program installs message boxes; tests and tolvar-cli a script.
+class Presenter {
+  public:
+    virtual ~Presenter() = default;
+    // Shows text with a message box style (0, 16, 20, 4 ...) and returns the answer (1, 6, 7).
+    virtual int Show(const QString& text, int buttons, const QString& title) = 0;
+};
+
+// Answers questions from a prepared list (Yes when it runs out unless told otherwise) and
+// keeps every message shown.
+class ScriptedPresenter : public Presenter {
+  public:
+    struct Shown {
+        QString text;
+        int buttons;
+        QString title;
+    };
+    int Show(const QString& text, int buttons, const QString& title) override;
+    QList<int> answers;    // answers to Yes/No questions, taken from the front
+    int defaultAnswer = 6; // when answers is empty
+    QList<Shown> shown;
+};
+
+namespace LogError {
+// The running procedure's name and the saved names of its callers.
+QString& CurrentProc();
+void TracePush(const QString& name);
+QString TracePop();
+int TraceDepth();
+
+// Installs the presenter (not owned); returns the one installed before. Without one,
+// messages go to standard error and questions are answered No.
+Presenter* SetPresenter(Presenter* presenter);
+
+// Shows text; with an error given, appends "Error N 'description' occurred in Proc at line L."
+// Critical styles (bit 16) also write an Error Log row. Returns the answer (1 OK, 6 Yes, 7 No).
+int ShowError(const QString& text, int buttons, const QString& title, const TolvarError* pending = nullptr);
+// The message ShowError shows, cleaned with noNulls.
+QString BuildMessage(const QString& text, const TolvarError* pending);
+// Appends one Error Log row; failures are ignored.
+void WriteErrorLog(const QString& text, int result, const QString& procName, const TolvarError* pending);
+} // namespace LogError
+
+using LogError::ShowError;
+
+// Keeps the procedure trace for the scope of a procedure.
+class ProcGuard {
+  public:
+    explicit ProcGuard(const char* name);
+    ~ProcGuard();
+    ProcGuard(const ProcGuard&) = delete;
+    ProcGuard& operator=(const ProcGuard&) = delete;
+
+  private:
+    int depth_;
+};
+
+#define TV_PROC(name) ProcGuard tvProcGuard_(name)

@@ -1,0 +1,62 @@
+#include "engine/core/TolvarGlobal.h"
+
+#include "engine/core/Lathmere.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace TolvarGlobal {
+QString CurrentUser;
+QString DefaultDataBasePath;
+QString DataFolder;
+QString PayrollDatabasePath;
+bool GeneralLedgerOn = false;
+clsConnection gConnection;
+clsConnection gLedgerConnection;
+int gMainTop = 0;
+int gMainLeft = 0;
+int ImportKind = 0;
+
+QString GetSetting(const QString& app, const QString& section, const QString& key,
+                   const QString& defaultValue) {
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, app, app);
+    s.beginGroup(section);
+    return s.value(key, defaultValue).toString();
+}
+
+void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) {
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, app, app);
+    s.beginGroup(section);
+    s.setValue(key, value);
+}
+
+void DeleteSetting(const QString& app, const QString& section, const QString& key) {
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, app, app);
+    s.beginGroup(section);
+    s.remove(key);
+}
+
+void ResolveDataFolder(const QString& overrideFolder) {
+    const QString userData =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tolvar/");
+    if (!overrideFolder.isEmpty()) {
+        QString folder = QDir(overrideFolder).absolutePath();
+        if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+        DefaultDataBasePath = folder + QLatin1String(SiblingFileName);
+    } else {
+        DefaultDataBasePath =
+            GetSetting(QStringLiteral("Brenmar"), QStringLiteral("Options"),
+                       QStringLiteral("DefaultDataBase"), userData + QLatin1String(SiblingFileName));
+    }
+    DataFolder = Lathmere::GetPath(DefaultDataBasePath);
+    PayrollDatabasePath = DataFolder + QLatin1String(PayrollFileName);
+}
+
+QString LogonUserName() {
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+} // namespace TolvarGlobal

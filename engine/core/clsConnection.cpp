@@ -1,0 +1,172 @@
+#include "engine/core/clsConnection.h"
+
+#include "engine/core/LogError.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <atomic>
+
+int clsConnection::BusyTimeoutMs = 5000;
+
+namespace {
+std::atomic<int> g_connectionSerial{0};
+
+int MapError(const QSqlError& error) {
+    const QString text = error.databaseText() + QLatin1Char(' ') + error.driverText();
+    if (text.contains(QLatin1String("UNIQUE constraint")) || text.contains(QLatin1String("PRIMARY KEY")))
+        return ErrorNumber::DuplicateKey;
+    if (text.contains(QLatin1String("no such table"))) return 3078;
+    if (text.contains(QLatin1String("no such column")) || text.contains(QLatin1String("has no column")))
+        return 3265;
+    if (text.contains(QLatin1String("locked")) || text.contains(QLatin1String("busy"))) return 3260;
+    if (text.contains(QLatin1String("not a database")) || text.contains(QLatin1String("malformed")))
+        return 3343;
+    return ErrorNumber::DatabaseError;
+}
+} // namespace
+
+clsConnection::clsConnection() : name_(QStringLiteral("tolvar-%1").arg(g_connectionSerial.fetch_add(1))) {}
+
+clsConnection::~clsConnection() {
+    // The program's global connections outlive Qt's own statics; they are closed by CloseDB
+    // before the program ends, so only a connection still registered is closed here.
+    if (registered_) CloseDB();
+}
+
+QSqlDatabase clsConnection::cn() const {
+    return registered_ ? QSqlDatabase::database(name_, false) : QSqlDatabase();
+}
+
+bool clsConnection::IsOpen() const {
+    return registered_ && cn().isOpen();
+}
+
+int clsConnection::OpenDB(const QString& /*userid*/, const QString& datasource, int opentype) {
+    TV_PROC("clsConnection_OpenDB");
+    CloseDB();
+    lastError_.clear();
+    path_ = datasource;
+    depth_ = 0;
+    // SQLite would make an empty file of a missing one; a missing database is an error here.
+    const QFileInfo info(datasource);
+    if (!info.exists() || !info.isFile()) {
+        lastError_ = QStringLiteral("The file does not exist.");
+        return ErrorNumber::CannotOpen;
+    }
+    int failure = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        registered_ = true;
+        db.setDatabaseName(datasource);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        if (!db.open()) {
+            lastError_ = db.lastError().text();
+            failure = ErrorNumber::CannotOpen;
+        } else {
+            QSqlQuery q(db);
+            if (opentype == ModeShareExclusive) q.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            // Reading the schema proves the file is a database that no one holds exclusively.
+            const bool usable = q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(BusyTimeoutMs)) &&
+                                q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next();
+            if (!usable) {
+                lastError_ = q.lastError().text();
+                failure = MapError(q.lastError());
+                if (failure == ErrorNumber::DatabaseError) failure = ErrorNumber::CannotOpen;
+            } else {
+                // WAL lets a second program read while this one writes.
+                q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            }
+        }
+    }
+    if (failure != 0) {
+        CloseDB();
+        return failure;
+    }
+    return 0;
+}
+
+void clsConnection::CloseDB() {
+    if (registered_) {
+        registered_ = false;
+        { QSqlDatabase::database(name_, false).close(); }
+        QSqlDatabase::removeDatabase(name_);
+    }
+    depth_ = 0;
+}
+
+UnitOfWork::UnitOfWork(clsConnection& connection)
+    : connection_(connection), level_(connection.TransactionDepth()) {
+    const QString sql = level_ == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT uow%1").arg(level_);
+    Db::Exec(connection_.cn(), sql);
+    ++connection_.TransactionDepth();
+}
+
+UnitOfWork::~UnitOfWork() {
+    if (open_) {
+        try {
+            Rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void UnitOfWork::Commit() {
+    if (!open_) return;
+    open_ = false;
+    --connection_.TransactionDepth();
+    Db::Exec(connection_.cn(),
+             level_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE uow%1").arg(level_));
+}
+
+void UnitOfWork::Rollback() {
+    if (!open_) return;
+    open_ = false;
+    --connection_.TransactionDepth();
+    if (level_ == 0) {
+        Db::Exec(connection_.cn(), QStringLiteral("ROLLBACK"));
+    } else {
+        Db::Exec(connection_.cn(), QStringLiteral("ROLLBACK TO uow%1").arg(level_));
+        Db::Exec(connection_.cn(), QStringLiteral("RELEASE uow%1").arg(level_));
+    }
+}
+
+namespace Db {
+
+void Raise(const QSqlQuery& q, std::source_location where) {
+    const QSqlError error = q.lastError();
+    QString description = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (description.trimmed().isEmpty())
+        description = QStringLiteral("The database did not run the statement.");
+    throw TolvarError(MapError(error), description, where);
+}
+
+void Run(QSqlQuery& q, const QVariantList& values, std::source_location where) {
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec()) Raise(q, where);
+}
+
+QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+               std::source_location where) {
+    if (!db.isOpen())
+        throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("The database is not open."), where);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) Raise(q, where);
+    Run(q, values, where);
+    return q;
+}
+
+QVariant Scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                std::source_location where) {
+    QSqlQuery q = Exec(db, sql, values, where);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QString Quote(const QString& name) {
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+} // namespace Db

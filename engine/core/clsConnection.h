@@ -1,0 +1,78 @@
+#pragma once
+// clsConnection: one connection to a SQLite database file, and the few query helpers every
+// engine function uses. Every failure is raised as TolvarError with the number the program
+// reacts to (3022 for a duplicate key).
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <source_location>
+
+class clsConnection {
+  public:
+    // Connect modes: 16 shares the file with other programs, 0 is the default (also shared),
+    // 12 keeps the file to this connection alone.
+    static constexpr int ModeShareDenyNone = 16;
+    static constexpr int ModeDefault = 0;
+    static constexpr int ModeShareExclusive = 12;
+    // How long a statement waits for another program's lock before it fails.
+    static int BusyTimeoutMs;
+
+    clsConnection();
+    ~clsConnection();
+    clsConnection(const clsConnection&) = delete;
+    clsConnection& operator=(const clsConnection&) = delete;
+
+    QSqlDatabase cn() const;
+    // Opens datasource (a file path that must exist and be a SQLite database); returns 0 on
+    // success, else the error number. userid is accepted and not used. Nothing is shown.
+    int OpenDB(const QString& userid, const QString& datasource, int opentype);
+    void CloseDB();
+    bool IsOpen() const;
+    QString Path() const { return path_; }
+    // The description of the last OpenDB failure.
+    QString LastError() const { return lastError_; }
+
+    // Transaction depth, used by UnitOfWork.
+    int& TransactionDepth() { return depth_; }
+
+  private:
+    QString name_;
+    QString path_;
+    QString lastError_;
+    int depth_ = 0;
+    bool registered_ = false;
+};
+
+// One unit of work: BEGIN on the outermost level, a SAVEPOINT inside another. Commit() makes
+// it stand; leaving the scope without Commit() rolls it back.
+class UnitOfWork {
+  public:
+    explicit UnitOfWork(clsConnection& connection);
+    ~UnitOfWork();
+    UnitOfWork(const UnitOfWork&) = delete;
+    UnitOfWork& operator=(const UnitOfWork&) = delete;
+    void Commit();
+    void Rollback();
+
+  private:
+    clsConnection& connection_;
+    int level_;
+    bool open_ = true;
+};
+
+namespace Db {
+// Maps a failed query to TolvarError (3022 for UNIQUE/PRIMARY KEY violations).
+[[noreturn]] void Raise(const QSqlQuery& q, std::source_location where = std::source_location::current());
+// Prepares and runs sql with its values bound in order; raises on failure.
+QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {},
+               std::source_location where = std::source_location::current());
+// The first column of the first row, or an invalid QVariant when there is no row.
+QVariant Scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {},
+                std::source_location where = std::source_location::current());
+// Runs an already prepared query after binding values; raises on failure.
+void Run(QSqlQuery& q, const QVariantList& values,
+         std::source_location where = std::source_location::current());
+// Quotes a table or column name for SQL (names come from the schema, never from input).
+QString Quote(const QString& name);
+} // namespace Db

@@ -1,0 +1,197 @@
+#include "engine/cycle/AdjustmentCalculation.h"
+
+#include "engine/core/LogError.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
+
+#include <QList>
+
+namespace TolvarGlobal {
+
+namespace {
+QSqlQuery Prepare(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) Db::Raise(q);
+    return q;
+}
+
+// per cent of gross, rounded to the cent with a tie to the even cent; exact.
+Money PercentOf(Money percent, Money gross) {
+    // percent/10^4 * gross/10^4 * 0.01 dollars = percent * gross / 10^8 cents.
+    const __int128 product = static_cast<__int128>(percent.Raw()) * gross.Raw();
+    const __int128 divisor = 100000000;
+    __int128 cents = product / divisor;
+    const __int128 rest = product % divisor;
+    const __int128 twice = 2 * (rest < 0 ? -rest : rest);
+    if (twice > divisor || (twice == divisor && cents % 2 != 0)) cents += product < 0 ? -1 : 1;
+    return Money::FromCents(static_cast<std::int64_t>(cents));
+}
+} // namespace
+
+bool AdjustmentDue(int frequency, int checkGroup, int cycleWeek, bool biWeekly) {
+    const bool firstCheck = checkGroup == 0;
+    switch (frequency) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        return firstCheck && cycleWeek == frequency;
+    case 5:
+        return firstCheck && (cycleWeek == 1 || cycleWeek == 3);
+    case 6:
+        return firstCheck && (cycleWeek == 2 || cycleWeek == 4);
+    // "1st or 2nd biweekly" and "3rd or 4th biweekly": taken only in a run that pays the
+    // bi-weekly employees, in the first or the second half of the month.
+    case 7:
+        return firstCheck && biWeekly && cycleWeek <= 2;
+    case 8:
+        return firstCheck && biWeekly && cycleWeek > 2;
+    case 9:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Money AdjustmentAmount(int type, Money amount, Money balance, Money gross) {
+    Money a = amount;
+    if (type == AdjustmentType::FixedPercent || type == AdjustmentType::DecliningPercent)
+        a = PercentOf(amount, gross);
+    if (type == AdjustmentType::DecliningDollar || type == AdjustmentType::DecliningPercent) {
+        if (balance.IsZero())
+            a = Money();
+        else if (a >= balance)
+            a = balance;
+    }
+    return a;
+}
+
+Money TaxBaseEffect(int code, Money amount) {
+    switch (code) {
+    case AdjustmentTaxCode::Taxable:
+        return amount < Money() ? -amount : Money();
+    case AdjustmentTaxCode::NonTaxable:
+        return amount > Money() ? -amount : amount;
+    case AdjustmentTaxCode::AddTaxDeduct:
+        return amount;
+    default:
+        return Money();
+    }
+}
+
+AdjustmentQueries::AdjustmentQueries(const QSqlDatabase& db)
+    : standing(Prepare(
+          db, QStringLiteral("SELECT AdjustmentNumber, AdjustmentType, Frequency, TaxCode, Amount, "
+                             "Balance, OneTime FROM Adjustments WHERE EmployeeNumber = ? ORDER BY rowid"))),
+      addLine(Prepare(
+          db, QStringLiteral("INSERT INTO prAdjustments (EmployeeNumber, AdjustmentNumber, Type, Code, "
+                             "Amount, Balance, OneTime, CompanyNumber, DepartmentNumber, CheckGroup) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))),
+      lowerNet(Prepare(
+          db, QStringLiteral("UPDATE prChecks SET Net = Net - ? WHERE rowid = (SELECT rowid FROM prChecks "
+                             "WHERE EmployeeNumber = ? AND CheckGroup = ? ORDER BY rowid LIMIT 1)"))),
+      lowerNetSeparate(
+          Prepare(db, QStringLiteral("UPDATE prChecks SET Net = Net - ? WHERE rowid = (SELECT rowid FROM "
+                                     "prChecks WHERE EmployeeNumber = ? AND CheckGroup = ? AND "
+                                     "CompanyNumber = ? AND DepartmentNumber = ? ORDER BY rowid LIMIT 1)"))),
+      checkLines(
+          Prepare(db, QStringLiteral("SELECT Code, Amount FROM prAdjustments WHERE EmployeeNumber = ? AND "
+                                     "CompanyNumber = ? AND DepartmentNumber = ? AND CheckGroup = ?"))),
+      yearToDate(Prepare(
+          db, QStringLiteral("SELECT ytdFICAOASDI, ytdFICAMed FROM PayToDate WHERE EmployeeNumber = ?"))) {}
+
+Money CalcAdj(Money taxableGross, Money nonTaxableGross, int employeeNumber, int companyNumber,
+              int departmentNumber, int checkGroup, int cycleWeek, bool updateNet, bool separateCompanyChecks,
+              bool biWeeklyFlag, AdjustmentQueries* queries) {
+    TV_PROC("TolvarGlobal_CalcAdj");
+    // A check without pay takes no adjustments.
+    if (taxableGross.IsZero() && nonTaxableGross.IsZero()) return Money();
+    std::unique_ptr<AdjustmentQueries> own;
+    if (!queries) {
+        own = std::make_unique<AdjustmentQueries>(gConnection.cn());
+        queries = own.get();
+    }
+    const Money gross = taxableGross + nonTaxableGross;
+
+    struct Line {
+        QVariant adjustmentNumber;
+        int type, code;
+        Money amount, balance;
+        QVariant oneTime;
+    };
+    QList<Line> due;
+    QSqlQuery& standing = queries->standing;
+    Db::Run(standing, {employeeNumber});
+    while (standing.next()) {
+        if (!AdjustmentDue(standing.value(2).toInt(), checkGroup, cycleWeek, biWeeklyFlag)) continue;
+        const int type = standing.value(1).toInt();
+        const Money balance = Money::FromStored(standing.value(5));
+        due.append({standing.value(0), type, standing.value(3).toInt(),
+                    AdjustmentAmount(type, Money::FromStored(standing.value(4)), balance, gross), balance,
+                    standing.value(6)});
+    }
+    standing.finish();
+    if (due.isEmpty()) return Money();
+
+    Money total;
+    UnitOfWork work(gConnection);
+    for (const Line& l : due) {
+        Db::Run(queries->addLine,
+                {employeeNumber, l.adjustmentNumber, l.type, l.code, l.amount.ToStored(),
+                 l.balance.ToStored(), l.oneTime, companyNumber, departmentNumber, checkGroup});
+        total += l.amount;
+    }
+    if (!total.IsZero() && updateNet) {
+        if (separateCompanyChecks)
+            Db::Run(queries->lowerNetSeparate,
+                    {total.ToStored(), employeeNumber, checkGroup, companyNumber, departmentNumber});
+        else
+            Db::Run(queries->lowerNet, {total.ToStored(), employeeNumber, checkGroup});
+    }
+    work.Commit();
+    return total;
+}
+
+Money GetAdj(int employeeNumber, int companyNumber, int departmentNumber, int checkGroup, bool forTaxBase,
+             AdjustmentQueries* queries) {
+    TV_PROC("TolvarGlobal_GetAdj");
+    std::unique_ptr<AdjustmentQueries> own;
+    if (!queries) {
+        own = std::make_unique<AdjustmentQueries>(gConnection.cn());
+        queries = own.get();
+    }
+    QSqlQuery& q = queries->checkLines;
+    Db::Run(q, {employeeNumber, companyNumber, departmentNumber, checkGroup});
+    Money sum;
+    while (q.next()) {
+        const int code = q.value(0).toInt();
+        const Money amount = Money::FromStored(q.value(1));
+        if (forTaxBase)
+            sum += TaxBaseEffect(code, amount);
+        else if (code == AdjustmentTaxCode::Taxable || code == AdjustmentTaxCode::NonTaxable)
+            sum += amount;
+    }
+    q.finish();
+    return sum;
+}
+
+void GetYTD(int employeeNumber, Money& ytdOasdi, Money& ytdMedicare, AdjustmentQueries* queries) {
+    TV_PROC("TolvarGlobal_GetYTD");
+    std::unique_ptr<AdjustmentQueries> own;
+    if (!queries) {
+        own = std::make_unique<AdjustmentQueries>(gConnection.cn());
+        queries = own.get();
+    }
+    ytdOasdi = Money();
+    ytdMedicare = Money();
+    QSqlQuery& q = queries->yearToDate;
+    Db::Run(q, {employeeNumber});
+    while (q.next()) {
+        ytdOasdi += Money::FromStored(q.value(0));
+        ytdMedicare += Money::FromStored(q.value(1));
+    }
+    q.finish();
+}
+
+} // namespace TolvarGlobal

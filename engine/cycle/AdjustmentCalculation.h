@@ -1,0 +1,71 @@
+#pragma once
+// The adjustments of a check: which standing adjustments (Adjustments) are due on a check,
+// what each takes, and the sums the tax computation needs. Adjustments are deductions: a
+// positive amount lowers net pay, a negative one raises it.
+#include "engine/core/Money.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <memory>
+
+namespace TolvarGlobal {
+
+// Adjustment types (Adjustments.AdjustmentType, prAdjustments.Type).
+namespace AdjustmentType {
+constexpr int FixedDollar = 1;
+constexpr int FixedPercent = 2;
+constexpr int DecliningDollar = 3;
+constexpr int DecliningPercent = 4;
+} // namespace AdjustmentType
+
+// Tax codes of an adjustment (Adjustments.TaxCode, prAdjustments.Code).
+namespace AdjustmentTaxCode {
+constexpr int Taxable = 1;
+constexpr int NonTaxable = 2;
+constexpr int AddTaxDeduct = 3;
+} // namespace AdjustmentTaxCode
+
+// Whether an adjustment of this frequency is due on a check of checkGroup in a run of
+// cycleWeek. 1-4: that week; 5: weeks 1 and 3; 6: weeks 2 and 4; 7 and 8: bi-weekly runs
+// (biWeekly set) in weeks 1-2 and 3-5; all of these on check group 0 only. 9: every check.
+bool AdjustmentDue(int frequency, int checkGroup, int cycleWeek, bool biWeekly);
+// What one standing adjustment takes on a check with this gross pay: the amount itself, or
+// for the percent types that per cent of gross rounded to the cent; the declining types
+// never more than the balance, and nothing when the balance is 0.
+Money AdjustmentAmount(int type, Money amount, Money balance, Money gross);
+// How a check adjustment changes the taxable wage base: code 1 adds money paid out
+// (a negative amount), code 2 takes a deduction off (a positive amount) and adds a negative
+// one, code 3 adds the amount; other codes nothing.
+Money TaxBaseEffect(int code, Money amount);
+
+// The prepared statements of the three routines below, for callers that run them once per
+// check (the payroll calculation). Bound to one connection; do not keep it past a phase.
+class AdjustmentQueries {
+  public:
+    explicit AdjustmentQueries(const QSqlDatabase& db);
+    QSqlQuery standing; // an employee's standing adjustments
+    QSqlQuery addLine;  // one prAdjustments row
+    QSqlQuery lowerNet; // Net of a check minus the adjustments
+    QSqlQuery lowerNetSeparate;
+    QSqlQuery checkLines; // the adjustments of one check
+    QSqlQuery yearToDate; // year-to-date FICA withholding
+};
+
+// Writes one prAdjustments row per standing adjustment due on the check (employee, company,
+// department, check group) and, with updateNet, takes their total off the check's Net (the
+// check found by employee and group, and by company and department when checks are
+// separated by company). A check without gross pay takes nothing. Returns the total taken.
+Money CalcAdj(Money taxableGross, Money nonTaxableGross, int employeeNumber, int companyNumber,
+              int departmentNumber, int checkGroup, int cycleWeek, bool updateNet, bool separateCompanyChecks,
+              bool biWeeklyFlag, AdjustmentQueries* queries = nullptr);
+
+// The check's adjustments summed: with forTaxBase their effect on the taxable wage base
+// (TaxBaseEffect), otherwise the total of codes 1 and 2.
+Money GetAdj(int employeeNumber, int companyNumber, int departmentNumber, int checkGroup, bool forTaxBase,
+             AdjustmentQueries* queries = nullptr);
+
+// The OASDI and Medicare withholding already taken this year, over all the employee's
+// PayToDate rows.
+void GetYTD(int employeeNumber, Money& ytdOasdi, Money& ytdMedicare, AdjustmentQueries* queries = nullptr);
+
+} // namespace TolvarGlobal

@@ -1,0 +1,209 @@
+#include "engine/cycle/CycleControl.h"
+
+#include "engine/core/LogError.h"
+#include "engine/core/TolvarGlobal.h"
+
+#include <QSqlQuery>
+
+namespace CycleControl {
+
+namespace {
+const QString StampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// The grid's refusals: an OK box titled with the grid's caption.
+bool Refuse(const QString& text, const QString& title = Caption) {
+    ShowError(text, MsgStyle::OK, title);
+    return false;
+}
+
+// The grid's questions: two lines, Yes/No, titled with the caption; true on Yes.
+bool Ask(const QString& first, const QString& second) {
+    return ShowError(first + QStringLiteral("\r\n") + second, MsgStyle::YesNo, Caption) == MsgAnswer::Yes;
+}
+
+QDateTime ParseStamp(const QVariant& value) {
+    if (value.isNull()) return {};
+    const QString text = value.toString().trimmed();
+    QDateTime stamp = QDateTime::fromString(text, StampFormat);
+    if (!stamp.isValid()) stamp = QDateTime::fromString(text, Qt::ISODate);
+    if (!stamp.isValid()) stamp = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
+    return stamp;
+}
+} // namespace
+
+QString StepName(int row) {
+    switch (row) {
+    case Row::StartNewCycle:
+        return QStringLiteral("Start New Payroll Cycle");
+    case Row::DisplayTransactionList:
+        return QStringLiteral("Display Transaction List");
+    case Row::CalculatePayroll:
+        return QStringLiteral("Calculate Payroll");
+    case Row::DisplayInitialRegister:
+        return QStringLiteral("Display Initial Payroll Register");
+    case Row::PrintChecks:
+        return QStringLiteral("Print Payroll Checks");
+    case Row::DisplayFinalRegister:
+        return QStringLiteral("Display Final Payroll Register");
+    case Row::UpdateFiles:
+        return QStringLiteral("Update Payroll Files");
+    default:
+        return QString();
+    }
+}
+
+CycleState ReadCycleState() {
+    TV_PROC("CycleControl_ReadCycleState");
+    QSqlQuery q =
+        Db::Exec(TolvarGlobal::gConnection.cn(),
+                 QStringLiteral("SELECT CycleStep, CycleStepDateStamp FROM Control ORDER BY rowid LIMIT 1"));
+    CycleState state;
+    if (q.next()) {
+        state.step = q.value(0).toInt();
+        state.stamp = ParseStamp(q.value(1));
+    }
+    return state;
+}
+
+QString StampText(const QDateTime& stamp) {
+    return stamp.isValid() ? stamp.toString(QStringLiteral("MM/dd/yy HH:mm")) : QString();
+}
+
+int StampRow(const CycleState& state) {
+    return state.step > 0 && state.step <= RowCount && state.stamp.isValid() ? state.step : 0;
+}
+
+bool MayStartNewCycle(int step) {
+    TV_PROC("CycleControl_MayStartNewCycle");
+    if (step > Step::TransactionListShown &&
+        !Ask(QStringLiteral("Do you want to continue?"),
+             QStringLiteral("Running this step will reset the payroll cycle.")))
+        return false;
+    if (step > Step::Started &&
+        !Ask(
+            QStringLiteral("Do you want to re-start the Payroll Cycle?"),
+            QStringLiteral("Running this step again will delete any transaction changes you may have made.")))
+        return false;
+    return true;
+}
+
+bool MayDisplayTransactionList(int step) {
+    TV_PROC("CycleControl_MayDisplayTransactionList");
+    // This one notice carries the program's own title, not the grid's caption.
+    if (step == Step::NoRun)
+        return Refuse(
+            QStringLiteral("There are no transactions to display until the payroll cycle has been started."),
+            QStringLiteral("Tolvar"));
+    if (step > Step::TransactionListShown)
+        return Refuse(QStringLiteral("This step cannot be run at this once payroll has been calculated."));
+    return true;
+}
+
+bool MayCalculatePayroll(int step) {
+    TV_PROC("CycleControl_MayCalculatePayroll");
+    if (step == Step::NoRun)
+        return Refuse(QStringLiteral("Start a new payroll cycle before running this step."));
+    if (step > Step::TransactionListShown)
+        return Refuse(QStringLiteral("This step has already be run and cannot be run again."));
+    return true;
+}
+
+bool MayDisplayInitialRegister(int step) {
+    TV_PROC("CycleControl_MayDisplayInitialRegister");
+    if (step < Step::Calculated)
+        return Refuse(QStringLiteral(
+            "Initial Payroll Register cannot be displayed until the payroll has been calculated."));
+    if (step > Step::InitialRegisterShown)
+        return Refuse(
+            QStringLiteral("Initial Payroll Register cannot be displayed once checks have been printed."));
+    return true;
+}
+
+bool MayPrintChecks(int step) {
+    TV_PROC("CycleControl_MayPrintChecks");
+    if (step < Step::Calculated)
+        return Refuse(QStringLiteral("Checks cannot be printed until the payroll has been calculated."));
+    if (step == Step::FilesUpdated)
+        return Refuse(
+            QStringLiteral("Checks cannot be printed/reprinted once the payroll files have been updated."));
+    if (step > Step::InitialRegisterShown && !Ask(QStringLiteral("Do you want to re-print them?"),
+                                                  QStringLiteral("Checks have been printed already.")))
+        return false;
+    return true;
+}
+
+bool MayDisplayFinalRegister(int step) {
+    TV_PROC("CycleControl_MayDisplayFinalRegister");
+    if (step < Step::ChecksPrinted)
+        return Refuse(
+            QStringLiteral("Final Payroll Register cannot be displayed until the checks have been printed."));
+    return true;
+}
+
+bool MayUpdateFiles(int step) {
+    TV_PROC("CycleControl_MayUpdateFiles");
+    if (step < Step::ChecksPrinted)
+        return Refuse(QStringLiteral("Payroll files cannot be updated unless checks have been printed."));
+    if (step == Step::FilesUpdated) return Refuse(QStringLiteral("Payroll files have already been updated."));
+    return true;
+}
+
+bool MayRun(int row, int step) {
+    switch (row) {
+    case Row::StartNewCycle:
+        return MayStartNewCycle(step);
+    case Row::DisplayTransactionList:
+        return MayDisplayTransactionList(step);
+    case Row::CalculatePayroll:
+        return MayCalculatePayroll(step);
+    case Row::DisplayInitialRegister:
+        return MayDisplayInitialRegister(step);
+    case Row::PrintChecks:
+        return MayPrintChecks(step);
+    case Row::DisplayFinalRegister:
+        return MayDisplayFinalRegister(step);
+    case Row::UpdateFiles:
+        return MayUpdateFiles(step);
+    default:
+        return false;
+    }
+}
+
+int StepRecordedByRow(int row) {
+    switch (row) {
+    case Row::DisplayTransactionList:
+        return Step::TransactionListShown;
+    case Row::DisplayInitialRegister:
+        return Step::InitialRegisterShown;
+    case Row::DisplayFinalRegister:
+        return Step::FinalRegisterShown;
+    default:
+        return 0;
+    }
+}
+
+void SetCycleStep(int step) {
+    TV_PROC("CycleControl_SetCycleStep");
+    const QString now = QDateTime::currentDateTime().toString(StampFormat);
+    QSqlQuery q = Db::Exec(TolvarGlobal::gConnection.cn(),
+                           QStringLiteral("UPDATE Control SET CycleStep = ?, CycleStepDateStamp = ? "
+                                          "WHERE rowid = (SELECT min(rowid) FROM Control)"),
+                           {step, now});
+    if (q.numRowsAffected() < 1)
+        throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("The Control table has no row."));
+}
+
+bool ResetFinishedCycle(int loadedStep) {
+    TV_PROC("CycleControl_ResetFinishedCycle");
+    if (loadedStep != Step::FilesUpdated) return false;
+    try {
+        Db::Exec(TolvarGlobal::gConnection.cn(),
+                 QStringLiteral(
+                     "UPDATE Control SET CycleStep = 0 WHERE rowid = (SELECT min(rowid) FROM Control)"));
+        return true;
+    } catch (const TolvarError&) {
+        return false;
+    }
+}
+
+} // namespace CycleControl

@@ -1,0 +1,218 @@
+#include "engine/cycle/PayrollCalculation.h"
+
+#include "engine/core/LogError.h"
+#include "engine/core/Progress.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/cycle/AdjustmentCalculation.h"
+#include "engine/cycle/CycleControl.h"
+#include "engine/cycle/TaxComputation.h"
+
+#include <QList>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace pr4PayCalc {
+
+namespace {
+// Hours in millionths: as many decimals as anyone enters, held exactly so that sums and
+// extensions do not drift.
+constexpr std::int64_t HourScale = 1000000;
+std::int64_t Millionths(double hours) {
+    return std::llround(hours * double(HourScale));
+}
+
+// n / d (d > 0) rounded half to even, for products too wide for 64 bits.
+std::int64_t DivRoundHalfEven128(__int128 n, __int128 d) {
+    __int128 q = n / d;
+    const __int128 r = n % d;
+    const __int128 twice = 2 * (r < 0 ? -r : r);
+    if (twice > d || (twice == d && q % 2 != 0)) q += n < 0 ? -1 : 1;
+    return static_cast<std::int64_t>(q);
+}
+
+// One check being built: its keys and its sums by pay type (index PayType - 1).
+struct Check {
+    int company = 0, department = 0, group = 0;
+    std::int64_t hours[7] = {};
+    Money gross[7];
+    Money taxable, nonTaxable, net;
+};
+
+struct Transaction {
+    int company, department, group, payType;
+    QString rateCode;
+    double hours;
+    Money amount;
+};
+} // namespace
+
+Settings LoadSettings() {
+    TV_PROC("pr4PayCalc_LoadSettings");
+    QSqlQuery q = Db::Exec(
+        TolvarGlobal::gConnection.cn(),
+        QStringLiteral("SELECT CycleWeek, PeriodEndingDate, \"FICA-Pct\", \"MED-Pct\", \"FICA-OASDI\", "
+                       "\"FICA-Med\", SeparateCompanyChecks, BiWeeklyFlag FROM Control "
+                       "ORDER BY rowid LIMIT 1"));
+    Settings s;
+    if (!q.next()) return s;
+    s.cycleWeek = q.value(0).toInt();
+    s.periodEndingDate = QDate::fromString(q.value(1).toString().trimmed().left(10), Qt::ISODate);
+    s.ficaPct = q.value(2).isNull() ? 0.0f : q.value(2).toFloat();
+    s.medPct = q.value(3).isNull() ? 0.0f : q.value(3).toFloat();
+    s.ficaOasdiMax = Money::FromStored(q.value(4));
+    s.ficaMedMax = Money::FromStored(q.value(5));
+    s.separateCompanyChecks = q.value(6).toInt() != 0;
+    s.biWeeklyFlag = q.value(7).toInt() != 0;
+    return s;
+}
+
+Money Extension(const QString& rateCode, int payType, Money amount, double hours) {
+    if (rateCode.trimmed() != QLatin1String("H")) return amount;
+    // rate x hours in ten-thousandths = amount x (3/2 for overtime) x millionths / 10^6,
+    // rounded once to the cent.
+    const std::int64_t numerator = payType == PayType::Overtime ? 3 : 1;
+    const std::int64_t denominator = payType == PayType::Overtime ? 2 : 1;
+    const std::int64_t cents =
+        DivRoundHalfEven128(static_cast<__int128>(amount.Raw()) * numerator * Millionths(hours),
+                            static_cast<__int128>(denominator) * HourScale * 100);
+    return Money::FromCents(cents);
+}
+
+bool ProcessPayroll(const Settings& settings, Progress& progress) {
+    TV_PROC("pr4PayCalc_ProcessPayroll");
+    clsConnection& connection = TolvarGlobal::gConnection;
+    const QSqlDatabase db = connection.cn();
+    try {
+        QList<int> employees;
+        {
+            QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT EmployeeNumber FROM Employee ORDER BY rowid"));
+            while (q.next())
+                employees << q.value(0).toInt();
+        }
+        progress.Start(QStringLiteral("Phase 1 of 2..."), int(employees.size()));
+
+        // One unit of work for the phase keeps it to one write to disk; each employee is a
+        // unit of his own inside it. On a failure the failing employee's unit is rolled back
+        // first, then what was finished before him is kept.
+        UnitOfWork phase(connection);
+        try {
+            Db::Exec(db, QStringLiteral("DELETE FROM prChecks WHERE CheckGroup <> -1"));
+            Db::Exec(db, QStringLiteral("DELETE FROM prAdjustments WHERE CheckGroup <> -1"));
+
+            // Read by check group first, so each check's transactions come together and every
+            // check is closed, and takes its adjustments, exactly once. Transactions of the
+            // pre-paid group -1 would land on a hand-written check and are left alone.
+            QSqlQuery transactions(db);
+            transactions.setForwardOnly(true);
+            if (!transactions.prepare(
+                    QStringLiteral("SELECT CompanyNumber, DepartmentNumber, CheckGroup, PayType, RateCode, "
+                                   "Hours, Amount FROM prTrans "
+                                   "WHERE EmployeeNumber = ? AND CheckGroup <> -1 "
+                                   "ORDER BY CheckGroup, CompanyNumber, DepartmentNumber, rowid")))
+                Db::Raise(transactions);
+            QSqlQuery addCheck(db);
+            if (!addCheck.prepare(QStringLiteral(
+                    "INSERT INTO prChecks (EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, "
+                    "HoursRegular, HoursOverTime, HoursVacation, HoursSick, HoursHoliday, HoursTaxable, "
+                    "HoursNonTaxable, GrossRegular, GrossOverTime, GrossVacation, GrossSick, GrossHoliday, "
+                    "GrossTaxable, GrossNonTaxable, Net) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+                Db::Raise(addCheck);
+            TolvarGlobal::AdjustmentQueries adjustments(db);
+
+            QList<Transaction> rows;
+            int done = 0;
+            for (const int employee : employees) {
+                rows.clear();
+                Db::Run(transactions, {employee});
+                while (transactions.next())
+                    rows.append({transactions.value(0).toInt(), transactions.value(1).toInt(),
+                                 transactions.value(2).toInt(), transactions.value(3).toInt(),
+                                 transactions.value(4).toString(), transactions.value(5).toDouble(),
+                                 Money::FromStored(transactions.value(6))});
+                transactions.finish();
+
+                UnitOfWork one(connection);
+                auto close = [&](const Check& c) {
+                    QVariantList values{employee, c.company, c.department, c.group};
+                    for (const std::int64_t h : c.hours)
+                        values << double(h) / double(HourScale);
+                    for (const Money& g : c.gross)
+                        values << g.ToStored();
+                    values << c.net.ToStored();
+                    Db::Run(addCheck, values);
+                    TolvarGlobal::CalcAdj(c.taxable, c.nonTaxable, employee, c.company, c.department, c.group,
+                                          settings.cycleWeek, true, settings.separateCompanyChecks,
+                                          settings.biWeeklyFlag, &adjustments);
+                };
+                Check current;
+                bool open = false;
+                for (const Transaction& t : rows) {
+                    const bool newCheck =
+                        !open || t.group != current.group ||
+                        (settings.separateCompanyChecks &&
+                         (t.company != current.company || t.department != current.department));
+                    if (newCheck) {
+                        if (open) close(current);
+                        current = Check{};
+                        current.company = t.company;
+                        current.department = t.department;
+                        current.group = t.group;
+                        open = true;
+                    }
+                    const Money e = Extension(t.rateCode, t.payType, t.amount, t.hours);
+                    if (t.payType >= PayType::Regular && t.payType <= PayType::NonTaxableOther) {
+                        current.hours[t.payType - 1] += Millionths(t.hours);
+                        current.gross[t.payType - 1] += e;
+                        if (t.payType == PayType::NonTaxableOther)
+                            current.nonTaxable += e;
+                        else
+                            current.taxable += e;
+                    }
+                    current.net += e;
+                }
+                // An employee without transactions gets no check.
+                if (open) close(current);
+                one.Commit();
+                progress.Step(++done);
+            }
+            CycleControl::SetCycleStep(CycleControl::Step::Calculated);
+            phase.Commit();
+        } catch (...) {
+            try {
+                phase.Commit();
+            } catch (...) {
+            }
+            throw;
+        }
+        progress.Finish();
+        return true;
+    } catch (const TolvarError& error) {
+        progress.Finish();
+        ShowError(QStringLiteral("Payroll Process Error"), MsgStyle::Critical, Caption, &error);
+        return false;
+    } catch (const std::exception& failure) {
+        progress.Finish();
+        const TolvarError error(ErrorNumber::DatabaseError, QString::fromLocal8Bit(failure.what()));
+        ShowError(QStringLiteral("Payroll Process Error"), MsgStyle::Critical, Caption, &error);
+        return false;
+    }
+}
+
+Outcome Calculate(Progress& progress) {
+    TV_PROC("pr4PayCalc_Calculate");
+    const Settings settings = LoadSettings();
+    const int stepBefore = CycleControl::ReadCycleState().step;
+    Outcome outcome;
+    outcome.payrollDone = ProcessPayroll(settings, progress);
+    outcome.taxesDone = ProcessTaxes(settings, progress);
+    if (outcome.payrollDone && !outcome.taxesDone) {
+        try {
+            CycleControl::SetCycleStep(stepBefore);
+        } catch (const TolvarError&) {
+        }
+    }
+    return outcome;
+}
+
+} // namespace pr4PayCalc

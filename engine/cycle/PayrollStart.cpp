@@ -1,0 +1,196 @@
+#include "engine/cycle/PayrollStart.h"
+
+#include "engine/core/LogError.h"
+#include "engine/core/Money.h"
+#include "engine/core/Progress.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/cycle/CycleControl.h"
+
+#include <QList>
+#include <QSqlQuery>
+
+namespace {
+QDate StoredDate(const QVariant& value) {
+    if (value.isNull()) return {};
+    return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
+}
+
+QVariant DateValue(const QDate& date) {
+    return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
+}
+} // namespace
+
+namespace pr1PayStart {
+
+int CycleWeekFromDate(const QDate& periodEndingDate) {
+    const int day = periodEndingDate.day();
+    // day / 7 to the nearest whole number; a day never lies exactly half-way.
+    const int r = (2 * day + 7) / 14;
+    if (r <= 1) return 1;
+    if (r <= 4) return r;
+    return 5;
+}
+
+QDate NextCheckDate(const QDate& shownCheckDate) {
+    return shownCheckDate.addDays(7);
+}
+
+StartSettings LoadSettings() {
+    TV_PROC("pr1PayStart_LoadSettings");
+    StartSettings s;
+    s.periodEndingDate = s.checkDate = QDate::currentDate();
+    QSqlQuery q =
+        Db::Exec(TolvarGlobal::gConnection.cn(),
+                 QStringLiteral("SELECT PeriodEndingDate, CheckDate, CycleWeek, BiWeeklyFlag FROM Control "
+                                "ORDER BY rowid LIMIT 1"));
+    if (!q.next()) return s;
+    if (const QDate d = StoredDate(q.value(0)); d.isValid()) s.periodEndingDate = d;
+    if (const QDate d = StoredDate(q.value(1)); d.isValid()) s.checkDate = d;
+    const int week = q.value(2).toInt();
+    s.cycleWeek = week >= 1 && week <= 5 ? week : 1;
+    s.biWeekly = q.value(3).toInt() != 0;
+    return s;
+}
+
+void SaveSettings(const StartSettings& settings) {
+    TV_PROC("pr1PayStart_SaveSettings");
+    const QSqlDatabase db = TolvarGlobal::gConnection.cn();
+    const QVariantList values{DateValue(settings.periodEndingDate), DateValue(settings.checkDate),
+                              settings.cycleWeek, settings.biWeekly ? 1 : 0};
+    UnitOfWork work(TolvarGlobal::gConnection);
+    QSqlQuery q =
+        Db::Exec(db,
+                 QStringLiteral("UPDATE Control SET PeriodEndingDate = ?, CheckDate = ?, CycleWeek = ?, "
+                                "BiWeeklyFlag = ? WHERE rowid = (SELECT min(rowid) FROM Control)"),
+                 values);
+    if (q.numRowsAffected() < 1)
+        Db::Exec(db,
+                 QStringLiteral("INSERT INTO Control (PeriodEndingDate, CheckDate, CycleWeek, BiWeeklyFlag, "
+                                "CycleStep) VALUES (?, ?, ?, ?, 0)"),
+                 values);
+    work.Commit();
+}
+
+} // namespace pr1PayStart
+
+namespace pr1PayProcess {
+
+bool IsPaid(int payFrequency, int cycleWeek, bool biWeekly) {
+    switch (payFrequency) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        return cycleWeek == payFrequency; // monthly, in the given week
+    case 5:
+        return cycleWeek == 1 || cycleWeek == 3; // semi-monthly, 1st and 3rd weeks
+    case 6:
+        return cycleWeek == 2 || cycleWeek == 4; // semi-monthly, 2nd and 4th weeks
+    case 7:
+        return biWeekly; // bi-weekly, when this run pays them
+    case 9:
+        return true; // weekly
+    default:
+        return false; // 0 terminated; 8 and others unused
+    }
+}
+
+bool RateApplies(const QDate& startDate, const QDate& endDate, const QDate& periodEndingDate) {
+    // An empty date is open. A dated rate cannot be placed against a missing period date.
+    if (!periodEndingDate.isValid()) return !startDate.isValid() && !endDate.isValid();
+    const bool started = !startDate.isValid() || startDate <= periodEndingDate;
+    const bool notEnded = !endDate.isValid() || endDate >= periodEndingDate;
+    return started && notEnded;
+}
+
+BuildResult Process_Transactions(Progress& progress) {
+    TV_PROC("pr1PayProcess_Process_Transactions");
+    clsConnection& connection = TolvarGlobal::gConnection;
+    const QSqlDatabase db = connection.cn();
+
+    QSqlQuery control = Db::Exec(
+        db, QStringLiteral(
+                "SELECT PeriodEndingDate, CycleWeek, BiWeeklyFlag FROM Control ORDER BY rowid LIMIT 1"));
+    if (!control.next())
+        throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("The Control table has no row."));
+    const QDate periodEndingDate = StoredDate(control.value(0));
+    const int cycleWeek = control.value(1).toInt();
+    const bool biWeekly = control.value(2).toInt() != 0;
+    control.finish();
+
+    // The employees paid this week, in table order.
+    QList<qlonglong> paid;
+    int employeeCount = 0;
+    {
+        QSqlQuery q =
+            Db::Exec(db, QStringLiteral("SELECT EmployeeNumber, PayFrequency FROM Employee ORDER BY rowid"));
+        while (q.next()) {
+            ++employeeCount;
+            if (IsPaid(q.value(1).toInt(), cycleWeek, biWeekly)) paid << q.value(0).toLongLong();
+        }
+    }
+
+    BuildResult result;
+    progress.Start(QStringLiteral("Processing Payroll Transactions"), int(paid.size()));
+    // One unit of work holds the whole build so it costs one write to disk; inside it each
+    // employee is a unit of his own (a savepoint). When an employee fails, his rows go, the
+    // employees finished before him stand, and the step stays where it was.
+    UnitOfWork build(connection);
+    try {
+        Db::Exec(db, QStringLiteral("DELETE FROM prChecks WHERE CheckGroup <> -1"));
+        Db::Exec(db, QStringLiteral("DELETE FROM prTrans"));
+
+        QSqlQuery rates(db);
+        rates.setForwardOnly(true);
+        if (!rates.prepare(
+                QStringLiteral("SELECT CompanyNumber, DepartmentNumber, PayType, RateCode, Hours, Amount, "
+                               "StartDate, EndDate FROM PayRates WHERE EmployeeNumber = ? ORDER BY rowid")))
+            Db::Raise(rates);
+        QSqlQuery add(db);
+        if (!add.prepare(QStringLiteral(
+                "INSERT INTO prTrans (EmployeeNumber, CompanyNumber, DepartmentNumber, "
+                "CheckGroup, PayType, RateCode, Hours, Amount) VALUES (?, ?, ?, 0, ?, ?, ?, ?)")))
+            Db::Raise(add);
+
+        struct Line {
+            QVariant company, department, payType, rateCode;
+            double hours;
+            Money amount;
+        };
+        QList<Line> lines;
+        int done = 0;
+        for (const qlonglong employee : paid) {
+            lines.clear();
+            Db::Run(rates, {employee});
+            while (rates.next()) {
+                if (!RateApplies(StoredDate(rates.value(6)), StoredDate(rates.value(7)), periodEndingDate))
+                    continue;
+                // The rate is a plain number; a transaction keeps it as currency.
+                lines.append({rates.value(0), rates.value(1), rates.value(2), rates.value(3),
+                              rates.value(4).toDouble(), Money::FromDouble(rates.value(5).toDouble())});
+            }
+            rates.finish();
+            UnitOfWork one(connection);
+            for (const Line& l : lines)
+                Db::Run(add, {employee, l.company, l.department, l.payType, l.rateCode, l.hours,
+                              l.amount.ToStored()});
+            one.Commit();
+            if (!lines.isEmpty()) ++result.employeesPaid;
+            result.transactions += int(lines.size());
+            progress.Step(++done);
+        }
+        CycleControl::SetCycleStep(CycleControl::Step::Started);
+        build.Commit();
+    } catch (...) {
+        try {
+            build.Commit();
+        } catch (...) {
+        }
+        progress.Finish();
+        throw;
+    }
+    progress.Finish();
+    return result;
+}
+
+} // namespace pr1PayProcess

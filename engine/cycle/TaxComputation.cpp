@@ -1,0 +1,368 @@
+#include "engine/cycle/TaxComputation.h"
+
+#include "engine/core/Lathmere.h"
+#include "engine/core/LogError.h"
+#include "engine/core/Progress.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/cycle/AdjustmentCalculation.h"
+#include "engine/masters/MasterGlobals.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace pr4PayCalc {
+
+namespace {
+// At most this many rows of a bracket table take part in the lookup.
+constexpr int MaxBracketRows = 49;
+
+// A product in dollars rounded to the cent, a tie to the even cent. The binary noise of the
+// product (0.125 held as 0.12499999...) is cleaned first so a decimal tie counts as a tie.
+Money RoundedToCents(double dollars) {
+    const double cleaned = std::round(dollars * 100.0 * 1e6) / 1e6;
+    const double whole = std::floor(cleaned);
+    const double diff = cleaned - whole;
+    std::int64_t cents = std::int64_t(whole);
+    if (diff > 0.5 || (diff == 0.5 && cents % 2 != 0)) ++cents;
+    return Money::FromCents(cents);
+}
+
+// n / d (d > 0) rounded half to even, for products too wide for 64 bits.
+std::int64_t DivRoundHalfEven128(__int128 n, __int128 d) {
+    __int128 q = n / d;
+    const __int128 r = n % d;
+    const __int128 twice = 2 * (r < 0 ? -r : r);
+    if (twice > d || (twice == d && q % 2 != 0)) q += n < 0 ? -1 : 1;
+    return static_cast<std::int64_t>(q);
+}
+
+// amount x rate rounded to the cent, a tie to the even cent, on the exact value of the
+// single-precision rate (0.062 is held as 0.0619999989...). Worked in integers, so the
+// outcome near half a cent does not depend on the size of the amount.
+Money ProductToCents(Money amount, float rate) {
+    // rate = fraction x 2^exponent = mantissa / 2^shift, with a mantissa of 24 bits (exact).
+    int exponent = 0;
+    const float fraction = std::frexp(rate, &exponent);
+    const auto mantissa = static_cast<std::int64_t>(std::ldexp(fraction, 24));
+    const int shift = 24 - exponent;
+    if (rate == 0 || !std::isfinite(rate) || shift <= 0 || shift > 110)
+        return RoundedToCents(amount.ToDouble() * double(rate));
+    // cents = raw ten-thousandths x mantissa / (100 x 2^shift)
+    return Money::FromCents(DivRoundHalfEven128(static_cast<__int128>(amount.Raw()) * mantissa,
+                                                static_cast<__int128>(100) << shift));
+}
+
+// amount x numerator / denominator, rounded to the cent; exact.
+Money ScaledToCents(Money amount, std::int64_t numerator, std::int64_t denominator) {
+    return Money::FromCents(DivRoundHalfEven(amount.Raw() * numerator, denominator * 100));
+}
+
+QString TaxErrorText(int employee) {
+    return employee == 0
+               ? QStringLiteral("Payroll Tax Error")
+               : QStringLiteral("Payroll Tax Error: the taxes of employee %1 could not be computed.")
+                     .arg(employee);
+}
+
+QString Trimmed(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString().trimmed();
+}
+} // namespace
+
+bool TakesFica(int taxableCode) {
+    return taxableCode == 1 || taxableCode >= 3;
+}
+bool TakesFederal(int taxableCode) {
+    return taxableCode == 3 || taxableCode == 4;
+}
+bool TakesStateAndLocal(int taxableCode) {
+    return taxableCode == 2 || taxableCode == 4;
+}
+
+int PayPeriod(int payFrequency) {
+    switch (payFrequency) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        return 4; // monthly
+    case 5:
+    case 6:
+        return 3; // semi-monthly
+    case 7:
+        return 2; // bi-weekly
+    case 9:
+        return 1; // weekly
+    default:
+        return 0;
+    }
+}
+
+Money OasdiWithholding(Money wageBase, float rate, Money yearlyWageMaximum, Money yearToDate) {
+    Money o = ProductToCents(wageBase, rate);
+    const Money limit = ProductToCents(yearlyWageMaximum, rate);
+    if (o + yearToDate > limit) o = limit - yearToDate;
+    return o > Money() ? o : Money();
+}
+
+Money MedicareWithholding(Money wageBase, float rate, Money yearlyWageMaximum, Money yearToDate) {
+    Money m = wageBase * double(rate); // kept to four decimals
+    const Money limit = ProductToCents(yearlyWageMaximum, rate);
+    if (m + yearToDate > limit) m = limit - yearToDate;
+    return m > Money() ? m : Money();
+}
+
+TaxTable LoadTaxTable(const QString& taxCode) {
+    TV_PROC("pr4PayCalc_LoadTaxTable");
+    const QSqlDatabase db = TolvarGlobal::gConnection.cn();
+    const QString code = taxCode.trimmed();
+    TaxTable t;
+    QSqlQuery c = Db::Exec(
+        db,
+        QStringLiteral(
+            "SELECT SeparateTables, DisabilityRate, DisabilityMax, DisabilityBasis, ExemptionWeekly, "
+            "ExemptionBiWeekly, ExemptionSemiMonthly, ExemptionMonthly, DeductionSingleWeekly, "
+            "DeductionSingleBiWeekly, DeductionSingleSemiMonthly, DeductionSingleMonthly, "
+            "DeductionMarriedWeekly, DeductionMarriedBiWeekly, DeductionMarriedSemiMonthly, "
+            "DeductionMarriedMonthly FROM TaxControl WHERE trim(TaxCode) = ? ORDER BY rowid LIMIT 1"),
+        {code});
+    if (!c.next()) return t;
+    t.found = true;
+    t.separateTables = c.value(0).toInt() != 0;
+    t.disabilityRate = c.value(1).toDouble();
+    t.disabilityMax = Money::FromStored(c.value(2));
+    t.disabilityBasis = Trimmed(c.value(3));
+    for (int p = 0; p < 4; ++p) {
+        t.exemption[p] = Money::FromStored(c.value(4 + p));
+        t.deduction[p][0] = Money::FromStored(c.value(8 + p));
+        t.deduction[p][1] = Money::FromStored(c.value(12 + p));
+    }
+    QSqlQuery b =
+        Db::Exec(db,
+                 QStringLiteral("SELECT Period, MarriedSingle, LessThan, Amount, Percentage, AmountOver "
+                                "FROM TaxTables WHERE trim(TaxCode) = ? "
+                                "ORDER BY Period, MarriedSingle, AtLeast, rowid"),
+                 {code});
+    while (b.next()) {
+        const int period = b.value(0).toInt();
+        const QString kind = Trimmed(b.value(1));
+        if (period < 1 || period > 4) continue;
+        int index;
+        if (kind == QLatin1String("S"))
+            index = 2 * period - 2;
+        else if (kind == QLatin1String("M"))
+            index = 2 * period - 1;
+        else
+            continue;
+        t.brackets[index].append({Money::FromStored(b.value(2)), Money::FromStored(b.value(3)),
+                                  b.value(4).toDouble(), Money::FromStored(b.value(5))});
+    }
+    return t;
+}
+
+Money DisabilityPeriodMaximum(Money maximum, const QString& basis, int period) {
+    if (basis == QLatin1String("W")) {
+        switch (period) {
+        case 1:
+            return maximum.RoundCents();
+        case 2:
+            return ScaledToCents(maximum, 2, 1);
+        case 3:
+            return ScaledToCents(maximum, 216, 100);
+        case 4:
+            return ScaledToCents(maximum, 43, 10);
+        }
+    } else if (basis == QLatin1String("M")) {
+        switch (period) {
+        case 1:
+            return ScaledToCents(maximum, 10, 43);
+        case 2:
+            return ScaledToCents(maximum, 100, 216);
+        case 3:
+            return ScaledToCents(maximum, 1, 2);
+        case 4:
+            return maximum.RoundCents();
+        }
+    }
+    return maximum;
+}
+
+Money CalcTax(const TaxTable& table, Money wageBase, const QString& marriageStatus, int dependents,
+              int payFrequency, Money& disability) {
+    if (!table.found) return Money();
+    // Married brackets and deductions only when the table keeps them apart.
+    const int married = table.separateTables && marriageStatus.trimmed() != QLatin1String("S") ? 1 : 0;
+    const int period = PayPeriod(payFrequency);
+
+    // State disability: a share of the wage base, no more than the period's maximum, rounded
+    // to the cent once (the share is not first kept to four decimals: 11.11495 is 11.11).
+    Money v;
+    if (table.disabilityRate != 0) {
+        const double share = disability.ToDouble() + wageBase.ToDouble() * table.disabilityRate;
+        const Money x = DisabilityPeriodMaximum(table.disabilityMax, table.disabilityBasis, period);
+        v = share > x.ToDouble() ? x : RoundedToCents(share);
+    }
+    disability = v.RoundCents();
+
+    // A pay frequency without a pay period has no deduction, exemption or brackets.
+    if (period == 0) return Money();
+    const Money taxable = wageBase - table.deduction[period - 1][married] -
+                          table.exemption[period - 1] * std::int64_t(dependents);
+    if (taxable <= Money()) return Money();
+    const QList<TaxBracket>& brackets = table.brackets[2 * period - 2 + married];
+    const int rows = std::min<int>(int(brackets.size()), MaxBracketRows);
+    for (int i = 0; i < rows; ++i) {
+        const TaxBracket& row = brackets[i];
+        if (row.lessThan > taxable) {
+            const Money q = (taxable - row.amountOver) * row.percentage;
+            const Money r = Money::FromRaw(DivRoundHalfEven(q.Raw(), 100)); // q x 0.01, four decimals
+            return (row.amount + r).RoundCents();
+        }
+    }
+    return Money(); // above the last bracket
+}
+
+Money CalcTax(Money wageBase, const QString& taxCode, const QString& marriageStatus, int dependents,
+              int payFrequency, Money& disability) {
+    TV_PROC("pr4PayCalc_CalcTax");
+    return CalcTax(LoadTaxTable(taxCode), wageBase, marriageStatus, dependents, payFrequency, disability);
+}
+
+bool ProcessTaxes(const Settings& settings, Progress& progress) {
+    TV_PROC("pr4PayCalc_ProcessTaxes");
+    clsConnection& connection = TolvarGlobal::gConnection;
+    const QSqlDatabase db = connection.cn();
+    int employee = 0;
+    try {
+        struct CheckRow {
+            qlonglong rowid;
+            int employee, company, department, group;
+            Money taxableGross, net;
+        };
+        QList<CheckRow> checks;
+        {
+            QSqlQuery q =
+                Db::Exec(db, QStringLiteral(
+                                 "SELECT rowid, EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, "
+                                 "GrossRegular + GrossOverTime + GrossHoliday + GrossVacation + GrossSick + "
+                                 "GrossTaxable, Net FROM prChecks WHERE CheckGroup <> -1 ORDER BY rowid"));
+            while (q.next())
+                checks.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(),
+                               q.value(3).toInt(), q.value(4).toInt(), Money::FromStored(q.value(5)),
+                               Money::FromStored(q.value(6))});
+        }
+        progress.Start(QStringLiteral("Phase 2 of 2..."), int(checks.size()));
+
+        QSqlQuery readEmployee(db);
+        readEmployee.setForwardOnly(true);
+        if (!readEmployee.prepare(
+                QStringLiteral("SELECT MarriageStatus, PayFrequency, TaxableCode, FederalTaxCode, "
+                               "StateTaxCode, LocalTaxCode, "
+                               "FederalDependents, StateDependents, LocalDependents, AdditionalFederalTax, "
+                               "AdditionalStateTax, "
+                               "AdditionalLocalTax FROM Employee WHERE EmployeeNumber = ?")))
+            Db::Raise(readEmployee);
+        QSqlQuery writeCheck(db);
+        if (!writeCheck.prepare(
+                QStringLiteral("UPDATE prChecks SET FICAOASDI = ?, FICAMed = ?, TaxFederal = ?, "
+                               "TaxState = ?, StateDisability = ?, TaxLocal = ?, Net = ? "
+                               "WHERE rowid = ?")))
+            Db::Raise(writeCheck);
+        TolvarGlobal::AdjustmentQueries adjustments(db);
+        // The tax tables do not change during the phase; each is read once.
+        QHash<QString, TaxTable> tables;
+        auto table = [&](const QString& code) -> const TaxTable& {
+            const QString key = code.trimmed();
+            auto it = tables.find(key);
+            if (it == tables.end()) it = tables.insert(key, LoadTaxTable(key));
+            return *it;
+        };
+        // The first run of the year starts the yearly caps afresh.
+        const bool newYear = settings.cycleWeek == 1 && settings.periodEndingDate.isValid() &&
+                             settings.periodEndingDate.month() == 1;
+
+        UnitOfWork phase(connection);
+        try {
+            int done = 0;
+            for (const CheckRow& check : checks) {
+                employee = check.employee;
+                TolvarGlobal::CurrentEmployeeNumber = check.employee;
+                Db::Run(readEmployee, {check.employee});
+                if (!readEmployee.next())
+                    throw TolvarError(
+                        ErrorNumber::NoCurrentRecord,
+                        QStringLiteral("Employee %1 of a check does not exist.").arg(check.employee));
+                const QString marriage = Trimmed(readEmployee.value(0));
+                const int payFrequency = readEmployee.value(1).toInt();
+                const int taxableCode = int(Lathmere::Val(Trimmed(readEmployee.value(2))));
+                const QString federalCode = Trimmed(readEmployee.value(3));
+                const QString stateCode = Trimmed(readEmployee.value(4));
+                const QString localCode = Trimmed(readEmployee.value(5));
+                const int federalDependents = readEmployee.value(6).toInt();
+                const int stateDependents = readEmployee.value(7).toInt();
+                const int localDependents = readEmployee.value(8).toInt();
+                const Money additionalFederal = Money::FromStored(readEmployee.value(9));
+                const Money additionalState = Money::FromStored(readEmployee.value(10));
+                const Money additionalLocal = Money::FromStored(readEmployee.value(11));
+                readEmployee.finish();
+
+                Money ytdOasdi, ytdMedicare;
+                if (!newYear) TolvarGlobal::GetYTD(check.employee, ytdOasdi, ytdMedicare, &adjustments);
+                const Money wageBase =
+                    check.taxableGross + TolvarGlobal::GetAdj(check.employee, check.company, check.department,
+                                                              check.group, true, &adjustments);
+
+                UnitOfWork one(connection);
+                Money oasdi, medicare, federal, state, disability, local;
+                if (TakesFica(taxableCode)) {
+                    oasdi = OasdiWithholding(wageBase, settings.ficaPct, settings.ficaOasdiMax, ytdOasdi);
+                    medicare =
+                        MedicareWithholding(wageBase, settings.medPct, settings.ficaMedMax, ytdMedicare);
+                }
+                if (TakesFederal(taxableCode)) {
+                    Money scratch;
+                    federal = CalcTax(table(federalCode), wageBase, marriage, federalDependents, payFrequency,
+                                      scratch) +
+                              additionalFederal;
+                }
+                if (TakesStateAndLocal(taxableCode)) {
+                    state = CalcTax(table(stateCode), wageBase, marriage, stateDependents, payFrequency,
+                                    disability) +
+                            additionalState;
+                    Money scratch;
+                    local = CalcTax(table(localCode), wageBase, marriage, localDependents, payFrequency,
+                                    scratch) +
+                            additionalLocal;
+                }
+                // State disability is recorded on the check but not taken off net pay.
+                const Money net = check.net - oasdi - medicare - federal - state - local;
+                Db::Run(writeCheck,
+                        {oasdi.ToStored(), medicare.ToStored(), federal.ToStored(), state.ToStored(),
+                         disability.ToStored(), local.ToStored(), net.ToStored(), check.rowid});
+                one.Commit();
+                progress.Step(++done);
+            }
+            phase.Commit();
+        } catch (...) {
+            try {
+                phase.Commit();
+            } catch (...) {
+            }
+            throw;
+        }
+        progress.Finish();
+        return true;
+    } catch (const TolvarError& error) {
+        progress.Finish();
+        ShowError(TaxErrorText(employee), MsgStyle::Critical, Caption, &error);
+        return false;
+    } catch (const std::exception& failure) {
+        progress.Finish();
+        const TolvarError error(ErrorNumber::DatabaseError, QString::fromLocal8Bit(failure.what()));
+        ShowError(TaxErrorText(employee), MsgStyle::Critical, Caption, &error);
+        return false;
+    }
+}
+
+} // namespace pr4PayCalc

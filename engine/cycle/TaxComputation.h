@@ -1,0 +1,75 @@
+#pragma once
+// Phase 2 of the payroll calculation: the withholding and net pay of every check of the run.
+// Every tax rule lives here: which taxes a taxable code takes, FICA with its yearly caps,
+// the pay period of a pay frequency, the bracket tables with their deductions and
+// exemptions, and state disability. Each check is taxed by itself, as if it were the
+// employee's only pay in the period.
+#include "engine/core/Money.h"
+#include "engine/cycle/PayrollCalculation.h"
+
+#include <QList>
+#include <QString>
+
+class Progress;
+
+namespace pr4PayCalc {
+
+// Employee.TaxableCode, read as a number: 0 no tax, 1 FICA only, 2 state/local only,
+// 3 FICA and federal, 4 all taxes.
+bool TakesFica(int taxableCode);
+bool TakesFederal(int taxableCode);
+bool TakesStateAndLocal(int taxableCode);
+
+// The tax tables' pay period of a pay frequency: 1 weekly (9), 2 bi-weekly (7),
+// 3 semi-monthly (5, 6), 4 monthly (1-4); 0 for any other code, which has no tables.
+int PayPeriod(int payFrequency);
+
+// OASDI withholding: wage base times the rate, rounded to the cent, no more than what is
+// left of the yearly limit (yearly wage maximum times the rate, rounded) after the
+// year-to-date withholding; never below 0.
+Money OasdiWithholding(Money wageBase, float rate, Money yearlyWageMaximum, Money yearToDate);
+// Medicare withholding: the same, except that wage base times the rate is kept to four
+// decimals, not rounded to the cent.
+Money MedicareWithholding(Money wageBase, float rate, Money yearlyWageMaximum, Money yearToDate);
+
+// One tax table: its TaxControl row and its brackets.
+struct TaxBracket {
+    Money lessThan;
+    Money amount;
+    double percentage = 0;
+    Money amountOver;
+};
+struct TaxTable {
+    bool found = false; // a TaxControl row exists for the code
+    bool separateTables = false;
+    double disabilityRate = 0;
+    Money disabilityMax;
+    QString disabilityBasis;       // "W" weekly or "M" monthly maximum
+    Money exemption[4];            // per dependent, by period 1-4
+    Money deduction[4][2];         // by period 1-4, single (0) and married (1)
+    QList<TaxBracket> brackets[8]; // 2 x period - 1 single, 2 x period married, less one
+};
+// Reads the table of a tax code (blanks around the code ignored); found is false when the
+// code has no TaxControl row.
+TaxTable LoadTaxTable(const QString& taxCode);
+
+// The state disability maximum of a pay period: a weekly maximum ("W") times 1, 2, 2.16 or
+// 4.3, a monthly one ("M") divided by 4.3, 2.16, 2 or 1, for weekly, bi-weekly,
+// semi-monthly and monthly pay, rounded to the cent; any other basis or period: as stored.
+Money DisabilityPeriodMaximum(Money maximum, const QString& basis, int period);
+
+// The tax on a wage base by one table. disability is read and written: on return the state
+// disability amount of the table (0 when the table has no disability rate); unchanged when
+// the table does not exist, which also gives no tax.
+Money CalcTax(const TaxTable& table, Money wageBase, const QString& marriageStatus, int dependents,
+              int payFrequency, Money& disability);
+// The same with the table read for taxCode.
+Money CalcTax(Money wageBase, const QString& taxCode, const QString& marriageStatus, int dependents,
+              int payFrequency, Money& disability);
+
+// Phase 2: taxes every check of the run (pre-paid ones excepted), each check a unit of its
+// own. On a failure that check's work is undone, "Payroll Tax Error" is shown (critical,
+// logged) and false is returned; checks finished before it keep their figures.
+bool ProcessTaxes(const Settings& settings, Progress& progress);
+
+} // namespace pr4PayCalc

@@ -1,0 +1,484 @@
+#include "engine/database/Schema.h"
+
+#include "engine/core/LogError.h"
+#include "engine/core/Money.h"
+#include "engine/core/clsConnection.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Schema {
+
+namespace {
+Column Auto(const QString& n) {
+    return {n, ColType::AutoNumber};
+}
+Column Long(const QString& n) {
+    return {n, ColType::Long};
+}
+Column Short(const QString& n) {
+    return {n, ColType::Short};
+}
+Column Single(const QString& n) {
+    return {n, ColType::Single};
+}
+Column Dbl(const QString& n) {
+    return {n, ColType::Double};
+}
+Column Hours(const QString& n) {
+    return {n, ColType::Double, 0, true};
+}
+Column Cur(const QString& n) {
+    return {n, ColType::Currency, 0, true};
+}
+Column Date(const QString& n) {
+    return {n, ColType::Date};
+}
+Column Stamp(const QString& n) {
+    return {n, ColType::DateTime};
+}
+Column YesNo(const QString& n) {
+    return {n, ColType::YesNo};
+}
+Column Text(const QString& n, int width) {
+    return {n, ColType::Text, width};
+}
+Index Idx(const QString& table, const QStringList& cols, bool unique = false) {
+    QString name = QStringLiteral("idx_") + table;
+    for (const QString& c : cols)
+        name += QLatin1Char('_') + QString(c).remove(QLatin1Char(' '));
+    return {name, cols, unique};
+}
+
+// The amount columns of a check in the order of prChecks (hours, gross, withholding).
+QList<Column> CheckHours() {
+    return {Hours("HoursRegular"),  Hours("HoursOverTime"), Hours("HoursSick"),      Hours("HoursHoliday"),
+            Hours("HoursVacation"), Hours("HoursTaxable"),  Hours("HoursNonTaxable")};
+}
+QList<Column> CheckGross() {
+    return {Cur("GrossRegular"),  Cur("GrossOverTime"), Cur("GrossSick"),      Cur("GrossHoliday"),
+            Cur("GrossVacation"), Cur("GrossTaxable"),  Cur("GrossNonTaxable")};
+}
+QList<Column> CheckWithholding() {
+    return {Cur("TaxFederal"), Cur("TaxState"), Cur("TaxLocal"),
+            Cur("FICAOASDI"),  Cur("FICAMed"),  Cur("StateDisability")};
+}
+// One block of PayToDate (21 columns in its own order) under a prefix.
+QList<Column> ToDateBlock(const QString& prefix) {
+    QList<Column> cols;
+    for (const char* n : {"HoursRegular", "HoursOverTime", "HoursHoliday", "HoursVacation", "HoursSick",
+                          "HoursTaxable", "HoursNonTaxable"})
+        cols << Hours(prefix + QLatin1String(n));
+    for (const char* n : {"GrossRegular", "GrossOverTime", "GrossHoliday", "GrossVacation", "GrossSick",
+                          "GrossTaxable", "GrossNonTaxable", "TaxFederal", "TaxState", "TaxLocal",
+                          "FICAOASDI", "FICAMed", "StateDisability", "Net"})
+        cols << Cur(prefix + QLatin1String(n));
+    return cols;
+}
+
+QList<Table> BuildTables() {
+    QList<Table> t;
+    t << Table{"Company",
+               {Short("CompanyNumber"), Text("Name", 50), Text("StreetAddress", 50), Text("City", 50),
+                Text("State", 2), Text("Zip", 10), Text("FederalID", 11), Text("StateID", 11),
+                Short("FiscalYearEnd"), Short("CurrentFiscalYear"), Long("LastUsedCheck")},
+               {Idx("Company", {"CompanyNumber"}, true), Idx("Company", {"Name"})}};
+    t << Table{"Department",
+               {Short("Department Number"), Short("Company Number"), Text("Name", 50),
+                Text("Street Address", 50), Text("City", 50), Text("State", 2), Dbl("Zip")},
+               {Idx("Department", {"Department Number"}, true), Idx("Department", {"Company Number"}),
+                Idx("Department", {"Name"})}};
+    t << Table{"Employee",
+               {Auto("EmployeeNumber"),
+                Text("EmployeeID", 18),
+                Text("FirstName", 50),
+                Text("MiddleName", 50),
+                Text("LastName", 50),
+                Text("SocialSecurity", 11),
+                Text("Address1", 50),
+                Text("Address2", 50),
+                Text("City", 50),
+                Text("State", 2),
+                Text("Zip", 10),
+                Text("HomePhone", 14),
+                Text("WorkPhone", 19),
+                Text("EmergencyPhone", 19),
+                Text("Email", 50),
+                Text("EmergencyContact", 50),
+                Date("HireDate"),
+                Long("UnionCode"),
+                Short("PayFrequency"),
+                Text("TaxableCode", 1),
+                Text("MarriageStatus", 1),
+                Text("FederalTaxCode", 2),
+                Text("StateTaxCode", 2),
+                Text("LocalTaxCode", 2),
+                Short("FederalDependents"),
+                Short("StateDependents"),
+                Short("LocalDependents"),
+                Cur("AdditionalFederalTax"),
+                Cur("AdditionalStateTax"),
+                Cur("AdditionalLocalTax")},
+               {Idx("Employee", {"EmployeeID"}), Idx("Employee", {"LastName", "FirstName", "MiddleName"}),
+                Idx("Employee", {"PayFrequency"})}};
+    t << Table{"PayRates",
+               {Long("EmployeeNumber"),
+                Long("CompanyNumber"),
+                Long("DepartmentNumber"),
+                Short("PayType"),
+                Text("RateCode", 1),
+                Hours("Hours"),
+                {"Amount", ColType::Double, 0, true},
+                Date("StartDate"),
+                Date("EndDate")},
+               {Idx("PayRates", {"EmployeeNumber"}), Idx("PayRates", {"CompanyNumber"}),
+                Idx("PayRates", {"DepartmentNumber"})}};
+    t << Table{"AdjustmentNames",
+               {Auto("AdjustmentNumber"), Text("Description", 50), Long("Account"), YesNo("Union")},
+               {}};
+    t << Table{"Adjustments",
+               {Long("EmployeeNumber"), Long("AdjustmentNumber"), Short("AdjustmentType"), Short("Frequency"),
+                Short("TaxCode"), Cur("Amount"), Cur("Balance"), YesNo("OneTime")},
+               {Idx("Adjustments", {"EmployeeNumber", "AdjustmentNumber"})}};
+    t << Table{"UnionName",
+               {Auto("UnionNumber"), Text("Name", 60), Text("Address1", 50), Text("Address2", 50),
+                Text("City", 50), Text("State", 2), Text("Zip", 10), Text("Phone", 16), Text("Email", 50)},
+               {Idx("UnionName", {"Name"})}};
+    t << Table{"States", {Text("Code", 2), Text("StateName", 50)}, {Idx("States", {"Code"}, true)}};
+    QList<Column> taxControl{Text("TaxCode", 2),      Text("Description", 50),
+                             YesNo("SeparateTables"), {"DisabilityRate", ColType::Double, 0, true},
+                             Cur("DisabilityMax"),    Text("DisabilityBasis", 1)};
+    for (const char* n : {"ExemptionWeekly", "ExemptionBiWeekly", "ExemptionSemiMonthly", "ExemptionMonthly",
+                          "DeductionSingleWeekly", "DeductionSingleBiWeekly", "DeductionSingleSemiMonthly",
+                          "DeductionSingleMonthly", "DeductionMarriedWeekly", "DeductionMarriedBiWeekly",
+                          "DeductionMarriedSemiMonthly", "DeductionMarriedMonthly"})
+        taxControl << Cur(QLatin1String(n));
+    t << Table{"TaxControl", taxControl, {Idx("TaxControl", {"TaxCode"}, true)}};
+    t << Table{"TaxTables",
+               {Text("TaxCode", 2),
+                Short("Period"),
+                Text("MarriedSingle", 1),
+                Cur("AtLeast"),
+                Cur("LessThan"),
+                Cur("Amount"),
+                {"Percentage", ColType::Double, 0, true},
+                Cur("AmountOver")},
+               {Idx("TaxTables", {"TaxCode", "Period", "MarriedSingle"})}};
+    t << Table{"Control",
+               {Single("FICA-Pct"), Cur("FICA-OASDI"), Single("MED-Pct"), Cur("FICA-Med"),
+                YesNo("SeparateCompanyChecks"), YesNo("GeneralLedger"), Short("CycleWeek"),
+                YesNo("BiWeeklyFlag"), Date("PeriodEndingDate"), Date("CheckDate"), Dbl("HoursWeekly"),
+                Dbl("HoursBiWeekly"), Dbl("HoursSemiMonthly"), Dbl("HoursMonthly"), Short("CurrentMonth"),
+                Short("CurrentQuarter"), Short("CycleStep"), Stamp("CycleStepDateStamp"),
+                Cur("StateMaximum")},
+               {}};
+    QList<Column> payToDate{Long("EmployeeNumber"), Long("CompanyNumber"), Long("DepartmentNumber")};
+    payToDate << ToDateBlock("mtd") << ToDateBlock("qtd") << ToDateBlock("ytd");
+    t << Table{"PayToDate", payToDate, {Idx("PayToDate", {"EmployeeNumber", "CompanyNumber"})}};
+    t << Table{"AdjToDate",
+               {Long("EmployeeNumber"), Long("AdjustmentNumber"), Cur("mtdAmount"), Cur("qtdAmount"),
+                Cur("ytdAmount")},
+               {Idx("AdjToDate", {"EmployeeNumber", "AdjustmentNumber"})}};
+    QList<Column> history{Long("EmployeeNumber"), Long("CompanyNumber"), Long("DepartmentNumber"),
+                          Long("CheckNumber"), Date("CheckDate")};
+    history << CheckHours() << CheckGross() << CheckWithholding() << Cur("Net") << Cur("Adjustments");
+    t << Table{"CheckHistory",
+               history,
+               {Idx("CheckHistory", {"EmployeeNumber"}), Idx("CheckHistory", {"CheckDate"})}};
+    QList<Column> union_{Long("EmployeeNumber"), Long("UnionNumber"), Long("CheckNumber"), Date("CheckDate")};
+    union_ << CheckHours() << CheckGross();
+    for (int i = 1; i <= 9; ++i)
+        union_ << Long(QStringLiteral("dedNumber%1").arg(i)) << Cur(QStringLiteral("dedAmount%1").arg(i));
+    union_ << Cur("dedOther");
+    t << Table{"UnionEarnings",
+               union_,
+               {Idx("UnionEarnings", {"UnionNumber"}), Idx("UnionEarnings", {"EmployeeNumber"})}};
+    t << Table{"prTrans",
+               {Long("EmployeeNumber"), Long("CompanyNumber"), Long("DepartmentNumber"), Short("CheckGroup"),
+                Short("PayType"), Text("RateCode", 1), Hours("Hours"), Cur("Amount")},
+               {Idx("prTrans", {"EmployeeNumber"}), Idx("prTrans", {"CompanyNumber", "DepartmentNumber"})}};
+    QList<Column> checks{Long("EmployeeNumber"), Long("CompanyNumber"), Long("DepartmentNumber"),
+                         Short("CheckGroup")};
+    checks << CheckHours() << CheckGross() << CheckWithholding() << Cur("Net") << Long("CheckNumber")
+           << Date("CheckDate");
+    t << Table{"prChecks",
+               checks,
+               {Idx("prChecks", {"EmployeeNumber", "CheckGroup"}), Idx("prChecks", {"CompanyNumber"}),
+                Idx("prChecks", {"CheckNumber"})}};
+    t << Table{
+        "prAdjustments",
+        {Long("EmployeeNumber"), Long("AdjustmentNumber"), Short("Type"), Short("Code"), Cur("Amount"),
+         Cur("Balance"), YesNo("OneTime"), Long("CompanyNumber"), Long("DepartmentNumber"),
+         Short("CheckGroup"), Long("CheckNumber")},
+        {Idx("prAdjustments", {"EmployeeNumber", "CheckGroup"}), Idx("prAdjustments", {"CheckNumber"})}};
+    t << Table{"adjWork",
+               {Long("EmployeeNumber"), Long("AdjustmentNumber"), Short("Type"), Short("Code"), Cur("Amount"),
+                Cur("Balance"), YesNo("OneTime"), Long("CheckNumber")},
+               {Idx("adjWork", {"EmployeeNumber"})}};
+    t << Table{"Error Log",
+               {Text("Application Name", 50), Text("Module/Procedure", 100), Long("Line Number"),
+                Long("Error Number"), Text("Application Message", 0), Text("Runtime Error Message", 0),
+                Text("UserID", 50), Long("Result")},
+               {}};
+    return t;
+}
+} // namespace
+
+TypeGroup Column::Group() const {
+    switch (type) {
+    case ColType::Text:
+        return TypeGroup::Text;
+    case ColType::YesNo:
+        return TypeGroup::YesNo;
+    case ColType::Double:
+    case ColType::Currency:
+        return TypeGroup::Money;
+    case ColType::Date:
+    case ColType::DateTime:
+        return TypeGroup::Date;
+    case ColType::Single:
+        return TypeGroup::Single;
+    default:
+        return TypeGroup::Other;
+    }
+}
+
+QString Column::SqlType() const {
+    switch (type) {
+    case ColType::AutoNumber:
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case ColType::Single:
+    case ColType::Double:
+        return QStringLiteral("REAL");
+    case ColType::Date:
+    case ColType::DateTime:
+    case ColType::Text:
+        return QStringLiteral("TEXT");
+    default:
+        return QStringLiteral("INTEGER");
+    }
+}
+
+const Column* Table::Find(const QString& column) const {
+    for (const Column& c : columns)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+int Table::Position(const QString& column) const {
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QString Table::CreateStatement() const {
+    QStringList defs;
+    for (const Column& c : columns) {
+        QString def = Db::Quote(c.name) + QLatin1Char(' ') + c.SqlType();
+        if (c.zeroDefault) def += QStringLiteral(" NOT NULL DEFAULT 0");
+        defs << def;
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(Db::Quote(name), defs.join(QStringLiteral(", ")));
+}
+
+const QList<Table>& PayrollTables() {
+    static const QList<Table> tables = BuildTables();
+    return tables;
+}
+
+const Table* FindTable(const QString& name) {
+    for (const Table& t : PayrollTables())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    if (LedgerAccounts().name.compare(name, Qt::CaseInsensitive) == 0) return &LedgerAccounts();
+    return nullptr;
+}
+
+const Table& LedgerAccounts() {
+    static const Table accounts{"Accounts",
+                                {Auto("Key"), Text("Description", 50), Text("MajorCategory", 10),
+                                 Text("MinorCategory", 10), Text("Account Number", 20),
+                                 Text("OldAccountNumber", 20), Text("OldSubNumber", 20)},
+                                {}};
+    return accounts;
+}
+
+TypeGroup GroupOf(const QString& table, const QString& column) {
+    const Table* t = FindTable(table);
+    const Column* c = t ? t->Find(column) : nullptr;
+    return c ? c->Group() : TypeGroup::Other;
+}
+
+namespace {
+void CreateTableWithIndexes(const QSqlDatabase& db, const Table& t) {
+    Db::Exec(db, t.CreateStatement());
+    for (const Index& i : t.indexes) {
+        QStringList cols;
+        for (const QString& c : i.columns)
+            cols << Db::Quote(c);
+        Db::Exec(db, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                         .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), Db::Quote(i.name),
+                              Db::Quote(t.name), cols.join(QStringLiteral(", "))));
+    }
+}
+
+// Opens a new, empty database file for creation; raises when the file exists.
+void CreateEmptyFile(const QString& path, clsConnection& connection) {
+    if (QFileInfo::exists(path))
+        throw TolvarError(ErrorNumber::Refused, QStringLiteral("The file %1 exists already.").arg(path));
+    {
+        const QString name = QStringLiteral("tolvar-create");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            if (!db.open() || !QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 1"))) {
+                const QString why = db.lastError().text();
+                db.close();
+                QSqlDatabase::removeDatabase(name);
+                throw TolvarError(ErrorNumber::CannotOpen,
+                                  QStringLiteral("Cannot create %1: %2").arg(path, why));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    const int rc = connection.OpenDB(QString(), path, clsConnection::ModeDefault);
+    if (rc != 0) throw TolvarError(rc, connection.LastError());
+}
+} // namespace
+
+void CreateTables(clsConnection& connection) {
+    TV_PROC("Schema_CreateTables");
+    UnitOfWork work(connection);
+    for (const Table& t : PayrollTables())
+        CreateTableWithIndexes(connection.cn(), t);
+    work.Commit();
+}
+
+void FillStartingRows(clsConnection& connection) {
+    TV_PROC("Schema_FillStartingRows");
+    const QSqlDatabase db = connection.cn();
+    UnitOfWork work(connection);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO States (Code, StateName) VALUES (?, ?)"));
+    for (const auto& [code, name] : States())
+        Db::Run(q, {code, name});
+    // This year's federal figures: OASDI 6.2 % up to the wage base, Medicare 1.45 % with no
+    // wage cap (a maximum no wage reaches).
+    const QDate today = QDate::currentDate();
+    Db::Exec(
+        db,
+        QStringLiteral("INSERT INTO Control (\"FICA-Pct\", \"FICA-OASDI\", \"MED-Pct\", \"FICA-Med\", "
+                       "SeparateCompanyChecks, GeneralLedger, CycleWeek, BiWeeklyFlag, PeriodEndingDate, "
+                       "CheckDate, HoursWeekly, HoursBiWeekly, HoursSemiMonthly, HoursMonthly, CurrentMonth, "
+                       "CurrentQuarter, CycleStep, CycleStepDateStamp, StateMaximum) "
+                       "VALUES (?, ?, ?, ?, 0, 0, 1, 0, ?, ?, 40, 80, 86.667, 173.333, ?, ?, 0, NULL, 0)"),
+        {0.062, Money::FromDollars(184500).ToStored(), 0.0145, Money::FromDollars(999999999).ToStored(),
+         today.toString(Qt::ISODate), today.toString(Qt::ISODate), today.month(),
+         (today.month() - 1) / 3 + 1});
+    work.Commit();
+}
+
+void CreatePayrollDatabase(const QString& path) {
+    TV_PROC("Schema_CreatePayrollDatabase");
+    clsConnection connection;
+    CreateEmptyFile(path, connection);
+    CreateTables(connection);
+    FillStartingRows(connection);
+    connection.CloseDB();
+}
+
+void CreateLedgerDatabase(const QString& path) {
+    TV_PROC("Schema_CreateLedgerDatabase");
+    clsConnection connection;
+    CreateEmptyFile(path, connection);
+    CreateTableWithIndexes(connection.cn(), LedgerAccounts());
+    connection.CloseDB();
+}
+
+void ApplyStartupUpgrades(clsConnection& connection) {
+    TV_PROC("Schema_ApplyStartupUpgrades");
+    const QSqlDatabase db = connection.cn();
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT * FROM adjWork LIMIT 0"))) {
+        q.exec(QStringLiteral("CREATE TABLE adjWork (EmployeeNumber INTEGER, AdjustmentNumber INTEGER,"
+                              "Type INTEGER, Code INTEGER, Amount INTEGER NOT NULL DEFAULT 0, "
+                              "Balance INTEGER NOT NULL DEFAULT 0, OneTime INTEGER, CheckNumber INTEGER)"));
+    }
+    if (q.exec(QStringLiteral("ALTER TABLE prAdjustments ADD COLUMN CompanyNumber INTEGER"))) {
+        q.exec(QStringLiteral("ALTER TABLE prAdjustments ADD COLUMN DepartmentNumber INTEGER"));
+        q.exec(QStringLiteral("ALTER TABLE prAdjustments ADD COLUMN CheckGroup INTEGER"));
+        q.exec(QStringLiteral("ALTER TABLE prAdjustments ADD COLUMN CheckNumber INTEGER"));
+    }
+}
+
+void ApplyStateMaximumUpgrade(clsConnection& connection) {
+    TV_PROC("Schema_ApplyStateMaximumUpgrade");
+    QSqlQuery q(connection.cn());
+    q.exec(QStringLiteral("ALTER TABLE Control ADD COLUMN StateMaximum INTEGER NOT NULL DEFAULT 0"));
+}
+
+const QList<QPair<QString, QString>>& States() {
+    static const QList<QPair<QString, QString>> states{{"AK", "Alaska"},
+                                                       {"AL", "Alabama"},
+                                                       {"AR", "Arkansas"},
+                                                       {"AS", "American Samoa"},
+                                                       {"AZ", "Arizona"},
+                                                       {"CA", "California"},
+                                                       {"CO", "Colorado"},
+                                                       {"CT", "Connecticut"},
+                                                       {"DC", "District of Columbia"},
+                                                       {"DE", "Delaware"},
+                                                       {"FL", "Florida"},
+                                                       {"GA", "Georgia"},
+                                                       {"GU", "Guam"},
+                                                       {"HI", "Hawaii"},
+                                                       {"IA", "Iowa"},
+                                                       {"ID", "Idaho"},
+                                                       {"IL", "Illinois"},
+                                                       {"IN", "Indiana"},
+                                                       {"KS", "Kansas"},
+                                                       {"KY", "Kentucky"},
+                                                       {"LA", "Louisiana"},
+                                                       {"MA", "Massachusetts"},
+                                                       {"MD", "Maryland"},
+                                                       {"ME", "Maine"},
+                                                       {"MI", "Michigan"},
+                                                       {"MN", "Minnesota"},
+                                                       {"MO", "Missouri"},
+                                                       {"MP", "Northern Mariana Islands"},
+                                                       {"MS", "Mississippi"},
+                                                       {"MT", "Montana"},
+                                                       {"NC", "North Carolina"},
+                                                       {"ND", "North Dakota"},
+                                                       {"NE", "Nebraska"},
+                                                       {"NH", "New Hampshire"},
+                                                       {"NJ", "New Jersey"},
+                                                       {"NM", "New Mexico"},
+                                                       {"NV", "Nevada"},
+                                                       {"NY", "New York"},
+                                                       {"OH", "Ohio"},
+                                                       {"OK", "Oklahoma"},
+                                                       {"OR", "Oregon"},
+                                                       {"PA", "Pennsylvania"},
+                                                       {"PR", "Puerto Rico"},
+                                                       {"RI", "Rhode Island"},
+                                                       {"SC", "South Carolina"},
+                                                       {"SD", "South Dakota"},
+                                                       {"TN", "Tennessee"},
+                                                       {"TX", "Texas"},
+                                                       {"UM", "U.S. Minor Outlying Islands"},
+                                                       {"UT", "Utah"},
+                                                       {"VA", "Virginia"},
+                                                       {"VI", "U.S. Virgin Islands"},
+                                                       {"VT", "Vermont"},
+                                                       {"WA", "Washington"},
+                                                       {"WI", "Wisconsin"},
+                                                       {"WV", "West Virginia"},
+                                                       {"WY", "Wyoming"}};
+    return states;
+}
+
+} // namespace Schema

@@ -1,0 +1,236 @@
+#include "engine/masters/CompanyMaintenance.h"
+
+#include "engine/core/Lathmere.h"
+#include "engine/core/LogError.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
+
+#include <QSqlQuery>
+
+namespace CompanyMaintenance {
+
+namespace {
+const QString kCompany = QStringLiteral("Company");
+const QString kDepartment = QStringLiteral("Department");
+const QString kCompanyNumber = QStringLiteral("CompanyNumber");
+const QString kDepartmentNumber = QStringLiteral("Department Number");
+const QString kDeptCompany = QStringLiteral("Company Number");
+
+QSqlDatabase Cn() {
+    return TolvarGlobal::gConnection.cn();
+}
+
+// Runs an insert and turns a duplicate key into the window's refusal text.
+void InsertRefusingDuplicate(const Record& row, const char* duplicateText) {
+    try {
+        row.Insert(TolvarGlobal::gConnection);
+    } catch (const TolvarError& e) {
+        if (e.Number() == ErrorNumber::DuplicateKey)
+            throw TolvarError(ErrorNumber::DuplicateKey, QString::fromLatin1(duplicateText));
+        throw;
+    }
+}
+
+// The number of rows of table whose column holds value. The names are the description's, so
+// a mistyped name never reaches the SQL text.
+int Count(const QString& table, const QString& column, const QVariant& value) {
+    const Schema::Table* t = Schema::FindTable(table);
+    const Schema::Column* c = t ? t->Find(column) : nullptr;
+    if (!c)
+        throw TolvarError(ErrorNumber::DatabaseError,
+                          QStringLiteral("Table %1 has no column %2.").arg(table, column));
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(Db::Quote(t->name), Db::Quote(c->name));
+    return Db::Scalar(Cn(), sql, {value}).toInt();
+}
+
+// A whole or decimal number, as the entry checks accept it.
+bool ReadNumber(const QString& text, double& value) {
+    bool ok = false;
+    value = text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+QString Plural(int n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
+}
+} // namespace
+
+QString Number3(int number) {
+    return QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
+}
+
+int NumberOfRow(const QString& rowText) {
+    return int(Lathmere::Val(rowText.left(3)));
+}
+
+QList<DepartmentRow> DepartmentRows(int companyNumber) {
+    TV_PROC("CompanyMaintenance_DepartmentRows");
+    QSqlQuery q = Db::Exec(Cn(),
+                           QStringLiteral("SELECT \"Department Number\", Name FROM Department "
+                                          "WHERE \"Company Number\" = ? ORDER BY \"Department Number\""),
+                           {companyNumber});
+    QList<DepartmentRow> rows;
+    while (q.next()) {
+        const int number = q.value(0).toInt();
+        rows << DepartmentRow{Number3(number) + QLatin1Char(' ') + Lathmere::noNulls(q.value(1)), number};
+    }
+    return rows;
+}
+
+QString CheckFiscalYearEnd(const QString& text) {
+    double v = 0;
+    if (!ReadNumber(text, v) || v < 0 || v > 12)
+        return QStringLiteral("Invalid Fiscal Year End value.  Must be between 0 and 12");
+    return {};
+}
+
+QString CheckCurrentFiscalYear(const QString& text) {
+    double v = 0;
+    if (!ReadNumber(text, v) || v < 0 || v > 2999) return QStringLiteral("Invalid Current Fiscal Year");
+    return {};
+}
+
+std::optional<Record> ReadCompany(int companyNumber) {
+    TV_PROC("CompanyMaintenance_ReadCompany");
+    return Record::LoadFirst(TolvarGlobal::gConnection, kCompany, kCompanyNumber, companyNumber);
+}
+
+QString CompanyName(int companyNumber) {
+    return Lathmere::noNulls(Db::Scalar(
+        Cn(), QStringLiteral("SELECT Name FROM Company WHERE CompanyNumber = ?"), {companyNumber}));
+}
+
+void AddCompany(const Record& company) {
+    TV_PROC("CompanyMaintenance_AddCompany");
+    InsertRefusingDuplicate(company, DuplicateCompanyText);
+}
+
+void UpdateCompany(int companyNumber, Record company) {
+    TV_PROC("CompanyMaintenance_UpdateCompany");
+    // The key is only looked up by, never written.
+    company.SetValue(kCompanyNumber, companyNumber);
+    company.Update(TolvarGlobal::gConnection, {kCompanyNumber});
+}
+
+std::optional<Record> ReadDepartment(int departmentNumber) {
+    TV_PROC("CompanyMaintenance_ReadDepartment");
+    return Record::LoadFirst(TolvarGlobal::gConnection, kDepartment, kDepartmentNumber, departmentNumber);
+}
+
+void AddDepartment(Record department, int companyNumber) {
+    TV_PROC("CompanyMaintenance_AddDepartment");
+    department.SetValue(kDeptCompany, companyNumber);
+    InsertRefusingDuplicate(department, DuplicateDepartmentText);
+}
+
+void UpdateDepartment(int departmentNumber, Record department) {
+    TV_PROC("CompanyMaintenance_UpdateDepartment");
+    department.Remove(kDeptCompany);
+    department.SetValue(kDepartmentNumber, departmentNumber);
+    department.Update(TolvarGlobal::gConnection, {kDepartmentNumber});
+}
+
+void MoveDepartment(int departmentNumber, int newCompanyNumber) {
+    TV_PROC("CompanyMaintenance_MoveDepartment");
+    Record department(kDepartment);
+    department.SetValue(kDepartmentNumber, departmentNumber);
+    department.SetValue(kDeptCompany, newCompanyNumber);
+    department.Update(TolvarGlobal::gConnection, {kDepartmentNumber});
+}
+
+int CountDepartments(int companyNumber) {
+    return Count(kDepartment, kDeptCompany, companyNumber);
+}
+
+Usage CompanyUsage(int companyNumber) {
+    return {Count(QStringLiteral("PayRates"), kCompanyNumber, companyNumber),
+            Count(QStringLiteral("prTrans"), kCompanyNumber, companyNumber)};
+}
+
+Usage DepartmentUsage(int departmentNumber) {
+    const QString column = QStringLiteral("DepartmentNumber");
+    return {Count(QStringLiteral("PayRates"), column, departmentNumber),
+            Count(QStringLiteral("prTrans"), column, departmentNumber)};
+}
+
+QString UsageQuestion(const Usage& usage, const QString& what) {
+    QStringList parts;
+    if (usage.payLines > 0) parts << Plural(usage.payLines, "employee pay line", "employee pay lines");
+    if (usage.transactions > 0)
+        parts << Plural(usage.transactions, "transaction of the current payroll run",
+                        "transactions of the current payroll run");
+    const bool one = usage.payLines + usage.transactions == 1;
+    return QStringLiteral("%1 still %2 %3; they will not be changed. Remove %3 anyway?")
+        .arg(parts.join(QStringLiteral(" and ")), one ? QStringLiteral("names") : QStringLiteral("name"),
+             what);
+}
+
+void DeleteCompany(int companyNumber) {
+    TV_PROC("CompanyMaintenance_DeleteCompany");
+    Db::Exec(Cn(), QStringLiteral("DELETE FROM Company WHERE CompanyNumber = ?"), {companyNumber});
+}
+
+void DeleteDepartment(int departmentNumber) {
+    TV_PROC("CompanyMaintenance_DeleteDepartment");
+    Db::Exec(Cn(), QStringLiteral("DELETE FROM Department WHERE \"Department Number\" = ?"),
+             {departmentNumber});
+}
+
+bool RemoveCompany(int companyNumber) {
+    TV_PROC("CompanyMaintenance_RemoveCompany");
+    const QString title = QStringLiteral("Company Table");
+    int departments = 0;
+    try {
+        departments = CountDepartments(companyNumber);
+    } catch (const TolvarError&) {
+        // The count only guards the removal; a failed count removes nothing by itself.
+    }
+    if (departments > 0) {
+        ShowError(
+            QStringLiteral("You must Move or Remove all Departments for this Company before you can Remove "
+                           "the Company record."),
+            MsgStyle::OK, QStringLiteral("Brenmar"));
+        return false;
+    }
+    const QString what = QStringLiteral("Company #") + Number3(companyNumber);
+    try {
+        const Usage usage = CompanyUsage(companyNumber);
+        if (usage.Any() &&
+            ShowError(UsageQuestion(usage, what), MsgStyle::CriticalYesNo, title) != MsgAnswer::Yes)
+            return false;
+        if (ShowError(QStringLiteral("Do you really want to remove ") + what + QLatin1Char('?'),
+                      MsgStyle::CriticalYesNo, title) != MsgAnswer::Yes)
+            return false;
+        DeleteCompany(companyNumber);
+        return true;
+    } catch (const TolvarError& e) {
+        ShowError(QStringLiteral("Error while removing Company: "), MsgStyle::Critical, title, &e);
+        return false;
+    }
+}
+
+bool RemoveDepartment(int departmentNumber) {
+    TV_PROC("CompanyMaintenance_RemoveDepartment");
+    const QString title = QStringLiteral("Department Table");
+    const QString what = QStringLiteral("Department #") + Number3(departmentNumber);
+    try {
+        const Usage usage = DepartmentUsage(departmentNumber);
+        if (usage.Any() &&
+            ShowError(UsageQuestion(usage, what), MsgStyle::CriticalYesNo, title) != MsgAnswer::Yes)
+            return false;
+        if (ShowError(QStringLiteral("Do you really want to remove ") + what + QLatin1Char('?'),
+                      MsgStyle::CriticalYesNo, title) != MsgAnswer::Yes)
+            return false;
+        if (ShowError(QStringLiteral("Are you absolutely certain you want to Remove this Department?"),
+                      MsgStyle::CriticalYesNo, title) != MsgAnswer::Yes)
+            return false;
+        DeleteDepartment(departmentNumber);
+        return true;
+    } catch (const TolvarError& e) {
+        ShowError(QStringLiteral("Error while removing Department: "), MsgStyle::Critical, title, &e);
+        return false;
+    }
+}
+
+} // namespace CompanyMaintenance

@@ -1,0 +1,85 @@
+#pragma once
+// Companies and departments: reading, adding, changing, moving and removing the rows of the
+// Company and Department tables. The windows CompanyDepartment, CompanyDetail,
+// DepartmentDetail and MoveDpt call these; so can tests and tolvar-cli.
+//
+// CompanyNumber and "Department Number" are unique keys; department numbers are unique
+// across all companies, so a department is found by its number alone.
+#include "engine/database/Record.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace CompanyMaintenance {
+
+// The texts of the two refusals of a duplicate number (raised as TolvarError 3022).
+inline const char* const DuplicateCompanyText = "Duplicate Company Number... Re-enter.";
+inline const char* const DuplicateDepartmentText = "Duplicate Department Number... Re-enter.";
+
+// One row of the department list: "00#" number, a blank, the name; key the number.
+struct DepartmentRow {
+    QString text;
+    int key = 0;
+};
+
+// The departments of a company in department-number order.
+QList<DepartmentRow> DepartmentRows(int companyNumber);
+// The number formatted as the lists show it: three digits ("007").
+QString Number3(int number);
+// The number at the start of a list row ("007 : Acme" gives 7).
+int NumberOfRow(const QString& rowText);
+
+// Entry checks of the company window; each returns "" when the text is acceptable, else the
+// message to show. Fiscal year end 0 to 12; current fiscal year 0 to 2999.
+QString CheckFiscalYearEnd(const QString& text);
+QString CheckCurrentFiscalYear(const QString& text);
+
+// The company's row; nullopt when there is none.
+std::optional<Record> ReadCompany(int companyNumber);
+// The company's name, trimmed; "" when there is none.
+QString CompanyName(int companyNumber);
+// Adds a Company record's held columns (CompanyNumber among them) as a new company. A number
+// in use raises TolvarError 3022 with DuplicateCompanyText.
+void AddCompany(const Record& company);
+// Writes a Company record's held columns into the company's row; the number itself never
+// changes. Raises 3021 when there is no such company.
+void UpdateCompany(int companyNumber, Record company);
+
+// The department's row; nullopt when there is none.
+std::optional<Record> ReadDepartment(int departmentNumber);
+// Adds a Department record ("Department Number" among its columns) to the company. A number
+// in use raises TolvarError 3022 with DuplicateDepartmentText.
+void AddDepartment(Record department, int companyNumber);
+// Writes a Department record's held columns into the department's row; its number and
+// company never change here. Raises 3021 when there is no such department.
+void UpdateDepartment(int departmentNumber, Record department);
+// Gives the department to another company; its number and name stay.
+void MoveDepartment(int departmentNumber, int newCompanyNumber);
+
+// What still names a company or department: employees' standing pay lines (PayRates) and
+// the current run's pay transactions (prTrans).
+struct Usage {
+    int payLines = 0;
+    int transactions = 0;
+    bool Any() const { return payLines > 0 || transactions > 0; }
+};
+int CountDepartments(int companyNumber);
+Usage CompanyUsage(int companyNumber);
+Usage DepartmentUsage(int departmentNumber);
+// The question asked before removing a company or department that is still named;
+// what is "Company #007" or "Department #005".
+QString UsageQuestion(const Usage& usage, const QString& what);
+
+// Plain deletes, no questions.
+void DeleteCompany(int companyNumber);
+void DeleteDepartment(int departmentNumber);
+
+// The operator's removal of a company: refused while it has departments; asks when pay
+// lines or transactions still name it, then "Do you really want to remove Company #nnn?".
+// Messages go through ShowError. Returns true when the company was removed.
+bool RemoveCompany(int companyNumber);
+// The operator's removal of a department: asks when it is still named, then asks twice.
+// Returns true when the department was removed.
+bool RemoveDepartment(int departmentNumber);
+} // namespace CompanyMaintenance

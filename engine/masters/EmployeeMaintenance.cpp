@@ -1,0 +1,90 @@
+#include "engine/masters/EmployeeMaintenance.h"
+
+#include "engine/core/Lathmere.h"
+#include "engine/core/LogError.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
+#include "engine/masters/MasterGlobals.h"
+
+namespace EmployeeMaintenance {
+
+namespace {
+const QString kEmployee = QStringLiteral("Employee");
+const QString kNumber = QStringLiteral("EmployeeNumber");
+} // namespace
+
+const QList<CodeRow>& PayFrequencies() {
+    static const QList<CodeRow> rows{
+        {QStringLiteral("Terminated"), 0},
+        {QStringLiteral("Monthly 1st week"), 1},
+        {QStringLiteral("Monthly 2nd week"), 2},
+        {QStringLiteral("Monthly 3rd week"), 3},
+        {QStringLiteral("Monthly 4th week"), 4},
+        {QStringLiteral("Semi-Monthly 1st & 3rd weeks"), 5},
+        {QStringLiteral("Semi-Monthly 2nd & 4th weeks"), 6},
+        {QStringLiteral("Bi-Weekly"), 7},
+        {QStringLiteral("Weekly"), 9},
+    };
+    return rows;
+}
+
+const QList<CodeRow>& TaxableCodes() {
+    static const QList<CodeRow> rows{
+        {QStringLiteral("No Tax"), QStringLiteral("0")},
+        {QStringLiteral("FICA Only"), QStringLiteral("1")},
+        {QStringLiteral("State/Local Only"), QStringLiteral("2")},
+        {QStringLiteral("FICA/Federal Only"), QStringLiteral("3")},
+        {QStringLiteral("All Taxes"), QStringLiteral("4")},
+    };
+    return rows;
+}
+
+const QList<CodeRow>& MaritalStatuses() {
+    static const QList<CodeRow> rows{{QStringLiteral("Married"), QStringLiteral("M")},
+                                     {QStringLiteral("Single"), QStringLiteral("S")}};
+    return rows;
+}
+
+const QList<CodeRow>& DependentCounts() {
+    static const QList<CodeRow> rows = [] {
+        QList<CodeRow> r;
+        for (int n = 0; n <= 20; ++n)
+            r << CodeRow{QString::number(n), n};
+        r << CodeRow{QStringLiteral("99"), 99};
+        return r;
+    }();
+    return rows;
+}
+
+std::optional<Record> ReadEmployee(qint32 employeeNumber) {
+    TV_PROC("EmployeeMaintenance_ReadEmployee");
+    return Record::LoadFirst(TolvarGlobal::gConnection, kEmployee, kNumber, employeeNumber);
+}
+
+qint32 AddEmployee(Record employee) {
+    TV_PROC("EmployeeMaintenance_AddEmployee");
+    employee.Remove(kNumber);
+    return qint32(employee.Insert(TolvarGlobal::gConnection));
+}
+
+void UpdateEmployee(qint32 employeeNumber, Record employee) {
+    TV_PROC("EmployeeMaintenance_UpdateEmployee");
+    // The key is only looked up by, never written.
+    employee.SetValue(kNumber, employeeNumber);
+    employee.Update(TolvarGlobal::gConnection, {kNumber});
+}
+
+QString FullName(const Record& employee) {
+    const QString first = Lathmere::noNulls(employee.Value(QStringLiteral("FirstName")));
+    const QString middle = Lathmere::noNulls(employee.Value(QStringLiteral("MiddleName")));
+    const QString last = Lathmere::noNulls(employee.Value(QStringLiteral("LastName")));
+    return (first + QLatin1Char(' ') + middle).trimmed() + QLatin1Char(' ') + last;
+}
+
+void MakeCurrent(qint32 employeeNumber, const Record& employee) {
+    TolvarGlobal::CurrentEmployeeNumber = employeeNumber;
+    TolvarGlobal::CurrentEmployeeName = FullName(employee);
+    TolvarGlobal::CurrentEmployeeID = Lathmere::noNulls(employee.Value(QStringLiteral("EmployeeID")));
+}
+
+} // namespace EmployeeMaintenance

@@ -1,0 +1,102 @@
+#include "engine/reports/PayTransactionEntry.h"
+
+#include "engine/core/LogError.h"
+#include "engine/core/TolvarGlobal.h"
+
+#include <QSqlQuery>
+
+namespace PayTransactionEntry {
+
+namespace {
+bool Exists(const QString& sql, const QVariant& key) {
+    return Db::Scalar(TolvarGlobal::gConnection.cn(), sql, {key}).isValid();
+}
+} // namespace
+
+QString Caption(qint64 employeeNumber) {
+    TV_PROC("frmPayTransactions_Caption");
+    QSqlQuery q =
+        Db::Exec(TolvarGlobal::gConnection.cn(),
+                 QStringLiteral("SELECT LastName, FirstName FROM Employee WHERE EmployeeNumber = ?"),
+                 {employeeNumber});
+    if (!q.next()) return QStringLiteral("PR Transactions for:");
+    return QStringLiteral("PR Transactions for: ") + q.value(0).toString().trimmed() + QStringLiteral(", ") +
+           q.value(1).toString().trimmed();
+}
+
+Transactions Load(qint64 employeeNumber) {
+    TV_PROC("frmPayTransactions_Form_Activate");
+    Transactions t;
+    const QSqlDatabase db = TolvarGlobal::gConnection.cn();
+    if (!Db::Scalar(db, QStringLiteral("SELECT 1 FROM Employee WHERE EmployeeNumber = ?"), {employeeNumber})
+             .isValid())
+        return t;
+    t.employeeNumber = employeeNumber;
+    QSqlQuery p = Db::Exec(
+        db,
+        QStringLiteral("SELECT CompanyNumber, DepartmentNumber, CheckGroup, PayType, RateCode, Hours, "
+                       "Amount FROM prTrans WHERE EmployeeNumber = ? ORDER BY rowid"),
+        {employeeNumber});
+    while (p.next())
+        t.pay << PayLine{p.value(0).toLongLong(),      p.value(1).toLongLong(),         p.value(2).toInt(),
+                         p.value(3).toInt(),           p.value(4).toString().trimmed(), p.value(5).toDouble(),
+                         Money::FromStored(p.value(6))};
+    QSqlQuery a = Db::Exec(
+        db,
+        QStringLiteral("SELECT a.CompanyNumber, a.DepartmentNumber, a.CheckGroup, a.AdjustmentNumber, "
+                       "a.Code, a.Amount, a.Type, a.Balance, a.OneTime, a.CheckNumber, n.Description "
+                       "FROM prAdjustments a LEFT JOIN AdjustmentNames n "
+                       "ON n.AdjustmentNumber = a.AdjustmentNumber "
+                       "WHERE a.EmployeeNumber = ? AND a.CheckGroup <> -1 ORDER BY a.rowid"),
+        {employeeNumber});
+    while (a.next())
+        t.adjustments << AdjustmentLine{a.value(0).toLongLong(),
+                                        a.value(1).toLongLong(),
+                                        a.value(2).toInt(),
+                                        a.value(3).toLongLong(),
+                                        a.value(10).toString().trimmed(),
+                                        a.value(4).toInt(),
+                                        Money::FromStored(a.value(5)),
+                                        a.value(6),
+                                        a.value(7),
+                                        a.value(8),
+                                        a.value(9)};
+    return t;
+}
+
+void Save(const Transactions& t) {
+    TV_PROC("frmPayTransactions_SaveTrans");
+    if (t.employeeNumber == 0) return;
+    const QSqlDatabase db = TolvarGlobal::gConnection.cn();
+    const QString company = QStringLiteral("SELECT 1 FROM Company WHERE CompanyNumber = ?");
+    const QString department = QStringLiteral("SELECT 1 FROM Department WHERE \"Department Number\" = ?");
+    UnitOfWork work(TolvarGlobal::gConnection);
+    Db::Exec(db, QStringLiteral("DELETE FROM prTrans WHERE EmployeeNumber = ?"), {t.employeeNumber});
+    QSqlQuery addPay(db);
+    addPay.prepare(
+        QStringLiteral("INSERT INTO prTrans (EmployeeNumber, CheckGroup, PayType, RateCode, CompanyNumber, "
+                       "DepartmentNumber, Hours, Amount) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const PayLine& line : t.pay) {
+        if (line.amount.IsZero() || !Exists(company, line.company) || !Exists(department, line.department))
+            continue;
+        Db::Run(addPay, {t.employeeNumber, line.checkGroup, line.payType, line.rateCode, line.company,
+                         line.department, line.hours, line.amount.ToStored()});
+    }
+    Db::Exec(db, QStringLiteral("DELETE FROM prAdjustments WHERE EmployeeNumber = ? AND CheckGroup <> -1"),
+             {t.employeeNumber});
+    QSqlQuery addAdj(db);
+    addAdj.prepare(
+        QStringLiteral("INSERT INTO prAdjustments (EmployeeNumber, AdjustmentNumber, CompanyNumber, "
+                       "DepartmentNumber, CheckGroup, Code, Amount, Type, Balance, OneTime, CheckNumber) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const QString adjustment = QStringLiteral("SELECT 1 FROM AdjustmentNames WHERE AdjustmentNumber = ?");
+    for (const AdjustmentLine& line : t.adjustments) {
+        if (line.amount.IsZero() || !Exists(adjustment, line.adjustmentNumber)) continue;
+        Db::Run(addAdj,
+                {t.employeeNumber, line.adjustmentNumber, line.company, line.department, line.checkGroup,
+                 line.code, line.amount.ToStored(), line.type, line.balance, line.oneTime, line.checkNumber});
+    }
+    work.Commit();
+}
+
+} // namespace PayTransactionEntry

@@ -1,0 +1,50 @@
+#include "engine/reports/ReportCatalog.h"
+
+#include "engine/reports/clsPayFinal.h"
+#include "engine/reports/clsPayTrans.h"
+
+namespace Reports {
+
+const QList<Entry>& Catalog() {
+    static const QList<Entry> catalog{
+        {QStringLiteral("PayrollTransactions"), &RunPayrollTransactions},
+        {QStringLiteral("PayrollFinal"), &RunPayrollFinal},
+    };
+    return catalog;
+}
+
+Runner Find(const QString& name) {
+    for (const Entry& e : Catalog())
+        if (e.name.compare(name, Qt::CaseInsensitive) == 0) return e.run;
+    return nullptr;
+}
+
+QStringList Names() {
+    QStringList names;
+    for (const Entry& e : Catalog())
+        names << e.name;
+    return names;
+}
+
+std::shared_ptr<ReportObject> RunFromMenu(const QString& name, const ReportOutput& output) {
+    clsReport::StartFromMenu();
+    const Runner run = Find(name);
+    return run ? run(output) : nullptr;
+}
+
+void SetUp(clsReport& engine, const QString& name, const std::shared_ptr<ReportObject>& self,
+           const ReportOutput& output, bool activateList) {
+    engine.SetReportName(name);
+    engine.SetReportObject(self);
+    engine.SetActivateList(activateList);
+    if (output.printer) {
+        engine.SetDevice(output.printer);
+        engine.SetCondensePrint(output.condense);
+        engine.SetTarget(clsReport::TargetPrinter);
+    } else {
+        if (output.screen) engine.SetScreen(output.screen);
+        engine.SetTarget(clsReport::TargetScreen);
+    }
+}
+
+} // namespace Reports

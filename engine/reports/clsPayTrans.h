@@ -1,0 +1,44 @@
+#pragma once
+// clsPayTrans: the payroll transaction report. One line per employee and check group with
+// the hours by pay type, the rate and the extended pay of the run's transactions (prTrans),
+// totals per department and for the run. Shown in a viewer that allows editing: each
+// employee line carries its employee number as the line's key.
+#include "engine/core/Money.h"
+#include "engine/reports/ReportCatalog.h"
+
+#include <QDate>
+#include <array>
+
+class clsPayTrans : public ReportObject, public std::enable_shared_from_this<clsPayTrans> {
+  public:
+    static constexpr const char* Name = "PayrollTransactions";
+
+    // Creates the report and writes it to output (a new viewer by default).
+    static std::shared_ptr<clsPayTrans> Create(const ReportOutput& output = {});
+
+    void print_report() override;
+    clsReport& Engine() override { return rpt_; }
+
+  private:
+    using Hours = std::array<double, 9>;  // by pay type 1-7
+    using Amounts = std::array<Money, 9>; // by pay type 1-7, 8 the total
+
+    void PageHeader();
+    void EmployeeLine();
+    void DepartmentTotals();
+    void TotalLines(Hours& hours, Amounts& ext, Hours* addHours, Amounts* addExt);
+
+    clsReport rpt_;
+    QDate checkDate_, periodDate_;
+    int page_ = 0;
+    int lines_ = 0;
+    qint64 company_ = 0, department_ = 0, employee_ = 0;
+    int checkGroup_ = 0;
+    QString employeeId_, firstName_, lastName_;
+    Money rate_;
+    Hours empHours_{}, deptHours_{}, rptHours_{};
+    Amounts empExt_{}, deptExt_{}, rptExt_{};
+};
+
+// The cycle grid's row 2: the transaction list of the current run.
+std::shared_ptr<ReportObject> RunPayrollTransactions(const ReportOutput& output = {});

@@ -1,0 +1,23 @@
+#pragma once
+// The printers a report can go to: every installed printer, and always a PDF printer that
+// writes a PDF file, so printing works on a machine without printers. A print job collects
+// its pages and lays them out when the document ends: the report's fixed-pitch font (or the
+// closest fixed-pitch font installed), the top margin and page breaks the report sends, and
+// the font scaled down when the widest line or the planned lines of a page would not fit.
+#include "engine/reports/ReportSink.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace PrintDevices {
+// The name the PDF printer has in the printer lists.
+QString PdfPrinterName();
+// The installed printers' names in the system's order, then the PDF printer.
+QStringList Names();
+// The printer of that name, or nullptr. The PDF printer writes to pdfPath.
+std::shared_ptr<ReportDevice> Find(const QString& name, const QString& pdfPath = {});
+// The system's default printer, else the PDF printer.
+std::shared_ptr<ReportDevice> Default();
+// A PDF printer writing to path (needs no display and no application object).
+std::shared_ptr<ReportDevice> Pdf(const QString& path);
+} // namespace PrintDevices

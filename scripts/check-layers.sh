@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Fails when a file includes a layer above its own: the engine never includes a window, a
+# printer or a widget, and engine/core includes nothing else of the engine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bad=$(grep -rnE '#include *[<"](windows|print)/|#include *<(QtWidgets|QtGui|QtPrintSupport|QWidget|QApplication|QGuiApplication|QPainter|QPrinter|QPdfWriter|QFont|QDialog|QMessageBox)' engine || true)
+bad+=$(grep -rnE '#include *"engine/(database|app|masters|cycle|reports)/' engine/core || true)
+if [ -n "$bad" ]; then
+  echo "Includes across layers:"
+  echo "$bad"
+  exit 1
+fi
+echo "Layers: engine includes no window or print header; core includes nothing above it."

@@ -1,0 +1,92 @@
+#include "engine/core/LogError.h"
+
+#include "testkit/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+void Raise3265() {
+    TV_PROC("TolvarGlobal_GetCompanies");
+    throw TolvarError(3265, "Item not found in this collection.");
+}
+
+void Handler() {
+    TV_PROC("Companies_Form_Load");
+    try {
+        Raise3265();
+    } catch (const TolvarError& e) {
+        ShowError("Error while reading Companies table: ", MsgStyle::Critical, LogError::CurrentProc(), &e);
+    }
+}
+} // namespace
+
+TEST(LogError, PlainNoticeShowsTextAloneAndWritesNoRow) {
+    TestDatabase db;
+    EXPECT_EQ(ShowError("Invalid Input Database", 0, "Get Records"), 1);
+    ASSERT_EQ(db.Presenter().shown.size(), 1);
+    EXPECT_EQ(db.Presenter().shown[0].text, "Invalid Input Database");
+    EXPECT_EQ(db.Presenter().shown[0].title, "Get Records");
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM \"Error Log\"").toInt(), 0);
+}
+
+TEST(LogError, CriticalMessageNamesTheFailingProcedureAndLineAndIsLogged) {
+    TestDatabase db;
+    LogError::CurrentProc() = "frmMain";
+    const int depth = LogError::TraceDepth();
+    Handler();
+    EXPECT_EQ(LogError::CurrentProc(), "frmMain");
+    EXPECT_EQ(LogError::TraceDepth(), depth);
+    ASSERT_EQ(db.Presenter().shown.size(), 1);
+    const QString text = db.Presenter().shown[0].text;
+    EXPECT_TRUE(text.startsWith("Error while reading Companies table: Error 3265 'Item not found in this "
+                                "collection.' occurred in TolvarGlobal_GetCompanies at line "))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(".")) << text.toStdString();
+    const auto rows =
+        db.Rows("SELECT \"Module/Procedure\", \"Line Number\", \"Error Number\", Result, UserID, "
+                "\"Application Name\", \"Runtime Error Message\" FROM \"Error Log\"");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toString(), "TolvarGlobal_GetCompanies");
+    EXPECT_GT(rows[0][1].toInt(), 0);
+    EXPECT_EQ(rows[0][2].toInt(), 3265);
+    EXPECT_EQ(rows[0][3].toInt(), 1);
+    EXPECT_EQ(rows[0][4].toString(), "tester");
+    EXPECT_EQ(rows[0][5].toString(), "Tolvar");
+    EXPECT_EQ(rows[0][6].toString(), "Item not found in this collection.");
+}
+
+TEST(LogError, ErrorWithoutLineEndsWithTheProcedureName) {
+    const TolvarError e(3021, "No current record.", std::source_location());
+    const QString text = LogError::BuildMessage("Failed: ", &e);
+    EXPECT_TRUE(
+        text.endsWith("occurred in " + (e.Proc().isEmpty() ? LogError::CurrentProc() : e.Proc()) + "."))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(" at line "));
+}
+
+TEST(LogError, ConfirmationAnsweredNoIsLoggedWithItsAnswer) {
+    TestDatabase db;
+    db.Presenter().answers = {MsgAnswer::No};
+    EXPECT_EQ(ShowError("Delete it?", MsgStyle::CriticalYesNo, "Payroll"), MsgAnswer::No);
+    const auto rows = db.Rows("SELECT Result, \"Error Number\" FROM \"Error Log\"");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toInt(), 7);
+    EXPECT_EQ(rows[0][1].toInt(), 0);
+}
+
+TEST(LogError, MessagesLoseTabsAndLineBreaks) {
+    TestDatabase db;
+    const TolvarError e(3000, "disk\tI/O\r\nerror");
+    ShowError("Save failed: ", MsgStyle::Critical, "Payroll", &e);
+    EXPECT_FALSE(db.Presenter().shown[0].text.contains('\t'));
+    EXPECT_FALSE(db.Presenter().shown[0].text.contains('\n'));
+    EXPECT_TRUE(db.Presenter().shown[0].text.contains("'diskI/Oerror'"));
+}
+
+TEST(LogError, LogFailureIsSilentWhenNoDatabaseIsOpen) {
+    ScriptedPresenter presenter;
+    Presenter* old = LogError::SetPresenter(&presenter);
+    EXPECT_EQ(ShowError("Error openning PR Database (/x/tolvar.db): 3044", 16, "Payroll"), 1);
+    LogError::SetPresenter(old);
+    EXPECT_EQ(presenter.shown.size(), 1);
+}

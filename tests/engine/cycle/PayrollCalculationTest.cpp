@@ -1,0 +1,207 @@
+#include "engine/cycle/PayrollCalculation.h"
+#include "CycleFixture.h"
+#include "engine/core/Progress.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/cycle/TaxComputation.h"
+
+#include <gtest/gtest.h>
+
+using namespace pr4PayCalc;
+
+namespace {
+bool Phase1() {
+    NoProgress progress;
+    return ProcessPayroll(LoadSettings(), progress);
+}
+
+// Checks as (company, department, group, gross regular, net) ordered by group and department.
+QList<QVariantList> Checks(CycleFixture& f, int employee) {
+    return f.db.Rows("SELECT CompanyNumber, DepartmentNumber, CheckGroup, GrossRegular, Net FROM prChecks "
+                     "WHERE EmployeeNumber = ? ORDER BY CheckGroup, DepartmentNumber",
+                     {employee});
+}
+} // namespace
+
+TEST(PayrollCalculation, Extension) {
+    const struct {
+        const char* rateCode;
+        int payType;
+        const char* amount;
+        double hours;
+        const char* pay;
+    } cases[] = {
+        {"H", 1, "12.50", 40, "500.00"},     {"H", 2, "12.50", 5, "93.75"},    {"S", 2, "100", 0, "100"},
+        {"S", 1, "123.4567", 3, "123.4567"},                                 // salaried: carried as entered
+        {"H", 1, "12.345", 1, "12.34"},      {"H", 1, "12.355", 1, "12.36"}, // ties to the even cent
+        {"H", 2, "10.01", 1, "15.02"},       {"H", 1, "15.10", 7.5, "113.25"}, {"H", 7, "8", 2.25, "18"},
+        {"H", 1, "20", 7.3333, "146.67"},    {"H", 2, "20", 0.3333, "10.00"}, // hours as entered
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Extension(c.rateCode, c.payType, M(c.amount), c.hours), M(c.pay))
+            << c.rateCode << " " << c.payType << " " << c.amount << " x " << c.hours;
+}
+
+TEST(PayrollCalculation, HoursAndGrossByPayType) {
+    CycleFixture f;
+    f.SetRun(QDate(2024, 6, 7), 1);
+    const int e = f.Employee();
+    f.Transaction(e, 1, 2, 0, 1, "H", 40, "12.50");
+    f.Transaction(e, 1, 2, 0, 2, "H", 5, "12.50");
+    f.Transaction(e, 1, 2, 0, 7, "S", 0, "30");
+    f.Transaction(e, 1, 2, 0, 4, "H", 8, "12.50");
+    ASSERT_TRUE(Phase1());
+    const auto rows = f.db.Rows("SELECT HoursRegular, HoursOverTime, HoursSick, GrossRegular, GrossOverTime, "
+                                "GrossSick, GrossNonTaxable, Net FROM prChecks");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0], (QVariantList{40.0, 5.0, 8.0, Stored("500"), Stored("93.75"), Stored("100"),
+                                     Stored("30"), Stored("723.75")}));
+    EXPECT_EQ(f.Step(), 3);
+}
+
+TEST(PayrollCalculation, HoursKeepEveryDecimalEntered) {
+    CycleFixture f;
+    f.SetRun(QDate(2024, 6, 7), 1);
+    const int e = f.Employee();
+    f.Transaction(e, 1, 2, 0, 1, "H", 7.3333, "20");
+    f.Transaction(e, 1, 2, 0, 1, "H", 0.0004, "20");
+    ASSERT_TRUE(Phase1());
+    const auto rows = f.db.Rows("SELECT HoursRegular, GrossRegular FROM prChecks");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), 7.3337);
+    EXPECT_EQ(rows[0][1], Stored("146.68")); // 146.666 -> 146.67, and 0.008 -> 0.01
+}
+
+TEST(PayrollCalculation, CheckGroupingWithAndWithoutSeparateCompanyChecks) {
+    for (const bool separate : {false, true}) {
+        SCOPED_TRACE(separate ? "separate checks" : "one check per group");
+        CycleFixture f;
+        f.SetRun(QDate(2024, 6, 7), 1, false, separate);
+        const int e = f.Employee();
+        f.Transaction(e, 1, 1, 0, 1, "S", 0, "100");
+        f.Transaction(e, 1, 2, 0, 1, "S", 0, "200");
+        f.Transaction(e, 2, 3, 1, 1, "S", 0, "300");
+        f.Adjustment(e, 11, 1, 1, 1, "10"); // 1st week: group 0 only
+        f.Adjustment(e, 12, 1, 9, 1, "5");  // every check
+        ASSERT_TRUE(Phase1());
+        const auto checks = Checks(f, e);
+        if (!separate) {
+            ASSERT_EQ(checks.size(), 2);
+            EXPECT_EQ(checks[0], (QVariantList{1, 1, 0, Stored("300"), Stored("285")}));
+            EXPECT_EQ(checks[1], (QVariantList{2, 3, 1, Stored("300"), Stored("295")}));
+            EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM prAdjustments WHERE CheckGroup = 0").toInt(), 2);
+        } else {
+            ASSERT_EQ(checks.size(), 3);
+            EXPECT_EQ(checks[0], (QVariantList{1, 1, 0, Stored("100"), Stored("85")}));
+            EXPECT_EQ(checks[1], (QVariantList{1, 2, 0, Stored("200"), Stored("185")}));
+            EXPECT_EQ(checks[2], (QVariantList{2, 3, 1, Stored("300"), Stored("295")}));
+            EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM prAdjustments WHERE CheckGroup = 0").toInt(), 4);
+        }
+        EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM prAdjustments WHERE CheckGroup = 1").toInt(), 1);
+    }
+}
+
+TEST(PayrollCalculation, GroupsNotAdjacentInDepartmentOrderMakeOneCheckEach) {
+    CycleFixture f;
+    f.SetRun(QDate(2024, 6, 7), 1);
+    const int e = f.Employee();
+    f.Transaction(e, 1, 1, 0, 1, "S", 0, "100");
+    f.Transaction(e, 1, 2, 1, 1, "S", 0, "200");
+    f.Transaction(e, 1, 3, 0, 1, "S", 0, "400");
+    f.Adjustment(e, 11, 2, 1, 1, "10"); // 10 % of the group-0 check, taken once
+    ASSERT_TRUE(Phase1());
+    const auto checks = Checks(f, e);
+    ASSERT_EQ(checks.size(), 2);
+    EXPECT_EQ(checks[0], (QVariantList{1, 1, 0, Stored("500"), Stored("450")}));
+    EXPECT_EQ(checks[1], (QVariantList{1, 2, 1, Stored("200"), Stored("200")}));
+    const auto adjustments = f.db.Rows("SELECT DepartmentNumber, Amount FROM prAdjustments");
+    ASSERT_EQ(adjustments.size(), 1);
+    EXPECT_EQ(adjustments[0], (QVariantList{1, Stored("50")}));
+}
+
+TEST(PayrollCalculation, PrePaidChecksSurviveAndEarlierChecksGo) {
+    CycleFixture f;
+    f.SetRun(QDate(2024, 6, 7), 1);
+    const int e = f.Employee();
+    const int idle = f.Employee(); // no transactions: no check
+    f.Check(e, 1, 2, -1, "70", "70");
+    f.Check(e, 1, 2, 0, "999", "999");
+    f.db.Insert(
+        "prAdjustments",
+        {{"EmployeeNumber", e}, {"AdjustmentNumber", 1}, {"CheckGroup", -1}, {"Amount", Stored("3")}});
+    f.db.Insert("prAdjustments",
+                {{"EmployeeNumber", e}, {"AdjustmentNumber", 2}, {"CheckGroup", 0}, {"Amount", Stored("4")}});
+    f.Transaction(e, 1, 2, 0, 1, "S", 0, "100");
+    ASSERT_TRUE(Phase1());
+    EXPECT_EQ(f.db.Rows("SELECT CheckGroup, GrossRegular FROM prChecks ORDER BY CheckGroup"),
+              (QList<QVariantList>{{-1, Stored("70")}, {0, Stored("100")}}));
+    EXPECT_EQ(f.db.Rows("SELECT AdjustmentNumber FROM prAdjustments"), (QList<QVariantList>{{1}}));
+    EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM prChecks WHERE EmployeeNumber = ?", {idle}).toInt(), 0);
+}
+
+TEST(PayrollCalculation, AFailingEmployeeIsRolledBackBeforeTheErrorIsShown) {
+    CycleFixture f;
+    f.SetRun(QDate(2024, 6, 7), 1);
+    f.db.Exec("UPDATE Control SET CycleStep = 2");
+    const int first = f.Employee();
+    const int second = f.Employee();
+    const int third = f.Employee();
+    for (const int e : {first, second, third}) {
+        f.Transaction(e, 1, 2, 0, 1, "S", 0, "100");
+        f.Adjustment(e, 11, 1, 9, 1, "10");
+    }
+    // The second employee's adjustment cannot be written, after his check was.
+    f.db.Exec(
+        QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON prAdjustments WHEN NEW.EmployeeNumber = %1 "
+                       "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END")
+            .arg(second));
+    EXPECT_FALSE(Phase1());
+    const auto& shown = f.db.Presenter().shown;
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.startsWith("Payroll Process Error"));
+    EXPECT_TRUE(shown[0].text.contains("disk trouble"));
+    EXPECT_EQ(shown[0].buttons, MsgStyle::Critical);
+    EXPECT_EQ(shown[0].title, "Calculate Payroll");
+    // The first employee stands, the second left nothing behind, the third was not reached.
+    EXPECT_EQ(f.db.Rows("SELECT EmployeeNumber, Net FROM prChecks"),
+              (QList<QVariantList>{{first, Stored("90")}}));
+    EXPECT_EQ(f.Step(), 2);
+    // No transaction is left open: the error's log row is stored for good.
+    EXPECT_EQ(TolvarGlobal::gConnection.TransactionDepth(), 0);
+    EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM \"Error Log\" WHERE \"Application Message\" LIKE "
+                          "'Payroll Process Error%'")
+                  .toInt(),
+              1);
+    // Once the fault is gone the calculation runs again from the same step.
+    f.db.Exec("DROP TRIGGER fail");
+    EXPECT_TRUE(Phase1());
+    EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM prChecks").toInt(), 3);
+}
+
+TEST(PayrollCalculation, CalculateRunsBothPhasesAndATaxFailureUndoesTheStep) {
+    CycleFixture f;
+    f.SetRun(QDate(2024, 6, 7), 1);
+    f.SetFica(0.062, "100000", 0.0145, "999999999");
+    f.db.Exec("UPDATE Control SET CycleStep = 2");
+    const int e = f.Employee(9, "1");
+    f.Transaction(e, 1, 2, 0, 1, "S", 0, "600");
+    NoProgress progress;
+    auto outcome = Calculate(progress);
+    EXPECT_TRUE(outcome.payrollDone);
+    EXPECT_TRUE(outcome.taxesDone);
+    EXPECT_EQ(f.Step(), 3);
+    EXPECT_EQ(f.db.Rows("SELECT FICAOASDI, FICAMed, Net FROM prChecks"),
+              (QList<QVariantList>{{Stored("37.20"), Stored("8.70"), Stored("554.10")}}));
+
+    // A check that cannot be taxed: reported, and the step goes back so the run can be
+    // calculated again instead of going on to print half-taxed checks.
+    f.db.Exec("UPDATE Control SET CycleStep = 2");
+    f.db.Exec("CREATE TRIGGER fail BEFORE UPDATE OF Net ON prChecks BEGIN SELECT RAISE(ABORT, 'no'); END");
+    f.db.Presenter().shown.clear();
+    outcome = Calculate(progress);
+    EXPECT_TRUE(outcome.payrollDone);
+    EXPECT_FALSE(outcome.taxesDone);
+    EXPECT_EQ(f.Step(), 2);
+    ASSERT_EQ(f.db.Presenter().shown.size(), 1);
+    EXPECT_TRUE(f.db.Presenter().shown[0].text.startsWith("Payroll Tax Error"));
+    EXPECT_EQ(TolvarGlobal::gConnection.TransactionDepth(), 0);
+}

@@ -1,0 +1,124 @@
+#include "engine/cycle/PayrollStart.h"
+#include "CycleFixture.h"
+#include "engine/core/Progress.h"
+
+#include <gtest/gtest.h>
+
+using pr1PayProcess::IsPaid;
+using pr1PayProcess::RateApplies;
+
+TEST(PayrollStart, CycleWeekFromThePeriodDate) {
+    const struct {
+        int day, week;
+    } cases[] = {{1, 1}, {10, 1}, {11, 2}, {17, 2}, {18, 3}, {24, 3}, {25, 4}, {31, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(pr1PayStart::CycleWeekFromDate(QDate(2024, 1, c.day)), c.week) << "day " << c.day;
+    EXPECT_EQ(pr1PayStart::NextCheckDate(QDate(2024, 1, 29)), QDate(2024, 2, 5));
+}
+
+TEST(PayrollStart, PayFrequencyForEveryCycleWeek) {
+    // Weeks 1-5 paid ('x') without and with the bi-weekly flag.
+    const struct {
+        int frequency;
+        const char* plain;
+        const char* biWeekly;
+    } cases[] = {{0, "-----", "-----"}, {1, "x----", "x----"}, {2, "-x---", "-x---"}, {3, "--x--", "--x--"},
+                 {4, "---x-", "---x-"}, {5, "x-x--", "x-x--"}, {6, "-x-x-", "-x-x-"}, {7, "-----", "xxxxx"},
+                 {8, "-----", "-----"}, {9, "xxxxx", "xxxxx"}, {10, "-----", "-----"}};
+    for (const auto& c : cases)
+        for (int week = 1; week <= 5; ++week) {
+            EXPECT_EQ(IsPaid(c.frequency, week, false), c.plain[week - 1] == 'x')
+                << c.frequency << " w" << week;
+            EXPECT_EQ(IsPaid(c.frequency, week, true), c.biWeekly[week - 1] == 'x')
+                << c.frequency << " w" << week;
+        }
+}
+
+TEST(PayrollStart, RateDateTest) {
+    const QDate period(2024, 6, 15);
+    const QDate none;
+    const struct {
+        QDate start, end;
+        bool taken;
+    } cases[] = {
+        {none, none, true},
+        {QDate(2024, 1, 1), QDate(2024, 12, 31), true}, // valid the whole year
+        {period, period, true},                         // both ends count
+        {QDate(2024, 6, 16), none, false},              // not started yet
+        {none, QDate(2024, 6, 14), false},              // ended
+        {QDate(2024, 1, 1), none, true},
+        {none, QDate(2024, 12, 31), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RateApplies(c.start, c.end, period), c.taken)
+            << c.start.toString().toStdString() << " " << c.end.toString().toStdString();
+}
+
+TEST(PayrollStart, BuildsTheRunsTransactions) {
+    CycleFixture f;
+    f.SetRun(QDate(2024, 6, 7), 1, /*biWeekly*/ true);
+    f.db.Exec("UPDATE Control SET CycleStep = 6");
+    const int weekly = f.Employee(9);
+    const int terminated = f.Employee(0);
+    const int monthly2 = f.Employee(2);
+    const int biWeekly = f.Employee(7);
+    const int noRates = f.Employee(9);
+    auto rate = [&](int employee, int payType, const char* code, double hours, double amount,
+                    QVariant start = {}, QVariant end = {}) {
+        f.db.Insert("PayRates", {{"EmployeeNumber", employee},
+                                 {"CompanyNumber", 1},
+                                 {"DepartmentNumber", 2},
+                                 {"PayType", payType},
+                                 {"RateCode", code},
+                                 {"Hours", hours},
+                                 {"Amount", amount},
+                                 {"StartDate", start},
+                                 {"EndDate", end}});
+    };
+    rate(weekly, 1, "H", 40, 12.5, "2024-01-01", "2024-12-31");
+    rate(weekly, 2, "H", 5, 12.5, QVariant(), "2024-05-31"); // ended
+    rate(terminated, 1, "S", 0, 900);
+    rate(monthly2, 1, "S", 0, 3000);
+    rate(biWeekly, 7, "S", 0, 45.1234);
+    (void)noRates;
+    // Last run's checks and transactions: the computer check and the transactions go, the
+    // pre-paid check stays.
+    f.Check(weekly, 1, 2, 0, "100", "100");
+    f.Check(weekly, 1, 2, -1, "50", "50");
+    f.Transaction(terminated, 1, 2, 1, 1, "S", 0, "1");
+
+    NoProgress progress;
+    const auto result = pr1PayProcess::Process_Transactions(progress);
+    EXPECT_EQ(result.employeesPaid, 2);
+    EXPECT_EQ(result.transactions, 2);
+    EXPECT_EQ(f.Step(), 1);
+    const auto rows =
+        f.db.Rows("SELECT EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, PayType, "
+                  "RateCode, Hours, Amount FROM prTrans ORDER BY rowid");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], (QVariantList{weekly, 1, 2, 0, 1, "H", 40.0, Stored("12.5")}));
+    EXPECT_EQ(rows[1], (QVariantList{biWeekly, 1, 2, 0, 7, "S", 0.0, Stored("45.1234")}));
+    EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM prChecks").toInt(), 1);
+    EXPECT_EQ(f.db.Scalar("SELECT CheckGroup FROM prChecks").toInt(), -1);
+}
+
+TEST(PayrollStart, SettingsRoundTripThroughTheControlRow) {
+    CycleFixture f;
+    pr1PayStart::StartSettings s;
+    s.periodEndingDate = QDate(2024, 2, 23);
+    s.checkDate = QDate(2024, 3, 1);
+    s.cycleWeek = 3;
+    s.biWeekly = true;
+    pr1PayStart::SaveSettings(s);
+    const auto back = pr1PayStart::LoadSettings();
+    EXPECT_EQ(back.periodEndingDate, s.periodEndingDate);
+    EXPECT_EQ(back.checkDate, s.checkDate);
+    EXPECT_EQ(back.cycleWeek, 3);
+    EXPECT_TRUE(back.biWeekly);
+    // Without a Control row the settings add one.
+    f.db.Exec("DELETE FROM Control");
+    EXPECT_EQ(pr1PayStart::LoadSettings().cycleWeek, 1);
+    pr1PayStart::SaveSettings(s);
+    EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM Control").toInt(), 1);
+    EXPECT_EQ(f.db.Scalar("SELECT CycleWeek FROM Control").toInt(), 3);
+}

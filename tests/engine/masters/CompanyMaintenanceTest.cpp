@@ -1,0 +1,203 @@
+#include "engine/masters/CompanyMaintenance.h"
+
+#include "testkit/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace CompanyMaintenance;
+
+namespace {
+// A record of table holding the given columns, as a window hands it to the engine.
+Record Row(const QString& table, const QVariantMap& values) {
+    Record r(table);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        r.SetValue(it.key(), it.value());
+    return r;
+}
+void AddCompanyRow(TestDatabase& db, int number, const QString& name) {
+    db.Insert("Company", {{"CompanyNumber", number}, {"Name", name}});
+}
+void AddDepartmentRow(TestDatabase& db, int number, int company, const QString& name) {
+    db.Insert("Department", {{"Department Number", number}, {"Company Number", company}, {"Name", name}});
+}
+int Count(TestDatabase& db, const QString& sql) {
+    return db.Scalar(sql).toInt();
+}
+} // namespace
+
+TEST(CompanyMaintenance, AddedCompanyReadsBackAndEditingKeepsItsNumber) {
+    TestDatabase db;
+    AddCompany(Row(
+        "Company",
+        {{"CompanyNumber", 7}, {"Name", "Acme Tools"}, {"FiscalYearEnd", 12}, {"CurrentFiscalYear", 2026}}));
+    UpdateCompany(7, Row("Company", {{"CompanyNumber", 99}, {"Name", "Acme Tooling"}, {"City", "Boise"}}));
+    const std::optional<Record> row = ReadCompany(7);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->Value("Name").toString(), "Acme Tooling");
+    EXPECT_EQ(row->Value("City").toString(), "Boise");
+    EXPECT_EQ(row->Value("FiscalYearEnd").toInt(), 12);
+    EXPECT_FALSE(ReadCompany(99).has_value());
+    EXPECT_EQ(CompanyName(7), "Acme Tooling");
+}
+
+TEST(CompanyMaintenance, DuplicateNumbersAreRefusedWithTheWindowsText) {
+    TestDatabase db;
+    AddCompanyRow(db, 7, "Acme");
+    AddDepartmentRow(db, 5, 7, "Shipping");
+    try {
+        AddCompany(Row("Company", {{"CompanyNumber", 7}, {"Name", "Second"}}));
+        FAIL() << "a duplicate company number was stored";
+    } catch (const TolvarError& e) {
+        EXPECT_EQ(e.Number(), ErrorNumber::DuplicateKey);
+        EXPECT_EQ(e.Description(), "Duplicate Company Number... Re-enter.");
+    }
+    AddCompanyRow(db, 8, "Beta");
+    // Department numbers are unique across all companies.
+    try {
+        AddDepartment(Row("Department", {{"Department Number", 5}, {"Name", "Other"}}), 8);
+        FAIL() << "a duplicate department number was stored";
+    } catch (const TolvarError& e) {
+        EXPECT_EQ(e.Number(), ErrorNumber::DuplicateKey);
+        EXPECT_EQ(e.Description(), "Duplicate Department Number... Re-enter.");
+    }
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 2);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Department"), 1);
+}
+
+TEST(CompanyMaintenance, FiscalYearChecks) {
+    struct Case {
+        const char* text;
+        bool endOk;
+        bool yearOk;
+    };
+    const Case cases[] = {{"0", true, true},    {"12", true, true},    {"13", false, true},
+                          {"-1", false, false}, {"", false, false},    {"abc", false, false},
+                          {" 5 ", true, true},  {"2999", false, true}, {"3000", false, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(CheckFiscalYearEnd(c.text).isEmpty(), c.endOk) << c.text;
+        EXPECT_EQ(CheckCurrentFiscalYear(c.text).isEmpty(), c.yearOk) << c.text;
+    }
+    EXPECT_EQ(CheckFiscalYearEnd("13"), "Invalid Fiscal Year End value.  Must be between 0 and 12");
+    EXPECT_EQ(CheckCurrentFiscalYear("3000"), "Invalid Current Fiscal Year");
+}
+
+TEST(CompanyMaintenance, DepartmentRowsShowThreeDigitNumberAndName) {
+    TestDatabase db;
+    AddCompanyRow(db, 1, "A");
+    AddCompanyRow(db, 2, "B");
+    AddDepartmentRow(db, 12, 1, "Shipping  ");
+    AddDepartmentRow(db, 5, 1, "Office");
+    AddDepartmentRow(db, 6, 2, "Elsewhere");
+    const QList<DepartmentRow> rows = DepartmentRows(1);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].text, "005 Office");
+    EXPECT_EQ(rows[0].key, 5);
+    EXPECT_EQ(rows[1].text, "012 Shipping");
+    EXPECT_EQ(NumberOfRow(rows[1].text), 12);
+    EXPECT_EQ(NumberOfRow("007 : Acme"), 7);
+}
+
+TEST(CompanyMaintenance, MovingADepartmentChangesOnlyItsCompany) {
+    TestDatabase db;
+    AddCompanyRow(db, 1, "A");
+    AddCompanyRow(db, 2, "B");
+    AddDepartment(Row("Department", {{"Department Number", 5}, {"Name", "Shipping"}, {"City", "Boise"}}), 1);
+    UpdateDepartment(5, Row("Department", {{"Company Number", 9}, {"Name", "Shipping & Receiving"}}));
+    MoveDepartment(5, 2);
+    const Record row = ReadDepartment(5).value();
+    EXPECT_EQ(row.Value("Company Number").toInt(), 2);
+    EXPECT_EQ(row.Value("Department Number").toInt(), 5);
+    EXPECT_EQ(row.Value("Name").toString(), "Shipping & Receiving");
+    EXPECT_EQ(row.Value("City").toString(), "Boise");
+}
+
+TEST(CompanyMaintenance, CompanyWithDepartmentsIsNotRemovedUntilTheyAreGone) {
+    TestDatabase db;
+    AddCompanyRow(db, 7, "Acme");
+    AddDepartmentRow(db, 5, 7, "Shipping");
+    EXPECT_FALSE(RemoveCompany(7));
+    ASSERT_EQ(db.Presenter().shown.size(), 1);
+    EXPECT_EQ(
+        db.Presenter().shown[0].text,
+        "You must Move or Remove all Departments for this Company before you can Remove the Company record.");
+    EXPECT_EQ(db.Presenter().shown[0].title, "Brenmar");
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 1);
+
+    DeleteDepartment(5);
+    db.Presenter().shown.clear();
+    db.Presenter().answers = {MsgAnswer::No};
+    EXPECT_FALSE(RemoveCompany(7));
+    ASSERT_EQ(db.Presenter().shown.size(), 1);
+    EXPECT_EQ(db.Presenter().shown[0].text, "Do you really want to remove Company #007?");
+    EXPECT_EQ(db.Presenter().shown[0].buttons, MsgStyle::CriticalYesNo);
+    EXPECT_EQ(db.Presenter().shown[0].title, "Company Table");
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 1);
+
+    db.Presenter().answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(RemoveCompany(7));
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 0);
+}
+
+TEST(CompanyMaintenance, DepartmentRemovalAsksTwiceAndNoToEitherKeepsIt) {
+    const QList<QList<int>> keeping = {{MsgAnswer::No}, {MsgAnswer::Yes, MsgAnswer::No}};
+    for (const QList<int>& answers : keeping) {
+        TestDatabase db;
+        AddDepartmentRow(db, 5, 1, "Shipping");
+        db.Presenter().answers = answers;
+        EXPECT_FALSE(RemoveDepartment(5));
+        EXPECT_EQ(db.Presenter().shown.size(), answers.size());
+        EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Department"), 1);
+    }
+    TestDatabase db;
+    AddDepartmentRow(db, 5, 1, "Shipping");
+    AddDepartmentRow(db, 6, 1, "Office");
+    db.Presenter().answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    EXPECT_TRUE(RemoveDepartment(5));
+    ASSERT_EQ(db.Presenter().shown.size(), 2);
+    EXPECT_EQ(db.Presenter().shown[0].text, "Do you really want to remove Department #005?");
+    EXPECT_EQ(db.Presenter().shown[1].text, "Are you absolutely certain you want to Remove this Department?");
+    EXPECT_EQ(db.Presenter().shown[1].title, "Department Table");
+    EXPECT_EQ(db.Rows("SELECT \"Department Number\" FROM Department"), QList<QVariantList>({{6}}));
+}
+
+// A company or department still named by pay lines or the run's transactions is removed
+// only after the operator has been told how many and has confirmed; nothing else changes.
+TEST(CompanyMaintenance, RemovalOfANamedCompanyOrDepartmentAsksWithTheCounts) {
+    TestDatabase db;
+    AddCompanyRow(db, 7, "Acme");
+    AddDepartmentRow(db, 5, 8, "Shipping");
+    for (int i = 0; i < 2; ++i)
+        db.Insert("PayRates", {{"EmployeeNumber", i + 1}, {"CompanyNumber", 7}, {"DepartmentNumber", 5}});
+    db.Insert("prTrans", {{"EmployeeNumber", 1}, {"CompanyNumber", 7}, {"DepartmentNumber", 5}});
+
+    const Usage usage = CompanyUsage(7);
+    EXPECT_EQ(usage.payLines, 2);
+    EXPECT_EQ(usage.transactions, 1);
+    EXPECT_EQ(DepartmentUsage(6).Any(), false);
+
+    db.Presenter().answers = {MsgAnswer::No};
+    EXPECT_FALSE(RemoveCompany(7));
+    ASSERT_EQ(db.Presenter().shown.size(), 1);
+    EXPECT_EQ(db.Presenter().shown[0].text, "2 employee pay lines and 1 transaction of the current payroll "
+                                            "run still name Company #007; they will "
+                                            "not be changed. Remove Company #007 anyway?");
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 1);
+
+    db.Presenter().shown.clear();
+    db.Presenter().answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    EXPECT_TRUE(RemoveCompany(7));
+    EXPECT_EQ(db.Presenter().shown.size(), 2);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 0);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM PayRates WHERE CompanyNumber = 7"), 2);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM prTrans WHERE CompanyNumber = 7"), 1);
+
+    db.Presenter().shown.clear();
+    db.Presenter().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::No};
+    EXPECT_FALSE(RemoveDepartment(5));
+    ASSERT_EQ(db.Presenter().shown.size(), 3);
+    EXPECT_TRUE(db.Presenter().shown[0].text.startsWith("2 employee pay lines and 1 transaction"));
+    db.Presenter().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+    EXPECT_TRUE(RemoveDepartment(5));
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Department"), 0);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM PayRates WHERE DepartmentNumber = 5"), 2);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// tolvar-cli as a script runs it: in its own data folder and settings store, with the exit
+// status and both output streams kept.
+#include <QString>
+#include <QStringList>
+
+class QTemporaryDir;
+
+struct CliResult {
+    int status = -1;
+    QString out, err;
+};
+
+// Runs tolvar-cli --data-folder DIR/payroll ARGS with the settings and data homes inside dir.
+CliResult RunCli(const QTemporaryDir& dir, const QStringList& args);

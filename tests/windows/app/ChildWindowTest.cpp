@@ -1,0 +1,92 @@
+#include "windows/app/ChildWindow.h"
+
+#include "testkit/TestDatabase.h"
+#include "windows/app/frmMain.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+namespace {
+// A window that keeps itself open while it holds unsaved work.
+class Busy : public ChildWindow {
+  public:
+    Busy() : ChildWindow(QStringLiteral("Busy")) {}
+    bool keepOpen = true;
+    int unloads = 0;
+
+  protected:
+    bool QueryUnload() override { return !keepOpen; }
+    void Form_Unload() override { ++unloads; }
+};
+} // namespace
+
+TEST(ChildWindow, OpensAtMostOnceInTheWorkspace) {
+    TestDatabase db;
+    frmMain main;
+    main.show();
+    int made = 0;
+    const auto make = [&made] {
+        ++made;
+        return new ChildWindow(QStringLiteral("Employees"));
+    };
+    ChildWindow* first = ChildWindow::ShowOnce<ChildWindow>("Employees", make);
+    ChildWindow* second = ChildWindow::ShowOnce<ChildWindow>("Employees", make);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(main.Workspace()->subWindowList().size(), 1);
+    EXPECT_EQ(first->objectName(), "Employees");
+    EXPECT_EQ(ChildWindow::Find("Employees"), first);
+
+    // Closed from inside (its Exit button): the window and its frame go, and it can open again.
+    QPointer<ChildWindow> gone(first);
+    first->close();
+    EXPECT_EQ(ChildWindow::Find("Employees"), nullptr);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_TRUE(main.Workspace()->subWindowList().isEmpty());
+    ChildWindow::ShowOnce<ChildWindow>("Employees", make);
+    EXPECT_EQ(made, 2);
+}
+
+TEST(ChildWindow, PlacementInTwips) {
+    TestDatabase db;
+    frmMain main;
+    main.show();
+    auto* w = ChildWindow::ShowOnce<ChildWindow>("Employees", [] { return new ChildWindow("Employees"); });
+    w->SetPlacement(0, 0, 4875, 9075);
+    EXPECT_EQ(w->Top(), 0);
+    EXPECT_EQ(w->Left(), 0);
+    EXPECT_EQ(w->Height(), 4875);
+    EXPECT_EQ(w->Width(), 9075);
+    EXPECT_EQ(w->parentWidget()->geometry(), QRect(0, 0, 605, 325));
+    w->SetTopLeft(700, 100);
+    EXPECT_EQ(w->Top(), 705); // 700 twips is 46.7 pixels: the nearest pixel
+    EXPECT_EQ(w->Left(), 105);
+    // Placed before it is shown: the frame takes the placement.
+    w->Unload();
+    auto* placed = new ChildWindow("frmPrePaids");
+    placed->SetPlacement(1500, 3000, 3000, 6000);
+    placed->ShowChild();
+    EXPECT_EQ(placed->parentWidget()->geometry(), QRect(200, 100, 400, 200));
+    EXPECT_EQ(ChildWindow::TwipsToPixels(6500), 433);
+    EXPECT_EQ(ChildWindow::PixelsToTwips(433), 6495);
+}
+
+TEST(ChildWindow, AWindowThatStaysOpenKeepsTheProgramOpen) {
+    TestDatabase db;
+    frmMain main;
+    main.show();
+    Busy* busy = ChildWindow::ShowOnce<Busy>("Busy");
+    EXPECT_FALSE(main.close());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(ChildWindow::Find("Busy"), busy);
+    EXPECT_EQ(busy->unloads, 0);
+    busy->keepOpen = false;
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(busy->unloads, 1);
+    EXPECT_EQ(ChildWindow::Find("Busy"), nullptr);
+}

@@ -1,0 +1,311 @@
+#include "windows/app/frmMain.h"
+
+#include "engine/core/TolvarGlobal.h"
+#include "testkit/TestDatabase.h"
+#include "windows/app/ChildWindow.h"
+#include "windows/app/frmMessage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+using TolvarGlobal::GetSetting;
+using TolvarGlobal::SaveSetting;
+
+namespace {
+QString Stored(const char* key) {
+    return GetSetting("Tolvar", "Settings", QLatin1String(key));
+}
+void Store(const char* key, const QString& value) {
+    SaveSetting("Tolvar", "Settings", QLatin1String(key), value);
+}
+
+// A database, and a settings store without the main window's section (Qt keeps one settings
+// file for the whole test program, so earlier tests' values must go).
+struct FreshStart {
+    TestDatabase db;
+    FreshStart() { TolvarGlobal::DeleteSetting("Tolvar", "Settings"); }
+};
+} // namespace
+
+TEST(frmMain, FirstStartOpensAtTheDefaultPlacement) {
+    FreshStart fresh;
+    TestDatabase& db = fresh.db;
+    (void)db;
+    frmMain w;
+    w.show();
+    EXPECT_EQ(w.pos(), QPoint(67, 67));   // 1000 twips
+    EXPECT_EQ(w.size(), QSize(433, 433)); // 6500 twips
+    EXPECT_FALSE(w.isMaximized());
+}
+
+TEST(frmMain, StoredValuesThatAreNotNumbersFallBackToTheDefaults) {
+    FreshStart fresh;
+    TestDatabase& db = fresh.db;
+    (void)db;
+    Store("MainLeft", "abc");
+    Store("MainTop", "");
+    Store("MainWidth", "-30");
+    Store("MainHeight", "12x");
+    Store("WindowState", "maximised");
+    frmMain w;
+    w.show();
+    EXPECT_EQ(w.pos(), QPoint(67, 67));
+    EXPECT_EQ(w.size(), QSize(433, 433));
+    EXPECT_FALSE(w.isMaximized());
+}
+
+TEST(frmMain, PlacementIsKeptFromOneRunToTheNext) {
+    FreshStart fresh;
+    TestDatabase& db = fresh.db;
+    (void)db;
+    {
+        frmMain first;
+        first.show();
+        first.move(100, 50);
+        first.resize(600, 400);
+        ASSERT_TRUE(first.close());
+    }
+    EXPECT_EQ(Stored("MainLeft"), "1500");
+    EXPECT_EQ(Stored("MainTop"), "750");
+    EXPECT_EQ(Stored("MainWidth"), "9000");
+    EXPECT_EQ(Stored("MainHeight"), "6000");
+    EXPECT_EQ(Stored("WindowState"), "0");
+    EXPECT_EQ(Stored("DefaultDataBase"), db.Path());
+    frmMain second;
+    second.show();
+    EXPECT_EQ(second.pos(), QPoint(100, 50));
+    EXPECT_EQ(second.size(), QSize(600, 400));
+    EXPECT_EQ(TolvarGlobal::gMainLeft, 1500);
+    EXPECT_EQ(TolvarGlobal::gMainTop, 750);
+}
+
+TEST(frmMain, ClosingMaximisedKeepsTheLastNormalPlacementAndReopensMaximised) {
+    FreshStart fresh;
+    TestDatabase& db = fresh.db;
+    (void)db;
+    Store("MainLeft", "1500");
+    Store("MainTop", "750");
+    {
+        frmMain w;
+        w.showMaximized();
+        ASSERT_TRUE(w.isMaximized());
+        w.close();
+    }
+    EXPECT_EQ(Stored("WindowState"), "2");
+    EXPECT_EQ(Stored("MainLeft"), "1500");
+    EXPECT_EQ(Stored("MainTop"), "750");
+    EXPECT_EQ(Stored("MainWidth"), "");
+    frmMain again;
+    again.show();
+    EXPECT_TRUE(again.isMaximized());
+}
+
+TEST(frmMain, ClosingMinimisedSavesNeitherPlacementNorState) {
+    FreshStart fresh;
+    TestDatabase& db = fresh.db;
+    (void)db;
+    Store("WindowState", "2");
+    {
+        frmMain w;
+        w.show();
+        w.setWindowState(Qt::WindowMinimized);
+        w.close();
+    }
+    EXPECT_EQ(Stored("WindowState"), "2");
+    EXPECT_EQ(Stored("MainLeft"), "");
+}
+
+TEST(frmMain, CaptionShowsUserAndDatabase) {
+    TestDatabase db;
+    TolvarGlobal::CurrentUser = "payclerk";
+    frmMain w;
+    EXPECT_EQ(w.windowTitle(), "Tolvar ");
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "Tolvar  [User->payclerk, Database->" + db.Path() + "]");
+}
+
+TEST(frmMain, EveryMenuItemInOrderWithItsCaption) {
+    TestDatabase db;
+    frmMain w;
+    QStringList seen;
+    for (QAction* top : w.menuBar()->actions()) {
+        seen << top->text();
+        if (QMenu* menu = top->menu())
+            for (QAction* item : menu->actions())
+                seen << item->objectName() + "=" + (item->isSeparator() ? "-" : item->text());
+    }
+    const QStringList expected{"&File",
+                               "file_compact=&Compact Database",
+                               "file_repair=&Repair Database",
+                               "file_copy=Co&py Database",
+                               "tasks_sep01=-",
+                               "tasks_company=Company/Department Master",
+                               "tasks_getCompanies=Get Companies From Velmora",
+                               "tasks_getDepartments=Get Departments From Velmora",
+                               "file_sep1=-",
+                               "file_exit=E&xit",
+                               "&Edit",
+                               "edit_cut=Cu&t",
+                               "edit_copy=&Copy",
+                               "edit_paste=&Paste",
+                               "edit_sep1=-",
+                               "edit_options=&Options",
+                               "&Payroll Cycle",
+                               "&Other Tasks",
+                               "tasks_employee=&Employee Maintenance",
+                               "tasks_paytodate=&MTD/QTD/YTD",
+                               "tasks_adjustments=&Adjustments",
+                               "tasks_unions=&Unions",
+                               "tasks_sep02=-",
+                               "tasks_tax=&Tax Tables",
+                               "tasks_control=&Control Table",
+                               "tasks_prepaid=&Pre-Paid Checks",
+                               "tasks_sep3=-",
+                               "tasks_purgeemp=Purge Terminated &Employees",
+                               "tasks_purgeunion=Purge &Union Earnings",
+                               "&Reports",
+                               "reports_employee=&Employee Master List",
+                               "reports_roster=Employee &Roster",
+                               "reports_labels=&Mailing Labels",
+                               "reports_union=&Union List",
+                               "reports_sep1=-",
+                               "reports_mtd=&MTD/QTD/YTD Report",
+                               "reports_checkhistory=&Check History Report",
+                               "reports_941=&941 Report",
+                               "reports_uearn=&Union Earnings",
+                               "&Window",
+                               "window_horizontal=Tile &Horizontally",
+                               "window_verticle=Tile &Vertically",
+                               "window_cascade=&Cascade",
+                               "window_sep1=-"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(w.Action("payroll_cycle")->objectName(), "payroll_cycle");
+    EXPECT_EQ(w.Action("edit_cut")->shortcut(), QKeySequence("Ctrl+X"));
+    EXPECT_NE(w.findChild<QObject*>("StatusBar1"), nullptr);
+}
+
+TEST(frmMain, CommandsWithoutAWindowStayDisabledUntilBound) {
+    TestDatabase db;
+    frmMain w;
+    for (const char* own : {"file_compact", "file_repair", "file_copy", "file_exit", "tasks_purgeemp",
+                            "tasks_purgeunion", "window_cascade"})
+        EXPECT_TRUE(w.Action(own)->isEnabled()) << own;
+    EXPECT_FALSE(w.Action("edit_options")->isEnabled());
+    QAction* employees = w.Action("tasks_employee");
+    if (!employees->isEnabled()) {
+        EXPECT_TRUE(employees->isVisible());
+        int ran = 0;
+        w.SetCommand("tasks_employee", [&ran] { ++ran; });
+        EXPECT_TRUE(employees->isEnabled());
+        employees->trigger();
+        EXPECT_EQ(ran, 1);
+    }
+}
+
+TEST(frmMain, PurgeQuestionsAnsweredNoChangeNothing) {
+    TestDatabase db;
+    db.Insert("Employee", {{"EmployeeNumber", 1}, {"PayFrequency", 0}});
+    db.Insert("UnionEarnings", {{"EmployeeNumber", 1}});
+    frmMain w;
+    w.show();
+    db.Presenter().answers = {MsgAnswer::No, MsgAnswer::No};
+    w.Action("tasks_purgeemp")->trigger();
+    w.Action("tasks_purgeunion")->trigger();
+    ASSERT_EQ(db.Presenter().shown.size(), 2);
+    EXPECT_EQ(db.Presenter().shown[0].text, "Are you sure that you want to PURGE all terminated employees?");
+    EXPECT_EQ(db.Presenter().shown[0].title, w.windowTitle());
+    EXPECT_EQ(db.Presenter().shown[1].text, "Are you sure that you want to PURGE all Union Earnings?");
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM Employee").toInt(), 1);
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM UnionEarnings").toInt(), 1);
+}
+
+TEST(frmMain, PurgesAnsweredYesDeleteAndSayDone) {
+    TestDatabase db;
+    db.Insert("Employee", {{"EmployeeNumber", 1}, {"PayFrequency", 0}});
+    db.Insert("Employee", {{"EmployeeNumber", 2}, {"PayFrequency", 9}});
+    db.Insert("UnionEarnings", {{"EmployeeNumber", 1}});
+    frmMain w;
+    w.findChild<QLabel*>("StatusBar1_Panel1")->setText("busy");
+    db.Presenter().answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    w.tasks_purgeemp_Click();
+    w.tasks_purgeunion_Click();
+    ASSERT_EQ(db.Presenter().shown.size(), 4);
+    EXPECT_EQ(db.Presenter().shown[1].text, "DONE!");
+    EXPECT_EQ(db.Presenter().shown[1].title, "Purge Terminated Employees");
+    EXPECT_EQ(db.Presenter().shown[3].text, "DONE!");
+    EXPECT_EQ(db.Presenter().shown[3].title, "Purge Union Earnings");
+    EXPECT_EQ(db.Scalar("SELECT group_concat(EmployeeNumber) FROM Employee").toString(), "2");
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM UnionEarnings").toInt(), 0);
+    EXPECT_EQ(w.findChild<QLabel*>("StatusBar1_Panel1")->text(), "");
+}
+
+TEST(frmMain, PurgeThatTheDatabaseRefusesIsReportedNotDone) {
+    const int old = clsConnection::BusyTimeoutMs;
+    clsConnection::BusyTimeoutMs = 100;
+    {
+        TestDatabase db;
+        db.Insert("Employee", {{"EmployeeNumber", 1}, {"PayFrequency", 0}});
+        clsConnection other;
+        ASSERT_EQ(other.OpenDB("u", db.Path(), 16), 0);
+        Db::Exec(other.cn(), "BEGIN IMMEDIATE");
+        frmMain w;
+        db.Presenter().answers = {MsgAnswer::Yes};
+        w.tasks_purgeemp_Click();
+        Db::Exec(other.cn(), "ROLLBACK");
+        ASSERT_EQ(db.Presenter().shown.size(), 2);
+        EXPECT_TRUE(
+            db.Presenter().shown[1].text.startsWith("The terminated employees were not purged: Error "));
+        EXPECT_EQ(db.Presenter().shown[1].buttons, MsgStyle::Critical);
+        EXPECT_EQ(db.Scalar("SELECT count(*) FROM Employee").toInt(), 1);
+    }
+    clsConnection::BusyTimeoutMs = old;
+}
+
+TEST(frmMain, DatabaseCareCommandsReportTheirResult) {
+    TestDatabase db;
+    frmMain w;
+    const QString target = db.Folder() + "/backup.db";
+    w.ChooseCopyTarget = [&] { return target; };
+    w.file_compact_Click();
+    w.file_repair_Click();
+    w.file_copy_Click();
+    ASSERT_EQ(db.Presenter().shown.size(), 3);
+    EXPECT_EQ(db.Presenter().shown[0].text, "The payroll database has been compacted.");
+    EXPECT_EQ(db.Presenter().shown[1].text,
+              "The payroll database was checked and is sound; it needs no repair.");
+    EXPECT_EQ(db.Presenter().shown[2].text, "The payroll database has been copied to " + target + ".");
+    EXPECT_TRUE(QFile::exists(target));
+}
+
+TEST(frmMain, ExitClosesTheChildWindowsAndTheConnection) {
+    TestDatabase db;
+    frmMain w;
+    w.show();
+    auto* child =
+        ChildWindow::ShowOnce<ChildWindow>("Employees", [] { return new ChildWindow("Employees"); });
+    ASSERT_NE(child, nullptr);
+    w.file_exit_Click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(ChildWindow::Find("Employees"), nullptr);
+    EXPECT_FALSE(TolvarGlobal::gConnection.IsOpen());
+}
+
+TEST(frmMessage, CaptionBarOnlyCentredOnTheScreen) {
+    frmMessage* m = frmMessage::Open();
+    EXPECT_EQ(m->windowTitle(), "Processing Report . . .");
+    EXPECT_EQ(m->objectName(), "frmMessage");
+    EXPECT_EQ(m->width(), 434);
+    EXPECT_FALSE(m->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(m->windowFlags() & Qt::WindowMinMaxButtonsHint);
+    const QRect screen = QApplication::primaryScreen()->geometry();
+    EXPECT_EQ(m->x(), (screen.width() - m->width()) / 2);
+    EXPECT_EQ(frmMessage::Open(), m);
+    frmMessage::CloseMessage();
+    QApplication::processEvents();
+}

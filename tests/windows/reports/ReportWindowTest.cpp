@@ -1,0 +1,191 @@
+// The viewer and the transaction window: an edit from the viewer changes prTrans and shows the
+// report again in the same window with the same line selected.
+#include "engine/core/TolvarGlobal.h"
+#include "engine/reports/clsPayTrans.h"
+#include "testkit/ReportFixture.h"
+#include "windows/app/frmMessage.h"
+#include "windows/reports/frmPayTransactions.h"
+#include "windows/reports/rptMaster.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+rptMaster* ShowTransactions() {
+    rptMaster* viewer = nullptr;
+    clsReport::SetViewerFactory([&](clsReport& engine) -> ReportSink* {
+        viewer = new rptMaster;
+        viewer->setWindowTitle(engine.ReportName());
+        return viewer;
+    });
+    clsReport::StartFromMenu();
+    RunPayrollTransactions();
+    clsReport::SetViewerFactory({});
+    return viewer;
+}
+
+int RowOf(QListWidget* list, const QString& start) {
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().startsWith(start)) return i;
+    return -1;
+}
+
+TEST(ReportWindows, EditFromTheViewerChangesTransactionsAndRefreshesTheSameViewer) {
+    TestDatabase db;
+    ReportFixture run(db);
+    rptMaster* viewer = ShowTransactions();
+    ASSERT_NE(viewer, nullptr);
+    auto* list = viewer->findChild<QListWidget*>(QStringLiteral("lstView"));
+    EXPECT_TRUE(viewer->findChild<QLabel*>(QStringLiteral("lblEdit"))->isVisibleTo(viewer));
+    const int row = RowOf(list, QStringLiteral("100 Smithers-Montgomery,"));
+    ASSERT_GE(row, 0);
+    list->setCurrentRow(row);
+    int opened = 0;
+    rptMaster::EditTransactions = [&](rptMaster&, qint64 employee) {
+        ++opened;
+        EXPECT_EQ(employee, run.smithers); // not Smith, whose ID starts with the same "100"
+        frmPayTransactions window;
+        window.SetEmployee(employee);
+        window.HideAdjustments();
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("PR Transactions for: Smithers-Montgomery, Wanda"));
+        EXPECT_FALSE(window.grdAdjustments->isVisibleTo(&window));
+        window.grdRates->item(0, 5)->setText(QStringLiteral("12.5")); // hours
+        window.Cmd_Click(0);                                          // SAVE
+        EXPECT_TRUE(TolvarGlobal::NoNewReport);
+    };
+    viewer->lstView_DblClick();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT Hours FROM prTrans WHERE EmployeeNumber = ?"), {run.smithers})
+                  .toDouble(),
+              12.5);
+    EXPECT_EQ(list->currentRow(), row);
+    EXPECT_TRUE(list->item(row)->text().contains(QStringLiteral("   12.50|")));
+    EXPECT_TRUE(list->item(row)->text().endsWith(QStringLiteral("250.00")));
+
+    // A line that is no employee line.
+    list->setCurrentRow(0);
+    viewer->lstView_DblClick();
+    EXPECT_EQ(opened, 1);
+    ASSERT_FALSE(db.Presenter().shown.isEmpty());
+    EXPECT_EQ(db.Presenter().shown.last().text,
+              QStringLiteral("You must select the Employee Name line to edit the transactions."));
+    delete viewer;
+}
+
+TEST(ReportWindows, PrintToThePdfPrinterRemembersThePrinter) {
+    TestDatabase db;
+    ReportFixture run(db);
+    rptMaster* viewer = ShowTransactions();
+    ASSERT_NE(viewer, nullptr);
+    viewer->Form_Activate();
+    auto* printers = viewer->findChild<QComboBox*>(QStringLiteral("lstPrinters"));
+    printers->setCurrentIndex(printers->findText(QStringLiteral("PDF file")));
+    viewer->pdfPath = db.Folder() + QStringLiteral("/transactions.pdf");
+    viewer->Cmd_Click(0);
+    QFile pdf(viewer->pdfPath);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-1.4"));
+    EXPECT_TRUE(bytes.contains("(    PAYROLL TRANSACTION REPORT     -     page 1) Tj"));
+    EXPECT_EQ(bytes.count("/Type /Page "), 2); // the run, then the report totals
+    delete viewer;                             // closing stores the choice for this report
+    EXPECT_EQ(TolvarGlobal::GetSetting(QStringLiteral("Tolvar"), QStringLiteral("Printers"),
+                                       QStringLiteral("PayrollTransactions")),
+              QStringLiteral("PDF file"));
+}
+
+// The viewer's and the transaction window's controls by the names other tools find them by,
+// with their captions.
+TEST(ReportWindows, ControlsCarryTheirNamesAndCaptions) {
+    TestDatabase db;
+    rptMaster viewer;
+    EXPECT_EQ(viewer.objectName(), QStringLiteral("rptMaster"));
+    EXPECT_EQ(viewer.windowTitle(), QStringLiteral(" ")); // until a report names it
+    const struct {
+        const char* name;
+        const char* text;
+    } controls[] = {{"Cmd_0", ""},
+                    {"Cmd_1", "CLOSE"},
+                    {"Cmd_2", "A"},
+                    {"Cmd_3", "A"},
+                    {"Check1", "Condense Print?"},
+                    {"lblEdit", "DOUBLE-CLICK A LINE TO EDIT"},
+                    {"lstView", nullptr},
+                    {"lstPrinters", nullptr}};
+    for (const auto& c : controls) {
+        QWidget* w = viewer.findChild<QWidget*>(QLatin1String(c.name));
+        ASSERT_NE(w, nullptr) << c.name;
+        if (!c.text) continue;
+        const QString text = w->property("text").toString();
+        EXPECT_EQ(text, QLatin1String(c.text)) << c.name;
+    }
+    // The two font buttons show the list's smaller and larger letter.
+    EXPECT_EQ(viewer.findChild<QPushButton*>(QStringLiteral("Cmd_2"))->font().pointSizeF(), 8.25);
+    EXPECT_EQ(viewer.findChild<QPushButton*>(QStringLiteral("Cmd_3"))->font().pointSizeF(), 13.5);
+    EXPECT_EQ(viewer.findChild<QLabel*>(QStringLiteral("lblEdit"))->font().pointSizeF(), 8.25);
+
+    frmPayTransactions window;
+    EXPECT_EQ(window.objectName(), QStringLiteral("frmPayTransactions"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("PR Transactions for:"));
+    EXPECT_NE(window.findChild<QLabel*>(QStringLiteral("lblAdjustments")), nullptr);
+    const char* buttons[] = {"SAVE", "DELETE", "EXIT"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = window.findChild<QPushButton*>(QStringLiteral("Cmd_%1").arg(i));
+        ASSERT_NE(b, nullptr) << i;
+        EXPECT_EQ(b->text(), QLatin1String(buttons[i]));
+    }
+    auto headers = [](QTableWidget* grid) {
+        QStringList h;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            h << grid->horizontalHeaderItem(c)->text();
+        return h.join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(headers(window.findChild<QTableWidget*>(QStringLiteral("grdRates"))),
+              QStringLiteral("Company|Department|ChkGrp|PayType|RateCode|Hours|Amount"));
+    EXPECT_EQ(headers(window.findChild<QTableWidget*>(QStringLiteral("grdAdjustments"))),
+              QStringLiteral("Company|Department|ChkGrp|Description|Type|TaxCode|Amount"));
+}
+
+// Closing a viewer also closes "Processing Report . . ." when it is still up.
+TEST(ReportWindows, ClosingTheViewerClosesTheProcessingMessage) {
+    TestDatabase db;
+    frmMessage* message = frmMessage::Open();
+    ASSERT_TRUE(message->isVisible());
+    delete new rptMaster;
+    EXPECT_FALSE(message->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The installed viewer factory shows "Processing Report . . ." while a report is written; the
+// report's EndDoc takes it away again.
+TEST(ReportWindows, ProcessingMessageGoesAtTheEndOfTheReport) {
+    TestDatabase db;
+    ReportFixture run(db);
+    rptMaster::Install();
+    clsReport::StartFromMenu();
+    RunPayrollTransactions();
+    clsReport::SetViewerFactory({});
+    bool messageVisible = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmMessage*>(w) && w->isVisible()) messageVisible = true;
+    EXPECT_FALSE(messageVisible);
+    rptMaster* viewer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<rptMaster*>(w)) viewer = v;
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_GT(viewer->findChild<QListWidget*>(QStringLiteral("lstView"))->count(), 0);
+    frmMessage* message = frmMessage::Open();
+    viewer->EndDoc();
+    EXPECT_FALSE(message->isVisible());
+    viewer->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+// The main window's menu items and the windows they open. A menu item without a line here
+// stays visible and disabled. A window added later gets one line, for instance
+//   main.SetCommand("tasks_employee", [] { ChildWindow::ShowOnce<Employees>("Employees"); });
+// (ChildWindow::ShowOnce brings an open window to the front instead of opening a second one.)
+#include "windows/app/ChildWindow.h"
+#include "windows/app/frmMain.h"
+#include "windows/cycle/PayCycle.h"
+#include "windows/masters/AdjustmentNames.h"
+#include "windows/masters/CompanyDepartment.h"
+#include "windows/masters/Employees.h"
+#include "windows/masters/TaxTableList.h"
+#include "windows/masters/Unions.h"
+#include "windows/masters/frmControl.h"
+
+void RegisterMenuCommands(frmMain& main) {
+    (void)main;
+    main.SetCommand("payroll_cycle", [] { OpenPayCycle(); });
+    main.SetCommand("tasks_company", [] { ChildWindow::ShowOnce<CompanyDepartment>("CompanyDepartment"); });
+    main.SetCommand("tasks_employee", [] { ChildWindow::ShowOnce<Employees>("Employees"); });
+    main.SetCommand("tasks_unions", [] { ChildWindow::ShowOnce<Unions>("Unions"); });
+    main.SetCommand("tasks_adjustments", [] { OpenAdjustmentNames(); });
+    main.SetCommand("tasks_tax", [] { OpenTaxTableList(); });
+    main.SetCommand("tasks_control", [] { ChildWindow::ShowOnce<frmControl>("frmControl"); });
+}

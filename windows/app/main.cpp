@@ -1,0 +1,48 @@
+// tolvar: the windowed program. Its command line is the optional user name.
+#include "engine/app/Startup.h"
+#include "engine/core/TolvarGlobal.h"
+#include "windows/app/MessageBoxPresenter.h"
+#include "windows/app/frmMain.h"
+#include "windows/reports/rptMaster.h"
+
+#include <QApplication>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+// Without a display Qt would end with a terse message of its own.
+bool HasDisplay() {
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+int Run(QApplication& app) {
+    TolvarGlobal::CurrentUser = TolvarGlobal::UserFromCommandLine(app.arguments());
+    TolvarGlobal::ResolveDataFolder();
+    if (!TolvarGlobal::OpenDatabases()) return 1;
+    rptMaster::Install(); // reports open in viewer windows inside the main window
+    frmMain main;
+    main.show();
+    return app.exec();
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!HasDisplay()) {
+        QTextStream(stderr) << "Tolvar is a windowed program and found no display (DISPLAY is not set).\n"
+                               "Start it from a desktop session, or under a virtual display, for instance:\n"
+                               "    xvfb-run -a "
+                            << argv[0] << " [user name]\n";
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tolvar"));
+    MessageBoxPresenter presenter;
+    LogError::SetPresenter(&presenter);
+    const int status = Run(app);
+    LogError::SetPresenter(nullptr);
+    // The global connections outlive Qt's own statics; close them while Qt is still there.
+    TolvarGlobal::gConnection.CloseDB();
+    TolvarGlobal::gLedgerConnection.CloseDB();
+    return status;
+}

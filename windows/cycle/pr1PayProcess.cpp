@@ -1,0 +1,127 @@
+#include "windows/cycle/pr1PayProcess.h"
+
+#include "engine/core/LogError.h"
+#include "engine/core/Progress.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/cycle/PayrollStart.h"
+#include "windows/app/ChildWindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace pr1PayProcess {
+
+namespace {
+// The build's progress on the window's bar; the window is repainted, the operator's input
+// waits until the build is over.
+class BarProgress : public Progress {
+  public:
+    explicit BarProgress(QProgressBar* bar) : bar_(bar) {}
+    void Start(const QString&, int total) override {
+        bar_->setRange(0, qMax(total, 1));
+        bar_->setValue(0);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void Step(int done) override {
+        bar_->setValue(done);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void Finish() override { bar_->setValue(bar_->maximum()); }
+
+  private:
+    QProgressBar* bar_;
+};
+} // namespace
+
+Window::Window(QWidget* parent) : QDialog(parent) {
+    TV_PROC("pr1PayProcess_Form_Load");
+    setObjectName(QStringLiteral("pr1PayProcess"));
+    setWindowTitle(Caption);
+    setModal(true);
+    // No control box and no minimise button: only DONE ends the window.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    Label1 = new QLabel(PleaseWait, this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(12);
+    font.setBold(true);
+    font.setItalic(true);
+    Label1->setFont(font);
+    Label1->setAlignment(Qt::AlignCenter);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setValue(0);
+
+    cmdDone = new QPushButton(QStringLiteral("DONE"), this);
+    cmdDone->setObjectName(QStringLiteral("cmdDone"));
+    cmdDone->setVisible(false);
+    connect(cmdDone, &QPushButton::clicked, this, &Window::cmdDone_Click);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(ProgressBar1);
+    layout->addWidget(cmdDone, 0, Qt::AlignHCenter);
+
+    // Below and right of the main window's top-left corner.
+    move(ChildWindow::TwipsToPixels(TolvarGlobal::gMainLeft + 50),
+         ChildWindow::TwipsToPixels(TolvarGlobal::gMainTop + 500));
+}
+
+void Window::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!started_) {
+        started_ = true;
+        // Once the window is on the screen.
+        QTimer::singleShot(0, this, [this] { Process(); });
+    }
+}
+
+bool Window::Process() {
+    TV_PROC("pr1PayProcess_Process_Transactions");
+    started_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        BarProgress progress(ProgressBar1);
+        Process_Transactions(progress);
+        succeeded_ = true;
+        Label1->setText(QStringLiteral(" "));
+    } catch (const TolvarError& e) {
+        succeeded_ = false;
+        Label1->setText(QStringLiteral("The payroll transactions were not built."));
+        QApplication::restoreOverrideCursor();
+        ShowError(QStringLiteral(
+                      "The payroll transactions could not be built. The payroll cycle step is unchanged."),
+                  MsgStyle::Critical, Caption, &e);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    QApplication::restoreOverrideCursor();
+    finished_ = true;
+    cmdDone->setVisible(true);
+    cmdDone->setDefault(true);
+    cmdDone->setFocus();
+    return succeeded_;
+}
+
+void Window::cmdDone_Click() {
+    TV_PROC("pr1PayProcess_cmdDone_Click");
+    accept();
+}
+
+void Window::reject() {
+    // Escape and the window manager's close do nothing until the build is over.
+    if (finished_) QDialog::reject();
+}
+
+bool RunModal(QWidget* parent) {
+    Window window(parent);
+    window.exec();
+    return window.Succeeded();
+}
+
+} // namespace pr1PayProcess

@@ -1,0 +1,147 @@
+#include "windows/cycle/pr4PayCalc.h"
+
+#include "engine/core/LogError.h"
+#include "engine/core/Progress.h"
+#include "engine/cycle/PayrollCalculation.h"
+#include "engine/cycle/TaxComputation.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace pr4PayCalc {
+
+namespace {
+// The calculation's progress: each phase names itself in the banner and runs the bar from
+// empty to full. The window is repainted as it goes; the operator's input waits.
+class CalcProgress : public Progress {
+  public:
+    CalcProgress(QLabel* banner, QProgressBar* bar) : banner_(banner), bar_(bar) {}
+    void Start(const QString& what, int total) override {
+        banner_->setText(what);
+        bar_->setRange(0, qMax(total, 1));
+        bar_->setValue(0);
+        Repaint();
+    }
+    void Step(int done) override {
+        bar_->setValue(done);
+        Repaint();
+    }
+    void Finish() override {
+        bar_->setValue(bar_->maximum());
+        Repaint();
+    }
+
+  private:
+    static void Repaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+    QLabel* banner_;
+    QProgressBar* bar_;
+};
+
+// Restores the pointer on every way out.
+struct Hourglass {
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+Window::Window(QWidget* parent) : ChildWindow(WindowName, parent) {
+    TV_PROC("pr4PayCalc_Form_Load");
+    setWindowTitle(Caption);
+
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setWordWrap(true);
+    Label2->setMinimumHeight(ChildWindow::TwipsToPixels(700));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(13.5);
+    font.setBold(true);
+    font.setItalic(true);
+    Label2->setFont(font);
+
+    cmdProcess = new QPushButton(QStringLiteral("PROCESS"), this);
+    cmdProcess->setObjectName(QStringLiteral("cmdProcess"));
+    cmdProcess->setDefault(true);
+    connect(cmdProcess, &QPushButton::clicked, this, &Window::cmdProcess_Click);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    connect(cmdCancel, &QPushButton::clicked, this, &Window::cmdCancel_Click);
+    // Cancel is the window's cancel button.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (cmdCancel->isVisible()) cmdCancel_Click();
+    });
+
+    lblProgress = new QLabel(QStringLiteral("PROGRESS"), this);
+    lblProgress->setObjectName(QStringLiteral("lblProgress"));
+    lblProgress->setVisible(false);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setVisible(false);
+
+    // The buttons and, once PROCESS is pressed, the progress share the space below the banner:
+    // the progress shows where the buttons were.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdProcess);
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label2, 1);
+    layout->addWidget(lblProgress);
+    layout->addWidget(ProgressBar1);
+    layout->addLayout(buttons);
+
+    SetPlacement(0, 0, 2985, 7965);
+
+    QDate period;
+    try {
+        period = LoadSettings().periodEndingDate;
+    } catch (const TolvarError&) {
+        // The banner then names no date; PROCESS reads the settings again and reports.
+    }
+    Label2->setText(ReadyText(period));
+}
+
+QString Window::ReadyText(const QDate& periodEndingDate) {
+    return QStringLiteral("Ready to Process Payroll for ") +
+           (periodEndingDate.isValid() ? periodEndingDate.toString(QStringLiteral("MM/dd/yyyy")) : QString());
+}
+
+void Window::cmdProcess_Click() {
+    TV_PROC("pr4PayCalc_cmdProcess_Click");
+    if (running_) return;
+    running_ = true;
+    {
+        Hourglass hourglass;
+        cmdProcess->setVisible(false);
+        cmdCancel->setVisible(false);
+        lblProgress->setVisible(true);
+        ProgressBar1->setVisible(true);
+        try {
+            CalcProgress progress(Label2, ProgressBar1);
+            Calculate(progress); // each phase reports its own failure
+        } catch (const TolvarError& e) {
+            ShowError(QStringLiteral("Payroll Process Error"), MsgStyle::Critical, Caption, &e);
+        }
+    }
+    running_ = false;
+    Unload();
+}
+
+void Window::cmdCancel_Click() {
+    TV_PROC("pr4PayCalc_cmdCancel_Click");
+    Unload();
+}
+
+Window* Open() {
+    return ChildWindow::ShowOnce<Window>(WindowName);
+}
+
+} // namespace pr4PayCalc

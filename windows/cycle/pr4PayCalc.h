@@ -1,0 +1,45 @@
+#pragma once
+// pr4PayCalc: "Calculate Payroll", row 3 of the cycle grid. A banner names the period to be
+// calculated; PROCESS runs both phases of the calculation (cycle/PayrollCalculation.h,
+// cycle/TaxComputation.h) with the banner naming the phase and a progress bar following the
+// employees and then the checks, and closes the window when they are done.
+#include "windows/app/ChildWindow.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace pr4PayCalc {
+
+inline const QString WindowName = QStringLiteral("pr4PayCalc");
+
+class Window : public ChildWindow {
+    Q_OBJECT
+  public:
+    explicit Window(QWidget* parent = nullptr);
+
+    // "Ready to Process Payroll for " and the period ending date.
+    static QString ReadyText(const QDate& periodEndingDate);
+
+    void cmdProcess_Click();
+    void cmdCancel_Click();
+    // Whether PROCESS is running (the window cannot be closed meanwhile).
+    bool Running() const { return running_; }
+
+    QLabel* Label2;
+    QPushButton* cmdProcess;
+    QPushButton* cmdCancel;
+    QLabel* lblProgress;
+    QProgressBar* ProgressBar1;
+
+  protected:
+    bool QueryUnload() override { return !running_; }
+
+  private:
+    bool running_ = false;
+};
+
+// The cycle grid's row 3: the one calculation window, brought to the front when open.
+Window* Open();
+
+} // namespace pr4PayCalc

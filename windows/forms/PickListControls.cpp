@@ -1,0 +1,112 @@
+#include "windows/forms/PickListControls.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+namespace TolvarGlobal {
+
+bool IsKeyedList(const QWidget* list) {
+    return list && list->property("Tag").toString() == QLatin1String("FP");
+}
+
+QWidget* ListControl(QWidget* frm, const QString& name) {
+    if (!frm) return nullptr;
+    if (frm->objectName() == name) return frm;
+    return frm->findChild<QWidget*>(name);
+}
+
+void FillList(QWidget* list, const PickLists::Rows& rows) {
+    if (!list) return;
+    const QSignalBlocker quiet(list);
+    if (auto* combo = qobject_cast<QComboBox*>(list)) {
+        combo->clear();
+        for (const PickLists::Row& row : rows)
+            combo->addItem(row.text, row.key);
+        combo->setCurrentIndex(-1);
+    } else if (auto* box = qobject_cast<QListWidget*>(list)) {
+        box->clear();
+        for (const PickLists::Row& row : rows) {
+            auto* item = new QListWidgetItem(row.text, box);
+            item->setData(Qt::UserRole, row.key);
+        }
+        box->setCurrentRow(-1);
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(list)) {
+        tree->clear();
+        QList<QTreeWidgetItem*> items;
+        for (const PickLists::Row& row : rows) {
+            auto* item = new QTreeWidgetItem;
+            item->setText(0, row.text);
+            item->setData(0, Qt::UserRole, row.key);
+            if (tree->columnCount() > 1) item->setText(1, row.key.toString());
+            items << item;
+        }
+        tree->addTopLevelItems(items);
+        tree->setCurrentItem(nullptr);
+    }
+}
+
+void GetCompanies(QWidget* frm) {
+    QWidget* list = ListControl(frm, QStringLiteral("lstCompanies"));
+    if (!list) return;
+    FillList(list, PickLists::Companies(IsKeyedList(list)));
+}
+
+void GetDepartments(QWidget* frm, int companyNumber) {
+    QWidget* list = ListControl(frm, QStringLiteral("lstDepartments"));
+    if (!list) return;
+    FillList(list, PickLists::Departments(companyNumber));
+    if (auto* combo = qobject_cast<QComboBox*>(list); combo && combo->isEditable()) {
+        const QSignalBlocker quiet(combo);
+        combo->setEditText(QString());
+    }
+}
+
+void GetEmployees(QWidget* frm, bool byId) {
+    QWidget* list = ListControl(frm, QStringLiteral("lstEmployees"));
+    if (!list) return;
+    FillList(list, PickLists::Employees(byId, IsKeyedList(list)));
+}
+
+void GetStates(QWidget* frm) {
+    FillList(ListControl(frm, QStringLiteral("lstStates")), PickLists::States());
+}
+
+void GetUnions(QWidget* frm) {
+    FillList(ListControl(frm, QStringLiteral("lstUnions")), PickLists::Unions());
+}
+
+void GetTaxTables(QWidget* frm, QWidget* list) {
+    FillList(list ? list : ListControl(frm, QStringLiteral("lstTaxtables")), PickLists::TaxTables());
+}
+
+void GetAdjustments(QWidget* frm, std::optional<int> employeeNumber) {
+    FillList(ListControl(frm, QStringLiteral("lstAdjustments")), PickLists::Adjustments(employeeNumber));
+}
+
+void getAccounts(QWidget* list, int order, const QString& majorCategory) {
+    if (!list) return;
+    FillList(list, PickLists::Accounts(IsKeyedList(list), order, majorCategory));
+}
+
+QString SearchList(QWidget* list, const QString& text, int col) {
+    PickLists::Rows rows;
+    if (auto* combo = qobject_cast<QComboBox*>(list)) {
+        for (int i = 0; i < combo->count(); ++i)
+            rows << PickLists::Row{combo->itemText(i), combo->itemData(i)};
+    } else if (auto* box = qobject_cast<QListWidget*>(list)) {
+        for (int i = 0; i < box->count(); ++i)
+            rows << PickLists::Row{box->item(i)->text(), box->item(i)->data(Qt::UserRole)};
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(list)) {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            rows << PickLists::Row{tree->topLevelItem(i)->text(0),
+                                   tree->topLevelItem(i)->data(0, Qt::UserRole)};
+    }
+    const int found = PickLists::Find(rows, text);
+    if (found < 0) return QString();
+    return col == 0 ? rows[found].text : rows[found].key.toString();
+}
+
+} // namespace TolvarGlobal

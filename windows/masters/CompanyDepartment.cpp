@@ -1,0 +1,263 @@
+#include "windows/masters/CompanyDepartment.h"
+
+#include "engine/core/LogError.h"
+#include "engine/masters/CompanyMaintenance.h"
+#include "engine/masters/MasterGlobals.h"
+#include "windows/forms/PickListControls.h"
+#include "windows/masters/CompanyDetail.h"
+#include "windows/masters/DepartmentDetail.h"
+#include "windows/masters/MasterForm.h"
+#include "windows/masters/MoveDpt.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+const QString kRefusalTitle = QStringLiteral("Brenmar");
+
+int RowNumber(const QListWidget* list) {
+    const QListWidgetItem* item = list->currentItem();
+    if (!item || !item->isSelected()) return -1;
+    const QVariant key = item->data(Qt::UserRole);
+    return key.isValid() ? key.toInt() : CompanyMaintenance::NumberOfRow(item->text());
+}
+} // namespace
+
+CompanyDepartment::CompanyDepartment(QWidget* parent)
+    : ChildWindow(QStringLiteral("CompanyDepartment"), parent) {
+    TV_PROC("CompanyDepartment_Form_Load");
+    setWindowTitle(Caption);
+    lstCompanies = new QListWidget(this);
+    lstCompanies->setObjectName(QStringLiteral("lstCompanies"));
+    lstDepartments = new QListWidget(this);
+    lstDepartments->setObjectName(QStringLiteral("lstDepartments"));
+    for (QListWidget* list : {lstCompanies, lstDepartments}) {
+        list->setFont(QFont(QStringLiteral("Courier New"), 9));
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+
+    static const char* const captions[8] = {"Add New Company", "Remove Company",    "Add Department",
+                                            "Move Department", "Remove Department", "EXIT",
+                                            "Edit Department", "Edit Company"};
+    for (int i = 0; i < 8; ++i) {
+        cmdCompanyDepartment[i] = MasterForm::NewButton(
+            this, QStringLiteral("cmdCompanyDepartment_%1").arg(i), QString::fromLatin1(captions[i]));
+        connect(cmdCompanyDepartment[i], &QPushButton::clicked, this,
+                [this, i] { cmdCompanyDepartment_Click(i); });
+    }
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Companies")), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Departments")), 0, 1);
+    grid->addWidget(lstCompanies, 1, 0);
+    grid->addWidget(lstDepartments, 1, 1);
+    auto* companyButtons = new QGridLayout;
+    companyButtons->addWidget(cmdCompanyDepartment[0], 0, 0);
+    companyButtons->addWidget(cmdCompanyDepartment[7], 0, 1);
+    companyButtons->addWidget(cmdCompanyDepartment[1], 1, 0);
+    companyButtons->addWidget(cmdCompanyDepartment[5], 1, 1);
+    auto* departmentButtons = new QGridLayout;
+    departmentButtons->addWidget(cmdCompanyDepartment[2], 0, 0);
+    departmentButtons->addWidget(cmdCompanyDepartment[6], 0, 1);
+    departmentButtons->addWidget(cmdCompanyDepartment[3], 1, 0);
+    departmentButtons->addWidget(cmdCompanyDepartment[4], 1, 1);
+    grid->addLayout(companyButtons, 2, 0);
+    grid->addLayout(departmentButtons, 2, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+
+    // Moving through the company list by keyboard or mouse shows its departments; Enter or a
+    // double-click edits the row.
+    connect(lstCompanies, &QListWidget::itemSelectionChanged, this, [this] { lstCompanies_Click(); });
+    connect(lstCompanies, &QListWidget::itemActivated, this, [this] { lstCompanies_DblClick(); });
+    connect(lstDepartments, &QListWidget::itemActivated, this, [this] { lstDepartments_DblClick(); });
+    MasterForm::BindKeys(this, nullptr, cmdCompanyDepartment[5]);
+
+    MasterForm::Place(this, 0, 0, 4545, 8265);
+    lstDepartments->clear();
+    LoadCompanies();
+}
+
+CompanyDepartment* CompanyDepartment::Instance() {
+    return dynamic_cast<CompanyDepartment*>(ChildWindow::Find(QStringLiteral("CompanyDepartment")));
+}
+
+int CompanyDepartment::ChosenCompany() const {
+    return RowNumber(lstCompanies);
+}
+int CompanyDepartment::ChosenDepartment() const {
+    return RowNumber(lstDepartments);
+}
+
+void CompanyDepartment::LoadCompanies() {
+    TV_PROC("CompanyDepartment_LoadCompanies");
+    const int chosen = ChosenCompany();
+    {
+        const QSignalBlocker quiet(lstCompanies);
+        TolvarGlobal::GetCompanies(this);
+        for (int row = 0; row < lstCompanies->count(); ++row)
+            if (lstCompanies->item(row)->data(Qt::UserRole).toInt() == chosen && chosen >= 0) {
+                lstCompanies->setCurrentRow(row);
+                lstCompanies->item(row)->setSelected(true);
+            }
+    }
+    LoadDepartments();
+}
+
+void CompanyDepartment::LoadDepartments() {
+    TV_PROC("CompanyDepartment_LoadDepartments");
+    const int chosenDepartment = ChosenDepartment();
+    const QSignalBlocker quiet(lstDepartments);
+    lstDepartments->clear();
+    const int company = ChosenCompany();
+    if (company < 0) return;
+    try {
+        for (const auto& row : CompanyMaintenance::DepartmentRows(company)) {
+            auto* item = new QListWidgetItem(row.text, lstDepartments);
+            item->setData(Qt::UserRole, row.key);
+            if (row.key == chosenDepartment) {
+                lstDepartments->setCurrentItem(item);
+                item->setSelected(true);
+            }
+        }
+    } catch (const TolvarError& e) {
+        ShowError(QStringLiteral("Error while reading Department table: "), MsgStyle::Critical, Caption, &e);
+    }
+}
+
+void CompanyDepartment::lstCompanies_Click() {
+    LoadDepartments();
+}
+
+void CompanyDepartment::lstCompanies_DblClick() {
+    EditCompany();
+}
+
+void CompanyDepartment::lstDepartments_DblClick() {
+    EditDepartment();
+}
+
+void CompanyDepartment::cmdCompanyDepartment_Click(int index) {
+    TV_PROC("CompanyDepartment_cmdCompanyDepartment_Click");
+    switch (index) {
+    case 0:
+        AddCompany();
+        break;
+    case 1:
+        RemoveCompany();
+        break;
+    case 2:
+        AddDepartment();
+        break;
+    case 3:
+        MoveDepartment();
+        break;
+    case 4:
+        RemoveDepartment();
+        break;
+    case 5:
+        Unload();
+        break;
+    case 6:
+        EditDepartment();
+        break;
+    case 7:
+        EditCompany();
+        break;
+    }
+}
+
+void CompanyDepartment::AddCompany() {
+    if (ChildWindow* open = ChildWindow::Find(QStringLiteral("CompanyDetail"))) open->Unload();
+    TolvarGlobal::NewRecord = true;
+    auto* detail = new CompanyDetail(-1);
+    detail->SetTopLeft(Top(), Left());
+    detail->ShowChild();
+}
+
+void CompanyDepartment::EditCompany() {
+    const int company = ChosenCompany();
+    if (company < 0) {
+        ShowError(QStringLiteral("You must select an Company to edit."), MsgStyle::OK, kRefusalTitle);
+        return;
+    }
+    if (ChildWindow* open = ChildWindow::Find(QStringLiteral("CompanyDetail"))) open->Unload();
+    TolvarGlobal::NewRecord = false;
+    auto* detail = new CompanyDetail(company);
+    if (!detail->Loaded()) {
+        delete detail;
+        return;
+    }
+    detail->SetTopLeft(Top(), Left());
+    detail->ShowChild();
+}
+
+void CompanyDepartment::RemoveCompany() {
+    const int company = ChosenCompany();
+    if (company < 0) {
+        ShowError(QStringLiteral("You must select an Company to remove."), MsgStyle::OK, kRefusalTitle);
+        return;
+    }
+    if (CompanyMaintenance::RemoveCompany(company)) {
+        LoadCompanies();
+        lstDepartments->clear();
+    }
+}
+
+void CompanyDepartment::AddDepartment() {
+    const int company = ChosenCompany();
+    if (company < 0) {
+        ShowError(QStringLiteral("You must select a Company to which to add a Department."), MsgStyle::OK,
+                  kRefusalTitle);
+        return;
+    }
+    if (ChildWindow* open = ChildWindow::Find(QStringLiteral("DepartmentDetail"))) open->Unload();
+    TolvarGlobal::NewRecord = true;
+    auto* detail = new DepartmentDetail(company, -1);
+    if (!detail->Loaded()) {
+        delete detail;
+        return;
+    }
+    detail->SetTopLeft(Top(), Left());
+    detail->ShowChild();
+    LoadDepartments();
+}
+
+void CompanyDepartment::EditDepartment() {
+    const int department = ChosenDepartment();
+    if (department < 0) {
+        ShowError(QStringLiteral("You must select a Department to edit."), MsgStyle::OK, kRefusalTitle);
+        return;
+    }
+    if (ChildWindow* open = ChildWindow::Find(QStringLiteral("DepartmentDetail"))) open->Unload();
+    TolvarGlobal::NewRecord = false;
+    auto* detail = new DepartmentDetail(ChosenCompany(), department);
+    if (!detail->Loaded()) {
+        delete detail;
+        return;
+    }
+    detail->SetTopLeft(Top(), Left());
+    detail->ShowChild();
+}
+
+void CompanyDepartment::MoveDepartment() {
+    const int department = ChosenDepartment();
+    if (department < 0) {
+        ShowError(QStringLiteral("You must select a Department to move."), MsgStyle::OK, kRefusalTitle);
+        return;
+    }
+    MoveDpt dialog(department, this);
+    if (dialog.Loaded()) dialog.exec();
+    LoadDepartments();
+}
+
+void CompanyDepartment::RemoveDepartment() {
+    const int department = ChosenDepartment();
+    if (department < 0) {
+        ShowError(QStringLiteral("You must select a Department to remove."), MsgStyle::OK, kRefusalTitle);
+        return;
+    }
+    if (CompanyMaintenance::RemoveDepartment(department)) LoadDepartments();
+}

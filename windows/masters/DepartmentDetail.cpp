@@ -1,0 +1,112 @@
+#include "windows/masters/DepartmentDetail.h"
+
+#include "Vantry.h"
+#include "engine/core/LogError.h"
+#include "engine/database/Record.h"
+#include "engine/masters/CompanyMaintenance.h"
+#include "engine/masters/MasterGlobals.h"
+#include "windows/forms/FormBinding.h"
+#include "windows/masters/CompanyDepartment.h"
+#include "windows/masters/MasterForm.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+using MasterForm::Field;
+
+namespace {
+const QString kTitle = QStringLiteral("Department Detail");
+const QString kTable = QStringLiteral("Department");
+} // namespace
+
+DepartmentDetail::DepartmentDetail(int companyNumber, int departmentNumber, QWidget* parent)
+    : ChildWindow(QStringLiteral("DepartmentDetail"), parent), adding_(TolvarGlobal::NewRecord),
+      companyNumber_(companyNumber), departmentNumber_(departmentNumber) {
+    TV_PROC("DepartmentDetail_Form_Load");
+    setWindowTitle(Caption);
+    auto* grid = new QGridLayout;
+    txtDepartmentNumber =
+        MasterForm::NewField(this, "txtDepartmentNumber", "Department Number", 3, Field::Numeric);
+    MasterForm::AddRow(grid, 0, QStringLiteral("Department Number:"), txtDepartmentNumber);
+    MasterForm::AddRow(grid, 1, QStringLiteral("Name:"), MasterForm::NewField(this, "txtName", "Name", 50));
+    MasterForm::AddRow(grid, 2, QStringLiteral("Street Address:"),
+                       MasterForm::NewField(this, "txtStreetAddress", "Street Address", 50));
+    MasterForm::AddRow(grid, 3, QStringLiteral("City:"), MasterForm::NewField(this, "txtCity", "City", 50));
+    MasterForm::AddRow(grid, 4, QStringLiteral("State:"),
+                       MasterForm::NewField(this, "txtState", "State", 2, Field::Upper));
+    MasterForm::AddRow(grid, 5, QStringLiteral("Zip:"),
+                       MasterForm::NewField(this, "txtZip", "Zip", 11, Field::Numeric));
+    txtCompanyNumber = MasterForm::NewField(this, "txtCompanyNumber", "Company Number", 3, Field::Numeric);
+    txtCompanyNumber->SetEnabled(false);
+    lblCompanyName = new QLabel(this);
+    lblCompanyName->setObjectName(QStringLiteral("lblCompanyName"));
+    auto* company = new QWidget(this);
+    auto* companyRow = new QHBoxLayout(company);
+    companyRow->setContentsMargins(0, 0, 0, 0);
+    companyRow->addWidget(txtCompanyNumber);
+    companyRow->addWidget(lblCompanyName, 1);
+    MasterForm::AddRow(grid, 6, QStringLiteral("Company Number:"), company);
+    grid->setColumnStretch(1, 1);
+
+    cmdSave = MasterForm::NewButton(this, "cmdSave", QStringLiteral("SAVE"));
+    cmdExit = MasterForm::NewButton(this, "cmdExit", QStringLiteral("EXIT"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdExit);
+    auto* page = new QVBoxLayout(this);
+    page->addLayout(grid);
+    page->addStretch();
+    page->addLayout(buttons);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+    MasterForm::BindKeys(this, nullptr, cmdExit);
+
+    MasterForm::Place(this, 0, 0, 3585, 7020);
+    txtDepartmentNumber->SetEnabled(true);
+    try {
+        if (adding_) {
+            if (!CompanyMaintenance::ReadCompany(companyNumber_))
+                throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
+            txtCompanyNumber->SetText(QString::number(companyNumber_));
+        } else {
+            const std::optional<Record> row = CompanyMaintenance::ReadDepartment(departmentNumber_);
+            if (!row) throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
+            Lathmere::move_tbl_scr(*row, this);
+            companyNumber_ = row->Value(QStringLiteral("Company Number")).toInt();
+            txtDepartmentNumber->SetEnabled(false);
+        }
+        lblCompanyName->setText(CompanyMaintenance::CompanyName(companyNumber_));
+    } catch (const TolvarError& e) {
+        ShowError(adding_ ? QStringLiteral("Error locating Company: ")
+                          : QStringLiteral("Error while reading Department table: "),
+                  MsgStyle::Critical, kTitle, &e);
+        loaded_ = false;
+    }
+}
+
+void DepartmentDetail::cmdSave_Click() {
+    TV_PROC("DepartmentDetail_cmdSave_Click");
+    try {
+        Record record(kTable);
+        Lathmere::move_scr_tbl(record, this);
+        if (adding_)
+            CompanyMaintenance::AddDepartment(record, companyNumber_);
+        else
+            CompanyMaintenance::UpdateDepartment(departmentNumber_, record);
+    } catch (const TolvarError& e) {
+        if (e.Number() == ErrorNumber::DuplicateKey)
+            ShowError(e.Description(), MsgStyle::OK, kTitle);
+        else
+            ShowError(QStringLiteral("Error while saving Department: "), MsgStyle::Critical, kTitle, &e);
+        return;
+    }
+    if (CompanyDepartment* list = CompanyDepartment::Instance()) list->LoadDepartments();
+    Unload();
+}
+
+void DepartmentDetail::cmdExit_Click() {
+    Unload();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// DepartmentDetail ("Department"): one department's fields. Adding (NewRecord set when it
+// opens) puts a new department into the given company; editing keeps the department's
+// number and company (both fields disabled).
+#include "windows/app/ChildWindow.h"
+
+class QLabel;
+class QPushButton;
+class Vantry;
+
+class DepartmentDetail : public ChildWindow {
+    Q_OBJECT
+  public:
+    static inline const QString Caption = QStringLiteral("Department");
+    DepartmentDetail(int companyNumber, int departmentNumber, QWidget* parent = nullptr);
+
+    bool Loaded() const { return loaded_; }
+    bool Adding() const { return adding_; }
+    void cmdSave_Click();
+    void cmdExit_Click();
+
+    Vantry* txtDepartmentNumber;
+    Vantry* txtCompanyNumber;
+    QLabel* lblCompanyName;
+    QPushButton* cmdSave;
+    QPushButton* cmdExit;
+
+  private:
+    bool adding_;
+    bool loaded_ = true;
+    int companyNumber_;
+    int departmentNumber_;
+};

@@ -1,0 +1,222 @@
+#include "windows/masters/Payrates.h"
+
+#include "engine/core/LogError.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/masters/MasterGlobals.h"
+#include "windows/forms/DatePicker.h"
+#include "windows/forms/GridCells.h"
+#include "windows/forms/PickListControls.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using PayRateMaintenance::PayRateRow;
+
+Payrates::Payrates(QWidget* parent)
+    : ChildWindow(QStringLiteral("Payrates"), parent), employeeNumber_(TolvarGlobal::CurrentEmployeeNumber) {
+    TV_PROC("Payrates_Form_Load");
+    setWindowTitle(DesignCaption + QLatin1Char(' ') + TolvarGlobal::CurrentEmployeeName);
+
+    grdRates = new QTableWidget(0, 8, this);
+    grdRates->setObjectName(QStringLiteral("grdRates"));
+    grdRates->setHorizontalHeaderLabels({QStringLiteral("Company"), QStringLiteral("Department"),
+                                         QStringLiteral("PayType"), QStringLiteral("StartDate"),
+                                         QStringLiteral("EndDate"), QStringLiteral("RateCode"),
+                                         QStringLiteral("Hours"), QStringLiteral("Amount")});
+    grdRates->setItemDelegateForColumn(ColHours,
+                                       new GridCells::NumberDelegate(2, -99999999.99, 99999999.99, grdRates));
+    grdRates->setItemDelegateForColumn(
+        ColAmount, new GridCells::NumberDelegate(4, -99999999.9999, 99999999.9999, grdRates));
+    grdRates->setSelectionMode(QAbstractItemView::SingleSelection);
+    const int widths[] = {130, 115, 100, 105, 105, 80, 65, 85};
+    for (int c = 0; c < 8; ++c)
+        grdRates->setColumnWidth(c, widths[c]);
+    int needed = 40; // row numbers, frame and scroll bar
+    for (int w : widths)
+        needed += w;
+    grdRates->setMinimumWidth(needed);
+    connect(grdRates, &QTableWidget::itemChanged, this, [this] { KeepBlankRowBelow(); });
+
+    cmdDelete = new QPushButton(QStringLiteral("DELETE RATE"), this);
+    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
+    cmdSave = new QPushButton(QStringLiteral("SAVE"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdCancel = new QPushButton(QStringLiteral("CANCEL"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    connect(cmdDelete, &QPushButton::clicked, this, &Payrates::cmdDelete_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &Payrates::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &Payrates::cmdCancel_Click);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdDelete);
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grdRates);
+    layout->addLayout(buttons);
+
+    for (QListWidget** list : {&lstCompanies, &lstDepartments}) {
+        *list = new QListWidget(this);
+        (*list)->setProperty("Tag", QStringLiteral("FP"));
+        (*list)->hide();
+    }
+    lstCompanies->setObjectName(QStringLiteral("lstCompanies"));
+    lstDepartments->setObjectName(QStringLiteral("lstDepartments"));
+
+    SetPlacement(0, 0, 4425, 11055);
+    resize(size().expandedTo(layout->sizeHint()));
+    companies_ = PickLists::Companies(true);
+    TolvarGlobal::FillList(lstCompanies, companies_);
+    Form_Activate();
+}
+
+void Payrates::Form_Activate() {
+    TV_PROC("Payrates_Form_Activate");
+    const QSignalBlocker quiet(grdRates);
+    grdRates->setRowCount(0);
+    try {
+        for (const PayRateRow& rate :
+             PayRateMaintenance::LoadPayRates(TolvarGlobal::gConnection, employeeNumber_))
+            AddRow(rate);
+    } catch (const TolvarError& e) {
+        ShowError(QStringLiteral("The pay rates could not be read."), MsgStyle::Critical, windowTitle(), &e);
+    }
+    AddRow(PayRateRow{});
+    grdRates->setCurrentCell(0, 0);
+}
+
+void Payrates::AddRow(const PayRateRow& rate) {
+    const int row = grdRates->rowCount();
+    grdRates->insertRow(row);
+    QComboBox* company = GridCells::SetComboCell(grdRates, row, ColCompany, companies_);
+    GridCells::SelectKey(company, rate.companyNumber);
+    FillDepartments(row, rate.companyNumber);
+    GridCells::SelectKey(GridCells::ComboCell(grdRates, row, ColDepartment), rate.departmentNumber);
+    GridCells::SetCodeCell(grdRates, row, ColPayType, PayRateMaintenance::PayTypeNames())
+        ->setCurrentIndex(rate.payType - 1);
+    GridCells::SetDateCell(grdRates, row, ColStartDate, rate.startDate);
+    GridCells::SetDateCell(grdRates, row, ColEndDate, rate.endDate);
+    GridCells::SetCodeCell(grdRates, row, ColRateCode, PayRateMaintenance::RateCodeNames())
+        ->setCurrentIndex(int(QStringLiteral("HS").indexOf(rate.rateCode)));
+    const bool blank = rate.IsBlank();
+    GridCells::SetNumberCell(grdRates, row, ColHours, blank ? QVariant() : QVariant(rate.hours));
+    GridCells::SetNumberCell(grdRates, row, ColAmount, blank ? QVariant() : QVariant(rate.amount));
+
+    connect(company, &QComboBox::activated, this,
+            [this, company] { grdRates_CompanyCloseUp(RowOf(company)); });
+    for (int c : {ColDepartment, ColPayType, ColRateCode})
+        connect(GridCells::ComboCell(grdRates, row, c), &QComboBox::activated, this,
+                [this] { KeepBlankRowBelow(); });
+    for (int c : {ColStartDate, ColEndDate})
+        connect(static_cast<DatePicker*>(grdRates->cellWidget(row, c)), &QDateEdit::dateChanged, this,
+                [this] { KeepBlankRowBelow(); });
+}
+
+int Payrates::RowOf(const QWidget* widget) const {
+    for (int r = 0; r < grdRates->rowCount(); ++r)
+        for (int c = 0; c < grdRates->columnCount(); ++c)
+            if (grdRates->cellWidget(r, c) == widget) return r;
+    return -1;
+}
+
+void Payrates::FillDepartments(int row, int companyNumber) {
+    // Departments are keyed lists of the row's own company, so two departments of the same
+    // name in different companies are never mistaken for each other.
+    const PickLists::Rows departments =
+        companyNumber != 0 ? PickLists::Departments(companyNumber) : PickLists::Rows{};
+    TolvarGlobal::FillList(lstDepartments, departments);
+    QComboBox* combo = GridCells::SetComboCell(grdRates, row, ColDepartment, departments);
+    combo->setEnabled(companyNumber != 0);
+}
+
+void Payrates::grdRates_CompanyCloseUp(int row) {
+    TV_PROC("Payrates_grdRates_ComboCloseUp");
+    if (row < 0) return;
+    const int company = GridCells::ChosenKey(GridCells::ComboCell(grdRates, row, ColCompany)).toInt();
+    FillDepartments(row, company);
+    QComboBox* department = GridCells::ComboCell(grdRates, row, ColDepartment);
+    if (department->count() > 0) department->setCurrentIndex(0);
+    KeepBlankRowBelow();
+}
+
+void Payrates::KeepBlankRowBelow() {
+    const QList<PayRateRow> rows = GridRows();
+    if (rows.isEmpty() || !rows.last().IsBlank()) {
+        const QSignalBlocker quiet(grdRates);
+        AddRow(PayRateRow{});
+    }
+}
+
+QList<PayRateRow> Payrates::GridRows() const {
+    QList<PayRateRow> rows;
+    for (int r = 0; r < grdRates->rowCount(); ++r) {
+        PayRateRow rate;
+        rate.companyNumber = GridCells::ChosenKey(GridCells::ComboCell(grdRates, r, ColCompany)).toInt();
+        rate.departmentNumber =
+            GridCells::ChosenKey(GridCells::ComboCell(grdRates, r, ColDepartment)).toInt();
+        rate.payType = GridCells::ComboCell(grdRates, r, ColPayType)->currentIndex() + 1;
+        rate.startDate = GridCells::DateCell(grdRates, r, ColStartDate);
+        rate.endDate = GridCells::DateCell(grdRates, r, ColEndDate);
+        rate.rateCode = GridCells::ComboCell(grdRates, r, ColRateCode)->currentText().left(1);
+        rate.hours = GridCells::NumberCell(grdRates, r, ColHours);
+        rate.amount = GridCells::NumberCell(grdRates, r, ColAmount);
+        rows << rate;
+    }
+    return rows;
+}
+
+void Payrates::cmdDelete_Click() {
+    TV_PROC("Payrates_cmdDelete_Click");
+    const int row = grdRates->currentRow();
+    if (row < 0) return;
+    if (ShowError(QStringLiteral("Are you sure you want to delete this payrate?"), MsgStyle::YesNo,
+                  windowTitle()) != MsgAnswer::Yes)
+        return;
+    grdRates->removeRow(row);
+    KeepBlankRowBelow();
+}
+
+void Payrates::cmdSave_Click() {
+    TV_PROC("Payrates_cmdSave_Click");
+    PayRateMaintenance::SaveResult result;
+    try {
+        result = PayRateMaintenance::SavePayRates(TolvarGlobal::gConnection, employeeNumber_, GridRows());
+    } catch (const TolvarError& e) {
+        ShowError(QStringLiteral("The pay rates were not saved; the stored rates are unchanged."),
+                  MsgStyle::Critical, windowTitle(), &e);
+        return;
+    }
+    if (!result.skipped.isEmpty()) {
+        // The complete rows are stored; the window stays open so the others can be finished.
+        ShowError(QStringLiteral("%1 pay rate(s) saved. These rows were not saved: %2")
+                      .arg(result.stored)
+                      .arg(result.Describe()),
+                  MsgStyle::OK, windowTitle());
+        return;
+    }
+    Unload();
+}
+
+void Payrates::cmdCancel_Click() {
+    Unload();
+}
+
+Payrates* OpenPayrates(QWidget* parent) {
+    if (auto* open = qobject_cast<Payrates*>(ChildWindow::Find(QStringLiteral("Payrates")))) {
+        open->BringToFront();
+        if (open->EmployeeNumber() != TolvarGlobal::CurrentEmployeeNumber)
+            ShowError(
+                QStringLiteral("The pay rates of another employee are open. Save or cancel them first."),
+                MsgStyle::OK, open->windowTitle());
+        return open;
+    }
+    auto* window = new Payrates(parent);
+    window->ShowChild();
+    return window;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// frmPayTransactions ("PR Transactions for:"): one employee's pay transactions of the run in a
+// grid, changed, added and deleted, and saved as a whole. Opened modally from the transaction
+// list; any of its buttons sets NoNewReport, so the list is written again into its viewer.
+#include "engine/reports/PayTransactionEntry.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class frmPayTransactions : public QDialog {
+    Q_OBJECT
+  public:
+    explicit frmPayTransactions(QWidget* parent = nullptr);
+
+    // Loads the employee's transactions (employee number 0: an empty window).
+    void SetEmployee(qint64 employeeNumber);
+    void HideAdjustments();
+
+    void Cmd_Click(int index); // 0 SAVE, 1 DELETE, 2 EXIT
+    // The grid's rows as transactions (rows without a company or department keep 0).
+    PayTransactionEntry::Transactions FromGrid() const;
+    void AddRateRow(const PayTransactionEntry::PayLine& line);
+
+    QTableWidget* grdRates;
+    QTableWidget* grdAdjustments;
+    QLabel* lblAdjustments;
+
+  private:
+    void FillDepartments(QComboBox* box, qint64 company) const;
+    void grdRates_LeaveCell(int row, int column);
+
+    qint64 employee_ = 0;
+    QList<PayTransactionEntry::AdjustmentLine> adjustments_;
+    QList<QPair<qint64, QString>> companies_;
+};
