@@ -4,6 +4,7 @@
 #include "engine/core/TolvarGlobal.h"
 #include "engine/database/DemoData.h"
 #include "engine/database/Schema.h"
+#include "engine/masters/SiblingImport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -116,6 +117,16 @@ int Init(QStringList args) {
         Out() << "Created " << TolvarGlobal::PayrollDatabasePath << " with the demo data";
         if (employees > 0) Out() << " and " << employees << " generated employees";
         Out() << Qt::endl;
+        // A sample Brenmar database beside it, to try import-sibling on; a real one is left alone.
+        const QString sibling = TolvarGlobal::DataFolder + QLatin1String(TolvarGlobal::SiblingFileName);
+        if (!QFileInfo::exists(sibling)) {
+            try {
+                SiblingImport::WriteSampleSibling(sibling);
+                Out() << "Created the sample Brenmar database " << sibling << Qt::endl;
+            } catch (const TolvarError& e) {
+                Err() << "The sample Brenmar database was not made: " << e.Description() << Qt::endl;
+            }
+        }
         return Success;
     }
     Out() << "Created " << TolvarGlobal::PayrollDatabasePath << Qt::endl;

@@ -4,6 +4,7 @@
 #include "engine/core/TolvarGlobal.h"
 #include "engine/database/DemoData.h"
 #include "engine/database/Schema.h"
+#include "engine/masters/SiblingImport.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,15 @@ bool CreateNewPayrollDatabase(const QString& path, bool demo) {
         QFile::remove(path + QStringLiteral("-wal"));
         QFile::remove(path + QStringLiteral("-shm"));
         throw;
+    }
+    // A sample Brenmar database beside the demo, to try the import on; a real one is left alone
+    // and a sample that cannot be written is simply not there.
+    const QString sibling = folder + QLatin1Char('/') + QLatin1String(SiblingFileName);
+    if (!QFileInfo::exists(sibling)) {
+        try {
+            SiblingImport::WriteSampleSibling(sibling);
+        } catch (const TolvarError&) {
+        }
     }
     return true;
 }

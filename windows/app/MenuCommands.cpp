@@ -11,11 +11,14 @@
 #include "windows/masters/TaxTableList.h"
 #include "windows/masters/Unions.h"
 #include "windows/masters/frmControl.h"
+#include "windows/masters/frmMaintenance.h"
 
 void RegisterMenuCommands(frmMain& main) {
     (void)main;
     main.SetCommand("payroll_cycle", [] { OpenPayCycle(); });
     main.SetCommand("tasks_company", [] { ChildWindow::ShowOnce<CompanyDepartment>("CompanyDepartment"); });
+    main.SetCommand("tasks_getCompanies", [] { frmMaintenance::Open(0); });
+    main.SetCommand("tasks_getDepartments", [] { frmMaintenance::Open(1); });
     main.SetCommand("tasks_employee", [] { ChildWindow::ShowOnce<Employees>("Employees"); });
     main.SetCommand("tasks_unions", [] { ChildWindow::ShowOnce<Unions>("Unions"); });
     main.SetCommand("tasks_adjustments", [] { OpenAdjustmentNames(); });

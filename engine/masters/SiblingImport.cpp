@@ -1,0 +1,355 @@
+#include "engine/masters/SiblingImport.h"
+
+#include "engine/core/Lathmere.h"
+#include "engine/core/LogError.h"
+#include "engine/core/Progress.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
+#include "engine/database/Schema.h"
+#include "engine/masters/CompanyMaintenance.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+#include <optional>
+
+namespace SiblingImport {
+
+namespace {
+
+// One kind's tables and column mapping, source column -> target column; the first pair is
+// the number.
+struct Mapping {
+    QString source;
+    QString target;
+    QString noun; // in the messages: "Company", "Department"
+    QList<QPair<QString, QString>> columns;
+};
+
+const Mapping& MappingOf(Kind kind) {
+    static const Mapping companies{QStringLiteral("Owner"),
+                                   QStringLiteral("Company"),
+                                   QStringLiteral("Company"),
+                                   {{QStringLiteral("Owner Number"), QStringLiteral("CompanyNumber")},
+                                    {QStringLiteral("Owner Name"), QStringLiteral("Name")},
+                                    {QStringLiteral("Address 1"), QStringLiteral("StreetAddress")},
+                                    {QStringLiteral("Address 2"), QStringLiteral("City")},
+                                    {QStringLiteral("FederalID"), QStringLiteral("FederalID")}}};
+    static const Mapping departments{
+        QStringLiteral("Building"),
+        QStringLiteral("Department"),
+        QStringLiteral("Department"),
+        {{QStringLiteral("Building Number"), QStringLiteral("Department Number")},
+         {QStringLiteral("Address 1"), QStringLiteral("Name")},
+         {QStringLiteral("Address 1"), QStringLiteral("Street Address")},
+         {QStringLiteral("Address 2"), QStringLiteral("City")},
+         {QStringLiteral("Owner Number"), QStringLiteral("Company Number")}}};
+    return kind == Kind::Companies ? companies : departments;
+}
+
+// One source row: the number as read and the values in mapping order.
+struct SourceRow {
+    QVariant number;
+    QVariantList values;
+};
+
+// Reads every row of the source table; raises when the table or a mapped column is missing.
+QList<SourceRow> ReadSource(clsConnection& sibling, const Mapping& m) {
+    TV_PROC("SiblingImport_ReadSource");
+    QSqlQuery q = Db::Exec(sibling.cn(), QStringLiteral("SELECT * FROM ") + Db::Quote(m.source));
+    const QSqlRecord shape = q.record();
+    QList<int> positions;
+    for (const auto& [from, to] : m.columns) {
+        const int position = shape.indexOf(from);
+        if (position < 0)
+            throw TolvarError(3265,
+                              QStringLiteral("The table %1 of the Brenmar database has no column \"%2\".")
+                                  .arg(m.source, from));
+        positions << position;
+    }
+    QList<SourceRow> rows;
+    while (q.next()) {
+        SourceRow row;
+        for (int position : positions)
+            row.values << q.value(position);
+        row.number = row.values.first();
+        rows << row;
+    }
+    if (q.lastError().isValid()) Db::Raise(q);
+    return rows;
+}
+
+// The number as a key, or nothing when the value is not a whole number the column can hold.
+std::optional<int> NumberOf(const QVariant& value) {
+    if (value.isNull()) return std::nullopt;
+    bool ok = false;
+    const QString text = value.toString().trimmed();
+    const int n = text.toInt(&ok);
+    if (!ok || n < -32768 || n > 32767) return std::nullopt;
+    return n;
+}
+
+// The stored values of a row for the target's columns (in mapping order); raises with the
+// reason when a value does not fit its column.
+QVariantList TargetValues(const Mapping& m, const SourceRow& row) {
+    const Schema::Table* table = Schema::FindTable(m.target);
+    QVariantList values;
+    for (qsizetype i = 0; i < m.columns.size(); ++i) {
+        const QString& column = m.columns[i].second;
+        const Schema::Column* c = table->Find(column);
+        const QVariant& v = row.values[i];
+        if (i == 0) {
+            values << *NumberOf(v);
+        } else if (c->type == Schema::ColType::Text) {
+            if (v.isNull()) {
+                values << QVariant();
+                continue;
+            }
+            const QString text = v.toString();
+            if (c->width > 0 && text.size() > c->width)
+                throw TolvarError(
+                    ErrorNumber::DatabaseError,
+                    QStringLiteral("%1 is longer than %2 characters.").arg(column).arg(c->width));
+            values << text;
+        } else {
+            const std::optional<int> n = NumberOf(v);
+            if (!v.isNull() && !n)
+                throw TolvarError(ErrorNumber::DatabaseError,
+                                  QStringLiteral("%1 \"%2\" is not a number.").arg(column, v.toString()));
+            values << (n ? QVariant(*n) : QVariant());
+        }
+    }
+    return values;
+}
+
+QString NumberText(const QVariant& number) {
+    return Lathmere::noNulls(number).trimmed();
+}
+
+QString Plural(int n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
+}
+
+// Before "Clear All Existing Records": the target numbers the source does not have, and what
+// still names them. Returns false when the operator declines.
+bool ConfirmClear(clsConnection& payroll, Kind kind, const Mapping& m, const QSet<int>& sourceNumbers) {
+    const QSqlDatabase db = payroll.cn();
+    const QString key = Db::Quote(m.columns.first().second);
+    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key, Db::Quote(m.target)));
+    QList<int> gone;
+    while (q.next())
+        if (!sourceNumbers.contains(q.value(0).toInt())) gone << q.value(0).toInt();
+    if (gone.isEmpty()) return true;
+
+    const bool companies = kind == Kind::Companies;
+    struct Reference {
+        const char* table;
+        const char* column;
+        const char* one;
+        const char* many;
+    };
+    QList<Reference> references;
+    if (companies) references << Reference{"Department", "Company Number", "department", "departments"};
+    const char* column = companies ? "CompanyNumber" : "DepartmentNumber";
+    references << Reference{"PayRates", column, "employee pay line", "employee pay lines"}
+               << Reference{"prTrans", column, "transaction of the current payroll run",
+                            "transactions of the current payroll run"}
+               << Reference{"PayToDate", column, "to-date row", "to-date rows"};
+    QStringList parts;
+    for (const Reference& r : references) {
+        QSqlQuery count(db);
+        count.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                          .arg(Db::Quote(QLatin1String(r.table)), Db::Quote(QLatin1String(r.column))));
+        int total = 0;
+        for (int number : gone) {
+            Db::Run(count, {number});
+            if (count.next()) total += count.value(0).toInt();
+            count.finish();
+        }
+        if (total > 0) parts << Plural(total, r.one, r.many);
+    }
+    if (parts.isEmpty()) return true;
+
+    QStringList names;
+    for (int number : gone)
+        names << m.noun + QStringLiteral(" #") + CompanyMaintenance::Number3(number);
+    const QString text =
+        QStringLiteral("Clearing removes %1, which the Brenmar database does not have. %2 still name %3; "
+                       "they will not be changed. Clear all existing records anyway?")
+            .arg(names.join(QStringLiteral(", ")), parts.join(QStringLiteral(", ")),
+                 gone.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+    return ShowError(text, MsgStyle::CriticalYesNo, QLatin1String(MessageTitle)) == MsgAnswer::Yes;
+}
+
+// A second connection on the sibling database for the length of one import.
+class SiblingConnection {
+  public:
+    explicit SiblingConnection(const QString& path) {
+        const int rc = connection.OpenDB(TolvarGlobal::CurrentUser, path, clsConnection::ModeDefault);
+        if (rc != 0)
+            throw TolvarError(rc, QStringLiteral("The Brenmar database %1 cannot be opened: %2")
+                                      .arg(path, connection.LastError()));
+    }
+    ~SiblingConnection() { connection.CloseDB(); }
+    clsConnection connection;
+};
+
+} // namespace
+
+QString Caption(Kind kind) {
+    return kind == Kind::Companies ? QStringLiteral("Get Companies From Brenmar")
+                                   : QStringLiteral("Get Departments From Brenmar");
+}
+
+QString SiblingDatabasePath() {
+    return TolvarGlobal::GetSetting(QStringLiteral("Brenmar"), QStringLiteral("Options"),
+                                    QStringLiteral("DefaultDataBase"))
+        .trimmed();
+}
+
+QString Result::Summary(Kind kind) const {
+    const QString what =
+        kind == Kind::Companies ? QStringLiteral("companies") : QStringLiteral("departments");
+    if (!committed) {
+        if (failed > 0)
+            return QStringLiteral("Nothing was imported: %1 could not be stored. The %2 are as they were.")
+                .arg(Plural(failed, "row", "rows"), what);
+        return QStringLiteral("Nothing was imported. The %1 are as they were.").arg(what);
+    }
+    QString text =
+        QStringLiteral("Done: %1 added, %2 updated, %3 not added.").arg(added).arg(updated).arg(skipped);
+    if (cleared > 0) text += QStringLiteral(" %1 existing %2 cleared first.").arg(cleared).arg(what);
+    return text;
+}
+
+Result Import(clsConnection& payroll, const QString& siblingPath, Kind kind, const Options& options,
+              Progress* progress) {
+    TV_PROC("SiblingImport_Import");
+    const Mapping& m = MappingOf(kind);
+    QList<SourceRow> rows;
+    {
+        SiblingConnection sibling(siblingPath);
+        rows = ReadSource(sibling.connection, m);
+    }
+
+    Result result;
+    const QSqlDatabase db = payroll.cn();
+    const QString key = Db::Quote(m.columns.first().second);
+    const QString table = Db::Quote(m.target);
+    UnitOfWork work(payroll);
+    if (options.clear) {
+        QSet<int> sourceNumbers;
+        for (const SourceRow& row : rows)
+            if (const std::optional<int> n = NumberOf(row.number)) sourceNumbers.insert(*n);
+        if (!ConfirmClear(payroll, kind, m, sourceNumbers)) return result;
+        result.cleared = Db::Exec(db, QStringLiteral("DELETE FROM ") + table).numRowsAffected();
+    }
+
+    QStringList names, marks, sets;
+    for (const auto& [from, to] : m.columns) {
+        names << Db::Quote(to);
+        marks << QStringLiteral("?");
+        if (names.size() > 1) sets << Db::Quote(to) + QStringLiteral(" = ?");
+    }
+    QSqlQuery exists(db), insert(db), update(db);
+    exists.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, key));
+    insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    update.prepare(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), key));
+
+    if (progress) progress->Start(Caption(kind), int(rows.size()));
+    int done = 0;
+    for (const SourceRow& row : rows) {
+        const QString number = NumberText(row.number);
+        bool existing = false;
+        try {
+            if (!NumberOf(row.number))
+                throw TolvarError(ErrorNumber::DatabaseError,
+                                  QStringLiteral("\"%1\" is not a %2 number.").arg(number, m.noun.toLower()));
+            const QVariantList values = TargetValues(m, row);
+            Db::Run(exists, {values.first()});
+            existing = exists.next() && exists.value(0).toInt() > 0;
+            exists.finish();
+            if (!existing) {
+                Db::Run(insert, values);
+                ++result.added;
+            } else if (!options.replace) {
+                result.messages << m.noun + QStringLiteral(" (") + number +
+                                       QStringLiteral(") not added.  Would have been a duplicate.");
+                ++result.skipped;
+            } else {
+                QVariantList bound = values.mid(1);
+                bound << values.first();
+                Db::Run(update, bound);
+                result.messages << m.noun + QStringLiteral(" (") + number + QStringLiteral(") updated");
+                ++result.updated;
+            }
+        } catch (const TolvarError& e) {
+            result.messages << (existing ? QStringLiteral("Could not update ")
+                                         : QStringLiteral("Could not add ")) +
+                                   m.noun + QStringLiteral(" (") + number + QStringLiteral("). ") +
+                                   e.Description();
+            ++result.failed;
+        }
+        if (progress) progress->Step(++done);
+    }
+    if (progress) progress->Finish();
+    if (result.failed > 0) return result; // the unit of work rolls back, clearing included
+    work.Commit();
+    result.committed = true;
+    return result;
+}
+
+void WriteSampleSibling(const QString& path) {
+    TV_PROC("SiblingImport_WriteSampleSibling");
+    if (QFileInfo::exists(path))
+        throw TolvarError(ErrorNumber::Refused, QStringLiteral("%1 exists already.").arg(path));
+    static std::atomic<int> serial{0};
+    const QString name = QStringLiteral("tolvar-sample-sibling-%1").arg(serial.fetch_add(1));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        try {
+            if (!db.open())
+                throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("%1 cannot be made.").arg(path));
+            Db::Exec(db, QStringLiteral("BEGIN"));
+            Db::Exec(db, QStringLiteral(
+                             "CREATE TABLE Owner (\"Owner Number\" INTEGER PRIMARY KEY, \"Owner Name\" "
+                             "TEXT, \"Address 1\" TEXT, \"Address 2\" TEXT, FederalID TEXT, Phone TEXT)"));
+            Db::Exec(db, QStringLiteral("CREATE TABLE Building (\"Building Number\" INTEGER PRIMARY KEY, "
+                                        "\"Owner Number\" INTEGER, \"Address 1\" TEXT, \"Address 2\" TEXT, "
+                                        "Units INTEGER)"));
+            QSqlQuery owner(db);
+            owner.prepare(QStringLiteral("INSERT INTO Owner VALUES (?, ?, ?, ?, ?, ?)"));
+            Db::Run(owner, {1, "Alder Creek Mechanical, Inc.", "1500 Foundry Road", "Dayton", "00-1000001",
+                            "(937) 555-0101"});
+            Db::Run(owner, {2, "Alder Creek Property Services LLC", "88 Mill Street", "Dayton", "00-1000002",
+                            "(937) 555-0102"});
+            Db::Run(owner, {3, "Birchwood Holdings LLC", "410 Orchard Lane", "Kettering", "00-1000003",
+                            "(937) 555-0103"});
+            QSqlQuery building(db);
+            building.prepare(QStringLiteral("INSERT INTO Building VALUES (?, ?, ?, ?, ?)"));
+            Db::Run(building, {10, 1, "1450 Foundry Road", "Dayton", 1});
+            Db::Run(building, {60, 2, "2 Canal Yard", "Dayton", 3});
+            Db::Run(building, {70, 3, "410 Orchard Lane", "Kettering", 12});
+            Db::Run(building, {71, 3, "12 Quarry Street", "Kettering", 8});
+            Db::Exec(db, QStringLiteral("COMMIT"));
+            db.close();
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            QFile::remove(path);
+            throw;
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace SiblingImport

@@ -1,0 +1,34 @@
+// tolvar-cli import-sibling on the demo database and its sample Brenmar database.
+#include "testkit/CliRunner.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(TolvarCliImportSibling, DuplicatesQuestionsAndRefusals) {
+    QTemporaryDir dir;
+    const CliResult made = RunCli(dir, {"init", "--demo"});
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    EXPECT_TRUE(made.out.contains("sample Brenmar database")) << made.out.toStdString();
+    const QString sibling = dir.filePath("payroll/brenmar.db");
+
+    const CliResult companies = RunCli(dir, {"import-sibling", "companies", "--from", sibling});
+    EXPECT_EQ(companies.status, 0) << companies.err.toStdString();
+    EXPECT_EQ(companies.out, "Company (1) not added.  Would have been a duplicate.\n"
+                             "Company (2) not added.  Would have been a duplicate.\n"
+                             "Done: 1 added, 0 updated, 2 not added.\n");
+
+    // Clearing departments that pay lines still name asks; without --yes that refuses.
+    const CliResult asked = RunCli(dir, {"import-sibling", "departments", "--clear", "--from", sibling});
+    EXPECT_EQ(asked.status, 2);
+    EXPECT_TRUE(asked.err.contains("Department #020")) << asked.err.toStdString();
+    const CliResult cleared =
+        RunCli(dir, {"--yes", "import-sibling", "departments", "--clear", "--from", sibling});
+    EXPECT_EQ(cleared.status, 0) << cleared.err.toStdString();
+    EXPECT_EQ(cleared.out, "Done: 4 added, 0 updated, 0 not added. 6 existing departments cleared first.\n");
+
+    const CliResult both = RunCli(dir, {"import-sibling", "companies", "--replace", "--clear"});
+    EXPECT_EQ(both.status, 2);
+    const CliResult noSetting = RunCli(dir, {"import-sibling", "companies"});
+    EXPECT_EQ(noSetting.status, 1);
+    EXPECT_EQ(noSetting.err.trimmed(), "Invalid Input Database");
+}
