@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMap>
 #include <QSqlQuery>
+#include <memory>
 
 namespace Cli {
 
@@ -173,9 +175,23 @@ namespace {
 int RunCommand(QStringList args);
 }
 
+// Commands that draw pages (a PDF file) need Qt's fonts and painter, so they run in an
+// offscreen QGuiApplication; the others need no more than QCoreApplication.
+bool DrawsPages(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--pdf") == 0 || qstrcmp(argv[i], "labels") == 0) return true;
+    return false;
+}
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const int status = RunCommand(app.arguments().mid(1));
+    std::unique_ptr<QCoreApplication> app;
+    if (DrawsPages(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    const int status = RunCommand(QCoreApplication::arguments().mid(1));
     TolvarGlobal::gConnection.CloseDB();
     TolvarGlobal::gLedgerConnection.CloseDB();
     return status;

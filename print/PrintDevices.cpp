@@ -2,21 +2,19 @@
 
 #include "engine/core/LogError.h"
 
-#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <cmath>
 
 namespace {
 
-constexpr double Letter[2] = {612, 792}; // points
-constexpr double Margin = 36;            // half an inch all round
-constexpr double CourierAdvance = 0.6;   // em per character of a fixed-pitch font
-constexpr double LineLead = 1.133;       // line height per em of Courier New
+constexpr double Margin = 36;      // points, half an inch all round
+constexpr double LineLead = 1.133; // line height per em when no font can be measured
+const QPageSize Letter(QPageSize::Letter);
 
 struct PrintedLine {
     QString text;
@@ -31,9 +29,35 @@ QString RightTrimmed(const QString& line) {
     return line.left(end);
 }
 
-// Collects a job's pages; a renderer draws them at EndDoc.
+bool HaveFonts() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// The report's font, or the closest fixed-pitch font installed, at size points.
+QFont FixedFont(const ReportFont& f, double size) {
+    QFont font(f.name);
+    font.setStyleHint(QFont::TypeWriter, QFont::PreferMatch);
+    font.setFixedPitch(true);
+    font.setPointSizeF(std::max(1.0, size));
+    font.setBold(f.bold);
+    font.setUnderline(f.underline);
+    return font;
+}
+
+// The height of a line of text in font, in points.
+double LineHeightPoints(const ReportFont& font) {
+    if (!HaveFonts()) return font.size * LineLead;
+    const QFontMetricsF fm(FixedFont(font, font.size));
+    return fm.height() * 72.0 / fm.fontDpi();
+}
+
+// Collects a job's pages and, at EndDoc, paints them on a paged device (a printer or a PDF
+// file) with one renderer: the top margin and page breaks the report sends, a line that
+// would run off the sheet continued on the next, and the font scaled down when the widest
+// line or the planned lines of a page would not fit.
 class PagedJob : public ReportSink {
   public:
+    explicit PagedJob(QString title) : title_(std::move(title)) {}
     bool IsScreen() const override { return false; }
     void AddLine(const QString& line, qint64) override { pages_.last().append({RightTrimmed(line), font_}); }
     void NewPage() override { pages_.append(Page()); }
@@ -46,114 +70,81 @@ class PagedJob : public ReportSink {
 
   protected:
     virtual void Render() = 0;
+
+    // Paints the pages on device, whose painter is already begun; its origin is the top
+    // left corner of the printable area.
+    void Paint(QPainter& painter, QPagedPaintDevice& device) {
+        const QRectF area = device.pageLayout().paintRect(QPageLayout::Point);
+        const double dpi = device.logicalDpiY();
+        const double scale = Scale(area.width(), area.height());
+        const double bottom = area.height() * dpi / 72.0;
+        bool first = true;
+        for (const Page& page : pages_) {
+            if (!first) device.newPage();
+            first = false;
+            double y = 0;
+            for (const PrintedLine& line : page) {
+                const QFont font = FixedFont(line.font, line.font.size * scale);
+                const QFontMetricsF fm(font, &device);
+                if (y + fm.height() > bottom + 0.5) { // more lines than a sheet holds
+                    device.newPage();
+                    y = 0;
+                }
+                if (!line.text.isEmpty()) {
+                    painter.setFont(font);
+                    painter.drawText(QPointF(0, y + fm.ascent()), line.text);
+                }
+                y += fm.height();
+            }
+        }
+    }
+
+    QString title_;
+
+  private:
     // The font scale (at most 1) that fits the widest line into width and the planned lines
-    // of a page into height, both in points, for a font whose line height is lead em.
-    double Scale(double width, double height, double lead) const {
-        double scale = 1;
+    // of a page into height, both in points.
+    double Scale(double width, double height) const {
+        const QFontMetricsF probe(FixedFont(ReportFont(), 100));
+        const double toPoints = 72.0 / probe.fontDpi() / 100;
+        const double advance = probe.horizontalAdvance(QLatin1Char('0')) * toPoints; // per point of size
+        const double lead = probe.height() * toPoints;
+        double scale = 1, size = 0;
         for (const Page& page : pages_)
             for (const PrintedLine& line : page) {
-                const double w = line.text.size() * CourierAdvance * line.font.size;
+                const double w = line.text.size() * advance * line.font.size;
                 if (w > width) scale = std::min(scale, width / w);
-            }
-        double size = 0;
-        for (const Page& page : pages_)
-            for (const PrintedLine& line : page)
                 size = std::max(size, line.font.size);
+            }
         if (size > 0 && pageLines_ * size * lead > height)
             scale = std::min(scale, height / (pageLines_ * size * lead));
         return scale;
     }
+
     QList<Page> pages_{Page()};
     ReportFont font_;
     int pageLines_ = 71;
 };
 
-// ---- PDF: written directly, Courier being one of the fonts every PDF reader has.
-QByteArray PdfText(const QString& text) {
-    QByteArray out;
-    for (QChar c : text) {
-        const ushort u = c.unicode();
-        const char ch = u < 256 ? char(u) : '?';
-        if (ch == '(' || ch == ')' || ch == '\\') out += '\\';
-        out += ch;
-    }
-    return out;
-}
-
+// ---- The PDF printer: a letter-size PDF file drawn by Qt, the fonts embedded.
 class PdfJob : public PagedJob {
   public:
-    explicit PdfJob(QString path) : path_(std::move(path)) {}
+    PdfJob(QString path, QString title) : PagedJob(std::move(title)), path_(std::move(path)) {}
 
   protected:
     void Render() override {
-        const double width = Letter[0] - 2 * Margin, height = Letter[1] - 2 * Margin;
-        const double scale = Scale(width, height, LineLead);
-        QList<QByteArray> contents;
-        for (const Page& page : pages_) {
-            QByteArray s;
-            double y = Letter[1] - Margin;
-            for (const PrintedLine& line : page) {
-                const double size = line.font.size * scale;
-                y -= size * LineLead;
-                if (y < Margin - 0.01) { // more lines than a sheet holds: continue on the next
-                    contents << s;
-                    s.clear();
-                    y = Letter[1] - Margin - size * LineLead;
-                }
-                if (line.text.isEmpty()) continue;
-                const char* font = line.font.bold ? "/F2" : "/F1";
-                s += "BT " + QByteArray(font) + ' ' + QByteArray::number(size, 'f', 3) + " Tf " +
-                     QByteArray::number(Margin, 'f', 2) + ' ' + QByteArray::number(y + size * 0.25, 'f', 3) +
-                     " Td (" + PdfText(line.text) + ") Tj ET\n";
-                if (line.font.underline) {
-                    const double w = line.text.size() * CourierAdvance * size;
-                    s += QByteArray::number(Margin, 'f', 2) + ' ' +
-                         QByteArray::number(y + size * 0.1, 'f', 3) + " m " +
-                         QByteArray::number(Margin + w, 'f', 2) + ' ' +
-                         QByteArray::number(y + size * 0.1, 'f', 3) + " l 0.5 w S\n";
-                }
-            }
-            contents << s;
-        }
-        Write(contents);
+        QPdfWriter writer(path_);
+        writer.setTitle(title_);
+        writer.setCreator(QStringLiteral("Tolvar"));
+        writer.setPageLayout(QPageLayout(Letter, QPageLayout::Portrait,
+                                         QMarginsF(Margin, Margin, Margin, Margin), QPageLayout::Point));
+        QPainter painter;
+        if (!painter.begin(&writer)) throw TolvarError(75, QStringLiteral("Cannot write %1.").arg(path_));
+        Paint(painter, writer);
+        if (!painter.end()) throw TolvarError(75, QStringLiteral("Cannot write %1.").arg(path_));
     }
 
   private:
-    void Write(const QList<QByteArray>& contents) {
-        // Objects: 1 catalog, 2 pages, 3 and 4 fonts, then per page its page and content.
-        QList<QByteArray> objects;
-        QByteArray kids;
-        for (int i = 0; i < contents.size(); ++i)
-            kids += QByteArray::number(5 + 2 * i) + " 0 R ";
-        objects << "<< /Type /Catalog /Pages 2 0 R >>";
-        objects << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(contents.size()) +
-                       " >>";
-        objects << "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>";
-        objects << "<< /Type /Font /Subtype /Type1 /BaseFont /Courier-Bold /Encoding /WinAnsiEncoding >>";
-        for (int i = 0; i < contents.size(); ++i) {
-            objects
-                << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
-                   "/F2 4 0 R >> >> /Contents " +
-                       QByteArray::number(6 + 2 * i) + " 0 R >>";
-            objects << "<< /Length " + QByteArray::number(contents[i].size()) + " >>\nstream\n" +
-                           contents[i] + "endstream";
-        }
-        QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-        QList<qsizetype> offsets;
-        for (int i = 0; i < objects.size(); ++i) {
-            offsets << pdf.size();
-            pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-        }
-        const qsizetype xref = pdf.size();
-        pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-        for (qsizetype o : offsets)
-            pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-        pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
-               " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-        QFile file(path_);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(pdf) != pdf.size())
-            throw TolvarError(75, QStringLiteral("Cannot write %1: %2").arg(path_, file.errorString()));
-    }
     QString path_;
 };
 
@@ -161,70 +152,42 @@ class PdfDevice : public ReportDevice {
   public:
     explicit PdfDevice(QString path) : path_(std::move(path)) {}
     QString DeviceName() const override { return PrintDevices::PdfPrinterName(); }
-    double PageHeightTwips() const override { return (Letter[1] - 2 * Margin) * 20; }
-    double TextHeightTwips(const ReportFont& font) const override { return font.size * LineLead * 20; }
-    std::unique_ptr<ReportSink> OpenJob(const QString&) override {
+    double PageHeightTwips() const override {
+        return (Letter.size(QPageSize::Point).height() - 2 * Margin) * 20;
+    }
+    double TextHeightTwips(const ReportFont& font) const override { return LineHeightPoints(font) * 20; }
+    std::unique_ptr<ReportSink> OpenJob(const QString& title) override {
         if (path_.isEmpty())
             throw TolvarError(482, QStringLiteral("No PDF file was named for the PDF printer."));
-        return std::make_unique<PdfJob>(path_);
+        if (!HaveFonts())
+            throw TolvarError(482, QStringLiteral("The PDF printer needs the program's fonts; "
+                                                  "start it as a program with a (virtual) display."));
+        return std::make_unique<PdfJob>(path_, title);
     }
 
   private:
     QString path_;
 };
 
-// ---- Installed printers, drawn with QPainter in the closest fixed-pitch font.
-QFont FixedFont(const ReportFont& f, double size) {
-    QFont font(f.name);
-    font.setStyleHint(QFont::TypeWriter, QFont::PreferMatch);
-    font.setFixedPitch(true);
-    font.setPointSizeF(std::max(1.0, size));
-    font.setBold(f.bold);
-    font.setUnderline(f.underline);
-    return font;
-}
-
+// ---- Installed printers.
 class PrinterJob : public PagedJob {
   public:
-    PrinterJob(const QPrinterInfo& info, QString title) : info_(info), title_(std::move(title)) {}
+    PrinterJob(const QPrinterInfo& info, QString title) : PagedJob(std::move(title)), info_(info) {}
 
   protected:
     void Render() override {
         QPrinter printer(info_, QPrinter::HighResolution);
         printer.setDocName(title_);
         printer.setPageMargins(QMarginsF(Margin, Margin, Margin, Margin), QPageLayout::Point);
-        const QRectF area = printer.pageLayout().paintRect(QPageLayout::Point);
-        const QFontMetricsF probe(FixedFont(ReportFont(), 12), &printer);
-        const double lead = probe.height() / (12 * printer.logicalDpiY() / 72.0);
-        const double scale = Scale(area.width(), area.height(), lead);
         QPainter painter;
         if (!painter.begin(&printer))
             throw TolvarError(482, QStringLiteral("The printer %1 cannot print.").arg(info_.printerName()));
-        const double dpi = printer.logicalDpiY();
-        const double bottom = area.height() * dpi / 72.0;
-        bool first = true;
-        for (const Page& page : pages_) {
-            if (!first) printer.newPage();
-            first = false;
-            double y = 0;
-            for (const PrintedLine& line : page) {
-                const QFont font = FixedFont(line.font, line.font.size * scale);
-                const QFontMetricsF fm(font, &printer);
-                if (y + fm.height() > bottom + 0.5) {
-                    printer.newPage();
-                    y = 0;
-                }
-                painter.setFont(font);
-                painter.drawText(QPointF(0, y + fm.ascent()), line.text);
-                y += fm.height();
-            }
-        }
+        Paint(painter, printer);
         painter.end();
     }
 
   private:
     QPrinterInfo info_;
-    QString title_;
 };
 
 class PrinterDevice : public ReportDevice {
@@ -236,11 +199,7 @@ class PrinterDevice : public ReportDevice {
                                  QMarginsF(Margin, Margin, Margin, Margin), QPageLayout::Point);
         return layout.paintRect(QPageLayout::Point).height() * 20;
     }
-    double TextHeightTwips(const ReportFont& font) const override {
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return font.size * LineLead * 20;
-        const QFontMetricsF fm(FixedFont(font, font.size));
-        return fm.height() * 72.0 / fm.fontDpi() * 20;
-    }
+    double TextHeightTwips(const ReportFont& font) const override { return LineHeightPoints(font) * 20; }
     std::unique_ptr<ReportSink> OpenJob(const QString& title) override {
         return std::make_unique<PrinterJob>(info_, title);
     }
@@ -249,9 +208,52 @@ class PrinterDevice : public ReportDevice {
     QPrinterInfo info_;
 };
 
+void PaintPlaced(QPainter& painter, QPagedPaintDevice& device, const QList<MailingLabels::PlacedText>& items,
+                 double size) {
+    const QFont font = FixedFont(ReportFont(), size);
+    const QFontMetricsF fm(font, &device);
+    const double column = fm.horizontalAdvance(QLatin1Char('0')), line = fm.height();
+    painter.setFont(font);
+    int page = 1;
+    for (const MailingLabels::PlacedText& item : items) {
+        for (; page < item.page; ++page)
+            device.newPage();
+        painter.drawText(QPointF((item.x - 1) * column, (item.y - 1) * line + fm.ascent()), item.text);
+    }
+}
+
 } // namespace
 
 namespace PrintDevices {
+
+void PrintPlaced(const QString& printerName, const QString& pdfPath, const QString& title,
+                 const QList<MailingLabels::PlacedText>& items, double size) {
+    if (!HaveFonts()) throw TolvarError(482, QStringLiteral("Printing needs the program's fonts."));
+    QPainter painter;
+    if (printerName == PdfPrinterName()) {
+        if (pdfPath.isEmpty())
+            throw TolvarError(482, QStringLiteral("No PDF file was named for the PDF printer."));
+        // The printable area of a common printer: a quarter inch in from each edge.
+        QPdfWriter writer(pdfPath);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Tolvar"));
+        writer.setPageLayout(
+            QPageLayout(Letter, QPageLayout::Portrait, QMarginsF(18, 18, 18, 18), QPageLayout::Point));
+        if (!painter.begin(&writer)) throw TolvarError(75, QStringLiteral("Cannot write %1.").arg(pdfPath));
+        PaintPlaced(painter, writer, items, size);
+        if (!painter.end()) throw TolvarError(75, QStringLiteral("Cannot write %1.").arg(pdfPath));
+        return;
+    }
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    if (info.isNull())
+        throw TolvarError(482, QStringLiteral("The printer %1 is not installed.").arg(printerName));
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(title);
+    if (!painter.begin(&printer))
+        throw TolvarError(482, QStringLiteral("The printer %1 cannot print.").arg(printerName));
+    PaintPlaced(painter, printer, items, size);
+    painter.end();
+}
 
 QString PdfPrinterName() {
     return QStringLiteral("PDF file");

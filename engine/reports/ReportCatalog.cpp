@@ -1,7 +1,14 @@
 #include "engine/reports/ReportCatalog.h"
 
+#include "engine/reports/cls941.h"
+#include "engine/reports/clsCheckHistory.h"
+#include "engine/reports/clsEmployeeList.h"
 #include "engine/reports/clsPayFinal.h"
 #include "engine/reports/clsPayTrans.h"
+#include "engine/reports/clsRoster.h"
+#include "engine/reports/clsToDate.h"
+#include "engine/reports/clsUnionEarnings.h"
+#include "engine/reports/clsUnionList.h"
 
 namespace Reports {
 
@@ -9,6 +16,13 @@ const QList<Entry>& Catalog() {
     static const QList<Entry> catalog{
         {QStringLiteral("PayrollTransactions"), &RunPayrollTransactions},
         {QStringLiteral("PayrollFinal"), &RunPayrollFinal},
+        {QStringLiteral("MtdQtdYtd"), &RunToDate},
+        {QStringLiteral("941"), &Run941ThisQuarter},
+        {QStringLiteral("CheckHistory"), &RunCheckHistoryThisYear},
+        {QStringLiteral("UnionEarnings"), &RunUnionEarnings},
+        {QStringLiteral("EmployeeList"), &RunEmployeeList},
+        {QStringLiteral("Roster"), &RunRoster},
+        {QStringLiteral("UnionList"), &RunUnionList},
     };
     return catalog;
 }

@@ -1,5 +1,6 @@
 // tolvar-cli as a script would use it: exit status, one-line messages, files.
 #include "testkit/CliRunner.h"
+#include "testkit/PdfText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,4 +92,15 @@ TEST_F(TolvarCli, RefusalsAndErrorsExitWithTheirStatusAndOneLine) {
         EXPECT_EQ(r.err.trimmed().count('\n'), 0) << r.err.toStdString();
     }
     EXPECT_EQ(Run({"export", "Employee"}).out.count("\r\n"), 1);
+}
+
+// report --pdf runs in an offscreen QGuiApplication: no display is needed, and the report's
+// text can be read back from the file.
+TEST_F(TolvarCli, ReportToPdfNeedsNoDisplay) {
+    ASSERT_EQ(Run({"init", "--demo"}).status, 0);
+    ASSERT_EQ(Run({"run", "start", "--period", "2026-03-06", "--check-date", "2026-03-09"}).status, 0);
+    const QString pdf = dir.filePath("transactions.pdf");
+    const Result made = Run({"report", "PayrollTransactions", "--pdf", pdf});
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    EXPECT_TRUE(PdfText(pdf).contains("PAYROLL TRANSACTION REPORT"));
 }

@@ -8,10 +8,27 @@
 #include "windows/masters/AdjustmentNames.h"
 #include "windows/masters/CompanyDepartment.h"
 #include "windows/masters/Employees.h"
+#include "windows/masters/PayToDate.h"
 #include "windows/masters/TaxTableList.h"
 #include "windows/masters/Unions.h"
 #include "windows/masters/frmControl.h"
 #include "windows/masters/frmMaintenance.h"
+#include "windows/reports/Labels.h"
+#include "windows/reports/ReportDialogs.h"
+
+#include "engine/core/LogError.h"
+#include "engine/reports/ReportCatalog.h"
+
+namespace {
+// A report without a dialog: written at once into a new viewer.
+void ShowReport(const QString& name) {
+    try {
+        Reports::RunFromMenu(name);
+    } catch (const TolvarError& error) {
+        ShowError(QString(), MsgStyle::Critical, name, &error);
+    }
+}
+} // namespace
 
 void RegisterMenuCommands(frmMain& main) {
     (void)main;
@@ -24,4 +41,22 @@ void RegisterMenuCommands(frmMain& main) {
     main.SetCommand("tasks_adjustments", [] { OpenAdjustmentNames(); });
     main.SetCommand("tasks_tax", [] { OpenTaxTableList(); });
     main.SetCommand("tasks_control", [] { ChildWindow::ShowOnce<frmControl>("frmControl"); });
+    main.SetCommand("tasks_paytodate", [] { OpenPayToDate(); });
+    main.SetCommand("reports_employee", [] { ShowReport(QStringLiteral("EmployeeList")); });
+    main.SetCommand("reports_roster", [] {
+        clsReport::StartFromMenu();
+        ReportDialogs::OpenRoster();
+    });
+    main.SetCommand("reports_labels", [] { OpenLabels(); });
+    main.SetCommand("reports_union", [] { ShowReport(QStringLiteral("UnionList")); });
+    main.SetCommand("reports_checkhistory", [] {
+        clsReport::StartFromMenu();
+        ReportDialogs::OpenCheckHistory();
+    });
+    main.SetCommand("reports_uearn", [] { ShowReport(QStringLiteral("UnionEarnings")); });
+    main.SetCommand("reports_mtd", [] { ShowReport(QStringLiteral("MtdQtdYtd")); });
+    main.SetCommand("reports_941", [] {
+        clsReport::StartFromMenu();
+        ReportDialogs::Open941();
+    });
 }

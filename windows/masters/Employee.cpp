@@ -6,13 +6,16 @@
 #include "engine/database/Record.h"
 #include "engine/masters/EmployeeMaintenance.h"
 #include "engine/masters/MasterGlobals.h"
+#include "engine/reports/clsReport.h"
 #include "windows/forms/DatePicker.h"
 #include "windows/forms/FormBinding.h"
 #include "windows/forms/PickListControls.h"
 #include "windows/masters/EmployeeAdjustments.h"
 #include "windows/masters/Employees.h"
 #include "windows/masters/MasterForm.h"
+#include "windows/masters/PayToDate.h"
 #include "windows/masters/Payrates.h"
+#include "windows/reports/ReportDialogs.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -182,10 +185,9 @@ void Employee::Form_Load() {
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral(" "), MsgStyle::Critical, Caption, &e);
     }
-    // Check history and the to-date figures open windows this program does not have yet;
-    // their buttons stay unavailable until then.
+    // A new employee has no check history or to-date figures yet.
     for (QPushButton* b : {cmdCheckHistory, cmdToDate})
-        b->setEnabled(false);
+        b->setEnabled(!adding_);
     if (adding_) return;
 
     employeeNumber_ = TolvarGlobal::CurrentEmployeeNumber;
@@ -262,9 +264,16 @@ void Employee::cmdAdjustments_Click() {
     if (SaveEmployee()) OpenEmployeeAdjustments();
 }
 
-void Employee::cmdCheckHistory_Click() {}
+void Employee::cmdCheckHistory_Click() {
+    TV_PROC("Employee_cmdCheckHistory_Click");
+    clsReport::StartFromMenu();
+    ReportDialogs::OpenCheckHistory(objectName(), TolvarGlobal::CurrentEmployeeID);
+}
 
-void Employee::cmdToDate_Click() {}
+void Employee::cmdToDate_Click() {
+    TV_PROC("Employee_cmdToDate_Click");
+    OpenPayToDate();
+}
 
 void Employee::cmdSave_Click() {
     TV_PROC("Employee_cmdSave_Click");

@@ -2,6 +2,7 @@
 // report again in the same window with the same line selected.
 #include "engine/core/TolvarGlobal.h"
 #include "engine/reports/clsPayTrans.h"
+#include "testkit/PdfText.h"
 #include "testkit/ReportFixture.h"
 #include "windows/app/frmMessage.h"
 #include "windows/reports/frmPayTransactions.h"
@@ -92,10 +93,11 @@ TEST(ReportWindows, PrintToThePdfPrinterRemembersThePrinter) {
     QFile pdf(viewer->pdfPath);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
-    EXPECT_TRUE(bytes.startsWith("%PDF-1.4"));
-    EXPECT_TRUE(bytes.contains("(    PAYROLL TRANSACTION REPORT     -     page 1) Tj"));
-    EXPECT_EQ(bytes.count("/Type /Page "), 2); // the run, then the report totals
-    delete viewer;                             // closing stores the choice for this report
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    const QString text = PdfText(viewer->pdfPath);
+    EXPECT_TRUE(text.simplified().contains("PAYROLL TRANSACTION REPORT - page 1")) << text.toStdString();
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 2); // the run, then the report totals
+    delete viewer;                               // closing stores the choice for this report
     EXPECT_EQ(TolvarGlobal::GetSetting(QStringLiteral("Tolvar"), QStringLiteral("Printers"),
                                        QStringLiteral("PayrollTransactions")),
               QStringLiteral("PDF file"));

@@ -1,0 +1,56 @@
+#pragma once
+// cls941: the quarterly earnings report. Every employee's year-to-date and quarter-to-date
+// earnings for one quarter, the quarter split into the part still taxable under the state
+// wage limit and the part above it; totals per company (each company on its own pages) and
+// grand totals. The dialog that sets quarter, year, company and limit lives in the windows
+// (frm941); the limit is kept in Control.StateMaximum.
+#include "engine/core/Money.h"
+#include "engine/reports/ReportCatalog.h"
+
+#include <array>
+#include <functional>
+
+class clsConnection;
+
+class cls941 : public ReportObject, public std::enable_shared_from_this<cls941> {
+  public:
+    static constexpr const char* Name = "941";
+    ~cls941() override;
+
+    void Run(const ReportOutput& output = {});
+    void print_report() override;
+    clsReport& Engine() override { return rpt_; }
+
+    int rptQuarter = 1;
+    int rptYear = 0;
+    qint64 Company = 0; // 0: all companies
+    QString CompanyName;
+    Money StateMax;
+    bool Cancel = false;
+    std::function<void()> OnEnd;
+
+    // The quarter's earnings q split by the state limit, given the year's earnings y:
+    // {taxable, non-taxable}.
+    static std::pair<Money, Money> StateSplit(Money y, Money q, Money limit);
+
+  private:
+    using Totals = std::array<Money, 4>; // YTD, QTD, state taxable, non-taxable
+    void ReportHeader();
+    void CompanyTotals(qint64 company);
+    QStringList AmountItems(const Totals& t) const;
+
+    clsReport rpt_;
+    int page_ = 0;
+    int lines_ = 0;
+    Totals companyTotals_{}, grandTotals_{};
+};
+
+// The limit kept in the control table (0 when none is stored), and storing it.
+Money StoredStateMaximum(clsConnection& connection);
+void StoreStateMaximum(clsConnection& connection, Money limit);
+
+// The report from tolvar-cli: quarter q of year, one company (0: all) and a limit.
+std::shared_ptr<cls941> Run941(int quarter, int year, qint64 company, Money limit,
+                               const ReportOutput& output = {});
+// This quarter (of today), all companies, the stored limit.
+std::shared_ptr<ReportObject> Run941ThisQuarter(const ReportOutput& output = {});

@@ -1,0 +1,214 @@
+#include "engine/reports/clsCheckHistory.h"
+
+#include "engine/core/Lathmere.h"
+#include "engine/core/LogError.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/reports/ReportText.h"
+
+#include <QSqlQuery>
+
+namespace {
+QString Tab(int column) {
+    return clsReport::Tab(column);
+}
+QString CompanyDepartment(qint64 company, qint64 department) {
+    return ReportText::Digits(company, 3) + QLatin1Char('/') + ReportText::Digits(department, 3) +
+           QLatin1Char(' ');
+}
+QString LongDate(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+}
+} // namespace
+
+void clsCheckHistory::Totals::Add(const Totals& o) {
+    gross += o.gross;
+    net += o.net;
+    taxes += o.taxes;
+    adjustments += o.adjustments;
+    regularHours += o.regularHours;
+    otherHours += o.otherHours;
+}
+
+clsCheckHistory::~clsCheckHistory() {
+    if (OnEnd && !TolvarGlobal::NoNewReport) OnEnd();
+}
+
+void clsCheckHistory::Run(const ReportOutput& output) {
+    TV_PROC("clsCheckHistory_CheckHistory");
+    Reports::SetUp(rpt_, QString::fromLatin1(Name), shared_from_this(), output);
+    rpt_.FontName(QStringLiteral("Courier New"));
+    rpt_.FontSize(12);
+    rpt_.SetBatch(true);
+    print_report();
+}
+
+std::shared_ptr<clsCheckHistory> RunCheckHistory(const QString& fromId, const QString& toId,
+                                                 const QDate& from, const QDate& to, bool byDepartment,
+                                                 bool totalsOnly, const ReportOutput& output) {
+    auto report = std::make_shared<clsCheckHistory>();
+    report->StartEmployee = fromId;
+    report->EndEmployee = toId;
+    report->StartDate = from;
+    report->EndDate = to;
+    report->ByDepartment = byDepartment;
+    report->TotalsOnly = totalsOnly;
+    report->Run(output);
+    return report;
+}
+
+std::shared_ptr<ReportObject> RunCheckHistoryThisYear(const ReportOutput& output) {
+    const int year = QDate::currentDate().year();
+    return RunCheckHistory(QString(), QString(18, QLatin1Char('Z')), QDate(year, 1, 1), QDate(year, 12, 31),
+                           false, false, output);
+}
+
+void clsCheckHistory::print_report() {
+    TV_PROC("clsCheckHistory_print_report");
+    page_ = lines_ = 0;
+    employee_ = company_ = 0;
+    department_ = -1;
+    employeeTotals_ = departmentTotals_ = Totals();
+    // The dates are bound as values; employees sharing an ID are kept apart by their number.
+    QSqlQuery q = Db::Exec(
+        TolvarGlobal::gConnection.cn(),
+        QStringLiteral("SELECT CheckHistory.*, Employee.EmployeeID, Employee.FirstName, Employee.LastName "
+                       "FROM CheckHistory, Employee WHERE CheckDate BETWEEN ? AND ? "
+                       "AND CheckHistory.EmployeeNumber = Employee.EmployeeNumber ORDER BY ") +
+            (ByDepartment ? QStringLiteral("CheckHistory.DepartmentNumber, ") : QString()) +
+            QStringLiteral("Employee.EmployeeID, CheckHistory.EmployeeNumber, CheckDate, CheckNumber"),
+        {StartDate.toString(Qt::ISODate), EndDate.toString(Qt::ISODate)});
+    rpt_.FontName(QStringLiteral("Courier New"));
+    rpt_.FontSize(12);
+    if (TotalsOnly) ReportHeader();
+    const QString from = StartEmployee.trimmed(), to = EndEmployee.trimmed();
+    while (q.next()) {
+        const QString id = Lathmere::noNulls(q.value(QStringLiteral("EmployeeID")));
+        if (id < from || id > to) continue;
+        const qint64 employee = q.value(QStringLiteral("EmployeeNumber")).toLongLong();
+        const qint64 company = q.value(QStringLiteral("CompanyNumber")).toLongLong();
+        const qint64 department = q.value(QStringLiteral("DepartmentNumber")).toLongLong();
+        if (ByDepartment && department != department_) {
+            if (department_ != -1) {
+                EmployeeTotals();
+                DepartmentTotals();
+                // A new department's detail starts on a page of its own, under its employee's
+                // heading; a summary goes on under a repeated heading.
+                if (TotalsOnly) {
+                    ReportHeader();
+                } else {
+                    rpt_.NewPage();
+                    page_ = 0;
+                }
+            }
+            company_ = company;
+            department_ = department;
+            employee_ = 0;
+        }
+        if (employee != employee_) {
+            if (employee_ != 0) {
+                EmployeeTotals();
+                if (!TotalsOnly) {
+                    rpt_.NewPage();
+                    page_ = 0;
+                }
+            }
+            employee_ = employee;
+            company_ = company;
+            department_ = department;
+            employeeId_ = id;
+            employeeName_ = Lathmere::noNulls(q.value(QStringLiteral("LastName"))) + QStringLiteral(", ") +
+                            Lathmere::noNulls(q.value(QStringLiteral("FirstName")));
+            if (!TotalsOnly) ReportHeader();
+        }
+        if (lines_ > rpt_.PageSize() - 10) {
+            rpt_.NewPage();
+            ReportHeader();
+        }
+        Totals check;
+        for (const char* column : {"GrossRegular", "GrossOverTime", "GrossSick", "GrossHoliday",
+                                   "GrossVacation", "GrossTaxable", "GrossNonTaxable"})
+            check.gross += Money::FromStored(q.value(QString::fromLatin1(column))).RoundCents();
+        for (const char* column : {"HoursOverTime", "HoursSick", "HoursHoliday", "HoursVacation",
+                                   "HoursTaxable", "HoursNonTaxable"})
+            check.otherHours += q.value(QString::fromLatin1(column)).toDouble();
+        for (const char* column :
+             {"TaxFederal", "TaxState", "TaxLocal", "FICAOASDI", "FICAMed", "StateDisability"})
+            check.taxes += Money::FromStored(q.value(QString::fromLatin1(column)));
+        check.net = Money::FromStored(q.value(QStringLiteral("Net")));
+        check.regularHours = q.value(QStringLiteral("HoursRegular")).toDouble();
+        check.adjustments = Money::FromStored(q.value(QStringLiteral("Adjustments")));
+        if (!TotalsOnly) {
+            rpt_.Send(
+                {CompanyDepartment(company, department) +
+                 ReportText::ShortDate(Lathmere::ToDate(q.value(QStringLiteral("CheckDate")))) +
+                 QLatin1Char(' ') +
+                 ReportText::RightIn(QString::number(q.value(QStringLiteral("CheckNumber")).toLongLong()),
+                                     6) +
+                 Lathmere::sformat(check.gross, -12) + QLatin1Char(' ') + Lathmere::sformat(check.net, -12) +
+                 QLatin1Char(' ') + ReportText::Hours(check.regularHours, QStringLiteral("####.00"), 7) +
+                 QLatin1Char(' ') + ReportText::Hours(check.otherHours, QStringLiteral("####.00"), 7) +
+                 QLatin1Char(' ') + Lathmere::sformat(check.taxes, -12) + QLatin1Char(' ') +
+                 Lathmere::sformat(check.adjustments, 12)});
+            ++lines_;
+        }
+        employeeTotals_.Add(check);
+    }
+    if (employee_ != 0) {
+        EmployeeTotals();
+        if (ByDepartment) DepartmentTotals();
+    }
+    rpt_.EndDoc();
+}
+
+QStringList clsCheckHistory::TotalItems(const Totals& t) const {
+    return {Lathmere::sformat(t.gross, -12) + Lathmere::sformat(t.net, -13) +
+            ReportText::Hours(t.regularHours, QStringLiteral("#####.00"), 8) +
+            ReportText::Hours(t.otherHours, QStringLiteral("#####.00"), 8) + Lathmere::sformat(t.taxes, -13) +
+            Lathmere::sformat(t.adjustments, -13)};
+}
+
+void clsCheckHistory::EmployeeTotals() {
+    QStringList items;
+    if (TotalsOnly)
+        items << (ByDepartment ? CompanyDepartment(company_, department_) : QString(8, QLatin1Char(' '))) +
+                     employeeName_.left(25)
+              << Tab(34);
+    else
+        items << QStringLiteral("    TOTALS=>") << Tab(24);
+    rpt_.Send(items + TotalItems(employeeTotals_));
+    ++lines_;
+    departmentTotals_.Add(employeeTotals_);
+    employeeTotals_ = Totals();
+}
+
+void clsCheckHistory::DepartmentTotals() {
+    rpt_.Send();
+    rpt_.Send(
+        QStringList{QStringLiteral("Dpt ") + ReportText::Digits(department_, 3) + QStringLiteral(" TOTALS=>"),
+                    Tab(TotalsOnly ? 34 : 24)} +
+        TotalItems(departmentTotals_));
+    rpt_.Send();
+    rpt_.Send();
+    lines_ += 4;
+    departmentTotals_ = Totals();
+}
+
+void clsCheckHistory::ReportHeader() {
+    ++page_;
+    rpt_.Send({QStringLiteral("CHECK HISTORY  -  page %1").arg(page_)});
+    QStringList what;
+    if (ByDepartment) what << QStringLiteral("By Department");
+    if (TotalsOnly)
+        what << QStringLiteral("Summary");
+    else
+        what << QStringLiteral("for ") + employeeId_ + QStringLiteral(": ") + employeeName_;
+    rpt_.Send({what.join(QStringLiteral("  ")) + QStringLiteral("          From ") + LongDate(StartDate) +
+               QStringLiteral(" To ") + LongDate(EndDate)});
+    rpt_.Send();
+    rpt_.Send({TotalsOnly
+                   ? QStringLiteral("CMP/DPT NAME                            GROSS          NET   R-HRS   "
+                                    "O-HRS        TAXES      DED/ADD")
+                   : QStringLiteral("CMP/DPT   DATE   CHECK#       GROSS          NET   R-HRS   O-HRS        "
+                                    "TAXES      DED/ADD")});
+    lines_ = 9;
+}

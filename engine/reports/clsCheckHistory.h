@@ -1,0 +1,61 @@
+#pragma once
+// clsCheckHistory: the checks posted to CheckHistory for a range of employee IDs and check
+// dates, one line per check with gross, net, hours, taxes and additions/deductions, totals per
+// employee; optionally grouped and totalled by department, or totals only. The dialog that
+// sets the range lives in the windows (frmCheckHistory).
+#include "engine/core/Money.h"
+#include "engine/reports/ReportCatalog.h"
+
+#include <QDate>
+#include <array>
+#include <functional>
+
+class clsCheckHistory : public ReportObject, public std::enable_shared_from_this<clsCheckHistory> {
+  public:
+    static constexpr const char* Name = "CheckHistory";
+    clsCheckHistory() = default;
+    ~clsCheckHistory() override;
+
+    // Sets up an engine for output (a new viewer by default) and writes the report.
+    void Run(const ReportOutput& output = {});
+    void print_report() override;
+    clsReport& Engine() override { return rpt_; }
+
+    // Employee IDs compare as text, trimmed: the range 1 to 9 takes 10 and 100 as well.
+    QString StartEmployee, EndEmployee;
+    QDate StartDate, EndDate;
+    bool ByDepartment = false;
+    bool TotalsOnly = false;
+    bool Cancel = false;
+    // The name of the window that asked for the report; blank from the menu.
+    QString CalledFrom;
+    // Called when the object ends while NoNewReport is not set: the dialog cycle's next turn.
+    std::function<void()> OnEnd;
+
+  private:
+    // gross, net, regular hours, other hours, taxes, additions/deductions
+    struct Totals {
+        Money gross, net, taxes, adjustments;
+        double regularHours = 0, otherHours = 0;
+        void Add(const Totals& o);
+    };
+    void ReportHeader();
+    void EmployeeTotals();
+    void DepartmentTotals();
+    QStringList TotalItems(const Totals& t) const;
+
+    clsReport rpt_;
+    int page_ = 0;
+    int lines_ = 0;
+    qint64 employee_ = 0;
+    qint64 company_ = 0, department_ = -1;
+    QString employeeId_, employeeName_;
+    Totals employeeTotals_, departmentTotals_;
+};
+
+// The report for the employee IDs from fromId to toId and the check dates from..to.
+std::shared_ptr<clsCheckHistory> RunCheckHistory(const QString& fromId, const QString& toId,
+                                                 const QDate& from, const QDate& to, bool byDepartment,
+                                                 bool totalsOnly, const ReportOutput& output = {});
+// Every employee's checks of the current calendar year.
+std::shared_ptr<ReportObject> RunCheckHistoryThisYear(const ReportOutput& output = {});

@@ -1,0 +1,39 @@
+#pragma once
+// clsRoster: the employee roster. Employee ID and name, sorted by name, in three newspaper
+// columns of PageSize - 21 lines; all, active or terminated employees. A roster with more
+// names than three columns hold continues on further pages, each with its heading.
+// The dialog that chooses the selection lives in the windows (frmRoster).
+#include "engine/reports/ReportCatalog.h"
+
+#include <QDate>
+#include <functional>
+
+class clsRoster : public ReportObject, public std::enable_shared_from_this<clsRoster> {
+  public:
+    static constexpr const char* Name = "Roster";
+    enum Selections { AllEmployees = 0, ActiveOnly = 1, TerminatedOnly = 2 };
+
+    // Creates the roster of selection and writes it to output (a new viewer by default).
+    static std::shared_ptr<clsRoster> Create(int selection, const ReportOutput& output = {});
+    ~clsRoster() override;
+    // Sets up an engine for output (a new viewer by default) and writes the roster.
+    void Run(const ReportOutput& output = {});
+
+    void print_report() override;
+    clsReport& Engine() override { return rpt_; }
+
+    int Selection = AllEmployees;
+    bool Cancel = false;
+    QDate today = QDate::currentDate();
+    // Called when the object ends while NoNewReport is not set: the dialog cycle's next turn.
+    std::function<void()> OnEnd;
+
+  private:
+    void ReportHeader();
+    clsReport rpt_;
+    int page_ = 0;
+    int lines_ = 0;
+    QString title_;
+};
+
+std::shared_ptr<ReportObject> RunRoster(const ReportOutput& output = {});

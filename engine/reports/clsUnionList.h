@@ -1,0 +1,25 @@
+#pragma once
+// clsUnionList: every union with its number, name, phone, e-mail and address, in union number
+// order. No dialog: created by the menu command, it writes the report at once.
+#include "engine/reports/ReportCatalog.h"
+
+#include <QDate>
+
+class clsUnionList : public ReportObject, public std::enable_shared_from_this<clsUnionList> {
+  public:
+    static constexpr const char* Name = "UnionList";
+    static std::shared_ptr<clsUnionList> Create(const ReportOutput& output = {});
+
+    void print_report() override;
+    clsReport& Engine() override { return rpt_; }
+    // The date printed in the heading (today unless a caller sets another).
+    QDate today = QDate::currentDate();
+
+  private:
+    void ReportHeader();
+    clsReport rpt_;
+    int page_ = 0;
+    int lines_ = 0;
+};
+
+std::shared_ptr<ReportObject> RunUnionList(const ReportOutput& output = {});

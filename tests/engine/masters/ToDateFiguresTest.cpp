@@ -1,0 +1,62 @@
+// To-date figures: load and save one employee's figures per company, the adjustment to-date
+// rows shared by the companies, and a failed save leaving everything as it was.
+#include "engine/masters/ToDateFigures.h"
+#include "engine/core/LogError.h"
+#include "testkit/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Money M(const char* amount) {
+    return *Money::Parse(QString::fromLatin1(amount));
+}
+
+ToDateFigures::EmployeeFigures Entered(const char* ytdNet, QList<ToDateFigures::Adjustment> adjustments) {
+    ToDateFigures::EmployeeFigures f;
+    for (const QString& period : ToDateFigures::Periods)
+        for (const auto& figure : ToDateFigures::Figures())
+            f.values.insert(period + figure.column, figure.hours ? QVariant(0.0) : Money().ToStored());
+    f.values["ytdNet"] = M(ytdNet).ToStored();
+    f.values["mtdHoursRegular"] = 12.5;
+    f.adjustments = std::move(adjustments);
+    return f;
+}
+
+TEST(ToDateFigures, SaveAddsTheRowThenUpdatesItAndSharesAdjustmentsAcrossCompanies) {
+    TestDatabase db;
+    const qlonglong e = db.Insert("Employee", {{"EmployeeID", "1"}});
+    EXPECT_FALSE(ToDateFigures::Load(db.Connection(), e, 1).exists);
+
+    ToDateFigures::Save(db.Connection(), e, 1, Entered("100.5", {{3, {M("1"), M("2"), M("3")}}}));
+    auto loaded = ToDateFigures::Load(db.Connection(), e, 1);
+    ASSERT_TRUE(loaded.exists);
+    EXPECT_EQ(Money::FromStored(loaded.values["ytdNet"]), M("100.5"));
+    EXPECT_DOUBLE_EQ(loaded.values["mtdHoursRegular"].toDouble(), 12.5);
+    EXPECT_EQ(loaded.values.size(), 63);
+
+    // The second company: its own row, the same adjustment rows (replaced by the last save).
+    ToDateFigures::Save(db.Connection(), e, 2, Entered("7", {{4, {M("4"), M("5"), M("6")}}}));
+    ToDateFigures::Save(db.Connection(), e, 1, Entered("200", loaded.adjustments));
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM PayToDate WHERE EmployeeNumber = ?", {e}).toInt(), 2);
+    EXPECT_EQ(Money::FromStored(ToDateFigures::Load(db.Connection(), e, 1).values["ytdNet"]), M("200"));
+    const auto second = ToDateFigures::Load(db.Connection(), e, 2);
+    EXPECT_EQ(Money::FromStored(second.values["ytdNet"]), M("7"));
+    ASSERT_EQ(second.adjustments.size(), 1);
+    EXPECT_EQ(second.adjustments[0].adjustmentNumber, 3);
+    EXPECT_EQ(second.adjustments[0].amounts[2], M("3"));
+}
+
+TEST(ToDateFigures, AFailedSaveChangesNothing) {
+    TestDatabase db;
+    const qlonglong e = db.Insert("Employee", {{"EmployeeID", "1"}});
+    db.Insert("AdjToDate", {{"EmployeeNumber", e}, {"AdjustmentNumber", 9}});
+    // A trigger refuses new adjustment rows, so the save fails after its first writes.
+    db.Exec("CREATE TRIGGER refuse BEFORE INSERT ON AdjToDate BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(ToDateFigures::Save(db.Connection(), e, 1, Entered("5", {{3, {M("1"), M("2"), M("3")}}})),
+                 TolvarError);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM PayToDate").toInt(), 0);
+    EXPECT_EQ(db.Scalar("SELECT AdjustmentNumber FROM AdjToDate WHERE EmployeeNumber = ?", {e}).toInt(), 9);
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// PayToDate ("MTD/QTD/YTD Information"): one employee's month-, quarter- and year-to-date
+// figures for one company, in three tabs of the same fields (laid out from
+// ToDateFigures::Figures()), each with a grid of the employee's addition and deduction
+// to-date amounts (shared by all companies; row n of the three grids is one adjustment).
+// SAVE writes all of it in one transaction; a failure is reported and the entries stay.
+// Choosing another employee or company with unsaved entries asks first.
+#include "engine/masters/ToDateFigures.h"
+#include "windows/app/ChildWindow.h"
+
+class QComboBox;
+class QPushButton;
+class QTableWidget;
+class QTabWidget;
+class Vantry;
+
+class PayToDate : public ChildWindow {
+    Q_OBJECT
+  public:
+    static inline const QString Caption = QStringLiteral("MTD/QTD/YTD Information");
+    static constexpr int GridRows = 12;
+    explicit PayToDate(QWidget* parent = nullptr);
+
+    void Form_Activate();
+    void lstEmployees_Click();
+    void lstCompanies_Click();
+    // Loads the chosen employee's figures for the chosen company into the fields and grids.
+    void LoadFigures();
+    // SAVE: true when the figures were stored.
+    bool cmdSave_Click();
+    // The entries as figures; false (and a message) when a field or grid cell is no number.
+    bool Entries(ToDateFigures::EmployeeFigures& figures) const;
+    // True when an entry differs from what was loaded.
+    bool HasChanges() const;
+
+    QComboBox* lstEmployees;
+    QComboBox* lstCompanies;
+    QComboBox* lstAdjustments; // hidden: the adjustment names
+    QTabWidget* tabPeriods;
+    QList<Vantry*> txtFigures[3]; // per period, in the order of ToDateFigures::Figures()
+    QTableWidget* grdAdjustments[3];
+    QPushButton* cmdSave;
+    QPushButton* cmdExit;
+
+  protected:
+    bool event(QEvent* e) override;
+
+  private:
+    QStringList Snapshot() const;
+    // Asks whether to drop unsaved entries; false keeps them (and the current choice).
+    bool MayDropEntries();
+    void SetDescription(int row, qint64 adjustmentNumber);
+
+    qint64 company_ = 0;
+    qint64 employee_ = 0;
+    bool adding_ = true;
+    bool loading_ = false;
+    QStringList loaded_;
+};
+
+// Opens the window (the menu's "&MTD/QTD/YTD", the Employee window's "MTD/QTD/YTD").
+void OpenPayToDate();
