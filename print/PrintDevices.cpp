@@ -210,9 +210,10 @@ class PrinterDevice : public ReportDevice {
 
 void PaintPlaced(QPainter& painter, QPagedPaintDevice& device, const QList<MailingLabels::PlacedText>& items,
                  double size) {
+    // The printer's character grid: a column is 1/12 inch, a line 1/6 inch, whatever the font.
     const QFont font = FixedFont(ReportFont(), size);
     const QFontMetricsF fm(font, &device);
-    const double column = fm.horizontalAdvance(QLatin1Char('0')), line = fm.height();
+    const double column = device.logicalDpiX() / 12.0, line = device.logicalDpiY() / 6.0;
     painter.setFont(font);
     int page = 1;
     for (const MailingLabels::PlacedText& item : items) {

@@ -1,7 +1,8 @@
 #pragma once
 // Mailing labels: employee address labels three across and ten down on a sheet, for a range
-// of employee IDs, placed in character columns and lines of an 8-point font so the operator
-// can shift the top margin and each column to fit the label stock.
+// of employee IDs, placed on the printer's character grid (a column 1/12 inch, a line 1/6 inch:
+// a label is 33 columns by 6 lines, 2.75 by 1 inch) in an 8-point font, so the operator can
+// shift the top margin and each column to fit the label stock.
 #include <QList>
 #include <QString>
 #include <array>

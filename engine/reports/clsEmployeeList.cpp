@@ -64,7 +64,9 @@ void clsEmployeeList::print_report() {
                             Lathmere::lpad(Lathmere::FormatPattern(rates.value(4).toDouble(),
                                                                    QStringLiteral("####.000")),
                                            8) +
-                            Lathmere::lpad(ReportText::Money3(Money::FromStored(rates.value(5))), 11);
+                            Lathmere::lpad(Lathmere::FormatPattern(rates.value(5).toDouble(),
+                                                                   QStringLiteral("######.000")),
+                                           11);
         if (lines_ > rpt_.PageSize() - 20) {
             Footnote();
             rpt_.NewPage();

@@ -89,7 +89,7 @@ class ReportsTwo : public ::testing::Test {
                                    {"PayType", type},
                                    {"RateCode", code},
                                    {"Hours", hours},
-                                   {"Amount", M(amount)}});
+                                   {"Amount", QString::fromLatin1(amount).toDouble()}}); // a rate, not money
         };
         rate(e1, 1, 5, 1, "H", 40, "15.125");
         rate(e1, 1, 5, 2, "H", 0, "22.6875");
