@@ -3,6 +3,7 @@
 #include "engine/core/LogError.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <atomic>
 
@@ -10,6 +11,46 @@ int clsConnection::BusyTimeoutMs = 5000;
 
 namespace {
 std::atomic<int> g_connectionSerial{0};
+
+// The statements of the units of work (BEGIN, COMMIT, SAVEPOINT uowN ...) of each open
+// connection, prepared once and kept until the connection closes: a payroll run opens a unit
+// of work per employee and per check.
+enum class UnitStatement { Begin, Commit, Rollback, Savepoint, Release, RollbackTo };
+
+QString UnitStatementText(UnitStatement statement, int level) {
+    switch (statement) {
+    case UnitStatement::Begin:
+        return QStringLiteral("BEGIN");
+    case UnitStatement::Commit:
+        return QStringLiteral("COMMIT");
+    case UnitStatement::Rollback:
+        return QStringLiteral("ROLLBACK");
+    case UnitStatement::Savepoint:
+        return QStringLiteral("SAVEPOINT uow%1").arg(level);
+    case UnitStatement::Release:
+        return QStringLiteral("RELEASE uow%1").arg(level);
+    case UnitStatement::RollbackTo:
+        return QStringLiteral("ROLLBACK TO uow%1").arg(level);
+    }
+    return {};
+}
+
+QHash<const clsConnection*, QHash<int, QSqlQuery>>& KeptStatements() {
+    static QHash<const clsConnection*, QHash<int, QSqlQuery>> kept;
+    return kept;
+}
+
+void RunKept(clsConnection& connection, UnitStatement statement, int level) {
+    QHash<int, QSqlQuery>& statements = KeptStatements()[&connection];
+    const int key = level * 8 + int(statement);
+    auto it = statements.find(key);
+    if (it == statements.end()) {
+        QSqlQuery q(connection.cn());
+        if (!q.prepare(UnitStatementText(statement, level))) Db::Raise(q);
+        it = statements.insert(key, q);
+    }
+    if (!it->exec()) Db::Raise(*it);
+}
 
 int MapError(const QSqlError& error) {
     const QString text = error.databaseText() + QLatin1Char(' ') + error.driverText();
@@ -86,6 +127,8 @@ int clsConnection::OpenDB(const QString& /*userid*/, const QString& datasource, 
 }
 
 void clsConnection::CloseDB() {
+    // The kept statements go before their connection.
+    KeptStatements().remove(this);
     if (registered_) {
         registered_ = false;
         { QSqlDatabase::database(name_, false).close(); }
@@ -96,8 +139,7 @@ void clsConnection::CloseDB() {
 
 UnitOfWork::UnitOfWork(clsConnection& connection)
     : connection_(connection), level_(connection.TransactionDepth()) {
-    const QString sql = level_ == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT uow%1").arg(level_);
-    Db::Exec(connection_.cn(), sql);
+    RunKept(connection_, level_ == 0 ? UnitStatement::Begin : UnitStatement::Savepoint, level_);
     ++connection_.TransactionDepth();
 }
 
@@ -114,8 +156,7 @@ void UnitOfWork::Commit() {
     if (!open_) return;
     open_ = false;
     --connection_.TransactionDepth();
-    Db::Exec(connection_.cn(),
-             level_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE uow%1").arg(level_));
+    RunKept(connection_, level_ == 0 ? UnitStatement::Commit : UnitStatement::Release, level_);
 }
 
 void UnitOfWork::Rollback() {
@@ -123,10 +164,10 @@ void UnitOfWork::Rollback() {
     open_ = false;
     --connection_.TransactionDepth();
     if (level_ == 0) {
-        Db::Exec(connection_.cn(), QStringLiteral("ROLLBACK"));
+        RunKept(connection_, UnitStatement::Rollback, level_);
     } else {
-        Db::Exec(connection_.cn(), QStringLiteral("ROLLBACK TO uow%1").arg(level_));
-        Db::Exec(connection_.cn(), QStringLiteral("RELEASE uow%1").arg(level_));
+        RunKept(connection_, UnitStatement::RollbackTo, level_);
+        RunKept(connection_, UnitStatement::Release, level_);
     }
 }
 

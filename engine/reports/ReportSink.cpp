@@ -3,6 +3,7 @@
 #include "engine/core/LogError.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
 
@@ -29,34 +30,61 @@ QString RightTrimmed(const QString& line) {
     return line.left(end);
 }
 
-// A print job on a plain text printer: the whole job is kept and written at EndDoc, so a
-// failed report leaves no half-written file behind.
+// A print job on a plain text printer. Lines are written as they come: to standard output
+// straight away, to a file through a temporary file that takes the file's place only at EndDoc
+// (so a failed report leaves no half-written file behind), and into the caller's text (tests)
+// at EndDoc.
 class PlainTextJob : public ReportSink {
   public:
-    PlainTextJob(QString path, QString* text) : path_(std::move(path)), text_(text) {}
+    PlainTextJob(QString path, QString* text) : path_(std::move(path)), text_(text) {
+        if (text_) return;
+        const bool ok = path_ == QLatin1String("-")
+                            ? stdout_.open(stdout, QIODevice::WriteOnly)
+                            : (file_.setFileName(path_), file_.open(QIODevice::WriteOnly));
+        if (!ok) Fail();
+        device_ = path_ == QLatin1String("-") ? static_cast<QIODevice*>(&stdout_) : &file_;
+    }
     bool IsScreen() const override { return false; }
-    void AddLine(const QString& line, qint64) override { out_ += RightTrimmed(line) + QLatin1Char('\n'); }
-    void NewPage() override { out_ += QLatin1Char('\f'); }
+    void AddLine(const QString& line, qint64) override {
+        if (text_) {
+            out_ += RightTrimmed(line) + QLatin1Char('\n');
+            return;
+        }
+        Write(RightTrimmed(line).toUtf8().append('\n'));
+    }
+    void NewPage() override {
+        if (text_)
+            out_ += QLatin1Char('\f');
+        else
+            Write(QByteArrayLiteral("\f"));
+    }
     void EndDoc() override {
         if (text_) {
             *text_ += out_;
             return;
         }
-        QFile file;
-        const bool ok = path_ == QLatin1String("-") ? file.open(stdout, QIODevice::WriteOnly)
-                                                    : (file.setFileName(path_),
-                                                       file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        if (!ok) throw TolvarError(75, QStringLiteral("Cannot write %1: %2").arg(path_, file.errorString()));
-        const QByteArray bytes = out_.toUtf8();
-        if (file.write(bytes) != bytes.size())
-            throw TolvarError(75, QStringLiteral("Cannot write %1: %2").arg(path_, file.errorString()));
-        file.flush();
+        if (device_ == &stdout_) {
+            stdout_.flush();
+            return;
+        }
+        if (!file_.commit()) Fail();
     }
 
   private:
+    void Write(const QByteArray& bytes) {
+        if (device_->write(bytes) != bytes.size()) Fail();
+    }
+    [[noreturn]] void Fail() {
+        const QString why = device_ ? device_->errorString() : file_.errorString();
+        throw TolvarError(75, QStringLiteral("Cannot write %1: %2").arg(path_, why));
+    }
+
     QString path_;
     QString* text_;
     QString out_;
+    QSaveFile file_;
+    QFile stdout_;
+    QIODevice* device_ = nullptr;
 };
 } // namespace
 

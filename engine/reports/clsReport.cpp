@@ -20,6 +20,35 @@ clsReport::ViewerFactory& Factory() {
 }
 } // namespace
 
+namespace {
+// "tab(n)" in any letter case, read without making new strings: Send meets one per column.
+bool IsTab(const QString& item) {
+    if (item.size() < 4) return false;
+    static const char16_t tab[] = u"tab(";
+    for (int i = 0; i < 4; ++i)
+        if (item[i].toLower() != QChar(tab[i])) return false;
+    return true;
+}
+
+// The column of a "tab(" item: its number as Val reads it (digits after optional blanks).
+int TabColumn(const QString& item) {
+    qsizetype i = 4;
+    while (i < item.size() && item[i] == QLatin1Char(' '))
+        ++i;
+    if (i < item.size() && (item[i] == QLatin1Char('-') || item[i] == QLatin1Char('+')))
+        return int(Lathmere::Val(item.mid(4)));
+    qint64 n = 0;
+    bool any = false;
+    for (; i < item.size() && item[i].isDigit() && n < 1000000; ++i) {
+        n = n * 10 + item[i].digitValue();
+        any = true;
+    }
+    // Anything but "digits)" is read the long way, as Val reads it.
+    if (!any || i >= item.size() || item[i] != QLatin1Char(')')) return int(Lathmere::Val(item.mid(4)));
+    return int(n);
+}
+} // namespace
+
 std::shared_ptr<ReportDevice> clsReport::CurrentPrinter() {
     if (!CurrentDevice()) CurrentDevice() = std::make_shared<PlainTextDevice>();
     return CurrentDevice();
@@ -153,8 +182,8 @@ void clsReport::Send(const QStringList& items) {
     }
     if (column_ == 1) buffer_ = QString(LineWidth, QLatin1Char(' '));
     for (const QString& item : items) {
-        if (item.left(4).toLower() == QLatin1String("tab(")) {
-            column_ = std::max(1, int(Lathmere::Val(item.mid(4))));
+        if (IsTab(item)) {
+            column_ = std::max(1, TabColumn(item));
             continue;
         }
         for (qsizetype i = 0; i < item.size(); ++i) {
