@@ -37,6 +37,10 @@ void NoMoreArguments(const QStringList& args);
 // Opens the payroll database of the data folder as the program's connection; raises on failure.
 void OpenPayroll();
 
+// run checks (cli/Checks.cpp) and run update (cli/Update.cpp).
+int PrintChecks(QStringList args);
+int UpdatePayroll(QStringList args);
+
 // Subcommands register themselves from their own source file:
 //   static const bool registered = Cli::AddCommand("run", Run, "run start|calc ...  the payroll run");
 using Handler = int (*)(QStringList args);

@@ -87,15 +87,20 @@ int Run(QStringList args) {
     const QString sub = args.isEmpty() ? QString() : args.takeFirst();
     if (sub == QLatin1String("start")) return Start(args);
     if (sub == QLatin1String("calc")) return Calc(args);
+    if (sub == QLatin1String("checks")) return Cli::PrintChecks(args);
+    if (sub == QLatin1String("update")) return Cli::UpdatePayroll(args);
     throw Cli::Refused{
         QStringLiteral("usage: tolvar-cli run start --period YYYY-MM-DD --check-date YYYY-MM-DD "
-                       "[--week N] [--biweekly] | run calc")};
+                       "[--week N] [--biweekly] | run calc | run checks [--company N[:FIRST]]... "
+                       "[--out FILE | --pdf FILE | --printer NAME] | run update [--computer] [--prepaid]")};
 }
 
 const bool registered = Cli::AddCommand(
     QStringLiteral("run"), Run,
     QStringLiteral(
-        "run start --period YYYY-MM-DD --check-date YYYY-MM-DD [--week N] [--biweekly] | run calc   "
-        "start or calculate the payroll run"));
+        "run start --period YYYY-MM-DD --check-date YYYY-MM-DD [--week N] [--biweekly] | run calc | "
+        "run checks [--company N[:FIRST]]... [--out FILE | --pdf FILE | --printer NAME] | "
+        "run update [--computer] [--prepaid]   start, calculate, print the checks of or post the payroll "
+        "run"));
 
 } // namespace

@@ -179,7 +179,9 @@ int RunCommand(QStringList args);
 // offscreen QGuiApplication; the others need no more than QCoreApplication.
 bool DrawsPages(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--pdf") == 0 || qstrcmp(argv[i], "labels") == 0) return true;
+        if (qstrcmp(argv[i], "--pdf") == 0 || qstrcmp(argv[i], "--printer") == 0 ||
+            qstrcmp(argv[i], "labels") == 0)
+            return true;
     return false;
 }
 

@@ -10,6 +10,9 @@
 #   ROUNDS=r          rounds per size (default 3; 1 for 50,000 and more unless given)
 #   BASELINE=cli      another tolvar-cli (an earlier build): its run on the same database must give
 #                     byte-identical checks, check adjustments and both reports
+# Then, once per size, the whole cycle is timed on a copy of its own: start, calculate, the checks
+# printed to a text file and the update (target: under 10 s for 10,000 employees, and ten times
+# the employees at most eleven times the time).
 # The run is cycle week 1 with bi-weekly pay, so the weekly, bi-weekly, semi-monthly 1st/3rd
 # and monthly 1st-week employees are paid (about two in three of the generated employees).
 set -euo pipefail
@@ -56,7 +59,23 @@ results() {
     "$cli" --data-folder "$1" report PayrollFinal --out "$1/register.txt" >/dev/null
 }
 
-declare -A total
+# cycle DIR -> "start calc checks update" seconds
+cycle() {
+    local t0 t1 t2 t3 t4
+    t0=$(now)
+    "$cli" --data-folder "$1" run start --period $period --check-date $checkdate --week 1 --biweekly \
+        >/dev/null 2>&1
+    t1=$(now)
+    "$cli" --data-folder "$1" run calc >/dev/null 2>&1
+    t2=$(now)
+    "$cli" --data-folder "$1" run checks --out "$1/checks.txt" >"$1/print.txt" 2>&1
+    t3=$(now)
+    "$cli" --data-folder "$1" --yes run update >"$1/update.txt" 2>&1
+    t4=$(now)
+    echo "$(echo "$t1 - $t0" | bc -l) $(echo "$t2 - $t1" | bc -l) $(echo "$t3 - $t2" | bc -l) $(echo "$t4 - $t3" | bc -l)"
+}
+
+declare -A total whole
 failed=0
 printf '%9s %6s | %8s %8s %8s | %8s %8s %8s | %6s %6s %6s\n' employees rounds "start s" "calc s" "total s" \
     "floor st" "floor ca" "floor" "start" "calc" "ratio"
@@ -108,11 +127,21 @@ for n in "${sizes[@]}"; do
             fi
         done
     fi
+    rm -rf "$work/w"
+    cp -r "$work/template" "$work/w"
+    read -r a b c d < <(cycle "$work/w")
+    whole[$n]=$(echo "$a + $b + $c + $d" | bc -l)
+    printf '          whole cycle: start %.3f, calc %.3f, checks %.3f, update %.3f, total %.3f s  (%s; %s)\n' \
+        "$a" "$b" "$c" "$d" "${whole[$n]}" "$(tail -n 1 "$work/w/print.txt")" "$(cat "$work/w/update.txt")"
     rm -rf "$work"
 done
 if [ -n "${total[1000]:-}" ] && [ -n "${total[10000]:-}" ]; then
     printf 'ten times the employees (1,000 -> 10,000) took %.1f times the time (target: at most 11)\n' \
         "$(echo "${total[10000]} / ${total[1000]}" | bc -l)"
+fi
+if [ -n "${whole[1000]:-}" ] && [ -n "${whole[10000]:-}" ]; then
+    printf 'whole cycle: ten times the employees took %.1f times the time (target: at most 11); 10,000 in %.2f s (target: under 10)\n' \
+        "$(echo "${whole[10000]} / ${whole[1000]}" | bc -l)" "${whole[10000]}"
 fi
 if [ -n "${total[10000]:-}" ] && [ -n "${total[50000]:-}" ]; then
     printf 'five times the employees (10,000 -> 50,000) took %.1f times the time\n' \

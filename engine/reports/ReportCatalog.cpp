@@ -23,6 +23,7 @@ const QList<Entry>& Catalog() {
         {QStringLiteral("EmployeeList"), &RunEmployeeList},
         {QStringLiteral("Roster"), &RunRoster},
         {QStringLiteral("UnionList"), &RunUnionList},
+        {QStringLiteral("PrePaid"), &RunPrePaidRegister},
     };
     return catalog;
 }

@@ -5,6 +5,7 @@
 #include "windows/app/ChildWindow.h"
 #include "windows/app/frmMain.h"
 #include "windows/cycle/PayCycle.h"
+#include "windows/cycle/frmPrePaids.h"
 #include "windows/masters/AdjustmentNames.h"
 #include "windows/masters/CompanyDepartment.h"
 #include "windows/masters/Employees.h"
@@ -59,4 +60,5 @@ void RegisterMenuCommands(frmMain& main) {
         clsReport::StartFromMenu();
         ReportDialogs::Open941();
     });
+    main.SetCommand("tasks_prepaid", [] { OpenPrePaids(); });
 }

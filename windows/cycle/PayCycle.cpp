@@ -7,6 +7,8 @@
 #include "engine/reports/clsPayTrans.h"
 #include "windows/cycle/pr1PayStart.h"
 #include "windows/cycle/pr4PayCalc.h"
+#include "windows/cycle/pr5PrintChecks.h"
+#include "windows/cycle/pr7PayUpdate.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -125,8 +127,10 @@ void PayCycle::grdCycle_ButtonClicked(int row) {
             }
             break;
         case Row::PrintChecks:
+            WatchStepWindow(pr5PrintChecks::Open());
+            break;
         case Row::UpdateFiles:
-            NotAvailable(row);
+            WatchStepWindow(pr7PayUpdate::Open());
             break;
         }
     } catch (const TolvarError& e) {

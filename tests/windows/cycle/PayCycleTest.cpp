@@ -90,13 +90,13 @@ TEST_F(PayCycleTest, RowsGoThroughTheirGuardsAndQuestions) {
          ""},
         {5, 4, {}, {"Initial Payroll Register cannot be displayed once checks have been printed."}, ""},
         {2, 5, {}, {"Checks cannot be printed until the payroll has been calculated."}, ""},
-        {3, 5, {}, {"\"Print Payroll Checks\" is not available yet."}, ""},
+        {3, 5, {}, {}, "pr5PrintChecks"},
         {6, 5, {MsgAnswer::No}, {Reprint}, ""},
-        {6, 5, {MsgAnswer::Yes}, {Reprint, "\"Print Payroll Checks\" is not available yet."}, ""},
+        {6, 5, {MsgAnswer::Yes}, {Reprint}, "pr5PrintChecks"},
         {7, 5, {}, {"Checks cannot be printed/reprinted once the payroll files have been updated."}, ""},
         {4, 6, {}, {"Final Payroll Register cannot be displayed until the checks have been printed."}, ""},
         {4, 7, {}, {"Payroll files cannot be updated unless checks have been printed."}, ""},
-        {5, 7, {}, {"\"Update Payroll Files\" is not available yet."}, ""},
+        {5, 7, {}, {}, "pr7PayUpdate"},
         {7, 7, {}, {"Payroll files have already been updated."}, ""},
     };
     for (const auto& c : cases) {
@@ -109,7 +109,7 @@ TEST_F(PayCycleTest, RowsGoThroughTheirGuardsAndQuestions) {
         for (const QString& text : c.shown)
             expected << LogError::BuildMessage(text, nullptr);
         EXPECT_EQ(Shown(), expected);
-        for (const char* name : {"pr1PayStart", "pr4PayCalc"})
+        for (const char* name : {"pr1PayStart", "pr4PayCalc", "pr5PrintChecks", "pr7PayUpdate"})
             EXPECT_EQ(ChildWindow::Find(QLatin1String(name)) != nullptr, qstrcmp(name, c.opens) == 0) << name;
         EXPECT_EQ(Step(), c.step); // only the step windows and the display rows move it
         ChildWindow::CloseAll();
@@ -180,8 +180,9 @@ TEST_F(PayCycleTest, FinalRegisterAfterTheUpdateReopensTheUpdateRow) {
     Click(grid, 6);
     EXPECT_EQ(Step(), 6);
     db.Presenter().shown.clear();
-    Click(grid, 7); // allowed again at step 6 (the update window itself comes later)
-    EXPECT_EQ(Shown(), QStringList{QStringLiteral("\"Update Payroll Files\" is not available yet.")});
+    Click(grid, 7); // allowed again at step 6
+    EXPECT_TRUE(Shown().isEmpty());
+    EXPECT_NE(ChildWindow::Find(QStringLiteral("pr7PayUpdate")), nullptr);
 }
 
 TEST_F(PayCycleTest, ClosingAFinishedRunResetsTheStepKeepingTheStamp) {

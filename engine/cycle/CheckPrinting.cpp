@@ -1,0 +1,452 @@
+#include "engine/cycle/CheckPrinting.h"
+
+#include "engine/core/Lathmere.h"
+#include "engine/core/LogError.h"
+#include "engine/core/Progress.h"
+#include "engine/core/clsConnection.h"
+#include "engine/cycle/CycleControl.h"
+#include "engine/reports/ReportSink.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace pr5PrintChecks {
+
+namespace {
+const char* const EarningsLabels[7] = {"REG", "O/T", "VAC", "SICK", "HOL", "OTHER", "O-NTX"};
+
+// Checks whose numbers are committed together before their pages go out (one commit per check
+// would make the disk's flushes, not the work, decide how long a run takes).
+constexpr qsizetype NumberBatch = 100;
+
+QString Trimmed(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString().trimmed();
+}
+
+QString DateText(const QDate& date) {
+    return date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+}
+
+QString Digits(int value, int width) {
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+
+// Continues line at character column (counted from 1); a line already past it gets one blank.
+void At(QString& line, int column, const QString& text) {
+    if (line.size() < column - 1)
+        line += QString(column - 1 - line.size(), QLatin1Char(' '));
+    else if (line.size() > column - 1)
+        line += QLatin1Char(' ');
+    line += text;
+}
+
+// One computer check of the company, as read before printing starts.
+struct CheckRow {
+    qlonglong rowid = 0;
+    int employee = 0;
+    QVariant company, department;
+    int checkGroup = 0;
+    std::array<KindFigures, 7> earnings; // current hours and gross
+    std::array<Money, 6> withholding;
+    Money net;
+};
+
+QList<AdjustmentEntry> Entries(QSqlQuery& q) {
+    QList<AdjustmentEntry> list;
+    while (q.next())
+        list.append({q.value(0).toInt(), Trimmed(q.value(1)).left(18), Money::FromStored(q.value(2))});
+    return list;
+}
+} // namespace
+
+Settings LoadSettings(clsConnection& connection) {
+    TV_PROC("pr5PrintChecks_LoadSettings");
+    QSqlQuery q =
+        Db::Exec(connection.cn(), QStringLiteral("SELECT PeriodEndingDate, CheckDate, CycleWeek, "
+                                                 "CurrentMonth FROM Control ORDER BY rowid LIMIT 1"));
+    Settings s;
+    if (!q.next()) return s;
+    s.periodEndingDate = Lathmere::ToDate(q.value(0));
+    s.checkDate = Lathmere::ToDate(q.value(1));
+    s.cycleWeek = q.value(2).toInt();
+    if (!q.value(3).isNull()) s.currentMonth = q.value(3).toInt();
+    return s;
+}
+
+bool ToDateFiguresIgnored(const Settings& settings) {
+    // A January period while the to-date figures still hold last year (the update sets
+    // CurrentMonth to 1 when it rolls them into the new year); without a CurrentMonth, the
+    // first week of January.
+    if (!settings.periodEndingDate.isValid() || settings.periodEndingDate.month() != 1) return false;
+    return settings.currentMonth ? *settings.currentMonth != 1 : settings.cycleWeek == 1;
+}
+
+QString CompanyRow::Label() const {
+    return valid ? name : QString::number(companyNumber) + InvalidSuffix;
+}
+
+QList<CompanyRow> LoadCompanies(clsConnection& connection) {
+    TV_PROC("pr5PrintChecks_LoadCompanies");
+    const QSqlDatabase db = connection.cn();
+    QSqlQuery numbers =
+        Db::Exec(db, QStringLiteral("SELECT DISTINCT CompanyNumber FROM prChecks ORDER BY CompanyNumber"));
+    QSqlQuery company(db);
+    if (!company.prepare(QStringLiteral("SELECT Name, LastUsedCheck FROM Company WHERE CompanyNumber = ? "
+                                        "ORDER BY rowid LIMIT 1")))
+        Db::Raise(company);
+    QList<CompanyRow> rows;
+    while (numbers.next()) {
+        CompanyRow row;
+        row.companyNumber = numbers.value(0).toInt();
+        Db::Run(company, {row.companyNumber});
+        if (company.next()) {
+            row.valid = true;
+            row.name = Trimmed(company.value(0));
+            row.firstCheck = company.value(1).isNull() ? 1 : company.value(1).toInt() + 1;
+        }
+        rows << row;
+    }
+    if (numbers.lastError().isValid()) Db::Raise(numbers);
+    return rows;
+}
+
+bool AdviceLine::IsBlank() const {
+    return currentEarnings.IsZero() && ytdEarnings.IsZero() && currentWithholding.IsZero() &&
+           ytdWithholding.IsZero() && currentAdjustment.IsZero() && ytdAdjustment.IsZero();
+}
+
+void MergeAdjustments(AdviceLines& lines, const QList<AdjustmentEntry>& current,
+                      const QList<AdjustmentEntry>& yearToDate) {
+    struct Merged {
+        QString description;
+        Money current, ytd;
+    };
+    QList<Merged> merged;
+    qsizetype c = 0, y = 0;
+    while (c < current.size() || y < yearToDate.size()) {
+        if (y >= yearToDate.size() || (c < current.size() && current[c].number < yearToDate[y].number)) {
+            merged.append({current[c].description, current[c].amount, current[c].amount});
+            ++c;
+        } else if (c >= current.size() || yearToDate[y].number < current[c].number) {
+            merged.append({yearToDate[y].description, Money(), yearToDate[y].amount});
+            ++y;
+        } else {
+            merged.append(
+                {current[c].description, current[c].amount, yearToDate[y].amount + current[c].amount});
+            ++c;
+            ++y;
+        }
+    }
+    // The last line stands for every adjustment that has no line of its own.
+    if (merged.size() > StubLineCount) {
+        Merged more;
+        const qsizetype hidden = merged.size() - (StubLineCount - 1);
+        more.description = QStringLiteral("+%1 MORE").arg(hidden);
+        for (qsizetype i = StubLineCount - 1; i < merged.size(); ++i) {
+            more.current += merged[i].current;
+            more.ytd += merged[i].ytd;
+        }
+        merged.resize(StubLineCount - 1);
+        merged.append(more);
+    }
+    for (qsizetype i = 0; i < merged.size(); ++i) {
+        lines[i].adjustmentDescription = merged[i].description;
+        lines[i].currentAdjustment = merged[i].current;
+        lines[i].ytdAdjustment = merged[i].ytd;
+    }
+}
+
+void FillEarningsAndWithholding(AdviceLines& lines, const std::array<KindFigures, 7>& earnings,
+                                const std::array<KindFigures, 6>& withholding) {
+    int next = 0;
+    for (int k = 0; k < 7; ++k) {
+        const KindFigures& e = earnings[k];
+        if (e.current.IsZero() && e.yearToDate.IsZero()) continue;
+        AdviceLine& line = lines[next++];
+        line.earningsLabel = QString::fromLatin1(EarningsLabels[k]);
+        line.hours = e.hours;
+        line.currentEarnings = e.current;
+        line.ytdEarnings = e.yearToDate;
+    }
+    for (int k = 0; k < 6; ++k) {
+        lines[k].currentWithholding = withholding[k].current;
+        lines[k].ytdWithholding = withholding[k].yearToDate;
+    }
+}
+
+QString StubLineText(const AdviceLine& line) {
+    if (line.IsBlank()) return QString();
+    using Lathmere::sformat;
+    QString text;
+    At(text, 1, line.earningsLabel.leftJustified(8, QLatin1Char(' '), true));
+    At(text, 19, sformat(line.hours, 5));
+    At(text, 26, sformat(line.currentEarnings, 10));
+    At(text, 39, sformat(line.ytdEarnings, 10));
+    At(text, 58, sformat(line.currentWithholding, 10));
+    At(text, 72, sformat(line.ytdWithholding, 10));
+    At(text, 83, line.adjustmentDescription.leftJustified(18, QLatin1Char(' '), true).left(11));
+    At(text, 98, sformat(line.currentAdjustment, 10));
+    At(text, 110, sformat(line.ytdAdjustment, 10));
+    return text;
+}
+
+QStringList PageLines(const CheckPage& page, bool companyLine) {
+    QStringList out;
+    if (companyLine) out << Digits(page.companyNumber, 3);
+    std::array<Money, 7> totals;
+    for (const AdviceLine& line : page.lines) {
+        out << StubLineText(line);
+        totals[0] += line.hours;
+        totals[1] += line.currentEarnings;
+        totals[2] += line.ytdEarnings;
+        totals[3] += line.currentWithholding;
+        totals[4] += line.ytdWithholding;
+        totals[5] += line.currentAdjustment;
+        totals[6] += line.ytdAdjustment;
+    }
+    out << DateText(page.periodEndingDate) << DateText(page.checkDate) << Digits(page.checkNumber, 6)
+        << page.employeeId << page.employeeName << page.address1 << page.address2 << page.cityLine
+        << page.socialSecurity;
+    QString net;
+    At(net, 1, page.net.ToString());
+    At(net, 13, (page.net + page.ytdNet).ToString());
+    out << net;
+    out << Digits(page.departmentNumber, 4) + QLatin1Char(' ') + Digits(page.dependents, 2);
+    QString totalLine;
+    for (const Money& total : totals)
+        totalLine += (total.ToString() + QLatin1Char(' ')).rightJustified(11);
+    out << totalLine;
+    return out;
+}
+
+bool WantsCompanyLine(const QString& deviceName) {
+    return deviceName.toLower().contains(QLatin1String("ruzavire"));
+}
+
+CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, int companyNumber,
+                           int firstCheck, ReportSink& sink, bool companyLine, int& pagesBefore,
+                           Progress& progress) {
+    TV_PROC("pr5PrintChecks_Process_Checks");
+    const QSqlDatabase db = connection.cn();
+    auto prepare = [&db](const QString& sql) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) Db::Raise(q);
+        return q;
+    };
+
+    // The company's checks, read first: each is then printed and written in its own unit.
+    QList<CheckRow> checks;
+    {
+        QSqlQuery q = Db::Exec(
+            db,
+            QStringLiteral(
+                "SELECT rowid, EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, HoursRegular, "
+                "HoursOverTime, HoursVacation, HoursSick, HoursHoliday, HoursTaxable, HoursNonTaxable, "
+                "GrossRegular, GrossOverTime, GrossVacation, GrossSick, GrossHoliday, GrossTaxable, "
+                "GrossNonTaxable, TaxFederal, TaxState, TaxLocal, FICAMed, FICAOASDI, StateDisability, Net "
+                "FROM prChecks WHERE CompanyNumber = ? AND CheckGroup <> -1 "
+                "ORDER BY DepartmentNumber, EmployeeNumber, rowid"),
+            {companyNumber});
+        while (q.next()) {
+            CheckRow c;
+            c.rowid = q.value(0).toLongLong();
+            c.employee = q.value(1).toInt();
+            c.company = q.value(2);
+            c.department = q.value(3);
+            c.checkGroup = q.value(4).toInt();
+            for (int k = 0; k < 7; ++k) {
+                c.earnings[k].hours = Money::FromDouble(q.value(5 + k).toDouble());
+                c.earnings[k].current = Money::FromStored(q.value(12 + k));
+            }
+            for (int k = 0; k < 6; ++k)
+                c.withholding[k] = Money::FromStored(q.value(19 + k));
+            c.net = Money::FromStored(q.value(25));
+            checks << c;
+        }
+        if (q.lastError().isValid()) Db::Raise(q);
+    }
+
+    QSqlQuery employee = prepare(QStringLiteral(
+        "SELECT EmployeeID, FirstName, MiddleName, LastName, Address1, Address2, City, State, Zip, "
+        "SocialSecurity, FederalDependents FROM Employee WHERE EmployeeNumber = ? ORDER BY rowid LIMIT 1"));
+    QSqlQuery groupSums = prepare(QStringLiteral(
+        "SELECT sum(GrossRegular), sum(GrossOverTime), sum(GrossVacation), sum(GrossSick), "
+        "sum(GrossHoliday), "
+        "sum(GrossTaxable), sum(GrossNonTaxable), sum(TaxFederal), sum(TaxState), sum(TaxLocal), "
+        "sum(FICAMed), sum(FICAOASDI), sum(StateDisability) FROM prChecks "
+        "WHERE EmployeeNumber = ? AND CheckGroup = ?"));
+    QSqlQuery toDate = prepare(QStringLiteral(
+        "SELECT ytdGrossRegular, ytdGrossOverTime, ytdGrossVacation, ytdGrossSick, ytdGrossHoliday, "
+        "ytdGrossTaxable, ytdGrossNonTaxable, ytdTaxFederal, ytdTaxState, ytdTaxLocal, ytdFICAMed, "
+        "ytdFICAOASDI, ytdStateDisability, ytdNet FROM PayToDate WHERE EmployeeNumber = ? AND CompanyNumber "
+        "= ? "
+        "ORDER BY rowid LIMIT 1"));
+    // An adjustment whose name was removed still belongs to the check (and gets its number).
+    QSqlQuery currentAdjustments =
+        prepare(QStringLiteral("SELECT a.AdjustmentNumber, n.Description, a.Amount FROM prAdjustments a "
+                               "LEFT JOIN AdjustmentNames n ON n.AdjustmentNumber = a.AdjustmentNumber "
+                               "WHERE a.EmployeeNumber = ? AND a.CompanyNumber IS ? AND a.DepartmentNumber "
+                               "IS ? AND a.CheckGroup = ? "
+                               "ORDER BY a.AdjustmentNumber, a.rowid"));
+    QSqlQuery ytdAdjustments =
+        prepare(QStringLiteral("SELECT t.AdjustmentNumber, n.Description, t.ytdAmount FROM AdjToDate t "
+                               "LEFT JOIN AdjustmentNames n ON n.AdjustmentNumber = t.AdjustmentNumber "
+                               "WHERE t.EmployeeNumber = ? ORDER BY t.AdjustmentNumber, t.rowid"));
+    QSqlQuery numberAdjustments = prepare(QStringLiteral(
+        "UPDATE prAdjustments SET CheckNumber = ? WHERE EmployeeNumber = ? AND CompanyNumber IS ? "
+        "AND DepartmentNumber IS ? AND CheckGroup = ?"));
+    QSqlQuery numberCheck =
+        prepare(QStringLiteral("UPDATE prChecks SET CheckDate = ?, CheckNumber = ? WHERE rowid = ?"));
+    QSqlQuery lastUsed =
+        prepare(QStringLiteral("UPDATE Company SET LastUsedCheck = ? WHERE CompanyNumber = ?"));
+
+    const bool ignoreToDate = ToDateFiguresIgnored(settings);
+    const QVariant checkDate =
+        settings.checkDate.isValid() ? QVariant(settings.checkDate.toString(Qt::ISODate)) : QVariant();
+    ReportFont font;
+    font.size = 8;
+    sink.SetFont(font);
+    sink.SetPageLines(StubLineCount + 13);
+
+    progress.Start(QStringLiteral("Printing the checks of company %1").arg(companyNumber),
+                   int(checks.size()));
+    CompanyResult result;
+    result.companyNumber = companyNumber;
+    int number = firstCheck;
+    int done = 0;
+    // The numbers of a batch of checks are committed together, then their pages go out.
+    struct Pending {
+        const CheckRow* check;
+        CheckPage page;
+    };
+    QList<Pending> batch;
+    auto flush = [&] {
+        QList<Pending> ready; // taken first, so a failure here never sends a page twice
+        ready.swap(batch);
+        if (ready.isEmpty()) return;
+        {
+            UnitOfWork unit(connection);
+            for (const Pending& p : ready) {
+                const CheckRow& c = *p.check;
+                Db::Run(numberAdjustments,
+                        {p.page.checkNumber, c.employee, c.company, c.department, c.checkGroup});
+                Db::Run(numberCheck, {checkDate, p.page.checkNumber, c.rowid});
+            }
+            Db::Run(lastUsed, {ready.last().page.checkNumber, companyNumber});
+            unit.Commit();
+        }
+        for (const Pending& p : ready) {
+            if (result.printed == 0) result.firstNumber = p.page.checkNumber;
+            result.lastNumber = p.page.checkNumber;
+            ++result.printed;
+            if (pagesBefore++ > 0) sink.NewPage();
+            for (const QString& line : PageLines(p.page, companyLine))
+                sink.AddLine(line, p.check->employee);
+        }
+    };
+    try {
+        for (const CheckRow& check : checks) {
+            progress.Step(done++);
+            Db::Run(employee, {check.employee});
+            if (!employee.next()) {
+                ++result.skipped; // no employee: nothing printed, no number used
+                continue;
+            }
+            CheckPage page;
+            page.companyNumber = companyNumber;
+            page.periodEndingDate = settings.periodEndingDate;
+            page.checkDate = settings.checkDate;
+            page.checkNumber = number;
+            page.employeeId = Trimmed(employee.value(0));
+            page.employeeName =
+                (Trimmed(employee.value(1)) + QLatin1Char(' ') + Trimmed(employee.value(2))).trimmed() +
+                QLatin1Char(' ') + Trimmed(employee.value(3));
+            page.address1 = employee.value(4).toString();
+            page.address2 = employee.value(5).toString();
+            page.cityLine = Trimmed(employee.value(6)) + QStringLiteral(", ") + Trimmed(employee.value(7)) +
+                            QLatin1Char(' ') + Trimmed(employee.value(8));
+            page.socialSecurity = Trimmed(employee.value(9));
+            page.departmentNumber = check.department.toInt();
+            page.dependents = employee.value(10).toInt();
+            page.net = check.net;
+            employee.finish();
+
+            // Year to date: every check of the employee in this check group, then the to-date
+            // figures of the check's own company unless they belong to last year.
+            std::array<KindFigures, 7> earnings = check.earnings;
+            std::array<KindFigures, 6> withholding;
+            Db::Run(groupSums, {check.employee, check.checkGroup});
+            if (groupSums.next()) {
+                for (int k = 0; k < 7; ++k)
+                    earnings[k].yearToDate = Money::FromStored(groupSums.value(k));
+                for (int k = 0; k < 6; ++k)
+                    withholding[k].yearToDate = Money::FromStored(groupSums.value(7 + k));
+            }
+            groupSums.finish();
+            for (int k = 0; k < 6; ++k)
+                withholding[k].current = check.withholding[k];
+            QList<AdjustmentEntry> ytdList;
+            if (!ignoreToDate) {
+                Db::Run(toDate, {check.employee, check.company});
+                if (toDate.next()) {
+                    for (int k = 0; k < 7; ++k)
+                        earnings[k].yearToDate += Money::FromStored(toDate.value(k));
+                    for (int k = 0; k < 6; ++k)
+                        withholding[k].yearToDate += Money::FromStored(toDate.value(7 + k));
+                    page.ytdNet = Money::FromStored(toDate.value(13));
+                }
+                toDate.finish();
+                Db::Run(ytdAdjustments, {check.employee});
+                ytdList = Entries(ytdAdjustments);
+            }
+            FillEarningsAndWithholding(page.lines, earnings, withholding);
+            Db::Run(currentAdjustments, {check.employee, check.company, check.department, check.checkGroup});
+            MergeAdjustments(page.lines, Entries(currentAdjustments), ytdList);
+
+            batch.append({&check, page});
+            ++number;
+            if (batch.size() == NumberBatch) flush();
+        }
+    } catch (const TolvarError&) {
+        flush(); // the checks made ready before the failure are still printed
+        throw;
+    }
+    flush();
+    progress.Step(done);
+
+    {
+        UnitOfWork unit(connection);
+        Db::Exec(db, QStringLiteral("DELETE FROM adjWork"));
+        CycleControl::SetCycleStep(CycleControl::Step::ChecksPrinted);
+        unit.Commit();
+    }
+    progress.Finish();
+    return result;
+}
+
+PrintOutcome PrintChecks(clsConnection& connection, ReportDevice& device, const QList<Choice>& choices,
+                         Progress& progress) {
+    TV_PROC("pr5PrintChecks_Cmd_Click");
+    const Settings settings = LoadSettings(connection);
+    const bool companyLine = WantsCompanyLine(device.DeviceName());
+    std::unique_ptr<ReportSink> job = device.OpenJob(Caption);
+    PrintOutcome outcome;
+    int pages = 0;
+    for (const Choice& choice : choices) {
+        try {
+            outcome.companies << PrintCompany(connection, settings, choice.companyNumber, choice.firstCheck,
+                                              *job, companyLine, pages, progress);
+        } catch (const TolvarError& e) {
+            ++outcome.failed;
+            ShowError(QStringLiteral("The checks of company %1 stopped printing; the checks printed before "
+                                     "keep their numbers.")
+                          .arg(choice.companyNumber),
+                      MsgStyle::Critical, Caption, &e);
+        }
+    }
+    job->EndDoc();
+    return outcome;
+}
+
+} // namespace pr5PrintChecks

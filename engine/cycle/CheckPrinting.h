@@ -1,0 +1,147 @@
+#pragma once
+// Printing the payroll checks, step 5 of the run: every computer check (CheckGroup other than
+// -1) of a company gets the next number of the company's check sequence and one page of fixed
+// text lines for the pre-printed check form (a stub of 16 lines, then the check itself). The
+// numbers and dates of the checks are committed with Company.LastUsedCheck before their pages
+// go to the printer, so a run broken off anywhere starts again after the last number used: a
+// number may be skipped, as with a spoiled form, never given twice.
+#include "engine/core/Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+class clsConnection;
+class Progress;
+class ReportDevice;
+class ReportSink;
+
+namespace pr5PrintChecks {
+
+inline const QString Caption = QStringLiteral("Print Payroll Checks");
+inline const QString NoChecksText = QStringLiteral("There are no checks to print...");
+inline const QString InvalidSuffix = QStringLiteral(" is invalid");
+
+constexpr int StubLineCount = 16;
+
+// The Control values the checks print, read once.
+struct Settings {
+    QDate periodEndingDate;
+    QDate checkDate;
+    int cycleWeek = 0;
+    std::optional<int> currentMonth; // null when never set
+};
+Settings LoadSettings(clsConnection& connection);
+
+// Whether the checks of this run leave the to-date figures out (they still belong to last year).
+bool ToDateFiguresIgnored(const Settings& settings);
+
+// One row of the company list: every company that has checks in the run.
+struct CompanyRow {
+    int companyNumber = 0;
+    bool valid = false; // false when no Company row has the number: it cannot be printed
+    QString name;
+    int firstCheck = 0; // LastUsedCheck + 1, or 1 when LastUsedCheck is null
+    // The name, or the number followed by " is invalid".
+    QString Label() const;
+};
+QList<CompanyRow> LoadCompanies(clsConnection& connection);
+
+// One line of the check stub.
+struct AdviceLine {
+    QString earningsLabel; // at most 8 characters
+    Money hours;
+    Money currentEarnings;
+    Money ytdEarnings;
+    Money currentWithholding;
+    Money ytdWithholding;
+    QString adjustmentDescription; // at most 18 characters
+    Money currentAdjustment;
+    Money ytdAdjustment;
+    // Every amount but the hours is 0: the line prints empty.
+    bool IsBlank() const;
+};
+using AdviceLines = std::array<AdviceLine, StubLineCount>;
+
+// An adjustment of the check (amount = this check's) or of the year to date (amount = ytdAmount).
+struct AdjustmentEntry {
+    int number = 0;
+    QString description;
+    Money amount;
+};
+// Fills the adjustment fields of the stub lines from line 1 with the two lists (each ascending
+// by number) merged by number: a number in both shows the current description, the current
+// amount and year to date + current. When more adjustments exist than the stub has lines, the
+// last line reads "+N MORE" with the sums of the N adjustments it stands for.
+void MergeAdjustments(AdviceLines& lines, const QList<AdjustmentEntry>& current,
+                      const QList<AdjustmentEntry>& yearToDate);
+
+// The figures of one earnings kind (1 REG ... 7 O-NTX) or withholding kind (1 federal ... 6 disability).
+struct KindFigures {
+    Money hours;
+    Money current;
+    Money yearToDate;
+};
+// Earnings kinds with a current or year-to-date amount fill lines from line 1 in kind order;
+// withholding kind k always fills line k.
+void FillEarningsAndWithholding(AdviceLines& lines, const std::array<KindFigures, 7>& earnings,
+                                const std::array<KindFigures, 6>& withholding);
+
+// Everything one check page prints.
+struct CheckPage {
+    int companyNumber = 0;
+    AdviceLines lines;
+    QDate periodEndingDate;
+    QDate checkDate;
+    int checkNumber = 0;
+    QString employeeId;
+    QString employeeName;
+    QString address1;
+    QString address2;
+    QString cityLine;
+    QString socialSecurity;
+    Money net;
+    Money ytdNet; // the to-date net before this check
+    int departmentNumber = 0;
+    int dependents = 0;
+};
+// The stub line as printed: fields at their columns, "" for a blank line.
+QString StubLineText(const AdviceLine& line);
+// The page's lines in order; with companyLine the three-digit company number comes first.
+QStringList PageLines(const CheckPage& page, bool companyLine);
+// Printers whose name holds "ruzavire" (any letter case) take the company line.
+bool WantsCompanyLine(const QString& deviceName);
+
+struct CompanyResult {
+    int companyNumber = 0;
+    int printed = 0;
+    int firstNumber = 0; // the first number used, 0 when none
+    int skipped = 0;     // checks whose employee does not exist
+    int lastNumber = 0;  // the last number used, 0 when none
+};
+// Prints the company's computer checks from firstCheck on to sink (a page per check, a new page
+// before every check after the sink's first), writes the numbers and dates back, empties
+// adjWork and sets the cycle step to 5. pagesBefore counts the pages the sink already has.
+// A failure raises TolvarError; the checks printed before it keep their numbers.
+CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, int companyNumber,
+                           int firstCheck, ReportSink& sink, bool companyLine, int& pagesBefore,
+                           Progress& progress);
+
+// PRINT: the chosen companies, in order, each from its first number, into one print job of
+// device (so a PDF file or a text file holds every company). A company that fails is reported
+// (critical, titled with the caption) and stops there; the next company still prints.
+struct Choice {
+    int companyNumber = 0;
+    int firstCheck = 1;
+};
+struct PrintOutcome {
+    QList<CompanyResult> companies; // one per choice that went through
+    int failed = 0;
+};
+PrintOutcome PrintChecks(clsConnection& connection, ReportDevice& device, const QList<Choice>& choices,
+                         Progress& progress);
+
+} // namespace pr5PrintChecks

@@ -1,0 +1,379 @@
+// Printing the payroll checks: numbering per company, the stub lines, the year-to-date base and
+// the check page's columns.
+#include "engine/cycle/CheckPrinting.h"
+#include "CycleFixture.h"
+#include "engine/core/LogError.h"
+#include "engine/core/Progress.h"
+#include "engine/reports/ReportSink.h"
+
+#include <gtest/gtest.h>
+
+using namespace pr5PrintChecks;
+
+namespace {
+
+class CheckPrintingTest : public ::testing::Test {
+  protected:
+    CycleFixture f;
+    TestDatabase& db = f.db;
+    QString text; // what the plain text printer received
+
+    void SetUp() override {
+        f.SetRun(QDate(2026, 3, 6), 1);
+        db.Exec("UPDATE Control SET CheckDate = '2026-03-09', CycleStep = 3, CurrentMonth = 3");
+    }
+    void Company(int number, const QVariant& lastUsed = QVariant()) {
+        db.Insert("Company", {{"CompanyNumber", number},
+                              {"Name", QStringLiteral("Company %1").arg(number)},
+                              {"LastUsedCheck", lastUsed}});
+    }
+    int Named(const char* first, const char* middle, const char* last) {
+        const int e = f.Employee();
+        db.Exec("UPDATE Employee SET FirstName = ?, MiddleName = ?, LastName = ?, Address1 = '12 Elm St', "
+                "City = ' Dunmore ', State = 'PA', Zip = '18512', SocialSecurity = '123-45-6789', "
+                "FederalDependents = 2 WHERE EmployeeNumber = ?",
+                {first, middle, last, e});
+        return e;
+    }
+    void AdjustmentName(int number, const char* description) {
+        db.Exec("INSERT INTO AdjustmentNames (AdjustmentNumber, Description) VALUES (?, ?)",
+                {number, description});
+    }
+    void CheckAdjustment(int employee, int company, int department, int group, int number,
+                         const char* amount) {
+        db.Insert("prAdjustments", {{"EmployeeNumber", employee},
+                                    {"AdjustmentNumber", number},
+                                    {"Amount", Stored(amount)},
+                                    {"CompanyNumber", company},
+                                    {"DepartmentNumber", department},
+                                    {"CheckGroup", group}});
+    }
+    PrintOutcome Print(const QList<Choice>& choices, const QString& deviceName = {}) {
+        class NamedText : public PlainTextDevice {
+          public:
+            NamedText(QString* t, QString n) : PlainTextDevice(t), name_(std::move(n)) {}
+            QString DeviceName() const override {
+                return name_.isEmpty() ? PlainTextDevice::DeviceName() : name_;
+            }
+
+          private:
+            QString name_;
+        } device(&text, deviceName);
+        NoProgress progress;
+        return PrintChecks(db.Connection(), device, choices, progress);
+    }
+    QStringList Pages() { return text.split(QLatin1Char('\f')); }
+    static QString Field(const QString& line, int column, int width) { return line.mid(column - 1, width); }
+    static QStringList Lines(const QString& page) {
+        QStringList lines = page.split(QLatin1Char('\n'));
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        return lines;
+    }
+    QList<QVariantList> Numbers() {
+        return db.Rows("SELECT EmployeeNumber, CheckNumber, CheckDate FROM prChecks WHERE CheckGroup <> -1 "
+                       "ORDER BY EmployeeNumber, rowid");
+    }
+};
+
+TEST_F(CheckPrintingTest, NumbersFollowEachCompanysSequenceAndReprintsContinueIt) {
+    Company(1);       // never printed: starts at 1
+    Company(2, 4711); // continues after 4711
+    Company(3, 90);   // not ticked
+    const int a = f.Employee(), b = f.Employee(), c = f.Employee();
+    f.Check(a, 1, 1, 1, "100", "90");
+    f.Check(b, 1, 1, 1, "100", "90");
+    f.Check(c, 2, 1, 1, "100", "90");
+    f.Check(c, 3, 1, 1, "100", "90");
+    CheckAdjustment(a, 1, 1, 1, 5, "4");
+
+    const QList<CompanyRow> rows = LoadCompanies(db.Connection());
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].firstCheck, 1);
+    EXPECT_EQ(rows[1].firstCheck, 4712);
+    EXPECT_EQ(rows[2].firstCheck, 91);
+
+    PrintOutcome out = Print({{1, 1}, {2, 4712}});
+    EXPECT_EQ(out.failed, 0);
+    EXPECT_EQ(Pages().size(), 3);
+    EXPECT_EQ(db.Rows("SELECT CheckNumber, CheckDate FROM prChecks WHERE EmployeeNumber = ?", {a}),
+              (QList<QVariantList>{{1, "2026-03-09"}}));
+    EXPECT_EQ(db.Scalar("SELECT CheckNumber FROM prChecks WHERE EmployeeNumber = ?", {b}).toInt(), 2);
+    EXPECT_EQ(db.Scalar("SELECT CheckNumber FROM prChecks WHERE CompanyNumber = 2").toInt(), 4712);
+    EXPECT_EQ(db.Scalar("SELECT CheckNumber FROM prAdjustments").toInt(), 1);
+    EXPECT_EQ(db.Rows("SELECT CompanyNumber, LastUsedCheck FROM Company ORDER BY CompanyNumber"),
+              (QList<QVariantList>{{1, 2}, {2, 4712}, {3, 90}}));
+    EXPECT_TRUE(db.Scalar("SELECT CheckNumber FROM prChecks WHERE CompanyNumber = 3").isNull());
+    EXPECT_EQ(f.Step(), 5);
+
+    // A reprint gets new numbers that continue the sequence; a number typed in the grid wins.
+    text.clear();
+    EXPECT_EQ(LoadCompanies(db.Connection())[0].firstCheck, 3);
+    Print({{1, 3}, {3, 500}});
+    EXPECT_EQ(db.Scalar("SELECT CheckNumber FROM prChecks WHERE EmployeeNumber = ?", {a}).toInt(), 3);
+    EXPECT_EQ(db.Scalar("SELECT CheckNumber FROM prAdjustments").toInt(), 3);
+    EXPECT_EQ(db.Rows("SELECT CompanyNumber, LastUsedCheck FROM Company ORDER BY CompanyNumber"),
+              (QList<QVariantList>{{1, 4}, {2, 4712}, {3, 500}}));
+}
+
+TEST_F(CheckPrintingTest, MissingEmployeeIsSkippedAndPrePaidChecksNeverPrint) {
+    Company(1);
+    Company(2);
+    const int a = f.Employee(), b = f.Employee();
+    f.Check(a, 1, 1, 1, "100", "90");
+    f.Check(9999, 1, 2, 1, "100", "90"); // no such employee
+    f.Check(b, 1, 3, 1, "100", "90");
+    f.Check(b, 2, 1, -1, "50", "45"); // company 2 has only a pre-paid check
+    db.Exec("UPDATE prChecks SET CheckNumber = 77 WHERE CheckGroup = -1");
+
+    const PrintOutcome out = Print({{1, 1}, {2, 1}});
+    ASSERT_EQ(out.companies.size(), 2);
+    EXPECT_EQ(out.companies[0].printed, 2);
+    EXPECT_EQ(out.companies[0].skipped, 1);
+    EXPECT_EQ(out.companies[1].printed, 0);
+    EXPECT_EQ(Pages().size(), 2);
+    EXPECT_TRUE(db.Scalar("SELECT CheckNumber FROM prChecks WHERE EmployeeNumber = 9999").isNull());
+    EXPECT_EQ(db.Scalar("SELECT CheckNumber FROM prChecks WHERE EmployeeNumber = ? AND CheckGroup = 1", {b})
+                  .toInt(),
+              2);
+    EXPECT_EQ(db.Scalar("SELECT CheckNumber FROM prChecks WHERE CheckGroup = -1").toInt(), 77);
+    EXPECT_TRUE(db.Scalar("SELECT LastUsedCheck FROM Company WHERE CompanyNumber = 2").isNull());
+    EXPECT_EQ(f.Step(), 5);
+}
+
+TEST_F(CheckPrintingTest, PageLinesAtTheirColumns) {
+    Company(7, 41);
+    const int e = Named("Ann", " ", "Lee");
+    db.Exec("UPDATE Employee SET EmployeeID = ' A-7 ', Address2 = 'Apt 3' WHERE EmployeeNumber = ?", {e});
+    f.Check(e, 7, 12, 1, "1000", "812.34");
+    db.Exec("UPDATE prChecks SET HoursRegular = 40, HoursOverTime = 100, GrossOverTime = ?, TaxFederal = ?, "
+            "FICAMed = ?",
+            {Stored("1500"), Stored("150"), Stored("36.25")});
+    db.Insert("PayToDate", {{"EmployeeNumber", e},
+                            {"CompanyNumber", 7},
+                            {"ytdGrossRegular", Stored("5000")},
+                            {"ytdNet", Stored("4000")}});
+    AdjustmentName(3, "Union dues and other long text");
+    CheckAdjustment(e, 7, 12, 1, 3, "12.5");
+
+    Print({{7, 42}}, QStringLiteral("Ruzavire Laser"));
+    const QStringList lines = Lines(text);
+    ASSERT_EQ(lines.size(), 29); // the company line, then lines 1 to 28
+    EXPECT_EQ(lines[0], "007");
+    // Stub line 1: label, hours, earnings, federal tax, the adjustment (description cut to 11).
+    const QString line1 = lines[1];
+    EXPECT_EQ(Field(line1, 1, 8), "REG     ");
+    EXPECT_EQ(Field(line1, 19, 5), "40.00");
+    EXPECT_EQ(Field(line1, 26, 10), "   1000.00");
+    EXPECT_EQ(Field(line1, 39, 10), "   6000.00");
+    EXPECT_EQ(Field(line1, 58, 10), "    150.00");
+    EXPECT_EQ(Field(line1, 72, 10), "    150.00");
+    EXPECT_EQ(Field(line1, 83, 11), "Union dues ");
+    EXPECT_EQ(Field(line1, 98, 10), "     12.50");
+    EXPECT_EQ(Field(line1, 110, 10), "     12.50");
+    EXPECT_EQ(line1.size(), 119);
+    // Hours of 100 or more do not fit their field: nothing is printed there, the rest stays put.
+    EXPECT_EQ(Field(lines[2], 1, 25), QStringLiteral("O/T").leftJustified(25));
+    EXPECT_EQ(Field(lines[2], 26, 10), "   1500.00");
+    EXPECT_EQ(lines[2].size(), 48);
+    // Medicare is withholding kind 4: line 4, without a label.
+    EXPECT_EQ(Field(lines[4], 1, 57), QString(57, ' '));
+    EXPECT_EQ(Field(lines[4], 58, 10), "     36.25");
+    EXPECT_EQ(lines[7], "");
+    EXPECT_EQ(lines.mid(17, 9), (QStringList{"03/06/2026", "03/09/2026", "000042", "A-7", "Ann Lee",
+                                             "12 Elm St", "Apt 3", "Dunmore, PA 18512", "123-45-6789"}));
+    EXPECT_EQ(lines[26], "812.34      4812.34");
+    EXPECT_EQ(lines[27], "0012 02");
+    QString totals;
+    for (const char* t : {"140.00", "2500.00", "7500.00", "186.25", "186.25", "12.50", "12.50"})
+        totals += (QString::fromLatin1(t) + " ").rightJustified(11);
+    EXPECT_EQ(lines[28], totals.trimmed().prepend(QString(4, ' ')));
+}
+
+TEST_F(CheckPrintingTest, MiddleNameAndCompanyLineOnlyForThatPrinter) {
+    Company(1);
+    f.Check(Named("Ann", "B", "Lee"), 1, 1, 1, "10", "10");
+    Print({{1, 1}});
+    const QStringList lines = Lines(text);
+    ASSERT_EQ(lines.size(), 28);
+    EXPECT_EQ(lines[20], "Ann B Lee");
+    EXPECT_TRUE(WantsCompanyLine("office RUZAVIRE 2"));
+    EXPECT_FALSE(WantsCompanyLine("PDF file"));
+}
+
+TEST(CheckStub, EarningsKindsWithoutAmountsLeaveNoLine) {
+    AdviceLines lines;
+    std::array<KindFigures, 7> earnings;
+    earnings[0] = {M("40"), M("500"), M("500")};
+    earnings[4] = {M("8"), M("0"), M("96")}; // holiday: year to date only
+    std::array<KindFigures, 6> withholding;
+    withholding[5] = {{}, M("1.5"), M("20")};
+    FillEarningsAndWithholding(lines, earnings, withholding);
+    EXPECT_EQ(lines[0].earningsLabel, "REG");
+    EXPECT_EQ(lines[1].earningsLabel, "HOL");
+    EXPECT_EQ(lines[2].earningsLabel, "");
+    EXPECT_EQ(lines[5].currentWithholding, M("1.5"));
+    EXPECT_TRUE(lines[2].IsBlank());
+    EXPECT_EQ(StubLineText(lines[2]), "");
+}
+
+TEST(CheckStub, AdjustmentListsMerge) {
+    struct Case {
+        const char* name;
+        QList<AdjustmentEntry> current, ytd;
+        QStringList expected; // description current ytd
+    };
+    const QList<Case> cases{
+        {"current only", {{2, "Dues", M("5")}}, {}, {"Dues 5.00 5.00"}},
+        {"year to date only", {}, {{2, "Dues", M("50")}}, {"Dues 0.00 50.00"}},
+        {"both", {{2, "Dues", M("5")}}, {{2, "Old", M("50")}}, {"Dues 5.00 55.00"}},
+        {"year to date above every current",
+         {{1, "A", M("1")}, {4, "D", M("4")}},
+         {{1, "A", M("10")}, {3, "C", M("30")}, {9, "I", M("90")}},
+         {"A 1.00 11.00", "C 0.00 30.00", "D 4.00 4.00", "I 0.00 90.00"}},
+    };
+    for (const Case& c : cases) {
+        AdviceLines lines;
+        MergeAdjustments(lines, c.current, c.ytd);
+        QStringList got;
+        for (const AdviceLine& l : lines)
+            if (!l.adjustmentDescription.isEmpty())
+                got << QStringLiteral("%1 %2 %3")
+                           .arg(l.adjustmentDescription, l.currentAdjustment.ToString(),
+                                l.ytdAdjustment.ToString());
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
+
+TEST_F(CheckPrintingTest, MoreAdjustmentsThanTheStubHoldsAreAllNumberedAndSummed) {
+    Company(1);
+    const int e = f.Employee();
+    f.Check(e, 1, 1, 1, "1000", "500");
+    Money sum;
+    for (int n = 1; n <= 20; ++n) {
+        AdjustmentName(n, QStringLiteral("Adj %1").arg(n).toLatin1().constData());
+        CheckAdjustment(e, 1, 1, 1, n, "2.5");
+        sum += M("2.5");
+    }
+    Print({{1, 1}});
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM prAdjustments WHERE CheckNumber = 1").toInt(), 20);
+    const QStringList lines = Lines(text);
+    EXPECT_EQ(Field(lines[14], 83, 11), "Adj 15     ");
+    EXPECT_EQ(Field(lines[15], 83, 11), "+5 MORE    "); // adjustments 16 to 20
+    EXPECT_EQ(Field(lines[15], 98, 10), "     12.50");
+    // The page totals still hold every adjustment.
+    EXPECT_EQ(Field(lines[27], 56, 11), "     50.00 ");
+    EXPECT_EQ(sum, M("50"));
+}
+
+TEST(CheckStub, NewYearRule) {
+    struct Case {
+        QDate period;
+        int week;
+        std::optional<int> currentMonth;
+        bool ignored;
+    };
+    const QList<Case> cases{
+        {QDate(2027, 1, 8), 1, std::nullopt, true}, {QDate(2027, 1, 15), 2, std::nullopt, false},
+        {QDate(2027, 1, 15), 2, 12, true},          {QDate(2027, 1, 22), 3, 1, false},
+        {QDate(2027, 2, 5), 1, 1, false},           {QDate(2026, 12, 4), 1, 11, false},
+    };
+    for (const Case& c : cases) {
+        Settings s;
+        s.periodEndingDate = c.period;
+        s.cycleWeek = c.week;
+        s.currentMonth = c.currentMonth;
+        EXPECT_EQ(ToDateFiguresIgnored(s), c.ignored)
+            << c.period.toString(Qt::ISODate).toStdString() << " " << c.week;
+    }
+}
+
+TEST_F(CheckPrintingTest, YearToDateFromTheChecksOwnCompanyAndNotLastYears) {
+    Company(1);
+    Company(2);
+    const int e = f.Employee();
+    f.Check(e, 1, 1, 1, "100", "90");
+    f.Check(e, 2, 1, 1, "200", "180"); // same check group, the other company
+    for (int company : {1, 2})
+        db.Insert("PayToDate", {{"EmployeeNumber", e},
+                                {"CompanyNumber", company},
+                                {"ytdGrossRegular", M("1000").ToStored().toLongLong() * company},
+                                {"ytdNet", M("900").ToStored().toLongLong() * company}});
+    db.Insert("AdjToDate", {{"EmployeeNumber", e}, {"AdjustmentNumber", 4}, {"ytdAmount", Stored("30")}});
+    AdjustmentName(4, "Loan");
+
+    Print({{2, 1}});
+    QStringList lines = Lines(text);
+    EXPECT_EQ(lines[0].mid(38, 10), "   2300.00"); // both checks of the group + company 2's to date
+    EXPECT_EQ(lines[25], "180.00      1980.00");
+    EXPECT_EQ(lines[0].mid(109, 10), "     30.00");
+
+    // First January run while the figures still hold last year: only this run's checks.
+    text.clear();
+    db.Exec("UPDATE Control SET PeriodEndingDate = '2027-01-15', CycleWeek = 2, CurrentMonth = 12");
+    Print({{2, 2}});
+    lines = Lines(text);
+    EXPECT_EQ(lines[0].mid(38, 10), "    300.00");
+    EXPECT_EQ(lines[25], "180.00      180.00");
+    EXPECT_EQ(lines[0].size(), 48); // no adjustment columns
+}
+
+// A printer that fails while the second check's page goes out.
+class FailingSink : public ReportSink {
+  public:
+    bool IsScreen() const override { return false; }
+    void AddLine(const QString&, qint64) override {
+        if (++lines_ > 29) throw TolvarError(482, QStringLiteral("The printer went off line."));
+    }
+
+  private:
+    int lines_ = 0;
+};
+
+TEST_F(CheckPrintingTest, ABrokenRunNeverGivesTwoChecksOneNumber) {
+    Company(1);
+    for (int i = 0; i < 3; ++i)
+        f.Check(f.Employee(), 1, 1, 1, "100", "90");
+    FailingSink sink;
+    NoProgress progress;
+    int pages = 0;
+    EXPECT_THROW(
+        PrintCompany(db.Connection(), LoadSettings(db.Connection()), 1, 1, sink, false, pages, progress),
+        TolvarError);
+    // Every number was committed before its page went out; the step did not move.
+    EXPECT_EQ(db.Rows("SELECT CheckNumber FROM prChecks ORDER BY rowid"),
+              (QList<QVariantList>{{1}, {2}, {3}}));
+    EXPECT_EQ(db.Scalar("SELECT LastUsedCheck FROM Company").toInt(), 3);
+    EXPECT_EQ(f.Step(), 3);
+    // Printing again starts after the last number used: a number is skipped, never repeated.
+    EXPECT_EQ(LoadCompanies(db.Connection())[0].firstCheck, 4);
+    Print({{1, 4}});
+    EXPECT_EQ(db.Rows("SELECT CheckNumber FROM prChecks ORDER BY rowid"),
+              (QList<QVariantList>{{4}, {5}, {6}}));
+}
+
+TEST_F(CheckPrintingTest, AFailingCompanyIsReportedAndTheNextOnePrints) {
+    Company(1);
+    Company(2);
+    f.Check(f.Employee(), 1, 1, 1, "100", "90");
+    f.Check(f.Employee(), 2, 1, 1, "100", "90");
+    db.Exec("CREATE TRIGGER no_company_1 BEFORE UPDATE OF CheckNumber ON prChecks WHEN NEW.CompanyNumber = 1 "
+            "BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    const PrintOutcome out = Print({{1, 1}, {2, 1}});
+    EXPECT_EQ(out.failed, 1);
+    ASSERT_EQ(db.Presenter().shown.size(), 1);
+    EXPECT_EQ(db.Presenter().shown[0].title, Caption);
+    EXPECT_TRUE(db.Scalar("SELECT LastUsedCheck FROM Company WHERE CompanyNumber = 1").isNull());
+    EXPECT_EQ(db.Scalar("SELECT LastUsedCheck FROM Company WHERE CompanyNumber = 2").toInt(), 1);
+    EXPECT_EQ(Pages().size(), 1);
+}
+
+TEST_F(CheckPrintingTest, NoChecksNoCompanies) {
+    EXPECT_TRUE(LoadCompanies(db.Connection()).isEmpty());
+    f.Check(f.Employee(), 5, 1, 1, "100", "90");
+    const QList<CompanyRow> rows = LoadCompanies(db.Connection());
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_FALSE(rows[0].valid);
+    EXPECT_EQ(rows[0].Label(), "5 is invalid");
+}
+
+} // namespace

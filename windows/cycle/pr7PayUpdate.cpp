@@ -1,0 +1,141 @@
+#include "windows/cycle/pr7PayUpdate.h"
+
+#include "engine/core/LogError.h"
+#include "engine/core/Progress.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/cycle/PayrollUpdate.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pr7PayUpdate {
+
+namespace {
+class BarProgress : public Progress {
+  public:
+    explicit BarProgress(QProgressBar* bar) : bar_(bar) {}
+    void Start(const QString&, int total) override {
+        bar_->setRange(0, qMax(total, 1));
+        bar_->setValue(0);
+        bar_->setVisible(true);
+        Repaint();
+    }
+    void Step(int done) override {
+        bar_->setValue(qMin(done, bar_->maximum()));
+        if (done % 50 == 0) Repaint();
+    }
+    void Finish() override {
+        bar_->setValue(bar_->maximum());
+        Repaint();
+    }
+    static void Repaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+  private:
+    QProgressBar* bar_;
+};
+
+struct Hourglass {
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+Window::Window(bool prePaidOnly, QWidget* parent) : ChildWindow(WindowName, parent) {
+    TV_PROC("pr7PayUpdate_Form_Load");
+    setWindowTitle(prePaidOnly ? Caption + PrePaidOnlySuffix : Caption);
+
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setWordWrap(true);
+    Label2->setMinimumHeight(ChildWindow::TwipsToPixels(700));
+    QFont font = Label2->font();
+    font.setPointSizeF(12);
+    font.setBold(true);
+    Label2->setFont(font);
+
+    const char* boxes[2] = {"Post Computer Printed Checks", "Post Pre-Printed Checks"};
+    for (int i = 0; i < 2; ++i) {
+        chkPost[i] = new QCheckBox(QString::fromLatin1(boxes[i]), this);
+        chkPost[i]->setObjectName(QStringLiteral("chkPost_%1").arg(i));
+    }
+    const char* captions[2] = {"PROCESS", "Cancel"};
+    for (int i = 0; i < 2; ++i) {
+        Cmd[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
+        Cmd[i]->setObjectName(QStringLiteral("Cmd_%1").arg(i));
+        connect(Cmd[i], &QPushButton::clicked, this, [this, i] { Cmd_Click(i); });
+    }
+    Cmd[0]->setDefault(true);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setVisible(false);
+
+    auto* boxesRow = new QHBoxLayout;
+    boxesRow->addWidget(chkPost[0]);
+    boxesRow->addWidget(chkPost[1]);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Cmd[0]);
+    buttons->addWidget(Cmd[1]);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label2, 1);
+    layout->addLayout(boxesRow);
+    layout->addWidget(ProgressBar1);
+    layout->addLayout(buttons);
+    SetPlacement(0, 0, 3000, 7695);
+
+    QDate period;
+    bool prePaids = false;
+    try {
+        period = LoadControl(TolvarGlobal::gConnection).periodEndingDate;
+        prePaids = HasPrePaidChecks(TolvarGlobal::gConnection);
+    } catch (const TolvarError& e) {
+        ShowError(QStringLiteral("The payroll control values could not be read."), MsgStyle::Critical,
+                  Caption, &e);
+    }
+    chkPost[0]->setChecked(!prePaidOnly);
+    chkPost[1]->setChecked(prePaidOnly);
+    chkPost[0]->setEnabled(!prePaidOnly);
+    chkPost[1]->setEnabled(!prePaidOnly && prePaids);
+    Label2->setText(ReadyText(period));
+}
+
+void Window::Cmd_Click(int index) {
+    TV_PROC("pr7PayUpdate_Cmd_Click");
+    if (index == 1) {
+        Unload();
+        return;
+    }
+    if (running_) return;
+    if (!chkPost[0]->isChecked() && !chkPost[1]->isChecked()) {
+        ShowError(QStringLiteral("You have not chosen any check types to post."), MsgStyle::OK, QString());
+        return;
+    }
+    running_ = true;
+    {
+        Hourglass hourglass;
+        Cmd[0]->setEnabled(false);
+        Cmd[1]->setEnabled(false);
+        Options options;
+        options.computerChecks = chkPost[0]->isChecked();
+        options.prePaidChecks = chkPost[1]->isChecked();
+        options.status = [this](const QString& text) { Label2->setText(text); };
+        BarProgress progress(ProgressBar1);
+        UpdatePayroll(TolvarGlobal::gConnection, options, progress); // reports its own failure
+    }
+    running_ = false;
+    Unload();
+}
+
+Window* Open(bool prePaidOnly) {
+    return ChildWindow::ShowOnce<Window>(WindowName, [prePaidOnly] { return new Window(prePaidOnly); });
+}
+
+} // namespace pr7PayUpdate
