@@ -16,8 +16,9 @@ namespace {
 const char* const EarningsLabels[7] = {"REG", "O/T", "VAC", "SICK", "HOL", "OTHER", "O-NTX"};
 
 // Checks whose numbers are committed together before their pages go out (one commit per check
-// would make the disk's flushes, not the work, decide how long a run takes).
-constexpr qsizetype NumberBatch = 100;
+// would make the disk's flushes, not the work, decide how long a run takes: a flush costs about
+// 50 ms on a plain disk).
+constexpr qsizetype NumberBatch = 1000;
 
 QString Trimmed(const QVariant& value) {
     return value.isNull() ? QString() : value.toString().trimmed();

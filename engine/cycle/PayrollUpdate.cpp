@@ -28,7 +28,7 @@ const QStringList MoneyColumns{"GrossRegular",    "GrossOverTime",
                                "StateDisability", "Net"};
 constexpr int GrossCount = 7; // the first MoneyColumns are the gross amounts
 
-constexpr qsizetype PostBatch = 200;
+constexpr qsizetype PostBatch = 1000;
 
 QString Trimmed(const QVariant& value) {
     return value.isNull() ? QString() : value.toString().trimmed();
