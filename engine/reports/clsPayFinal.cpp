@@ -92,6 +92,23 @@ void clsPayFinal::print_report() {
                 QStringLiteral(
                     " ORDER BY prChecks.CompanyNumber, prChecks.DepartmentNumber, Employee.EmployeeID, "
                     "prChecks.EmployeeNumber, prChecks.CheckGroup"));
+    // The check's own adjustments. Before numbers are given: by the keys check printing uses
+    // (employee, company, department, check group), so two checks of one check group never show
+    // each other's adjustments. After: by check number as well; numbers run per company and a
+    // pre-paid check carries a hand-written one, so the number alone can be another check's.
+    // Pre-paid adjustments carry no company or department: their check group tells them.
+    // Prepared once for the whole report; CheckLines runs it for each check.
+    adjustmentLines_ = QSqlQuery(db);
+    adjustmentLines_.setForwardOnly(true);
+    const QString adjustmentSql =
+        final_ && prePaid_
+            ? QStringLiteral("SELECT AdjustmentNumber, Amount FROM prAdjustments WHERE EmployeeNumber = ? "
+                             "AND CheckNumber = ? AND CheckGroup = -1 ORDER BY AdjustmentNumber")
+            : QStringLiteral("SELECT AdjustmentNumber, Amount FROM prAdjustments WHERE EmployeeNumber = ? "
+                             "AND CompanyNumber = ? AND DepartmentNumber IS ? AND CheckGroup = ? ") +
+                  (final_ ? QStringLiteral("AND CheckNumber = ? ") : QString()) +
+                  QStringLiteral("ORDER BY AdjustmentNumber");
+    if (!adjustmentLines_.prepare(adjustmentSql)) Db::Raise(adjustmentLines_);
     ReportHeader();
     while (checks.next()) {
         const qint64 company = checks.value(1).toLongLong();
@@ -109,6 +126,7 @@ void clsPayFinal::print_report() {
         }
         CheckLines(checks);
     }
+    adjustmentLines_ = QSqlQuery();
     pageskip();
     CompanyTotal();
     rpt_.EndDoc();
@@ -159,26 +177,14 @@ void clsPayFinal::CheckLines(const QSqlQuery& c) {
                clsReport::Tab(110), Amount(c.value(15), 8),
                clsReport::Tab(120), RightIn(last, 7)});
 
-    // The check's own adjustments. Before numbers are given: by the keys check printing uses
-    // (employee, company, department, check group), so two checks of one check group never show
-    // each other's adjustments. After: by check number as well; numbers run per company and a
-    // pre-paid check carries a hand-written one, so the number alone can be another check's.
-    // Pre-paid adjustments carry no company or department: their check group tells them.
-    QSqlQuery adj =
-        final_ && prePaid_
-            ? Db::Exec(TolvarGlobal::gConnection.cn(),
-                       QStringLiteral(
-                           "SELECT AdjustmentNumber, Amount FROM prAdjustments WHERE EmployeeNumber = ? "
-                           "AND CheckNumber = ? AND CheckGroup = -1 ORDER BY AdjustmentNumber"),
-                       {employee, c.value(16)})
-            : Db::Exec(TolvarGlobal::gConnection.cn(),
-                       QStringLiteral(
-                           "SELECT AdjustmentNumber, Amount FROM prAdjustments WHERE EmployeeNumber = ? "
-                           "AND CompanyNumber = ? AND DepartmentNumber IS ? AND CheckGroup = ? ") +
-                           (final_ ? QStringLiteral("AND CheckNumber = ? ") : QString()) +
-                           QStringLiteral("ORDER BY AdjustmentNumber"),
-                       final_ ? QVariantList{employee, c.value(1), c.value(2), c.value(3), c.value(16)}
-                              : QVariantList{employee, c.value(1), c.value(2), c.value(3)});
+    // The check's own adjustments (the query print_report prepared).
+    QSqlQuery& adj = adjustmentLines_;
+    if (final_ && prePaid_)
+        Db::Run(adj, {employee, c.value(16)});
+    else if (final_)
+        Db::Run(adj, {employee, c.value(1), c.value(2), c.value(3), c.value(16)});
+    else
+        Db::Run(adj, {employee, c.value(1), c.value(2), c.value(3)});
     QString buffer(95, QLatin1Char(' '));
     while (adj.next()) {
         const qint64 number = adj.value(0).toLongLong();
@@ -196,6 +202,7 @@ void clsPayFinal::CheckLines(const QSqlQuery& c) {
             totals_[12 + Slots] += amount;
         }
     }
+    adj.finish();
     const QDate date = Lathmere::ToDate(c.value(17));
     QStringList second;
     if (date.isValid()) second << clsReport::Tab(18) << date.toString(QStringLiteral("MM/dd/yy"));

@@ -36,6 +36,7 @@ class clsPayFinal : public ReportObject, public std::enable_shared_from_this<cls
     QString Description(qint64 adjustmentNumber, bool* found = nullptr) const;
 
     clsReport rpt_;
+    QSqlQuery adjustmentLines_; // a check's adjustments, prepared once per report run
     bool prePaid_ = false;
     bool forceForm_ = false;
     Form form_ = Form::Initial;
