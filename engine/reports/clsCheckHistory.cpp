@@ -62,14 +62,9 @@ std::shared_ptr<ReportObject> RunCheckHistoryThisYear(const ReportOutput& output
                            false, false, output);
 }
 
-void clsCheckHistory::print_report() {
-    TV_PROC("clsCheckHistory_print_report");
-    page_ = lines_ = 0;
-    employee_ = company_ = 0;
-    department_ = -1;
-    employeeTotals_ = departmentTotals_ = Totals();
+QSqlQuery clsCheckHistory::Checks() const {
     // The dates are bound as values; employees sharing an ID are kept apart by their number.
-    QSqlQuery q = Db::Exec(
+    return Db::Exec(
         TolvarGlobal::gConnection.cn(),
         QStringLiteral("SELECT CheckHistory.*, Employee.EmployeeID, Employee.FirstName, Employee.LastName "
                        "FROM CheckHistory, Employee WHERE CheckDate BETWEEN ? AND ? "
@@ -77,6 +72,25 @@ void clsCheckHistory::print_report() {
             (ByDepartment ? QStringLiteral("CheckHistory.DepartmentNumber, ") : QString()) +
             QStringLiteral("Employee.EmployeeID, CheckHistory.EmployeeNumber, CheckDate, CheckNumber"),
         {StartDate.toString(Qt::ISODate), EndDate.toString(Qt::ISODate)});
+}
+
+bool clsCheckHistory::HasChecks() const {
+    QSqlQuery q = Checks();
+    const QString from = StartEmployee.trimmed(), to = EndEmployee.trimmed();
+    while (q.next()) {
+        const QString id = Lathmere::noNulls(q.value(QStringLiteral("EmployeeID")));
+        if (id >= from && id <= to) return true;
+    }
+    return false;
+}
+
+void clsCheckHistory::print_report() {
+    TV_PROC("clsCheckHistory_print_report");
+    page_ = lines_ = 0;
+    employee_ = company_ = 0;
+    department_ = -1;
+    employeeTotals_ = departmentTotals_ = Totals();
+    QSqlQuery q = Checks();
     rpt_.FontName(QStringLiteral("Courier New"));
     rpt_.FontSize(12);
     if (TotalsOnly) ReportHeader();

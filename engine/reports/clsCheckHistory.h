@@ -7,6 +7,7 @@
 #include "engine/reports/ReportCatalog.h"
 
 #include <QDate>
+#include <QSqlQuery>
 #include <array>
 #include <functional>
 
@@ -20,6 +21,8 @@ class clsCheckHistory : public ReportObject, public std::enable_shared_from_this
     void Run(const ReportOutput& output = {});
     void print_report() override;
     clsReport& Engine() override { return rpt_; }
+    // True when a check lies in the ranges (the report would list something).
+    bool HasChecks() const;
 
     // Employee IDs compare as text, trimmed: the range 1 to 9 takes 10 and 100 as well.
     QString StartEmployee, EndEmployee;
@@ -33,6 +36,7 @@ class clsCheckHistory : public ReportObject, public std::enable_shared_from_this
     std::function<void()> OnEnd;
 
   private:
+    QSqlQuery Checks() const;
     // gross, net, regular hours, other hours, taxes, additions/deductions
     struct Totals {
         Money gross, net, taxes, adjustments;

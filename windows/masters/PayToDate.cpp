@@ -134,6 +134,7 @@ PayToDate::PayToDate(QWidget* parent) : ChildWindow(QStringLiteral("PayToDate"),
             });
         }
         grdAdjustments[p] = adjustments;
+        grid->setRowStretch(bottom, 1);
         grid->addWidget(adjustments, 0, 4, bottom, 1);
         tabPeriods->addTab(page, TabCaption[p]);
     }
@@ -157,7 +158,10 @@ PayToDate::PayToDate(QWidget* parent) : ChildWindow(QStringLiteral("PayToDate"),
         lstCompanies->setCurrentIndex(0);
         company_ = lstCompanies->itemData(0).toLongLong();
     }
-    SetPlacement(0, 0, 6150, 8955);
+    // 8955 by 6150 twips at the top left, or larger when this display's fonts need it.
+    const QSize need = sizeHint() + QSize(20, 30);
+    SetPlacement(0, 0, std::max(6150, PixelsToTwips(need.height())),
+                 std::max(8955, PixelsToTwips(need.width())));
 }
 
 bool PayToDate::event(QEvent* e) {

@@ -100,13 +100,18 @@ Labels::Labels(QWidget* parent) : ChildWindow(QStringLiteral("Labels"), parent) 
     }
     Cmd[0]->setDefault(true);
     grid->addLayout(buttons, 4, 0, 1, 2);
+    // Kept at their natural size in the top left corner when the window is larger.
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(5, 1);
 
     TolvarGlobal::RecallForm(this);
     if (txtStart->Text().trimmed().isEmpty()) txtStart->SetText(QString(18, QLatin1Char('0')));
     if (txtEnd->Text().trimmed().isEmpty()) txtEnd->SetText(QString(18, QLatin1Char('Z')));
     for (QLineEdit* box : txtAdj)
         if (box->text().trimmed().isEmpty()) box->setText(QStringLiteral("0"));
-    SetPlacement(TolvarGlobal::gMainTop + 50, TolvarGlobal::gMainLeft + 50, 2775, 7740);
+    // 7740 by 2775 twips, or taller when this display's fonts need it.
+    const int height = std::max(2775, PixelsToTwips(sizeHint().height() + 30));
+    SetPlacement(TolvarGlobal::gMainTop + 50, TolvarGlobal::gMainLeft + 50, height, 7740);
 }
 
 bool Labels::event(QEvent* e) {

@@ -76,10 +76,14 @@ void frmRoster::Cmd_Click(int index) {
             if (optSelection[i]->isChecked()) roster_->Selection = i;
         accept();
     } else {
-        roster_->Cancel = true;
-        TolvarGlobal::NoNewReport = true;
         reject();
     }
+}
+
+void frmRoster::reject() {
+    roster_->Cancel = true;
+    TolvarGlobal::NoNewReport = true;
+    QDialog::reject();
 }
 
 // ---- frmCheckHistory
@@ -129,6 +133,18 @@ frmCheckHistory::frmCheckHistory(clsCheckHistory* report, QWidget* parent)
 
     if (report_->CalledFrom.isEmpty()) {
         TolvarGlobal::RecallForm(this);
+        // Nothing remembered yet: every four-digit ID and this calendar year.
+        const QString section = TolvarGlobal::FormSection(this);
+        if (TolvarGlobal::GetSetting(QStringLiteral("Tolvar"), section, QStringLiteral("dtChecks_0"))
+                .isEmpty()) {
+            const int year = QDate::currentDate().year();
+            dtChecks[0]->SetValue(QDate(year, 1, 1));
+            dtChecks[1]->SetValue(QDate(year, 12, 31));
+        }
+        if (txtEmployee[0]->Text().trimmed().isEmpty() && txtEmployee[1]->Text().trimmed().isEmpty()) {
+            txtEmployee[0]->SetText(QStringLiteral("0"));
+            txtEmployee[1]->SetText(QStringLiteral("9999"));
+        }
     } else {
         txtEmployee[0]->SetText(report_->StartEmployee);
         txtEmployee[1]->SetText(report_->EndEmployee);
@@ -150,10 +166,14 @@ void frmCheckHistory::Cmd_Click(int index) {
         report_->TotalsOnly = chkTotalsOnly->isChecked();
         accept();
     } else {
-        TolvarGlobal::NoNewReport = true;
-        report_->Cancel = true;
         reject();
     }
+}
+
+void frmCheckHistory::reject() {
+    TolvarGlobal::NoNewReport = true;
+    report_->Cancel = true;
+    QDialog::reject();
 }
 
 void frmCheckHistory::done(int result) {
@@ -215,6 +235,7 @@ frm941::frm941(cls941* report, QWidget* parent) : QDialog(parent), report_(repor
     }
     TolvarGlobal::RecallForm(this);
     if (txtYear->Text().trimmed().isEmpty()) txtYear->SetText(QString::number(QDate::currentDate().year()));
+    if (lstQuarter->currentIndex() < 0) lstQuarter->setCurrentIndex((QDate::currentDate().month() - 1) / 3);
     lstCompanies->setEnabled(!chkCompany->isChecked());
     try {
         txtStateMax->SetText(Lathmere::FormatPattern(StoredStateMaximum(TolvarGlobal::gConnection).ToDouble(),
@@ -248,10 +269,14 @@ void frm941::Cmd_Click(int index) {
                 .value_or(Money());
         accept();
     } else {
-        report_->Cancel = true;
-        TolvarGlobal::NoNewReport = true;
         reject();
     }
+}
+
+void frm941::reject() {
+    report_->Cancel = true;
+    TolvarGlobal::NoNewReport = true;
+    QDialog::reject();
 }
 
 void frm941::done(int result) {
@@ -310,11 +335,22 @@ void OpenCheckHistory(const QString& calledFrom, const QString& employeeId) {
         report->StartDate = QDate(year, 1, 1);
         report->EndDate = QDate(year, 12, 31);
     }
-    {
-        frmCheckHistory dialog(report.get());
-        DialogRunner()(dialog);
+    for (;;) {
+        {
+            frmCheckHistory dialog(report.get());
+            DialogRunner()(dialog);
+        }
+        if (report->Cancel) return;
+        try {
+            if (report->HasChecks()) break;
+        } catch (const TolvarError& error) {
+            ShowError(QString(), MsgStyle::Critical, QStringLiteral("Print Check History"), &error);
+            return;
+        }
+        // Nothing to show: say so and ask again rather than open an empty viewer.
+        ShowError(QStringLiteral("No checks were posted for these employee IDs and dates."), MsgStyle::OK,
+                  QStringLiteral("Print Check History"));
     }
-    if (report->Cancel) return;
     try {
         report->OnEnd = [] { Again(&OpenCheckHistoryFromMenu); };
         report->Run();

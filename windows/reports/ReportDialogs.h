@@ -21,6 +21,8 @@ class frmRoster : public QDialog {
   public:
     explicit frmRoster(clsRoster* roster, QWidget* parent = nullptr);
     void Cmd_Click(int index); // 0 DISPLAY, 1 CANCEL
+    // CANCEL, Escape and closing the dialog all end the dialog cycle.
+    void reject() override;
 
     QRadioButton* optSelection[3];
     QPushButton* Cmd[2];
@@ -34,6 +36,7 @@ class frmCheckHistory : public QDialog {
   public:
     explicit frmCheckHistory(clsCheckHistory* report, QWidget* parent = nullptr);
     void Cmd_Click(int index); // 0 DISPLAY, 1 EXIT
+    void reject() override;
 
     Vantry* txtEmployee[2];
     DatePicker* dtChecks[2];
@@ -53,6 +56,7 @@ class frm941 : public QDialog {
   public:
     explicit frm941(cls941* report, QWidget* parent = nullptr);
     void Cmd_Click(int index); // 0 DISPLAY, 1 CANCEL
+    void reject() override;
 
     QComboBox* lstQuarter;
     Vantry* txtYear;

@@ -50,6 +50,12 @@ TEST(ReportDialogs, RosterDialogChoosesTheSelectionOrCancelsTheCycle) {
 // The report comes back after each report until the dialog is left with its cancel button.
 TEST(ReportDialogs, CheckHistoryDialogComesBackUntilExit) {
     TestDatabase db;
+    const qlonglong e =
+        db.Insert("Employee", {{"EmployeeID", "12"}, {"FirstName", "Ann"}, {"LastName", "Zeller"}});
+    db.Insert("CheckHistory",
+              {{"EmployeeNumber", e},
+               {"CheckNumber", 1},
+               {"CheckDate", QDate(QDate::currentDate().year(), 1, 9).toString(Qt::ISODate)}});
     int shown = 0;
     QList<std::shared_ptr<ReportObject>> reports;
     clsReport::SetViewerFactory([](clsReport&) -> ReportSink* { return nullptr; });
@@ -64,6 +70,13 @@ TEST(ReportDialogs, CheckHistoryDialogComesBackUntilExit) {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(shown, 3);
+    // Without a check in the ranges the dialog says so and asks again, opening no viewer.
+    db.Exec("DELETE FROM CheckHistory");
+    shown = 0;
+    clsReport::StartFromMenu();
+    ReportDialogs::OpenCheckHistory();
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(db.Presenter().shown.last().text, "No checks were posted for these employee IDs and dates.");
     ReportDialogs::SetDialogRunner({});
     clsReport::SetViewerFactory({});
     TolvarGlobal::NoNewReport = false;
@@ -112,6 +125,7 @@ TEST(ReportDialogs, Dialog941StoresTheLimitEvenWhenCancelled) {
     {
         frm941 dialog(&report);
         EXPECT_EQ(dialog.txtYear->Text().trimmed(), QString::number(QDate::currentDate().year()));
+        EXPECT_EQ(dialog.lstQuarter->currentIndex(), (QDate::currentDate().month() - 1) / 3);
         dialog.txtStateMax->SetText("7000");
         dialog.Cmd_Click(0); // no company chosen
         EXPECT_EQ(db.Presenter().shown.last().text, "You must select a Company to print.");
