@@ -100,7 +100,8 @@ const bool registered = Cli::AddCommand(
     QStringLiteral(
         "run start --period YYYY-MM-DD --check-date YYYY-MM-DD [--week N] [--biweekly] | run calc | "
         "run checks [--company N[:FIRST]]... [--out FILE | --pdf FILE | --printer NAME] | "
-        "run update [--computer] [--prepaid]   start, calculate, print the checks of or post the payroll "
-        "run"));
+        "run update [--computer] [--prepaid]   start, calculate (again at steps 3 and 4, with --yes), print "
+        "the checks of or "
+        "post the payroll run"));
 
 } // namespace

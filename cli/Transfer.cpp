@@ -14,7 +14,13 @@ QString PayrollTable(const QString& name) {
     bool payroll = false;
     for (const Schema::Table& t : Schema::PayrollTables())
         payroll = payroll || &t == table;
-    if (!payroll) throw Refused{QStringLiteral("Unknown table: %1").arg(name)};
+    if (!payroll) {
+        QStringList names;
+        for (const Schema::Table& t : Schema::PayrollTables())
+            names << t.name;
+        throw Refused{QStringLiteral("Unknown table: %1 (the tables are: %2)")
+                          .arg(name, names.join(QStringLiteral(", ")))};
+    }
     return table->name;
 }
 

@@ -162,11 +162,26 @@ const bool statusRegistered =
 } // namespace Cli
 
 namespace {
-int Usage() {
-    Cli::Err() << "usage: tolvar-cli [--data-folder DIR] [--user NAME] [--yes] COMMAND [ARGS]\ncommands:\n";
+const char* const Synopsis = "usage: tolvar-cli [--data-folder DIR] [--user NAME] [--yes] COMMAND [ARGS]\n";
+
+void WriteHelp(QTextStream& to) {
+    to << Synopsis
+       << "\nRuns Tolvar's payroll engine without windows, on the payroll database tolvar.db.\n\n"
+          "options:\n"
+          "  --data-folder DIR   the folder of tolvar.db (default: the program's data folder)\n"
+          "  --user NAME         the user name written to the error log (default: the logged-on user)\n"
+          "  --yes               answer Yes to the questions the windows would ask (without it a\n"
+          "                      question refuses the command)\n"
+          "\ncommands:\n";
     for (const auto& command : Cli::Commands())
-        Cli::Err() << "  " << command.usage << "\n";
-    Cli::Err().flush();
+        to << "  " << command.usage << "\n";
+    to << "  help   this text; tolvar-cli COMMAND --help describes one command\n"
+          "\nexit status: 0 success, 1 error, 2 refusal or usage error\n";
+    to.flush();
+}
+
+int Usage() {
+    WriteHelp(Cli::Err());
     return Cli::Refusal;
 }
 } // namespace
@@ -208,7 +223,17 @@ int RunCommand(QStringList args) {
         const QString folder = Cli::TakeOption(args, QStringLiteral("--data-folder"));
         const QString user = Cli::TakeOption(args, QStringLiteral("--user"));
         presenter.yes = Cli::TakeFlag(args, QStringLiteral("--yes"));
+        if (!args.isEmpty() &&
+            (args.first() == QLatin1String("help") || args.first() == QLatin1String("--help") ||
+             args.first() == QLatin1String("-h"))) {
+            WriteHelp(Cli::Out());
+            return Cli::Success;
+        }
         if (args.isEmpty() || !Cli::Commands().contains(args.first())) return Usage();
+        if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+            Cli::Out() << Synopsis << "\n  " << Cli::Commands().value(args.first()).usage << Qt::endl;
+            return Cli::Success;
+        }
         TolvarGlobal::CurrentUser = user.isEmpty() ? TolvarGlobal::LogonUserName() : user;
         TolvarGlobal::ResolveDataFolder(folder);
         const QString command = args.takeFirst();

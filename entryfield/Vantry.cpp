@@ -21,7 +21,7 @@ class VantryEdit : public QLineEdit {
     // focus-out while its parent is destroyed).
     void detach() { m_owner = nullptr; }
 
-    // The field was just entered by a mouse click. That click only brings the focus in: the
+    // The numeric field was just entered by a mouse click. That click only brings the focus in: the
     // press, drag and release that follow are not let through to place the caret, so the
     // whole-field selection made on entering stays for the first key to replace, as after Tab.
     void enteredByClick() { m_enteringClick = true; }
@@ -539,7 +539,9 @@ void Vantry::baseFocusIn(QFocusEvent* event) {
     SetSelStart(0);
     SetSelLength(m_maxLength);
     m_freshFocus = true;
-    if (event->reason() == Qt::MouseFocusReason) txtBase->enteredByClick();
+    // A number is retyped whole, so the click that enters a numeric field keeps the selection;
+    // in a text field the click puts the caret where it lands, to fix one letter.
+    if (event->reason() == Qt::MouseFocusReason && m_style == txtNUMERIC) txtBase->enteredByClick();
     emit GotFocus();
 }
 
@@ -554,6 +556,11 @@ void Vantry::baseFocusOut(QFocusEvent* event) {
         return;
     }
     emit LostFocus();
+}
+
+bool Vantry::FinishEntry() {
+    if (!m_inField) return true;
+    return leaveField();
 }
 
 // Formats and aligns the content as the field is left. Returns false when an invalid date keeps

@@ -84,6 +84,11 @@ class FENNIC_EXPORT Vantry : public QWidget {
     // The stored definition, in the same order; settings at their default are left out.
     Fennic::Definition WriteProperties() const;
 
+    // Runs the rules of leaving the field (formatting, the date check) while the focus stays,
+    // as a save started from the keyboard needs; false when the entry is an invalid date,
+    // which has been said.
+    bool FinishEntry();
+
   signals:
     // Raised for every character key after the control's own handling; 0 when the control used
     // the key. The editor then applies the key the handler leaves (0: none).

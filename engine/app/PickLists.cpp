@@ -38,7 +38,8 @@ QString Pad50(const QString& text) {
 
 Rows Companies(bool fp) {
     TV_PROC("TolvarGlobal_GetCompanies");
-    return Load(TolvarGlobal::gConnection.cn(), QStringLiteral("SELECT * FROM Company ORDER BY Name"), {},
+    return Load(TolvarGlobal::gConnection.cn(),
+                QStringLiteral("SELECT * FROM Company ORDER BY Name COLLATE NOCASE"), {},
                 QStringLiteral("Error while reading Companies table: "), [fp](const QSqlQuery& q) {
                     const int number = q.value(QStringLiteral("CompanyNumber")).toInt();
                     QString text = Pad50(Lathmere::noNulls(q.value(QStringLiteral("Name"))));
@@ -55,7 +56,7 @@ Rows Departments(int companyNumber) {
         sql += QStringLiteral(" WHERE \"Company Number\" = ?");
         values << companyNumber;
     }
-    sql += QStringLiteral(" ORDER BY Name");
+    sql += QStringLiteral(" ORDER BY Name COLLATE NOCASE");
     return Load(TolvarGlobal::gConnection.cn(), sql, values,
                 QStringLiteral("Error while reading Departments table: "), [](const QSqlQuery& q) {
                     const QVariant name = q.value(QStringLiteral("Name"));
@@ -66,9 +67,12 @@ Rows Departments(int companyNumber) {
 
 Rows Employees(bool byId, bool fp) {
     TV_PROC("TolvarGlobal_GetEmployees");
-    const QString sql = QStringLiteral("SELECT * FROM Employee") +
-                        (byId ? QStringLiteral(" ORDER BY EmployeeID")
-                              : QStringLiteral(" ORDER BY LastName, FirstName, MiddleName"));
+    const QString sql =
+        QStringLiteral("SELECT * FROM Employee") +
+        (byId
+             ? QStringLiteral(" ORDER BY EmployeeID COLLATE NOCASE")
+             : QStringLiteral(
+                   " ORDER BY LastName COLLATE NOCASE, FirstName COLLATE NOCASE, MiddleName COLLATE NOCASE"));
     return Load(TolvarGlobal::gConnection.cn(), sql, {},
                 QStringLiteral("Error while reading Employee Table: "), [fp](const QSqlQuery& q) {
                     const QString name = Trim(q.value(QStringLiteral("LastName"))) + QStringLiteral(", ") +
@@ -96,7 +100,7 @@ Rows Unions() {
     TV_PROC("TolvarGlobal_GetUnions");
     Rows rows;
     QSqlQuery q(TolvarGlobal::gConnection.cn());
-    if (!q.exec(QStringLiteral("SELECT * FROM UnionName ORDER BY Name"))) return rows;
+    if (!q.exec(QStringLiteral("SELECT * FROM UnionName ORDER BY Name COLLATE NOCASE"))) return rows;
     while (q.next())
         rows << Row{q.value(QStringLiteral("Name")).toString(),
                     q.value(QStringLiteral("UnionNumber")).toInt()};
@@ -148,7 +152,7 @@ Rows Accounts(bool fp, int order, const QString& majorCategory) {
         sql += QStringLiteral(" ORDER BY OldAccountNumber, OldSubNumber");
         break;
     default:
-        sql += QStringLiteral(" ORDER BY Description");
+        sql += QStringLiteral(" ORDER BY Description COLLATE NOCASE");
         break;
     }
     return Load(TolvarGlobal::gLedgerConnection.cn(), sql, values,

@@ -5,10 +5,33 @@
 
 namespace Purge {
 
-int TerminatedEmployees(clsConnection& connection) {
+namespace {
+// A terminated employee (alias e) with to-date figures or a check of the current year.
+const QString HasThisYearsFigures = QStringLiteral(
+    "(EXISTS (SELECT 1 FROM PayToDate p WHERE p.EmployeeNumber = e.EmployeeNumber AND "
+    "(COALESCE(p.ytdNet, 0) <> 0 OR COALESCE(p.ytdGrossRegular, 0) <> 0 OR COALESCE(p.ytdGrossOverTime, 0) "
+    "<> 0 "
+    "OR COALESCE(p.ytdGrossHoliday, 0) <> 0 OR COALESCE(p.ytdGrossVacation, 0) <> 0 OR "
+    "COALESCE(p.ytdGrossSick, 0) <> 0 OR COALESCE(p.ytdGrossTaxable, 0) <> 0 OR "
+    "COALESCE(p.ytdGrossNonTaxable, 0) <> 0)) "
+    "OR EXISTS (SELECT 1 FROM CheckHistory h WHERE h.EmployeeNumber = e.EmployeeNumber AND "
+    "substr(h.CheckDate, 1, 4) = COALESCE((SELECT substr(CheckDate, 1, 4) FROM Control WHERE CheckDate IS "
+    "NOT NULL LIMIT 1), strftime('%Y', 'now'))))");
+} // namespace
+
+int TerminatedEmployees(clsConnection& connection, bool includeThisYears) {
     TV_PROC("Purge_TerminatedEmployees");
-    return Db::Exec(connection.cn(), QStringLiteral("DELETE FROM Employee WHERE PayFrequency = 0"))
-        .numRowsAffected();
+    QString sql = QStringLiteral("DELETE FROM Employee AS e WHERE PayFrequency = 0");
+    if (!includeThisYears) sql += QStringLiteral(" AND NOT ") + HasThisYearsFigures;
+    return Db::Exec(connection.cn(), sql).numRowsAffected();
+}
+
+int TerminatedWithThisYearsFigures(clsConnection& connection) {
+    TV_PROC("Purge_TerminatedWithThisYearsFigures");
+    return Db::Scalar(connection.cn(),
+                      QStringLiteral("SELECT COUNT(*) FROM Employee AS e WHERE PayFrequency = 0 AND ") +
+                          HasThisYearsFigures)
+        .toInt();
 }
 
 int UnionEarnings(clsConnection& connection) {

@@ -56,6 +56,10 @@ bool CreateNewPayrollDatabase(const QString& path, bool demo) {
     return true;
 }
 
+QString LedgerDatabasePath() {
+    return DataFolder + QLatin1String(LedgerFileName);
+}
+
 bool ReadGeneralLedger() {
     // A missing table, row or value leaves ledger posting off, without a message.
     QSqlQuery q(gConnection.cn());
@@ -118,11 +122,19 @@ bool OpenDatabases() {
 
     GeneralLedgerOn = ReadGeneralLedger();
     if (GeneralLedgerOn) {
-        const QString ledgerPath = DataFolder + QLatin1String(LedgerFileName);
-        if (gLedgerConnection.OpenDB(CurrentUser, ledgerPath, clsConnection::ModeShareDenyNone) != 0) {
-            ShowError(QStringLiteral("Error openning GL Database"), MsgStyle::Critical, PayrollTitle);
-            gConnection.CloseDB();
-            return false;
+        // A missing or unusable ledger database leaves posting off for this session; the
+        // program still starts, so the switch can be turned off in the control table.
+        const QString ledgerPath = LedgerDatabasePath();
+        const int ledgerRc =
+            gLedgerConnection.OpenDB(CurrentUser, ledgerPath, clsConnection::ModeShareDenyNone);
+        if (ledgerRc != 0) {
+            GeneralLedgerOn = false;
+            ShowError(
+                QStringLiteral("Error openning GL Database (%1): %2\nPosting to the General Ledger is off "
+                               "until the ledger database is there.")
+                    .arg(ledgerPath)
+                    .arg(ledgerRc),
+                MsgStyle::OK, PayrollTitle);
         }
     }
 

@@ -22,10 +22,14 @@ bool DemoDataAvailable();
 // Opens the databases for the program, CurrentUser, DataFolder and PayrollDatabasePath being
 // set: gConnection on PayrollDatabasePath (asking first whether to create it when there is no
 // file), GeneralLedgerOn from Control.GeneralLedger, gLedgerConnection on velmora.db when the
-// ledger is on, then the start-up schema upgrades. Returns false after showing the message
+// ledger is on (posting is left off, with a message, when that database cannot be opened),
+// then the start-up schema upgrades. Returns false after showing the message
 // when the program must end; every connection it opened is closed again then. An existing
 // file is never created over or changed unless it opens as a database.
 bool OpenDatabases();
+
+// Where the program looks for the general ledger database (velmora.db in the data folder).
+QString LedgerDatabasePath();
 
 // Control.GeneralLedger of the first Control row; false when it cannot be read.
 bool ReadGeneralLedger();

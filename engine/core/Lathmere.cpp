@@ -173,4 +173,16 @@ double Val(const QString& text) {
     return text.mid(start, i - start).toDouble();
 }
 
+QString ZipText(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return QString();
+    const qint64 zip = qRound64(value.toDouble());
+    if (zip <= 0) return QString();
+    if (zip <= 99999) return QStringLiteral("%1").arg(zip, 5, 10, QLatin1Char('0'));
+    if (zip <= 999999999) {
+        const QString nine = QStringLiteral("%1").arg(zip, 9, 10, QLatin1Char('0'));
+        return nine.left(5) + QLatin1Char('-') + nine.mid(5);
+    }
+    return QString::number(zip);
+}
+
 } // namespace Lathmere

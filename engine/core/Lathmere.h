@@ -49,4 +49,7 @@ QString GetFileName(const QString& path);
 int ExecCmd(const QString& command);
 // Val: the leading number of a text (blanks skipped), 0 when there is none.
 double Val(const QString& text);
+// A ZIP code kept as a number, shown as a ZIP: 2134 gives "02134", 21341234 gives
+// "02134-1234"; null or 0 gives "".
+QString ZipText(const QVariant& value);
 } // namespace Lathmere

@@ -49,16 +49,22 @@ Presenter* SetPresenter(Presenter* presenter) {
 }
 
 QString BuildMessage(const QString& text, const TolvarError* pending) {
-    QString message = text;
+    // A message keeps its lines ("Do you want to continue?" over its reason); every other
+    // control character goes, and the error's own description stays on one line.
+    QStringList lines =
+        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line.removeIf([](QChar c) { return c.unicode() < 32; });
+    QString message = lines.join(QLatin1Char('\n'));
     if (pending && pending->Number() != 0) {
         const QString proc = pending->Proc().isEmpty() ? g_currentProc : pending->Proc();
-        message += QStringLiteral("\r\n\r\nError %1 '%2' occurred in %3")
+        message += QStringLiteral("\n\nError %1 '%2' occurred in %3")
                        .arg(pending->Number())
-                       .arg(pending->Description(), proc);
+                       .arg(Lathmere::noNulls(pending->Description()), proc);
         message +=
             pending->Line() != 0 ? QStringLiteral(" at line %1.").arg(pending->Line()) : QStringLiteral(".");
     }
-    return Lathmere::noNulls(message);
+    return message.trimmed();
 }
 
 int ShowError(const QString& text, int buttons, const QString& title, const TolvarError* pending) {

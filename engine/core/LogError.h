@@ -45,11 +45,16 @@ constexpr int OK = 0;
 constexpr int Critical = 16;
 constexpr int CriticalYesNo = 20;
 constexpr int YesNo = 4;
+constexpr int YesNoCancel = 3;
+constexpr int Question = 32;
+// No (the second button) is the default: Enter never answers Yes to a question that destroys.
+constexpr int DefaultButton2 = 256;
 } // namespace MsgStyle
 namespace MsgAnswer {
 constexpr int OK = 1;
 constexpr int Yes = 6;
 constexpr int No = 7;
+constexpr int Cancel = 2;
 } // namespace MsgAnswer
 
 // Where messages are shown. The program installs message boxes; tests and tolvar-cli a script.

@@ -18,7 +18,8 @@ bool Refuse(const QString& text, const QString& title = Caption) {
 
 // The grid's questions: two lines, Yes/No, titled with the caption; true on Yes.
 bool Ask(const QString& first, const QString& second) {
-    return ShowError(first + QStringLiteral("\r\n") + second, MsgStyle::YesNo, Caption) == MsgAnswer::Yes;
+    return ShowError(first + QStringLiteral("\r\n") + second, MsgStyle::YesNo | MsgStyle::DefaultButton2,
+                     Caption) == MsgAnswer::Yes;
 }
 
 QDateTime ParseStamp(const QVariant& value) {
@@ -103,8 +104,13 @@ bool MayCalculatePayroll(int step) {
     TV_PROC("CycleControl_MayCalculatePayroll");
     if (step == Step::NoRun)
         return Refuse(QStringLiteral("Start a new payroll cycle before running this step."));
-    if (step > Step::TransactionListShown)
+    // After master data is mended at steps 3 and 4 the run is calculated again from the
+    // current transactions; once checks are printed it never is.
+    if (step > Step::InitialRegisterShown)
         return Refuse(QStringLiteral("This step has already be run and cannot be run again."));
+    if (step > Step::TransactionListShown)
+        return Ask(QStringLiteral("Calculate the payroll again?"),
+                   QStringLiteral("The checks will be rebuilt from the current transactions."));
     return true;
 }
 

@@ -125,7 +125,8 @@ TaxTable LoadTaxTable(const QString& taxCode) {
             "ExemptionBiWeekly, ExemptionSemiMonthly, ExemptionMonthly, DeductionSingleWeekly, "
             "DeductionSingleBiWeekly, DeductionSingleSemiMonthly, DeductionSingleMonthly, "
             "DeductionMarriedWeekly, DeductionMarriedBiWeekly, DeductionMarriedSemiMonthly, "
-            "DeductionMarriedMonthly FROM TaxControl WHERE trim(TaxCode) = ? ORDER BY rowid LIMIT 1"),
+            "DeductionMarriedMonthly FROM TaxControl WHERE trim(TaxCode) = ? COLLATE NOCASE ORDER BY rowid "
+            "LIMIT 1"),
         {code});
     if (!c.next()) return t;
     t.found = true;
@@ -141,7 +142,7 @@ TaxTable LoadTaxTable(const QString& taxCode) {
     QSqlQuery b =
         Db::Exec(db,
                  QStringLiteral("SELECT Period, MarriedSingle, LessThan, Amount, Percentage, AmountOver "
-                                "FROM TaxTables WHERE trim(TaxCode) = ? "
+                                "FROM TaxTables WHERE trim(TaxCode) = ? COLLATE NOCASE "
                                 "ORDER BY Period, MarriedSingle, AtLeast, rowid"),
                  {code});
     while (b.next()) {

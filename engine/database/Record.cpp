@@ -83,6 +83,21 @@ QVariant Record::Writable(int position) const {
     const Schema::Column& c = table_.columns[position];
     const QVariant v = values_.value(position);
     if (c.zeroDefault && (!v.isValid() || v.isNull())) return QVariant(qlonglong(0));
+    // Text wider than its column is refused, as the import refuses it; trailing blanks are
+    // only padding.
+    if (c.type == Schema::ColType::Text && c.width > 0 && v.isValid() && !v.isNull()) {
+        QString text = v.toString();
+        qsizetype end = text.size();
+        while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+            --end;
+        if (end > c.width)
+            throw TolvarError(ErrorNumber::Refused,
+                              QStringLiteral("%1 takes at most %2 characters; \"%3\" has %4.")
+                                  .arg(c.name)
+                                  .arg(c.width)
+                                  .arg(text.left(end))
+                                  .arg(end));
+    }
     return v;
 }
 

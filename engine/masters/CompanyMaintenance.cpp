@@ -133,10 +133,21 @@ void UpdateDepartment(int departmentNumber, Record department) {
 
 void MoveDepartment(int departmentNumber, int newCompanyNumber) {
     TV_PROC("CompanyMaintenance_MoveDepartment");
+    // The department's pay lines, the current run's transactions and adjustments and its
+    // to-date rows go with it, in one unit of work: a pay line that named the old company
+    // would no longer find its department, and the next pay-rate save would drop it. Issued
+    // checks (prChecks, CheckHistory) stay as they were paid.
+    UnitOfWork work(TolvarGlobal::gConnection);
     Record department(kDepartment);
     department.SetValue(kDepartmentNumber, departmentNumber);
     department.SetValue(kDeptCompany, newCompanyNumber);
     department.Update(TolvarGlobal::gConnection, {kDepartmentNumber});
+    for (const char* table : {"PayRates", "prTrans", "prAdjustments", "PayToDate"})
+        Db::Exec(Cn(),
+                 QStringLiteral("UPDATE %1 SET CompanyNumber = ? WHERE DepartmentNumber = ?")
+                     .arg(QLatin1String(table)),
+                 {newCompanyNumber, departmentNumber});
+    work.Commit();
 }
 
 int CountDepartments(int companyNumber) {
@@ -197,10 +208,11 @@ bool RemoveCompany(int companyNumber) {
     try {
         const Usage usage = CompanyUsage(companyNumber);
         if (usage.Any() &&
-            ShowError(UsageQuestion(usage, what), MsgStyle::CriticalYesNo, title) != MsgAnswer::Yes)
+            ShowError(UsageQuestion(usage, what), MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2,
+                      title) != MsgAnswer::Yes)
             return false;
         if (ShowError(QStringLiteral("Do you really want to remove ") + what + QLatin1Char('?'),
-                      MsgStyle::CriticalYesNo, title) != MsgAnswer::Yes)
+                      MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2, title) != MsgAnswer::Yes)
             return false;
         DeleteCompany(companyNumber);
         return true;
@@ -217,13 +229,14 @@ bool RemoveDepartment(int departmentNumber) {
     try {
         const Usage usage = DepartmentUsage(departmentNumber);
         if (usage.Any() &&
-            ShowError(UsageQuestion(usage, what), MsgStyle::CriticalYesNo, title) != MsgAnswer::Yes)
+            ShowError(UsageQuestion(usage, what), MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2,
+                      title) != MsgAnswer::Yes)
             return false;
         if (ShowError(QStringLiteral("Do you really want to remove ") + what + QLatin1Char('?'),
-                      MsgStyle::CriticalYesNo, title) != MsgAnswer::Yes)
+                      MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2, title) != MsgAnswer::Yes)
             return false;
         if (ShowError(QStringLiteral("Are you absolutely certain you want to Remove this Department?"),
-                      MsgStyle::CriticalYesNo, title) != MsgAnswer::Yes)
+                      MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2, title) != MsgAnswer::Yes)
             return false;
         DeleteDepartment(departmentNumber);
         return true;

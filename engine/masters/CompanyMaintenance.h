@@ -54,7 +54,8 @@ void AddDepartment(Record department, int companyNumber);
 // Writes a Department record's held columns into the department's row; its number and
 // company never change here. Raises 3021 when there is no such department.
 void UpdateDepartment(int departmentNumber, Record department);
-// Gives the department to another company; its number and name stay.
+// Gives the department to another company; its number and name stay, and its pay lines,
+// current transactions and adjustments and to-date rows move with it.
 void MoveDepartment(int departmentNumber, int newCompanyNumber);
 
 // What still names a company or department: employees' standing pay lines (PayRates) and

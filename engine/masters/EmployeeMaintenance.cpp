@@ -6,6 +6,8 @@
 #include "engine/core/clsConnection.h"
 #include "engine/masters/MasterGlobals.h"
 
+#include <QSqlQuery>
+
 namespace EmployeeMaintenance {
 
 namespace {
@@ -85,6 +87,19 @@ void MakeCurrent(qint32 employeeNumber, const Record& employee) {
     TolvarGlobal::CurrentEmployeeNumber = employeeNumber;
     TolvarGlobal::CurrentEmployeeName = FullName(employee);
     TolvarGlobal::CurrentEmployeeID = Lathmere::noNulls(employee.Value(QStringLiteral("EmployeeID")));
+}
+
+QString OtherEmployeeWithId(const QString& id, qint32 exceptNumber) {
+    TV_PROC("EmployeeMaintenance_OtherEmployeeWithId");
+    if (id.trimmed().isEmpty()) return QString();
+    QSqlQuery q = Db::Exec(TolvarGlobal::gConnection.cn(),
+                           QStringLiteral("SELECT TRIM(LastName), TRIM(FirstName) FROM Employee WHERE "
+                                          "TRIM(EmployeeID) = ? COLLATE NOCASE AND EmployeeNumber <> ? "
+                                          "ORDER BY EmployeeNumber LIMIT 1"),
+                           {id.trimmed(), exceptNumber});
+    if (!q.next()) return QString();
+    const QString last = q.value(0).toString(), first = q.value(1).toString();
+    return first.isEmpty() ? last : last + QStringLiteral(", ") + first;
 }
 
 } // namespace EmployeeMaintenance

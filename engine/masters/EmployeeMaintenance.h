@@ -38,6 +38,9 @@ void UpdateEmployee(qint32 employeeNumber, Record employee);
 // First, middle and last name, each trimmed, joined by single blanks (no double blank when
 // there is no middle name).
 QString FullName(const Record& employee);
+// "Last, First" of another employee (not exceptNumber) whose ID is id, blanks and letter case
+// ignored; empty when no other employee has it.
+QString OtherEmployeeWithId(const QString& id, qint32 exceptNumber);
 // Makes the employee the current one of the open windows: CurrentEmployeeNumber,
 // CurrentEmployeeName and CurrentEmployeeID.
 void MakeCurrent(qint32 employeeNumber, const Record& employee);

@@ -33,8 +33,9 @@ QList<TaxTableItem> ListTaxTables(clsConnection& connection) {
 
 std::optional<TaxControlRecord> LoadTaxControl(clsConnection& connection, const QString& taxCode) {
     TV_PROC("TaxTableMaintenance_LoadTaxControl");
-    QSqlQuery q = Db::Exec(connection.cn(), QStringLiteral("SELECT * FROM TaxControl WHERE TaxCode = ?"),
-                           {taxCode.trimmed()});
+    QSqlQuery q =
+        Db::Exec(connection.cn(), QStringLiteral("SELECT * FROM TaxControl WHERE TaxCode = ? COLLATE NOCASE"),
+                 {taxCode.trimmed()});
     if (!q.next()) return std::nullopt;
     const auto v = [&](const QString& column) { return q.value(column); };
     TaxControlRecord r;
@@ -105,7 +106,7 @@ BracketSets LoadBrackets(clsConnection& connection, const QString& taxCode) {
     QSqlQuery q =
         Db::Exec(connection.cn(),
                  QStringLiteral("SELECT Period, MarriedSingle, AtLeast, LessThan, Amount, Percentage, "
-                                "AmountOver FROM TaxTables WHERE TaxCode = ? "
+                                "AmountOver FROM TaxTables WHERE TaxCode = ? COLLATE NOCASE "
                                 "ORDER BY Period, MarriedSingle, AtLeast"),
                  {taxCode.trimmed()});
     BracketSets sets;

@@ -3,9 +3,65 @@
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace PayTransactionEntry {
+
+namespace {
+// The text without a leading sign and "$", and without thousands commas where they group
+// three digits each; empty when the commas stand elsewhere.
+QString PlainNumber(QString text, bool allowDollar) {
+    text = text.trimmed();
+    QString sign;
+    if (text.startsWith(QLatin1Char('-'))) {
+        sign = QStringLiteral("-");
+        text = text.mid(1).trimmed();
+    }
+    if (allowDollar && text.startsWith(QLatin1Char('$'))) text = text.mid(1).trimmed();
+    if (sign.isEmpty() && text.startsWith(QLatin1Char('-'))) {
+        sign = QStringLiteral("-");
+        text = text.mid(1).trimmed();
+    }
+    if (text.contains(QLatin1Char(','))) {
+        static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+        if (!grouped.match(text).hasMatch()) return QString();
+        text.remove(QLatin1Char(','));
+    }
+    static const QRegularExpression plain(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    if (!plain.match(text).hasMatch()) return QString();
+    return sign + text;
+}
+} // namespace
+
+std::optional<Money> ParseAmount(const QString& text) {
+    if (text.trimmed().isEmpty()) return Money();
+    const QString plain = PlainNumber(text, true);
+    if (plain.isEmpty()) return std::nullopt;
+    return Money::Parse(plain);
+}
+
+std::optional<double> ParseHours(const QString& text) {
+    if (text.trimmed().isEmpty()) return 0.0;
+    const QString plain = PlainNumber(text, false);
+    bool ok = false;
+    const double hours = plain.toDouble(&ok);
+    if (plain.isEmpty() || !ok) return std::nullopt;
+    return hours;
+}
+
+QString CheckGroupRefusal(const QString& text) {
+    bool ok = false;
+    const int group = text.trimmed().isEmpty() ? 0 : text.trimmed().toInt(&ok);
+    if (!text.trimmed().isEmpty() && !ok)
+        return QStringLiteral("The check group must be a whole number (0 for the regular check).");
+    if (group == -1)
+        return QStringLiteral("Check group -1 is kept for pre-paid checks; the calculation never pays a "
+                              "transaction in it. Use 0 for the regular check or another group for a "
+                              "separate check.");
+    if (group < 0) return QStringLiteral("The check group cannot be negative.");
+    return QString();
+}
 
 namespace {
 bool Exists(const QString& sql, const QVariant& key) {

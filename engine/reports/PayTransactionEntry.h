@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace PayTransactionEntry {
 
@@ -40,6 +41,14 @@ struct Transactions {
     QList<PayLine> pay;
     QList<AdjustmentLine> adjustments;
 };
+
+// An amount as a clerk types it: "1200", "1,200.00", "$1,200.00" or "-$12.50"; nothing for
+// anything else (letters, a misplaced comma, more than four decimals).
+std::optional<Money> ParseAmount(const QString& text);
+// Hours as typed ("40", "1,040.5"); nothing for anything else.
+std::optional<double> ParseHours(const QString& text);
+// A check group the window takes; the reason otherwise (-1 is kept for pre-paid checks).
+QString CheckGroupRefusal(const QString& text);
 
 // "PR Transactions for: Last, First", or the bare title when the employee does not exist.
 QString Caption(qint64 employeeNumber);

@@ -92,6 +92,20 @@ TEST_F(TolvarCli, RefusalsAndErrorsExitWithTheirStatusAndOneLine) {
         EXPECT_EQ(r.err.trimmed().count('\n'), 0) << r.err.toStdString();
     }
     EXPECT_EQ(Run({"export", "Employee"}).out.count("\r\n"), 1);
+    EXPECT_TRUE(Run({"export", "Nothing"}).err.contains("the tables are: Company, Department, Employee, "));
+}
+
+TEST_F(TolvarCli, HelpDescribesEveryCommandAndOption) {
+    const Result help = Run({"help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* text : {"--data-folder DIR", "--user NAME", "--yes", "init ", "status ", "import TABLE",
+                             "export TABLE", "run start", "run calc", "report NAME", "exit status"})
+        EXPECT_TRUE(help.out.contains(QLatin1String(text))) << text << "\n" << help.out.toStdString();
+    const Result run = Run({"run", "--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.contains("run start --period YYYY-MM-DD")) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("export TABLE"));
+    EXPECT_EQ(Run({"frobnicate"}).status, 2);
 }
 
 // report --pdf runs in an offscreen QGuiApplication: no display is needed, and the report's

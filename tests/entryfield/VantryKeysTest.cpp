@@ -349,3 +349,23 @@ TEST_F(KeysTest, ClickInsideTheFieldPlacesTheCaret) {
     EXPECT_EQ(field->Text(), "9   0.00");
     EXPECT_EQ(focusAfterEvents(), base());
 }
+
+// A click into a text field puts the caret where it lands: fixing one letter of "Acme Tools"
+// keeps the rest of the name (a numeric field keeps its whole-field selection, above).
+TEST_F(KeysTest, ClickIntoATextFieldPlacesTheCaret) {
+    for (int style : {0, 3}) { // text, capitals
+        SCOPED_TRACE(style);
+        next->setFocus();
+        showClickable(addField(definitionOf({style, 30, 0, 0, false, "Acme Tools"})));
+        QPoint afterAcme(0, base()->height() / 2); // a point the line edit maps to after "Acme"
+        while (afterAcme.x() < base()->width() && base()->cursorPositionAt(afterAcme) != 4)
+            afterAcme.rx()++;
+        QTest::mouseClick(base(), Qt::LeftButton, {}, afterAcme);
+        ASSERT_EQ(QApplication::focusWidget(), base());
+        EXPECT_EQ(field->SelLength(), 0);
+        type("s");
+        EXPECT_TRUE(field->Text().startsWith("Acmes", Qt::CaseInsensitive)) << field->Text().toStdString();
+        EXPECT_TRUE(field->Text().contains(" Tools", Qt::CaseInsensitive)) << field->Text().toStdString();
+        delete field;
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers for driving windows in tests.
 #include "Vantry.h"
+#include "engine/core/LogError.h"
 #include "windows/app/ChildWindow.h"
 
 #include <QComboBox>
@@ -49,10 +50,14 @@ inline void ChooseKey(QListWidget* list, const QVariant& key) {
     ADD_FAILURE() << "no row with key " << key.toString().toStdString();
 }
 
-// Closes every window a test left open.
+// Closes every window a test left open; entries a test left unsaved are discarded.
 struct CloseWindows {
     ~CloseWindows() {
+        ScriptedPresenter discard;
+        discard.defaultAnswer = MsgAnswer::No;
+        Presenter* old = LogError::SetPresenter(&discard);
         ChildWindow::CloseAll();
+        LogError::SetPresenter(old);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };

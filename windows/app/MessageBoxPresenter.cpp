@@ -6,6 +6,8 @@
 int MessageBoxPresenter::Show(const QString& text, int buttons, const QString& title) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
+    // Plain text, so that a question's lines show as lines.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (buttons & 0x70) {
     case 16:
@@ -37,6 +39,10 @@ int MessageBoxPresenter::Show(const QString& text, int buttons, const QString& t
     default:
         box.setStandardButtons(QMessageBox::Ok);
         break;
+    }
+    if (buttons & MsgStyle::DefaultButton2) {
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
     }
     switch (box.exec()) {
     case QMessageBox::Yes:

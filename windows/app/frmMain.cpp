@@ -5,15 +5,16 @@
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
 #include "windows/app/ChildWindow.h"
+#include "windows/forms/FileDialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <cmath>
 
@@ -200,13 +201,29 @@ void frmMain::FillWindowList() {
 
 void frmMain::Form_Load() {
     TV_PROC("frmMain_Form_Load");
-    const int left = StoredTwips("MainLeft", DefaultLeft, false);
-    const int top = StoredTwips("MainTop", DefaultTop, false);
-    const int width = StoredTwips("MainWidth", DefaultWidth, true);
-    const int height = StoredTwips("MainHeight", DefaultHeight, true);
+    // The first time (or when the stored placement is unreadable) the window takes most of
+    // the screen, so that the first child window fits; afterwards it opens where it was left.
+    const QRect screen = FirstPlacement();
+    const int left = StoredTwips("MainLeft", ChildWindow::PixelsToTwips(screen.x()), false);
+    const int top = StoredTwips("MainTop", ChildWindow::PixelsToTwips(screen.y()), false);
+    const int width = StoredTwips("MainWidth", ChildWindow::PixelsToTwips(screen.width()), true);
+    const int height = StoredTwips("MainHeight", ChildWindow::PixelsToTwips(screen.height()), true);
     move(ChildWindow::TwipsToPixels(left), ChildWindow::TwipsToPixels(top));
     resize(ChildWindow::TwipsToPixels(width), ChildWindow::TwipsToPixels(height));
     if (StoredTwips("WindowState", 0, false) == 2) setWindowState(Qt::WindowMaximized);
+}
+
+QRect frmMain::FirstPlacement() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QRect(ChildWindow::TwipsToPixels(DefaultLeft), ChildWindow::TwipsToPixels(DefaultTop),
+                     ChildWindow::TwipsToPixels(DefaultWidth), ChildWindow::TwipsToPixels(DefaultHeight));
+    const QRect available = screen->availableGeometry();
+    // Nine tenths of the screen, centred; the frame's title bar stays on it.
+    const QSize size(available.width() * 9 / 10, available.height() * 9 / 10);
+    return QRect(available.topLeft() +
+                     QPoint((available.width() - size.width()) / 2, (available.height() - size.height()) / 2),
+                 size);
 }
 
 void frmMain::showEvent(QShowEvent* event) {
@@ -277,11 +294,24 @@ void frmMain::tasks_purgeemp_Click() {
     TV_PROC("frmMain_tasks_purgeemp_Click");
     const QString title = QStringLiteral("Purge Terminated Employees");
     if (ShowError(QStringLiteral("Are you sure that you want to PURGE all terminated employees?"),
-                  MsgStyle::YesNo, windowTitle()) != MsgAnswer::Yes)
+                  MsgStyle::YesNo | MsgStyle::DefaultButton2, windowTitle()) != MsgAnswer::Yes)
         return;
     try {
+        // Wages of the current year stay on the quarterly report only while the employee's row
+        // is there; those employees go only when the operator says so.
+        bool includeThisYears = false;
+        if (const int withFigures = Purge::TerminatedWithThisYearsFigures(TolvarGlobal::gConnection);
+            withFigures > 0)
+            includeThisYears =
+                ShowError(
+                    QStringLiteral("%1 of the terminated employees still %2 to-date figures or checks in "
+                                   "the current year.\nPurging them drops their wages from the 941 "
+                                   "and other to-date reports. Purge them as well?")
+                        .arg(withFigures)
+                        .arg(withFigures == 1 ? QStringLiteral("has") : QStringLiteral("have")),
+                    MsgStyle::YesNo | MsgStyle::DefaultButton2, title) == MsgAnswer::Yes;
         WaitCursor wait;
-        Purge::TerminatedEmployees(TolvarGlobal::gConnection);
+        Purge::TerminatedEmployees(TolvarGlobal::gConnection, includeThisYears);
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("The terminated employees were not purged: "), MsgStyle::Critical, title,
                   &e);
@@ -294,8 +324,8 @@ void frmMain::tasks_purgeemp_Click() {
 void frmMain::tasks_purgeunion_Click() {
     TV_PROC("frmMain_tasks_purgeunion_Click");
     const QString title = QStringLiteral("Purge Union Earnings");
-    if (ShowError(QStringLiteral("Are you sure that you want to PURGE all Union Earnings?"), MsgStyle::YesNo,
-                  windowTitle()) != MsgAnswer::Yes)
+    if (ShowError(QStringLiteral("Are you sure that you want to PURGE all Union Earnings?"),
+                  MsgStyle::YesNo | MsgStyle::DefaultButton2, windowTitle()) != MsgAnswer::Yes)
         return;
     try {
         WaitCursor wait;
@@ -354,7 +384,7 @@ void frmMain::file_copy_Click() {
     const QString title = QStringLiteral("Copy Database");
     const QString target = ChooseCopyTarget
                                ? ChooseCopyTarget()
-                               : QFileDialog::getSaveFileName(
+                               : FileDialogs::SaveFileName(
                                      this, title, TolvarGlobal::DataFolder + QStringLiteral("tolvar-copy.db"),
                                      QStringLiteral("Databases (*.db);;All files (*)"));
     if (target.isEmpty()) return;

@@ -18,6 +18,9 @@ class frmMain : public QMainWindow {
     // The stored caption; the first activation adds the user and the database.
     static inline const QString Caption = QStringLiteral("Tolvar ");
     // Placement defaults in twips.
+    // The placement of the first start: most of the primary screen.
+    static QRect FirstPlacement();
+    // Without a screen to measure, the first start uses these (twips).
     static constexpr int DefaultLeft = 1000;
     static constexpr int DefaultTop = 1000;
     static constexpr int DefaultWidth = 6500;

@@ -1,5 +1,6 @@
 // tolvar: the windowed program. Its command line is the optional user name.
 #include "engine/app/Startup.h"
+#include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
 #include "windows/app/MessageBoxPresenter.h"
 #include "windows/app/frmMain.h"
@@ -8,8 +9,29 @@
 #include <QApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <exception>
 
 namespace {
+// The last guard of every slot: a failure that a window did not report itself is shown and the
+// program goes on, instead of ending with the clerk's open work.
+class TolvarApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const TolvarError& e) {
+            ShowError(QStringLiteral("The command failed: "), MsgStyle::Critical, QStringLiteral("Tolvar"),
+                      &e);
+        } catch (const std::exception& e) {
+            const TolvarError error(ErrorNumber::DatabaseError, QString::fromLocal8Bit(e.what()));
+            ShowError(QStringLiteral("The command failed: "), MsgStyle::Critical, QStringLiteral("Tolvar"),
+                      &error);
+        }
+        return false;
+    }
+};
+
 // Without a display Qt would end with a terse message of its own.
 bool HasDisplay() {
     return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
@@ -35,7 +57,7 @@ int main(int argc, char** argv) {
                             << argv[0] << " [user name]\n";
         return 1;
     }
-    QApplication app(argc, argv);
+    TolvarApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvar"));
     MessageBoxPresenter presenter;
     LogError::SetPresenter(&presenter);

@@ -5,11 +5,13 @@
 #include "engine/core/TolvarGlobal.h"
 #include "engine/cycle/PayrollStart.h"
 #include "windows/app/ChildWindow.h"
+#include "windows/app/frmMain.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -67,15 +69,18 @@ Window::Window(QWidget* parent) : QDialog(parent) {
     layout->addWidget(Label1);
     layout->addWidget(ProgressBar1);
     layout->addWidget(cmdDone, 0, Qt::AlignHCenter);
-
-    // Below and right of the main window's top-left corner.
-    move(ChildWindow::TwipsToPixels(TolvarGlobal::gMainLeft + 50),
-         ChildWindow::TwipsToPixels(TolvarGlobal::gMainTop + 500));
 }
 
 void Window::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!started_) {
+        // Centred on the main window (or the screen), so its title bar is always on the screen.
+        const QWidget* main = frmMain::Instance();
+        const QRect over = main && main->isVisible() ? main->frameGeometry()
+                           : screen()                ? screen()->availableGeometry()
+                                                     : QRect();
+        if (over.isValid())
+            move(over.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
         started_ = true;
         // Once the window is on the screen.
         QTimer::singleShot(0, this, [this] { Process(); });

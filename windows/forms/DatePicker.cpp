@@ -85,6 +85,14 @@ void DatePicker::finishTyping() {
         setDate(date()); // shows the date held before the entry again
 }
 
+bool DatePicker::FinishEntry() {
+    if (m_typed.isEmpty()) return true;
+    const QDate d = TypedDate(m_typed);
+    if (!d.isValid() || d <= minimumDate()) return false;
+    finishTyping();
+    return true;
+}
+
 void DatePicker::mousePressEvent(QMouseEvent* event) {
     finishTyping();
     // Only the calendar button starts an empty field at today; a click into the text just

@@ -35,6 +35,10 @@ class DatePicker : public QDateEdit {
     // four-digit year; invalid when it is not (yet) a whole date.
     static QDate TypedDate(const QString& typed);
 
+    // Ends the entry being typed before a save: takes its date, or returns false (and keeps
+    // the typed characters) when they are not a whole date.
+    bool FinishEntry();
+
   protected:
     // Opening the calendar of an empty field starts at today, not at the "no date" minimum;
     // Delete empties the field.

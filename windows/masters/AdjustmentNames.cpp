@@ -66,6 +66,7 @@ void AdjustmentNames::Form_Activate() {
     }
     AddRow(AdjustmentNameRow{});
     grdAdjustments->setCurrentCell(0, 0);
+    MarkEntriesSaved();
 }
 
 void AdjustmentNames::AddRow(const AdjustmentNameRow& name) {
@@ -139,7 +140,7 @@ void AdjustmentNames::SaveAdjustments() {
                   &e);
         return;
     }
-    Unload();
+    CloseSaved(windowTitle());
 }
 
 void AdjustmentNames::DeleteAdjustment() {
@@ -153,7 +154,8 @@ void AdjustmentNames::DeleteAdjustment() {
             number > 0 ? AdjustmentMaintenance::AdjustmentNameUseCount(TolvarGlobal::gConnection, number) : 0;
         if (users > 0)
             question += QStringLiteral(" %1 standing adjustment(s) of employees still use it.").arg(users);
-        if (ShowError(question, MsgStyle::YesNo, windowTitle()) != MsgAnswer::Yes) return;
+        if (ShowError(question, MsgStyle::YesNo | MsgStyle::DefaultButton2, windowTitle()) != MsgAnswer::Yes)
+            return;
         if (number > 0) AdjustmentMaintenance::DeleteAdjustmentName(TolvarGlobal::gConnection, number);
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("The adjustment was not deleted."), MsgStyle::Critical, windowTitle(), &e);

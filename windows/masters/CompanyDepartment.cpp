@@ -170,7 +170,9 @@ void CompanyDepartment::cmdCompanyDepartment_Click(int index) {
 }
 
 void CompanyDepartment::AddCompany() {
-    if (ChildWindow* open = ChildWindow::Find(QStringLiteral("CompanyDetail"))) open->Unload();
+    // Unsaved entries there are asked about first; Cancel keeps them open.
+    if (ChildWindow* open = ChildWindow::Find(QStringLiteral("CompanyDetail")); open && !open->Unload())
+        return;
     TolvarGlobal::NewRecord = true;
     auto* detail = new CompanyDetail(-1);
     detail->SetTopLeft(Top(), Left());
@@ -183,7 +185,9 @@ void CompanyDepartment::EditCompany() {
         ShowError(QStringLiteral("You must select an Company to edit."), MsgStyle::OK, kRefusalTitle);
         return;
     }
-    if (ChildWindow* open = ChildWindow::Find(QStringLiteral("CompanyDetail"))) open->Unload();
+    // Unsaved entries there are asked about first; Cancel keeps them open.
+    if (ChildWindow* open = ChildWindow::Find(QStringLiteral("CompanyDetail")); open && !open->Unload())
+        return;
     TolvarGlobal::NewRecord = false;
     auto* detail = new CompanyDetail(company);
     if (!detail->Loaded()) {
@@ -213,7 +217,9 @@ void CompanyDepartment::AddDepartment() {
                   kRefusalTitle);
         return;
     }
-    if (ChildWindow* open = ChildWindow::Find(QStringLiteral("DepartmentDetail"))) open->Unload();
+    // Unsaved entries there are asked about first; Cancel keeps them open.
+    if (ChildWindow* open = ChildWindow::Find(QStringLiteral("DepartmentDetail")); open && !open->Unload())
+        return;
     TolvarGlobal::NewRecord = true;
     auto* detail = new DepartmentDetail(company, -1);
     if (!detail->Loaded()) {
@@ -231,7 +237,9 @@ void CompanyDepartment::EditDepartment() {
         ShowError(QStringLiteral("You must select a Department to edit."), MsgStyle::OK, kRefusalTitle);
         return;
     }
-    if (ChildWindow* open = ChildWindow::Find(QStringLiteral("DepartmentDetail"))) open->Unload();
+    // Unsaved entries there are asked about first; Cancel keeps them open.
+    if (ChildWindow* open = ChildWindow::Find(QStringLiteral("DepartmentDetail")); open && !open->Unload())
+        return;
     TolvarGlobal::NewRecord = false;
     auto* detail = new DepartmentDetail(ChosenCompany(), department);
     if (!detail->Loaded()) {

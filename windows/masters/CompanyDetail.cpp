@@ -88,6 +88,7 @@ CompanyDetail::CompanyDetail(int companyNumber, QWidget* parent)
         }
         txtCompanyNumber->SetEnabled(false);
     }
+    if (loaded_) MarkEntriesSaved();
 }
 
 bool CompanyDetail::Field_LostFocus(Vantry* field) {
@@ -136,7 +137,7 @@ void CompanyDetail::cmdSave_Click() {
         return;
     }
     if (CompanyDepartment* list = CompanyDepartment::Instance()) list->LoadCompanies();
-    Unload();
+    CloseSaved(windowTitle());
 }
 
 void CompanyDetail::cmdExit_Click() {

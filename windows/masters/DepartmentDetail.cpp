@@ -1,6 +1,7 @@
 #include "windows/masters/DepartmentDetail.h"
 
 #include "Vantry.h"
+#include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/database/Record.h"
 #include "engine/masters/CompanyMaintenance.h"
@@ -37,7 +38,7 @@ DepartmentDetail::DepartmentDetail(int companyNumber, int departmentNumber, QWid
     MasterForm::AddRow(grid, 4, QStringLiteral("State:"),
                        MasterForm::NewField(this, "txtState", "State", 2, Field::Upper));
     MasterForm::AddRow(grid, 5, QStringLiteral("Zip:"),
-                       MasterForm::NewField(this, "txtZip", "Zip", 11, Field::Numeric));
+                       MasterForm::NewField(this, "txtZip", "Zip", 10, Field::Text));
     txtCompanyNumber = MasterForm::NewField(this, "txtCompanyNumber", "Company Number", 3, Field::Numeric);
     txtCompanyNumber->SetEnabled(false);
     lblCompanyName = new QLabel(this);
@@ -75,6 +76,9 @@ DepartmentDetail::DepartmentDetail(int companyNumber, int departmentNumber, QWid
             const std::optional<Record> row = CompanyMaintenance::ReadDepartment(departmentNumber_);
             if (!row) throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
             Lathmere::move_tbl_scr(*row, this);
+            // The column is a number; the clerk sees a ZIP ("02134", not "2134.00").
+            findChild<Vantry*>(QStringLiteral("txtZip"))
+                ->SetText(Lathmere::ZipText(row->Value(QStringLiteral("Zip"))));
             companyNumber_ = row->Value(QStringLiteral("Company Number")).toInt();
             txtDepartmentNumber->SetEnabled(false);
         }
@@ -85,6 +89,7 @@ DepartmentDetail::DepartmentDetail(int companyNumber, int departmentNumber, QWid
                   MsgStyle::Critical, kTitle, &e);
         loaded_ = false;
     }
+    if (loaded_) MarkEntriesSaved();
 }
 
 void DepartmentDetail::cmdSave_Click() {
@@ -104,7 +109,7 @@ void DepartmentDetail::cmdSave_Click() {
         return;
     }
     if (CompanyDepartment* list = CompanyDepartment::Instance()) list->LoadDepartments();
-    Unload();
+    CloseSaved(windowTitle());
 }
 
 void DepartmentDetail::cmdExit_Click() {

@@ -121,6 +121,8 @@ Employee::Employee(QWidget* parent)
         {"State Tax Table", lstStateTax, "State", "State Dependents", "Additional State Tax"},
         {"Local Tax Table", lstLocalTax, "Local", "Local Dependents", "Additional Local Tax"}};
     int t = 0;
+    // Tab walks the tax rows one row after the other: table, dependents, additional tax.
+    QWidget* previous = lstMaritalStatus;
     for (const Jurisdiction& j : jurisdictions) {
         const QString name = QLatin1String(j.name);
         QComboBox* dependents = MasterForm::NewCodeList(this, QStringLiteral("lst%1Dependents").arg(name),
@@ -133,6 +135,11 @@ Employee::Employee(QWidget* parent)
         MasterForm::AddRow(taxes, t, QLatin1String(j.label), j.table, 0);
         MasterForm::AddRow(taxes, t, QLatin1String(j.dependentsLabel), dependents, 2);
         MasterForm::AddRow(taxes, t, QLatin1String(j.additionalLabel), additional, 4);
+        for (QWidget* next : {static_cast<QWidget*>(j.table), static_cast<QWidget*>(dependents),
+                              static_cast<QWidget*>(additional)}) {
+            setTabOrder(previous, next);
+            previous = next;
+        }
         ++t;
     }
     taxes->setColumnStretch(1, 1);
@@ -169,6 +176,7 @@ Employee::Employee(QWidget* parent)
     page->addLayout(buttons);
 
     Form_Load();
+    if (loaded_) MarkEntriesSaved();
 }
 
 void Employee::Form_Load() {
@@ -217,7 +225,17 @@ Employee* Employee::Open() {
             open->BringToFront();
             return open;
         }
-        open->Unload();
+        // Unsaved entries are asked about first; Cancel keeps that employee open. Saving them
+        // makes that employee current again, so the choice is kept aside meanwhile.
+        const qint32 wanted = TolvarGlobal::CurrentEmployeeNumber;
+        const bool adding = TolvarGlobal::NewRecord;
+        if (!open->Unload()) {
+            TolvarGlobal::NewRecord = open->Adding();
+            if (!open->Adding()) TolvarGlobal::CurrentEmployeeNumber = open->EmployeeNumber();
+            return nullptr;
+        }
+        TolvarGlobal::CurrentEmployeeNumber = wanted;
+        TolvarGlobal::NewRecord = adding;
     }
     auto* window = new Employee;
     if (!window->Loaded()) {
@@ -231,6 +249,13 @@ Employee* Employee::Open() {
 bool Employee::SaveEmployee() {
     TV_PROC("Employee_SaveEmployee");
     try {
+        // Reports and look-ups by ID would confuse two employees with one ID.
+        const QString id = findChild<Vantry*>(QStringLiteral("txtEmployeeID"))->Text().trimmed();
+        const QString other = EmployeeMaintenance::OtherEmployeeWithId(id, adding_ ? 0 : employeeNumber_);
+        if (!other.isEmpty() &&
+            ShowError(QStringLiteral("Employee ID %1 is already used by %2. Save anyway?").arg(id, other),
+                      MsgStyle::YesNo | MsgStyle::DefaultButton2, Caption) != MsgAnswer::Yes)
+            return false;
         Record record(kTable);
         Lathmere::move_scr_tbl(record, this);
         // A masked entry with no digits typed is an empty entry, not its punctuation.
@@ -247,6 +272,7 @@ bool Employee::SaveEmployee() {
         }
         const std::optional<Record> saved = EmployeeMaintenance::ReadEmployee(employeeNumber_);
         EmployeeMaintenance::MakeCurrent(employeeNumber_, saved.value_or(Record(kTable)));
+        MarkEntriesSaved();
         return true;
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral(" "), MsgStyle::Critical, Caption, &e);
@@ -277,11 +303,19 @@ void Employee::cmdToDate_Click() {
 
 void Employee::cmdSave_Click() {
     TV_PROC("Employee_cmdSave_Click");
-    if (SaveEmployee()) Unload();
+    if (!SaveEmployee()) return;
+    CloseSaved(EntriesName());
 }
 
 void Employee::cmdExit_Click() {
     Unload();
+}
+
+QString Employee::EntriesName() const {
+    const QString id = findChild<Vantry*>(QStringLiteral("txtEmployeeID"))->Text().trimmed();
+    const QString last = findChild<Vantry*>(QStringLiteral("txtLastName"))->Text().trimmed();
+    const QString name = QStringList{id, last}.join(QLatin1Char(' ')).trimmed();
+    return name.isEmpty() ? QStringLiteral("the new employee") : QStringLiteral("Employee ") + name;
 }
 
 void Employee::Form_Unload() {

@@ -52,6 +52,7 @@ class Employee : public ChildWindow {
 
   protected:
     void Form_Unload() override;
+    QString EntriesName() const override;
 
   private:
     void Form_Load();

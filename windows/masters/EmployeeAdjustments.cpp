@@ -82,6 +82,7 @@ void EmployeeAdjustments::Form_Activate() {
     }
     AddRow(EmployeeAdjustmentRow{}, true);
     grdAdjustments->setCurrentCell(0, 0);
+    MarkEntriesSaved();
 }
 
 void EmployeeAdjustments::AddRow(const EmployeeAdjustmentRow& a, bool blank) {
@@ -143,8 +144,8 @@ void EmployeeAdjustments::Cmd_Click(int index) {
     case 1: {
         const int row = grdAdjustments->currentRow();
         if (row < 0) return;
-        if (ShowError(QStringLiteral("Are you sure you want to delete this adjustment?"), MsgStyle::YesNo,
-                      windowTitle()) != MsgAnswer::Yes)
+        if (ShowError(QStringLiteral("Are you sure you want to delete this adjustment?"),
+                      MsgStyle::YesNo | MsgStyle::DefaultButton2, windowTitle()) != MsgAnswer::Yes)
             return;
         grdAdjustments->removeRow(row);
         KeepBlankRowBelow();
@@ -174,7 +175,7 @@ void EmployeeAdjustments::SaveAdjustments() {
                   MsgStyle::OK, windowTitle());
         return;
     }
-    Unload();
+    CloseSaved(windowTitle());
 }
 
 EmployeeAdjustments* OpenEmployeeAdjustments(QWidget* parent) {

@@ -1,7 +1,9 @@
 #include "windows/masters/MasterForm.h"
 
 #include "Vantry.h"
+#include "engine/core/LogError.h"
 #include "windows/app/ChildWindow.h"
+#include "windows/forms/DatePicker.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -81,6 +83,19 @@ void Place(ChildWindow* window, int top, int left, int height, int width) {
     window->SetPlacement(top, left, height, width);
 }
 
+bool FinishFocusedEntry() {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (auto* field = qobject_cast<Vantry*>(w)) return field->FinishEntry();
+        if (auto* picker = qobject_cast<DatePicker*>(w)) {
+            if (picker->FinishEntry()) return true;
+            ShowError(QStringLiteral("Invalid Date"), MsgStyle::OK, QStringLiteral("Date Entry"));
+            return false;
+        }
+        if (w->isWindow()) break;
+    }
+    return true;
+}
+
 void BindKeys(QWidget* window, QPushButton* defaultButton, QPushButton* cancelButton) {
     if (cancelButton) {
         auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
@@ -96,7 +111,7 @@ void BindKeys(QWidget* window, QPushButton* defaultButton, QPushButton* cancelBu
                 // A focused button answers Enter itself.
                 if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget()))
                     focused->click();
-                else
+                else if (FinishFocusedEntry())
                     defaultButton->click();
             });
         }

@@ -35,6 +35,10 @@ void InsertFirstRow(QComboBox* list, const QString& text, const QVariant& key);
 // more room than the size leaves them.
 void Place(ChildWindow* window, int top, int left, int height, int width);
 
+// Ends the entry of the field that has the focus as leaving it would (formatting, the date
+// check); false when it is not a valid entry (the operator has been told).
+bool FinishFocusedEntry();
+
 // Escape clicks cancel; Enter and Return click defaultButton (none: Enter is left alone).
 // Lists and drop-downs keep their own use of the keys.
 void BindKeys(QWidget* window, QPushButton* defaultButton, QPushButton* cancelButton);

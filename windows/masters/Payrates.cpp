@@ -89,6 +89,7 @@ void Payrates::Form_Activate() {
     }
     AddRow(PayRateRow{});
     grdRates->setCurrentCell(0, 0);
+    MarkEntriesSaved();
 }
 
 void Payrates::AddRow(const PayRateRow& rate) {
@@ -175,8 +176,8 @@ void Payrates::cmdDelete_Click() {
     TV_PROC("Payrates_cmdDelete_Click");
     const int row = grdRates->currentRow();
     if (row < 0) return;
-    if (ShowError(QStringLiteral("Are you sure you want to delete this payrate?"), MsgStyle::YesNo,
-                  windowTitle()) != MsgAnswer::Yes)
+    if (ShowError(QStringLiteral("Are you sure you want to delete this payrate?"),
+                  MsgStyle::YesNo | MsgStyle::DefaultButton2, windowTitle()) != MsgAnswer::Yes)
         return;
     grdRates->removeRow(row);
     KeepBlankRowBelow();
@@ -200,7 +201,7 @@ void Payrates::cmdSave_Click() {
                   MsgStyle::OK, windowTitle());
         return;
     }
-    Unload();
+    CloseSaved(windowTitle());
 }
 
 void Payrates::cmdCancel_Click() {

@@ -97,7 +97,9 @@ void TaxTableList::cmdDelete_Click() {
             question += QStringLiteral(
                             " %1 employee(s) still name this table as their federal, state or local table.")
                             .arg(users);
-        if (ShowError(question, MsgStyle::YesNo, QStringLiteral("TaxTableList")) != MsgAnswer::Yes) return;
+        if (ShowError(question, MsgStyle::YesNo | MsgStyle::DefaultButton2, QStringLiteral("TaxTableList")) !=
+            MsgAnswer::Yes)
+            return;
         TaxTableMaintenance::DeleteTaxTable(TolvarGlobal::gConnection, code);
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("The tax table was not deleted."), MsgStyle::Critical,

@@ -138,6 +138,7 @@ TaxTableOne::TaxTableOne(const QString& taxCode, QWidget* parent)
     // The fields keep their readable size on a screen whose fonts need more room.
     resize(size().expandedTo(layout->sizeHint()));
     Form_Activate();
+    MarkEntriesSaved();
 }
 
 void TaxTableOne::Form_Activate() {
@@ -223,6 +224,7 @@ bool TaxTableOne::cmdSave_Click() {
         if (auto* list = qobject_cast<TaxTableList*>(ChildWindow::Find(QStringLiteral("TaxTableList"))))
             list->LoadList();
     }
+    MarkEntriesSaved();
     return true;
 }
 
@@ -230,6 +232,10 @@ void TaxTableOne::cmdTables_Click() {
     TV_PROC("TaxTableOne_cmdTables_Click");
     if (!cmdSave_Click()) return;
     OpenTaxTableTwo(taxCode_, txtDescription->text().trimmed());
+}
+
+bool TaxTableOne::SaveEntries() {
+    return cmdSave_Click();
 }
 
 void TaxTableOne::cmdExit_Click() {

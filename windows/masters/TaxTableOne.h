@@ -49,6 +49,9 @@ class TaxTableOne : public ChildWindow {
   private:
     bool adding_;
     QString taxCode_;
+
+  protected:
+    bool SaveEntries() override;
 };
 
 // Opens TaxTableOne for taxCode (edit) or a new table (TolvarGlobal::NewRecord set). An open

@@ -88,6 +88,7 @@ void TaxTableTwo::Form_Activate() {
     } catch (const TolvarError& e) {
         ShowError(e.Description(), MsgStyle::Critical, windowTitle(), &e);
     }
+    MarkEntriesSaved();
 }
 
 TaxTableMaintenance::BracketSets TaxTableTwo::GridBrackets() const {
@@ -121,7 +122,11 @@ bool TaxTableTwo::Save_Tables() {
 }
 
 void TaxTableTwo::cmdSave_Click() {
-    if (Save_Tables()) Unload();
+    if (Save_Tables()) CloseSaved(windowTitle());
+}
+
+bool TaxTableTwo::SaveEntries() {
+    return Save_Tables();
 }
 
 void TaxTableTwo::cmdCancel_Click() {

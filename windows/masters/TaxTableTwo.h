@@ -35,6 +35,9 @@ class TaxTableTwo : public ChildWindow {
     std::array<QTableWidget*, TaxTableMaintenance::BracketSetCount> spTable;
     QPushButton* cmdSave;
     QPushButton* cmdCancel;
+
+  protected:
+    bool SaveEntries() override;
 };
 
 TaxTableTwo* OpenTaxTableTwo(const QString& taxCode, const QString& description);

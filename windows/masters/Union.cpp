@@ -79,6 +79,7 @@ Union::Union(QWidget* parent)
         ShowError(QStringLiteral("Error while reading Union table: "), MsgStyle::Critical, Caption, &e);
         loaded_ = false;
     }
+    if (loaded_) MarkEntriesSaved();
 }
 
 Union* Union::Instance() {
@@ -86,7 +87,8 @@ Union* Union::Instance() {
 }
 
 Union* Union::Open() {
-    if (Union* open = Instance()) open->Unload();
+    // Unsaved entries are asked about first; Cancel keeps that union open.
+    if (Union* open = Instance(); open && !open->Unload()) return nullptr;
     auto* window = new Union;
     if (!window->Loaded()) {
         delete window;
@@ -112,7 +114,7 @@ void Union::cmdSave_Click() {
         return;
     }
     if (Unions* list = Unions::Instance()) list->LoadUnions();
-    Unload();
+    CloseSaved(windowTitle());
 }
 
 void Union::cmdCancel_Click() {

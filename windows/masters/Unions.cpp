@@ -81,7 +81,9 @@ void Unions::cmdDelete_Click() {
         ShowError(QStringLiteral("No Union Selected"), MsgStyle::OK, Caption);
         return;
     }
-    if (ShowError(QStringLiteral("Delete this Union?"), MsgStyle::YesNo, Caption) != MsgAnswer::Yes) return;
+    if (ShowError(QStringLiteral("Delete this Union?"), MsgStyle::YesNo | MsgStyle::DefaultButton2,
+                  Caption) != MsgAnswer::Yes)
+        return;
     try {
         UnionMaintenance::DeleteUnion(chosen);
     } catch (const TolvarError& e) {

@@ -1,6 +1,7 @@
 #include "windows/masters/frmControl.h"
 
 #include "Vantry.h"
+#include "engine/app/Startup.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/database/Record.h"
@@ -10,6 +11,7 @@
 #include "windows/masters/MasterForm.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -75,7 +77,18 @@ frmControl::frmControl(QWidget* parent) : ChildWindow(QStringLiteral("frmControl
 
     auto* flags = new QVBoxLayout;
     flags->addWidget(Check(this, "SeparateCompanyChecks", "Separate Checks by Company"));
-    flags->addWidget(Check(this, "GeneralLedger", "Post to General Ledger"));
+    QCheckBox* ledger = Check(this, "GeneralLedger", "Post to General Ledger");
+    flags->addWidget(ledger);
+    // Posting needs the ledger database; the switch is not ticked while it is missing.
+    connect(ledger, &QCheckBox::clicked, this, [this, ledger](bool ticked) {
+        const QString path = TolvarGlobal::LedgerDatabasePath();
+        if (!ticked || QFileInfo(path).isFile()) return;
+        ledger->setChecked(false);
+        ShowError(QStringLiteral("There is no general ledger database at %1.\nPosting to the General Ledger "
+                                 "stays off until the ledger database is there.")
+                      .arg(path),
+                  MsgStyle::OK, Caption);
+    });
     flags->addWidget(Check(this, "BiWeeklyFlag", "Pay Bi-Weekly Employees"));
     auto* right = new QVBoxLayout;
     right->addLayout(flags);
@@ -114,6 +127,7 @@ frmControl::frmControl(QWidget* parent) : ChildWindow(QStringLiteral("frmControl
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("Error while reading Control table: "), MsgStyle::Critical, Caption, &e);
     }
+    MarkEntriesSaved();
 }
 
 void frmControl::cmdSave_Click() {
@@ -131,7 +145,7 @@ void frmControl::cmdSave_Click() {
         ShowError(QStringLiteral("Error while saving Control table: "), MsgStyle::Critical, Caption, &e);
         return;
     }
-    Unload();
+    CloseSaved(Caption);
 }
 
 void frmControl::cmdCancel_Click() {

@@ -5,12 +5,14 @@
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/reports/clsReport.h"
+#include "windows/app/ChildWindow.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -26,6 +28,19 @@ QComboBox* Combo(QTableWidget* grid, int row, int col) {
 QString Text(QTableWidget* grid, int row, int col) {
     const QTableWidgetItem* item = grid->item(row, col);
     return item ? item->text().trimmed() : QString();
+}
+// A typed cell remembers its last accepted text, to go back to when an entry is refused.
+QTableWidgetItem* Cell(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setData(Qt::UserRole, text);
+    return item;
+}
+// Hours with two decimals, or as many more (up to four) as they carry.
+QString HoursText(double hours) {
+    QString text = QString::number(hours, 'f', 4);
+    while (text.endsWith(QLatin1Char('0')) && text.indexOf(QLatin1Char('.')) < text.size() - 3)
+        text.chop(1);
+    return text;
 }
 } // namespace
 
@@ -73,6 +88,24 @@ frmPayTransactions::frmPayTransactions(QWidget* parent) : QDialog(parent) {
         companies_ << qMakePair(c.key.toLongLong(), c.text.trimmed());
     connect(grdRates, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { grdRates_LeaveCell(row, column); });
+    connect(grdRates, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem* item) { grdRates_CellChanged(item); });
+}
+
+void frmPayTransactions::reject() {
+    // EXIT, Escape and the close box: changed transactions are asked about first.
+    if (ChildWindow::EntriesOf(this) != saved_) {
+        const int answer = ChildWindow::AskSaveChanges(
+            QStringLiteral("the transactions of ") +
+                PayTransactionEntry::Caption(employee_).section(QLatin1Char(':'), 1).trimmed(),
+            windowTitle());
+        if (answer == MsgAnswer::Yes) {
+            Cmd_Click(0);
+            return;
+        }
+        if (answer != MsgAnswer::No) return;
+    }
+    QDialog::reject();
 }
 
 void frmPayTransactions::FillDepartments(QComboBox* box, qint64 company) const {
@@ -108,11 +141,11 @@ void frmPayTransactions::AddRateRow(const PayTransactionEntry::PayLine& line) {
     rateCode->setCurrentIndex(QStringLiteral("HS").indexOf(line.rateCode.left(1).toUpper()));
     grdRates->setCellWidget(row, Company, company);
     grdRates->setCellWidget(row, Department, department);
-    grdRates->setItem(row, ChkGrp, new QTableWidgetItem(QString::number(line.checkGroup)));
+    grdRates->setItem(row, ChkGrp, Cell(QString::number(line.checkGroup)));
     grdRates->setCellWidget(row, PayType, payType);
     grdRates->setCellWidget(row, RateCode, rateCode);
-    grdRates->setItem(row, Hours, new QTableWidgetItem(QString::number(line.hours)));
-    grdRates->setItem(row, Amount, new QTableWidgetItem(line.amount.ToPlainString()));
+    grdRates->setItem(row, Hours, Cell(HoursText(line.hours)));
+    grdRates->setItem(row, Amount, Cell(line.amount.ToPlainString()));
 }
 
 void frmPayTransactions::SetEmployee(qint64 employeeNumber) {
@@ -140,6 +173,18 @@ void frmPayTransactions::SetEmployee(qint64 employeeNumber) {
             grdAdjustments->setItem(row, c, new QTableWidgetItem(cells[c]));
     }
     if (grdRates->rowCount()) grdRates->setCurrentCell(0, 0);
+    // Wide enough to show every column of both grids, amounts included.
+    int wanted = 0;
+    for (QTableWidget* grid : {grdRates, grdAdjustments}) {
+        grid->resizeColumnsToContents();
+        int columns = grid->verticalHeader()->sizeHint().width() + 2 * grid->frameWidth() +
+                      grid->verticalScrollBar()->sizeHint().width();
+        for (int c = 0; c < grid->columnCount(); ++c)
+            columns += grid->columnWidth(c);
+        wanted = std::max(wanted, columns);
+    }
+    if (wanted + 24 > width()) resize(wanted + 24, height());
+    saved_ = ChildWindow::EntriesOf(this);
 }
 
 void frmPayTransactions::HideAdjustments() {
@@ -154,14 +199,41 @@ void frmPayTransactions::grdRates_LeaveCell(int row, int column) {
         QComboBox* here = Combo(grdRates, row, column);
         QComboBox* above = Combo(grdRates, row - 1, column);
         if (!here || !above) return;
-        if (column == Company && here->currentData().toLongLong() == 0)
+        if (column == Company && here->currentData().toLongLong() == 0) {
+            // The row above's department comes along with its company.
             here->setCurrentIndex(above->currentIndex());
-        else if (column == Department && here->currentIndex() < 0)
+            QComboBox* department = Combo(grdRates, row, Department);
+            QComboBox* departmentAbove = Combo(grdRates, row - 1, Department);
+            if (department && departmentAbove)
+                department->setCurrentIndex(department->findData(departmentAbove->currentData()));
+        } else if (column == Department && here->currentIndex() < 0)
             here->setCurrentIndex(here->findData(above->currentData()));
     } else if (column == Hours || column == Amount) {
         if (Lathmere::Val(Text(grdRates, row, column)) == 0 && grdRates->item(row - 1, column))
-            grdRates->setItem(row, column, new QTableWidgetItem(Text(grdRates, row - 1, column)));
+            grdRates->setItem(row, column, Cell(Text(grdRates, row - 1, column)));
     }
+}
+
+void frmPayTransactions::grdRates_CellChanged(QTableWidgetItem* item) {
+    const int column = item->column();
+    const QString text = item->text().trimmed();
+    QString refusal;
+    if (column == ChkGrp)
+        refusal = PayTransactionEntry::CheckGroupRefusal(text);
+    else if (column == Hours && !PayTransactionEntry::ParseHours(text))
+        refusal = QStringLiteral("\"%1\" is not a number of hours.").arg(text);
+    else if (column == Amount && !PayTransactionEntry::ParseAmount(text))
+        refusal =
+            QStringLiteral("\"%1\" is not an amount (for example 1200, 1,200.00 or $1,200.00).").arg(text);
+    else if (column != ChkGrp && column != Hours && column != Amount)
+        return;
+    const QSignalBlocker quiet(grdRates);
+    if (refusal.isEmpty()) {
+        item->setData(Qt::UserRole, item->text());
+        return;
+    }
+    item->setText(item->data(Qt::UserRole).toString());
+    ShowError(refusal, MsgStyle::OK, windowTitle());
 }
 
 PayTransactionEntry::Transactions frmPayTransactions::FromGrid() const {
@@ -171,12 +243,12 @@ PayTransactionEntry::Transactions frmPayTransactions::FromGrid() const {
         PayTransactionEntry::PayLine line;
         line.company = Combo(grdRates, row, Company)->currentData().toLongLong();
         line.department = Combo(grdRates, row, Department)->currentData().toLongLong();
-        line.checkGroup = int(Lathmere::Val(Text(grdRates, row, ChkGrp)));
+        line.checkGroup = Text(grdRates, row, ChkGrp).toInt();
         line.payType = Combo(grdRates, row, PayType)->currentIndex() + 1;
         line.rateCode =
             Combo(grdRates, row, RateCode)->currentIndex() == 1 ? QStringLiteral("S") : QStringLiteral("H");
-        line.hours = Lathmere::Val(Text(grdRates, row, Hours));
-        line.amount = Money::Parse(Text(grdRates, row, Amount)).value_or(Money());
+        line.hours = PayTransactionEntry::ParseHours(Text(grdRates, row, Hours)).value_or(0);
+        line.amount = PayTransactionEntry::ParseAmount(Text(grdRates, row, Amount)).value_or(Money());
         t.pay << line;
     }
     t.adjustments = adjustments_;
@@ -190,12 +262,13 @@ void frmPayTransactions::Cmd_Click(int index) {
         switch (index) {
         case 0:
             PayTransactionEntry::Save(FromGrid());
+            saved_ = ChildWindow::EntriesOf(this);
             accept();
             break;
         case 1:
             if (grdRates->currentRow() >= 0 &&
-                ShowError(QStringLiteral("Are you sure you want to delete this payrate?"), MsgStyle::YesNo,
-                          windowTitle()) == MsgAnswer::Yes)
+                ShowError(QStringLiteral("Are you sure you want to delete this payrate?"),
+                          MsgStyle::YesNo | MsgStyle::DefaultButton2, windowTitle()) == MsgAnswer::Yes)
                 grdRates->removeRow(grdRates->currentRow());
             break;
         default:

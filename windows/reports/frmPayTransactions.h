@@ -10,6 +10,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 
 class frmPayTransactions : public QDialog {
     Q_OBJECT
@@ -29,11 +30,15 @@ class frmPayTransactions : public QDialog {
     QTableWidget* grdAdjustments;
     QLabel* lblAdjustments;
 
+    void reject() override;
+
   private:
+    void grdRates_CellChanged(QTableWidgetItem* item);
     void FillDepartments(QComboBox* box, qint64 company) const;
     void grdRates_LeaveCell(int row, int column);
 
     qint64 employee_ = 0;
+    QStringList saved_; // the entries as loaded or last saved
     QList<PayTransactionEntry::AdjustmentLine> adjustments_;
     QList<QPair<qint64, QString>> companies_;
 };

@@ -1,5 +1,7 @@
 #include "windows/reports/rptMaster.h"
 
+#include "windows/forms/FileDialogs.h"
+
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
 #include "print/PrintDevices.h"
@@ -9,7 +11,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -194,9 +195,9 @@ void rptMaster::Cmd_Click(int index) {
             if (name == PrintDevices::PdfPrinterName()) {
                 QString path = pdfPath;
                 if (path.isEmpty())
-                    path = QFileDialog::getSaveFileName(this, QStringLiteral("Print to PDF file"),
-                                                        Caption() + QStringLiteral(".pdf"),
-                                                        QStringLiteral("PDF files (*.pdf)"));
+                    path = FileDialogs::SaveFileName(this, QStringLiteral("Print to PDF file"),
+                                                     Caption() + QStringLiteral(".pdf"),
+                                                     QStringLiteral("PDF files (*.pdf)"));
                 if (path.isEmpty()) return;
                 ctlObject->SetDevice(PrintDevices::Pdf(path));
             } else if (auto device = PrintDevices::Find(name)) {
@@ -222,7 +223,7 @@ void rptMaster::Cmd_Click(int index) {
             break;
         }
         case 4: {
-            const QString path = QFileDialog::getSaveFileName(
+            const QString path = FileDialogs::SaveFileName(
                 this, QStringLiteral("Save report"), Caption() + QStringLiteral(".pdf"),
                 QStringLiteral("PDF files (*.pdf);;Text files (*.txt)"));
             if (!path.isEmpty()) SaveAs(path);
@@ -265,8 +266,18 @@ void rptMaster::lstView_DblClick() {
                   MsgStyle::OK, QStringLiteral("Payroll Transactions"));
         return;
     }
-    EditTransactions(*this, employee);
-    Refresh();
+    // A failure here is reported and the viewer stays; it never escapes the double-click.
+    try {
+        EditTransactions(*this, employee);
+        Refresh();
+    } catch (const TolvarError& e) {
+        ShowError(QStringLiteral("The transactions could not be edited or shown again: "), MsgStyle::Critical,
+                  ctlObject ? ctlObject->ReportName() : Caption(), &e);
+    } catch (const std::exception& e) {
+        const TolvarError error(ErrorNumber::DatabaseError, QString::fromLocal8Bit(e.what()));
+        ShowError(QStringLiteral("The transactions could not be edited or shown again: "), MsgStyle::Critical,
+                  ctlObject ? ctlObject->ReportName() : Caption(), &error);
+    }
 }
 
 void rptMaster::Refresh() {

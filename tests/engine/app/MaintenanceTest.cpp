@@ -17,6 +17,24 @@ TEST(Purge, TerminatedEmployeesOnlyTheirEmployeeRows) {
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM PayRates").toInt(), 1);
 }
 
+// A terminated employee with wages of the current year stays unless the purge is told to
+// take those as well: the quarterly report finds the wages through the Employee row.
+TEST(Purge, TerminatedEmployeesWithThisYearsFiguresStayUnlessIncluded) {
+    for (bool include : {false, true}) {
+        TestDatabase db;
+        db.Exec("UPDATE Control SET CheckDate = '2026-05-15'");
+        for (int n : {1, 2, 3, 4})
+            db.Insert("Employee", {{"EmployeeNumber", n}, {"PayFrequency", 0}});
+        db.Insert("PayToDate", {{"EmployeeNumber", 1}, {"CompanyNumber", 1}, {"ytdGrossRegular", 5000000}});
+        db.Insert("CheckHistory", {{"EmployeeNumber", 2}, {"CheckDate", "2026-02-01"}});
+        db.Insert("CheckHistory", {{"EmployeeNumber", 3}, {"CheckDate", "2025-12-19"}}); // last year
+        EXPECT_EQ(Purge::TerminatedWithThisYearsFigures(db.Connection()), 2);
+        EXPECT_EQ(Purge::TerminatedEmployees(db.Connection(), include), include ? 4 : 2);
+        EXPECT_EQ(db.Scalar("SELECT COALESCE(group_concat(EmployeeNumber), '') FROM Employee").toString(),
+                  include ? "" : "1,2");
+    }
+}
+
 TEST(Purge, LockedDatabaseRaisesAndDeletesNothing) {
     const int old = clsConnection::BusyTimeoutMs;
     clsConnection::BusyTimeoutMs = 100;

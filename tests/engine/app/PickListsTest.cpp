@@ -51,7 +51,7 @@ TEST(PickLists, UnreadableTableIsReportedWithTheLoadersMessage) {
     db.Exec("DROP TABLE Company");
     EXPECT_TRUE(PickLists::Companies(true).isEmpty());
     ASSERT_EQ(db.Presenter().shown.size(), 1);
-    EXPECT_TRUE(db.Presenter().shown[0].text.startsWith("Error while reading Companies table: Error "));
+    EXPECT_TRUE(db.Presenter().shown[0].text.startsWith("Error while reading Companies table: \n\nError "));
     EXPECT_EQ(db.Presenter().shown[0].buttons, MsgStyle::Critical);
     EXPECT_EQ(db.Presenter().shown[0].title, "TolvarGlobal_GetCompanies");
     db.Exec("DROP TABLE States");
@@ -149,4 +149,13 @@ TEST(PickLists, ParseNameJoinsFirstMiddleAndLast) {
     EXPECT_EQ(TolvarGlobal::ParseName(q.record()), "Ann B Young");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(TolvarGlobal::ParseName(q.record()), "John Smith");
+}
+
+// Names sort without regard to letter case: "acme tools" stands next to "Acme", not after "Zeta".
+TEST(PickLists, NamesSortWithoutRegardToCase) {
+    TestDatabase db;
+    db.Insert("Company", {{"CompanyNumber", 1}, {"Name", "Zeta"}});
+    db.Insert("Company", {{"CompanyNumber", 2}, {"Name", "acme tools"}});
+    db.Insert("Company", {{"CompanyNumber", 3}, {"Name", "Acme"}});
+    EXPECT_EQ(Keys(PickLists::Companies(true)), QVariantList({3, 2, 1}));
 }

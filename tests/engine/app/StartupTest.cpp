@@ -145,7 +145,9 @@ TEST(Startup, LedgerSwitch) {
         {"null", QVariant(QMetaType::fromType<int>()), true, true, false},
         {"no Control row", QVariant(), true, true, false},
         {"on with the ledger file", 1, true, true, true},
-        {"on without the ledger file", 1, false, false, true},
+        // The program starts with posting off and says why, once; the control table can then
+        // turn the switch off.
+        {"on without the ledger file", 1, false, true, false},
     };
     for (const Case& c : cases) {
         TestDatabase db;
@@ -158,14 +160,16 @@ TEST(Startup, LedgerSwitch) {
         EXPECT_EQ(OpenDatabases(), c.opens) << c.name;
         EXPECT_EQ(GeneralLedgerOn, c.ledgerOn) << c.name;
         EXPECT_EQ(gLedgerConnection.IsOpen(), c.opens && c.ledgerOn) << c.name;
-        if (c.opens) {
+        EXPECT_TRUE(gConnection.IsOpen()) << c.name;
+        if (c.ledgerFile || c.generalLedger != 1) {
             EXPECT_TRUE(db.Presenter().shown.isEmpty()) << c.name;
         } else {
             ASSERT_EQ(db.Presenter().shown.size(), 1) << c.name;
-            EXPECT_EQ(db.Presenter().shown[0].text, "Error openning GL Database");
-            EXPECT_EQ(db.Presenter().shown[0].buttons, MsgStyle::Critical);
+            EXPECT_TRUE(db.Presenter().shown[0].text.startsWith("Error openning GL Database (" + db.Folder() +
+                                                                "/velmora.db)"))
+                << db.Presenter().shown[0].text.toStdString();
+            EXPECT_TRUE(db.Presenter().shown[0].text.contains("Posting to the General Ledger is off"));
             EXPECT_EQ(db.Presenter().shown[0].title, "Payroll");
-            EXPECT_FALSE(gConnection.IsOpen());
         }
         if (c.ledgerOn) {
             EXPECT_EQ(gLedgerConnection.Path(), db.Folder() + "/velmora.db");

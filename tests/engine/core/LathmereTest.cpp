@@ -77,3 +77,14 @@ TEST(Lathmere, ValReadsTheLeadingNumber) {
 TEST(Lathmere, ExecCmdWaitsForTheProcess) {
     EXPECT_EQ(ExecCmd("sh -c \"exit 3\""), 3);
 }
+
+TEST(Lathmere, ZipCodesKeptAsNumbersShowAsZips) {
+    const struct {
+        QVariant stored;
+        const char* shown;
+    } cases[] = {{2134.0, "02134"}, {83702, "83702"}, {21341234, "02134-1234"},
+                 {0, ""},           {QVariant(), ""}, {501.0, "00501"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Lathmere::ZipText(c.stored), QString::fromLatin1(c.shown))
+            << c.stored.toString().toStdString();
+}

@@ -38,7 +38,8 @@ TEST(LogError, CriticalMessageNamesTheFailingProcedureAndLineAndIsLogged) {
     EXPECT_EQ(LogError::TraceDepth(), depth);
     ASSERT_EQ(db.Presenter().shown.size(), 1);
     const QString text = db.Presenter().shown[0].text;
-    EXPECT_TRUE(text.startsWith("Error while reading Companies table: Error 3265 'Item not found in this "
+    // The error's details stand on their own lines below the message.
+    EXPECT_TRUE(text.startsWith("Error while reading Companies table: \n\nError 3265 'Item not found in this "
                                 "collection.' occurred in TolvarGlobal_GetCompanies at line "))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(".")) << text.toStdString();
@@ -74,13 +75,19 @@ TEST(LogError, ConfirmationAnsweredNoIsLoggedWithItsAnswer) {
     EXPECT_EQ(rows[0][1].toInt(), 0);
 }
 
-TEST(LogError, MessagesLoseTabsAndLineBreaks) {
+TEST(LogError, MessagesKeepTheirLinesAndLoseOtherControlCharacters) {
     TestDatabase db;
     const TolvarError e(3000, "disk\tI/O\r\nerror");
-    ShowError("Save failed: ", MsgStyle::Critical, "Payroll", &e);
-    EXPECT_FALSE(db.Presenter().shown[0].text.contains('\t'));
-    EXPECT_FALSE(db.Presenter().shown[0].text.contains('\n'));
-    EXPECT_TRUE(db.Presenter().shown[0].text.contains("'diskI/Oerror'"));
+    ShowError("Save failed.\r\nTry again.", MsgStyle::Critical, "Payroll", &e);
+    const QString shown = db.Presenter().shown[0].text;
+    EXPECT_FALSE(shown.contains('\t'));
+    EXPECT_FALSE(shown.contains('\r'));
+    EXPECT_TRUE(shown.startsWith("Save failed.\nTry again.\n\nError 3000 'diskI/Oerror'"))
+        << shown.toStdString();
+    // The error log keeps the message on one line.
+    const QString logged = db.Scalar("SELECT \"Application Message\" FROM \"Error Log\"").toString();
+    EXPECT_FALSE(logged.contains('\n'));
+    EXPECT_TRUE(logged.startsWith("Save failed.Try again.")) << logged.toStdString();
 }
 
 TEST(LogError, LogFailureIsSilentWhenNoDatabaseIsOpen) {

@@ -28,9 +28,13 @@ TEST(CliRun, StartAndCalculateBehindTheGuards) {
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Cycle step 3.")) << r.out.toStdString();
 
+    // At step 3 a second calculation asks first: refused without --yes, done with it.
     r = Cli(dir, {"run", "calc"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(r.err.contains("This step has already be run and cannot be run again."));
+    EXPECT_TRUE(r.err.contains("Calculate the payroll again?")) << r.err.toStdString();
+    r = Cli(dir, {"--yes", "run", "calc"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Cycle step 3.")) << r.out.toStdString();
     // After the calculation a new start asks first: refused without --yes, done with it.
     r = Cli(dir, start);
     EXPECT_EQ(r.status, 2);

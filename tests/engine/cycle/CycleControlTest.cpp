@@ -14,7 +14,7 @@ struct RowCase {
 };
 const RowCase RowCases[] = {
     {Row::StartNewCycle, "aaqQQQQQ"},    {Row::DisplayTransactionList, "raarrrrr"},
-    {Row::CalculatePayroll, "raarrrrr"}, {Row::DisplayInitialRegister, "rrraarrr"},
+    {Row::CalculatePayroll, "raaqqrrr"}, {Row::DisplayInitialRegister, "rrraarrr"},
     {Row::PrintChecks, "rrraaqqr"},      {Row::DisplayFinalRegister, "rrrrraaa"},
     {Row::UpdateFiles, "rrrrraar"},
 };
@@ -71,7 +71,7 @@ TEST(CycleControl, EveryRowAtEveryStep) {
                 const int questions = kind == 'a' ? 0 : kind == 'q' ? 1 : 2;
                 ASSERT_EQ(shown.size(), questions);
                 for (const auto& s : shown) {
-                    EXPECT_EQ(s.buttons, MsgStyle::YesNo);
+                    EXPECT_EQ(s.buttons, MsgStyle::YesNo | MsgStyle::DefaultButton2); // Enter answers No
                     EXPECT_EQ(s.title, Caption);
                 }
             }
@@ -107,6 +107,16 @@ TEST(CycleControl, QuestionsOfTheStartAndTheReprint) {
     EXPECT_FALSE(MayPrintChecks(6));
     ASSERT_EQ(p.shown.size(), 1);
     EXPECT_EQ(p.shown[0].text, Shown("Do you want to re-print them?\r\nChecks have been printed already."));
+    // Calculating again at steps 3 and 4.
+    for (int step : {3, 4}) {
+        p.shown.clear();
+        p.answers = {MsgAnswer::No};
+        EXPECT_FALSE(MayCalculatePayroll(step));
+        ASSERT_EQ(p.shown.size(), 1);
+        EXPECT_EQ(p.shown[0].text,
+                  Shown("Calculate the payroll again?\r\nThe checks will be rebuilt from the "
+                        "current transactions."));
+    }
 }
 
 TEST(CycleControl, SetStepWritesTheStampAndTheCloseResetsAFinishedRun) {

@@ -91,3 +91,21 @@ TEST(Record, RefusesUnknownTablesAndColumns) {
 }
 
 } // namespace
+
+// Text wider than its column is refused, whatever window or command writes it; padding
+// blanks do not count.
+TEST(Record, TextWiderThanItsColumnIsRefused) {
+    TestDatabase db;
+    Record r("Employee");
+    r.SetValue("State", "CAL");
+    try {
+        r.Insert(db.Connection());
+        ADD_FAILURE() << "stored";
+    } catch (const TolvarError& e) {
+        EXPECT_EQ(e.Number(), ErrorNumber::Refused);
+        EXPECT_EQ(e.Description(), "State takes at most 2 characters; \"CAL\" has 3.");
+    }
+    r.SetValue("State", "CA        ");
+    r.Insert(db.Connection());
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Employee").toInt(), 1);
+}

@@ -111,6 +111,30 @@ TEST(CompanyMaintenance, MovingADepartmentChangesOnlyItsCompany) {
     EXPECT_EQ(row.Value("City").toString(), "Boise");
 }
 
+// The department's pay lines, current transactions and adjustments and to-date rows go with it;
+// another department's rows and issued checks stay.
+TEST(CompanyMaintenance, MovingADepartmentMovesTheRowsThatNameIt) {
+    TestDatabase db;
+    AddCompanyRow(db, 1, "A");
+    AddCompanyRow(db, 2, "B");
+    AddDepartmentRow(db, 5, 1, "Shipping");
+    AddDepartmentRow(db, 6, 1, "Assembly");
+    for (int department : {5, 6}) {
+        const QList<QPair<QString, QVariant>> names{
+            {"EmployeeNumber", 1}, {"CompanyNumber", 1}, {"DepartmentNumber", department}};
+        for (const char* table : {"PayRates", "prTrans", "prAdjustments", "PayToDate", "CheckHistory"})
+            db.Insert(table, names);
+    }
+    MoveDepartment(5, 2);
+    for (const char* table : {"PayRates", "prTrans", "prAdjustments", "PayToDate"})
+        EXPECT_EQ(
+            db.Rows(QStringLiteral("SELECT DepartmentNumber, CompanyNumber FROM %1 ORDER BY 1").arg(table)),
+            QList<QVariantList>({{5, 2}, {6, 1}}))
+            << table;
+    EXPECT_EQ(db.Rows("SELECT DepartmentNumber, CompanyNumber FROM CheckHistory ORDER BY 1"),
+              QList<QVariantList>({{5, 1}, {6, 1}}));
+}
+
 TEST(CompanyMaintenance, CompanyWithDepartmentsIsNotRemovedUntilTheyAreGone) {
     TestDatabase db;
     AddCompanyRow(db, 7, "Acme");
@@ -129,7 +153,8 @@ TEST(CompanyMaintenance, CompanyWithDepartmentsIsNotRemovedUntilTheyAreGone) {
     EXPECT_FALSE(RemoveCompany(7));
     ASSERT_EQ(db.Presenter().shown.size(), 1);
     EXPECT_EQ(db.Presenter().shown[0].text, "Do you really want to remove Company #007?");
-    EXPECT_EQ(db.Presenter().shown[0].buttons, MsgStyle::CriticalYesNo);
+    EXPECT_EQ(db.Presenter().shown[0].buttons,
+              MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2); // Enter answers No
     EXPECT_EQ(db.Presenter().shown[0].title, "Company Table");
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 1);
 

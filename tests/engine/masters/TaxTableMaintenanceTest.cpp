@@ -45,6 +45,7 @@ TEST_F(TaxTables, ControlRowIsAddedLoadedAndUpdated) {
     EXPECT_EQ(LoadTaxControl(cn(), "FD")->description, "Federal 2024");
     EXPECT_EQ(LoadTaxControl(cn(), "FD")->disabilityBasis, "M");
     EXPECT_FALSE(LoadTaxControl(cn(), "XX").has_value());
+    EXPECT_EQ(LoadTaxControl(cn(), "fd")->description, "Federal 2024"); // codes compare without case
     EXPECT_EQ(ListTaxTables(cn()).size(), 1);
 }
 

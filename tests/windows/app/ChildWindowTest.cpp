@@ -90,3 +90,26 @@ TEST(ChildWindow, AWindowThatStaysOpenKeepsTheProgramOpen) {
     EXPECT_EQ(busy->unloads, 1);
     EXPECT_EQ(ChildWindow::Find("Busy"), nullptr);
 }
+
+// Closing a window gives the focus back to the window it was opened from, not to whichever
+// window the workspace would take next.
+TEST(ChildWindow, ClosingReturnsToTheWindowItWasOpenedFrom) {
+    TestDatabase db;
+    frmMain main;
+    main.show();
+    QMdiArea* area = main.Workspace();
+    auto* cycle = new ChildWindow(QStringLiteral("PayCycle"));
+    cycle->ShowChild();
+    auto* list = new ChildWindow(QStringLiteral("Employees"));
+    list->ShowChild();
+    auto* detail = new ChildWindow(QStringLiteral("Employee")); // opened from the list
+    detail->ShowChild();
+    ASSERT_EQ(area->activeSubWindow()->widget(), detail);
+    cycle->BringToFront();
+    detail->BringToFront();
+    detail->Unload();
+    QApplication::processEvents();
+    ASSERT_NE(area->activeSubWindow(), nullptr);
+    EXPECT_EQ(area->activeSubWindow()->widget(), list);
+    ChildWindow::CloseAll();
+}

@@ -39,8 +39,11 @@ TEST(frmMain, FirstStartOpensAtTheDefaultPlacement) {
     (void)db;
     frmMain w;
     w.show();
-    EXPECT_EQ(w.pos(), QPoint(67, 67));   // 1000 twips
-    EXPECT_EQ(w.size(), QSize(433, 433)); // 6500 twips
+    // Most of the screen, centred, so the first child window is not cut off.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(w.size(), QSize(available.width() * 9 / 10, available.height() * 9 / 10));
+    EXPECT_EQ(w.pos(), available.topLeft() + QPoint((available.width() - w.width()) / 2,
+                                                    (available.height() - w.height()) / 2));
     EXPECT_FALSE(w.isMaximized());
 }
 
@@ -55,8 +58,8 @@ TEST(frmMain, StoredValuesThatAreNotNumbersFallBackToTheDefaults) {
     Store("WindowState", "maximised");
     frmMain w;
     w.show();
-    EXPECT_EQ(w.pos(), QPoint(67, 67));
-    EXPECT_EQ(w.size(), QSize(433, 433));
+    EXPECT_EQ(w.pos(), frmMain::FirstPlacement().topLeft());
+    EXPECT_EQ(w.size(), frmMain::FirstPlacement().size());
     EXPECT_FALSE(w.isMaximized());
 }
 
@@ -245,6 +248,26 @@ TEST(frmMain, PurgesAnsweredYesDeleteAndSayDone) {
     EXPECT_EQ(w.findChild<QLabel*>("StatusBar1_Panel1")->text(), "");
 }
 
+// Terminated employees with wages of the current year are named and kept unless the operator
+// says otherwise; both purge questions have No as their default button.
+TEST(frmMain, PurgeAsksAboutTerminatedEmployeesWithThisYearsFigures) {
+    TestDatabase db;
+    db.Exec("UPDATE Control SET CheckDate = '2026-05-15'");
+    db.Insert("Employee", {{"EmployeeNumber", 1}, {"PayFrequency", 0}});
+    db.Insert("Employee", {{"EmployeeNumber", 2}, {"PayFrequency", 0}});
+    db.Insert("CheckHistory", {{"EmployeeNumber", 1}, {"CheckDate", "2026-04-03"}});
+    frmMain w;
+    db.Presenter().answers = {MsgAnswer::Yes, MsgAnswer::No};
+    w.tasks_purgeemp_Click();
+    ASSERT_EQ(db.Presenter().shown.size(), 3);
+    EXPECT_EQ(db.Presenter().shown[0].buttons, MsgStyle::YesNo | MsgStyle::DefaultButton2);
+    EXPECT_TRUE(db.Presenter().shown[1].text.startsWith(
+        "1 of the terminated employees still has to-date figures or checks in the current year.\n"))
+        << db.Presenter().shown[1].text.toStdString();
+    EXPECT_EQ(db.Presenter().shown[1].buttons, MsgStyle::YesNo | MsgStyle::DefaultButton2);
+    EXPECT_EQ(db.Scalar("SELECT group_concat(EmployeeNumber) FROM Employee").toString(), "1");
+}
+
 TEST(frmMain, PurgeThatTheDatabaseRefusesIsReportedNotDone) {
     const int old = clsConnection::BusyTimeoutMs;
     clsConnection::BusyTimeoutMs = 100;
@@ -260,7 +283,7 @@ TEST(frmMain, PurgeThatTheDatabaseRefusesIsReportedNotDone) {
         Db::Exec(other.cn(), "ROLLBACK");
         ASSERT_EQ(db.Presenter().shown.size(), 2);
         EXPECT_TRUE(
-            db.Presenter().shown[1].text.startsWith("The terminated employees were not purged: Error "));
+            db.Presenter().shown[1].text.startsWith("The terminated employees were not purged: \n\nError "));
         EXPECT_EQ(db.Presenter().shown[1].buttons, MsgStyle::Critical);
         EXPECT_EQ(db.Scalar("SELECT count(*) FROM Employee").toInt(), 1);
     }

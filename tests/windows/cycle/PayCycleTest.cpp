@@ -18,6 +18,8 @@ const QString Restart =
                    "Running this step again will delete any transaction changes you may have made.");
 const QString Reset =
     QStringLiteral("Do you want to continue?\r\nRunning this step will reset the payroll cycle.");
+const QString Recalculate = QStringLiteral(
+    "Calculate the payroll again?\r\nThe checks will be rebuilt from the current transactions.");
 const QString Reprint = QStringLiteral("Do you want to re-print them?\r\nChecks have been printed already.");
 
 // Installs a viewer that keeps the report's lines, as the program's viewer would show them.
@@ -82,7 +84,9 @@ TEST_F(PayCycleTest, RowsGoThroughTheirGuardsAndQuestions) {
         {0, 3, {}, {"Start a new payroll cycle before running this step."}, ""},
         {1, 3, {}, {}, "pr4PayCalc"},
         {2, 3, {}, {}, "pr4PayCalc"},
-        {3, 3, {}, {"This step has already be run and cannot be run again."}, ""},
+        {3, 3, {MsgAnswer::No}, {Recalculate}, ""},
+        {4, 3, {MsgAnswer::Yes}, {Recalculate}, "pr4PayCalc"},
+        {5, 3, {}, {"This step has already be run and cannot be run again."}, ""},
         {2,
          4,
          {},
@@ -127,8 +131,9 @@ TEST_F(PayCycleTest, GuardsUseTheStepLoadedAtActivation) {
     // The step window closing activates the grid again: the guard now sees step 3.
     EXPECT_EQ(grid->LoadedStep(), 3);
     db.Presenter().shown.clear();
+    db.Presenter().answers = {MsgAnswer::No};
     Click(grid, 3);
-    EXPECT_EQ(Shown(), QStringList{QStringLiteral("This step has already be run and cannot be run again.")});
+    EXPECT_EQ(Shown(), QStringList{LogError::BuildMessage(Recalculate, nullptr)});
 }
 
 TEST_F(PayCycleTest, StampShowsOnlyInTheRowOfTheStep) {

@@ -75,12 +75,14 @@ TEST(ControlWindow, ShowsSavesAndCancelsTheOneRow) {
     // Hours keep their three decimals through the window.
     EXPECT_EQ(db.Scalar("SELECT HoursSemiMonthly FROM Control").toDouble(), 86.667);
 
-    // CANCEL after changes leaves the row.
+    // CANCEL after changes asks; No leaves the row.
     window = new frmControl;
     EXPECT_EQ(TextOf(window, "txtCycleWeek"), "4");
     EXPECT_EQ(TextOf(window, "txtHoursSemiMonthly"), "86.667");
     Type(window, "txtCycleWeek", "5");
+    db.Presenter().answers = {MsgAnswer::No};
     window->cmdCancel_Click();
+    EXPECT_EQ(ChildWindow::Find("frmControl"), nullptr);
     EXPECT_EQ(db.Scalar("SELECT CycleWeek FROM Control").toInt(), 4);
 
     // On an empty table SAVE adds the row, a second SAVE updates it.

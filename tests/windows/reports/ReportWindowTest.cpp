@@ -191,3 +191,22 @@ TEST(ReportWindows, ProcessingMessageGoesAtTheEndOfTheReport) {
 }
 
 } // namespace
+
+// A failure while editing from the viewer is reported and the viewer stays with its report.
+TEST(ReportWindows, AFailureBehindADoubleClickIsReportedNotFatal) {
+    TestDatabase db;
+    ReportFixture run(db);
+    rptMaster* viewer = ShowTransactions();
+    ASSERT_NE(viewer, nullptr);
+    auto* list = viewer->findChild<QListWidget*>(QStringLiteral("lstView"));
+    const int lines = list->count();
+    list->setCurrentRow(RowOf(list, QStringLiteral("100 Smithers-Montgomery,")));
+    rptMaster::EditTransactions = [](rptMaster&, qint64) {
+        throw TolvarError(3260, QStringLiteral("database is locked"));
+    };
+    EXPECT_NO_THROW(viewer->lstView_DblClick());
+    ASSERT_FALSE(db.Presenter().shown.isEmpty());
+    EXPECT_TRUE(db.Presenter().shown.last().text.contains(QStringLiteral("database is locked")));
+    EXPECT_EQ(list->count(), lines);
+    delete viewer;
+}
