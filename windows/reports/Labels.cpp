@@ -5,12 +5,12 @@
 #include "engine/core/TolvarGlobal.h"
 #include "entryfield/Vantry.h"
 #include "print/PrintDevices.h"
+#include "windows/forms/FileDialogs.h"
 #include "windows/forms/FormMemory.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -147,8 +147,7 @@ void Labels::Cmd_Click(int index) {
     const QString printer = lstPrinters->currentText();
     QString path = pdfPath;
     if (printer == PrintDevices::PdfPrinterName() && path.isEmpty()) {
-        path =
-            QFileDialog::getSaveFileName(this, QStringLiteral("Print to PDF file"),
+        path = FileDialogs::SaveFileName(this, QStringLiteral("Print to PDF file"),
                                          QStringLiteral("Labels.pdf"), QStringLiteral("PDF files (*.pdf)"));
         if (path.isEmpty()) return;
     }
