@@ -139,8 +139,8 @@ void frmPrePaids::edit_delete_Click() {
         ShowError(QStringLiteral("You must select a check to DELETE."), MsgStyle::OK, QString());
         return;
     }
-    if (ShowError(QStringLiteral("Are you sure you want to DELETE this check?"), MsgStyle::YesNo,
-                  QString()) != MsgAnswer::Yes)
+    if (ShowError(QStringLiteral("Are you sure you want to DELETE this check?"),
+                  MsgStyle::YesNo | MsgStyle::DefaultButton2, QString()) != MsgAnswer::Yes)
         return;
     try {
         PrePaidChecks::Delete(TolvarGlobal::gConnection, *key);

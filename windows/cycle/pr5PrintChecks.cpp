@@ -5,12 +5,12 @@
 #include "engine/core/TolvarGlobal.h"
 #include "engine/cycle/CheckPrinting.h"
 #include "print/PrintDevices.h"
+#include "windows/forms/FileDialogs.h"
 #include "windows/forms/GridCells.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -170,9 +170,9 @@ void Window::Cmd_Click(int index) {
     if (name == PrintDevices::PdfPrinterName()) {
         QString path = pdfPath;
         if (path.isEmpty())
-            path = QFileDialog::getSaveFileName(this, QStringLiteral("Print checks to PDF file"),
-                                                QStringLiteral("Checks.pdf"),
-                                                QStringLiteral("PDF files (*.pdf)"));
+            path =
+                FileDialogs::SaveFileName(this, QStringLiteral("Print checks to PDF file"),
+                                          QStringLiteral("Checks.pdf"), QStringLiteral("PDF files (*.pdf)"));
         if (path.isEmpty()) return;
         device = PrintDevices::Pdf(path);
     } else {
