@@ -1,8 +1,8 @@
 // tolvar-cli [--data-folder DIR] [--user NAME] [--yes] COMMAND [ARGS]
 #include "cli/Cli.h"
 
+#include "engine/app/Startup.h"
 #include "engine/core/TolvarGlobal.h"
-#include "engine/database/DemoData.h"
 #include "engine/database/Schema.h"
 #include "engine/masters/SiblingImport.h"
 
@@ -99,36 +99,18 @@ int Init(QStringList args) {
     if (QFileInfo::exists(TolvarGlobal::PayrollDatabasePath))
         throw Refused{
             QStringLiteral("A payroll database exists already: %1").arg(TolvarGlobal::PayrollDatabasePath)};
-    QDir().mkpath(TolvarGlobal::DataFolder);
-    Schema::CreatePayrollDatabase(TolvarGlobal::PayrollDatabasePath);
-    if (demo) {
-        // A database that did not get all of its demo data is removed, so that init can be run again.
-        try {
-            OpenPayroll();
-            clsConnection& connection = TolvarGlobal::gConnection;
-            UnitOfWork work(connection);
-            DemoData::Fill(connection);
-            DemoData::AddEmployees(connection, employees);
-            work.Commit();
-        } catch (...) {
-            TolvarGlobal::gConnection.CloseDB();
-            for (const char* suffix : {"", "-wal", "-shm"})
-                QFile::remove(TolvarGlobal::PayrollDatabasePath + QLatin1String(suffix));
-            throw;
-        }
+    // The program's own new-database routine; with the demo it also writes a sample Brenmar
+    // database beside it (to try import-sibling on) unless one is there.
+    const QString sibling = TolvarGlobal::DataFolder + QLatin1String(TolvarGlobal::SiblingFileName);
+    const bool siblingBefore = QFileInfo::exists(sibling);
+    if (TolvarGlobal::CreateNewPayrollDatabase(TolvarGlobal::PayrollDatabasePath, demo, employees)) {
         Out() << "Created " << TolvarGlobal::PayrollDatabasePath << " with the demo data";
         if (employees > 0) Out() << " and " << employees << " generated employees";
         Out() << Qt::endl;
-        // A sample Brenmar database beside it, to try import-sibling on; a real one is left alone.
-        const QString sibling = TolvarGlobal::DataFolder + QLatin1String(TolvarGlobal::SiblingFileName);
-        if (!QFileInfo::exists(sibling)) {
-            try {
-                SiblingImport::WriteSampleSibling(sibling);
-                Out() << "Created the sample Brenmar database " << sibling << Qt::endl;
-            } catch (const TolvarError& e) {
-                Err() << "The sample Brenmar database was not made: " << e.Description() << Qt::endl;
-            }
-        }
+        if (!siblingBefore && QFileInfo::exists(sibling))
+            Out() << "Created the sample Brenmar database " << sibling << Qt::endl;
+        else if (!siblingBefore)
+            Err() << "The sample Brenmar database was not made." << Qt::endl;
         return Success;
     }
     Out() << "Created " << TolvarGlobal::PayrollDatabasePath << Qt::endl;

@@ -1,4 +1,5 @@
 #include "Vantry.h"
+#include "NumberText.h"
 #include "VantryRules.h"
 
 #include <QApplication>
@@ -522,8 +523,9 @@ void Vantry::baseTextChanged() {
     m_normalized = true;
     const QString text = Text();
     if (m_style == txtNUMERIC) {
-        SetText(Fennic::FormatNumber(
-            Fennic::Val(text), Fennic::NumericPattern(m_maxLength == 0 ? 10 : m_maxLength, m_decimals)));
+        SetText(NumberText::FormatPattern(
+            NumberText::Val(text),
+            NumberText::NumericPattern(m_maxLength == 0 ? 10 : m_maxLength, m_decimals)));
     } else if (m_style == txtDATE) {
         if (text.size() < 2)
             SetText(Fennic::DateMask);
@@ -571,7 +573,7 @@ bool Vantry::leaveField() {
     switch (m_style) {
     case txtNUMERIC:
         if (w == 0) w = 10;
-        s = Fennic::FormatNumber(Fennic::Val(Text()), Fennic::NumericPattern(w, m_decimals));
+        s = NumberText::FormatPattern(NumberText::Val(Text()), NumberText::NumericPattern(w, m_decimals));
         break;
     case txtDATE: {
         const QString trimmed = Text().trimmed();

@@ -12,20 +12,6 @@ namespace Fennic {
 // The fixed date mask: month at 0-1, day at 3-4, year at 6-9, separators at 2 and 5.
 inline const QString DateMask = QStringLiteral("  /  /    ");
 
-// Numeric value of a text: blanks anywhere are skipped, then an optional sign, digits and one
-// decimal point are read from the start; reading stops at the first character that cannot continue
-// the number. No number gives 0.
-FENNIC_EXPORT double Val(const QString& text);
-
-// Digit pattern of a numeric field of width w: (w - 4) '#' then '0', then '.' and the decimal
-// zeros. Below width 4 the integer part is left out.
-FENNIC_EXPORT QString NumericPattern(int width, int decimals);
-
-// Formats a value with a pattern of '#', '0' and '.': '0' always shows a digit, '#' only where the
-// number has one; rounding is half away from zero; no grouping. An empty pattern gives the plain
-// general form of the number.
-FENNIC_EXPORT QString FormatNumber(double value, const QString& pattern);
-
 // Recognises the month/day/year forms an operator types ("12/25/2024", "1-5-24", " 1/ 5/2024").
 // One- and two-digit years fall in 1930-2029.
 FENNIC_EXPORT std::optional<QDate> ParseDate(const QString& text);

@@ -22,7 +22,7 @@ bool DemoDataAvailable() {
     return true;
 }
 
-bool CreateNewPayrollDatabase(const QString& path, bool demo) {
+bool CreateNewPayrollDatabase(const QString& path, bool demo, int generatedEmployees) {
     TV_PROC("TolvarGlobal_CreateNewPayrollDatabase");
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
@@ -37,6 +37,7 @@ bool CreateNewPayrollDatabase(const QString& path, bool demo) {
         const int rc = connection.OpenDB(QString(), path, clsConnection::ModeDefault);
         if (rc != 0) throw TolvarError(rc, connection.LastError());
         DemoData::Fill(connection);
+        if (generatedEmployees > 0) DemoData::AddEmployees(connection, generatedEmployees);
         connection.CloseDB();
     } catch (...) {
         QFile::remove(path);

@@ -12,9 +12,10 @@ namespace TolvarGlobal {
 QString UserFromCommandLine(const QStringList& arguments);
 
 // Creates a new payroll database at path (its folder too); with demo set, fills it with the
-// demo companies, departments and employees when this build has them. Raises on failure.
-// Returns true when demo data was written.
-bool CreateNewPayrollDatabase(const QString& path, bool demo);
+// demo companies, departments and employees when this build has them, and generatedEmployees
+// more employees. Raises on failure, leaving no file behind. Returns true when demo data was
+// written.
+bool CreateNewPayrollDatabase(const QString& path, bool demo, int generatedEmployees = 0);
 
 // Whether this build can fill a new database with demo data.
 bool DemoDataAvailable();

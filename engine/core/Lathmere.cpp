@@ -44,23 +44,6 @@ QString m_format(const QString& text) {
     return pattern;
 }
 
-QString FormatPattern(double value, const QString& pattern) {
-    const int point = int(pattern.indexOf(QLatin1Char('.')));
-    const int decimals = point < 0 ? 0 : int(pattern.size()) - point - 1;
-    const int minDigits = int((point < 0 ? pattern : pattern.left(point)).count(QLatin1Char('0')));
-    const QString text = QString::number(std::fabs(value), 'f', decimals);
-    const int dot = int(text.indexOf(QLatin1Char('.')));
-    QString digits = dot < 0 ? text : text.left(dot);
-    const QString fraction = dot < 0 ? QString() : text.mid(dot);
-    if (digits == QLatin1String("0") && minDigits == 0) digits.clear();
-    while (digits.size() < minDigits)
-        digits.prepend(QLatin1Char('0'));
-    bool nonZero = false;
-    for (QChar c : text)
-        nonZero = nonZero || (c.isDigit() && c != QLatin1Char('0'));
-    return (value < 0 && nonZero ? QStringLiteral("-") : QString()) + digits + fraction;
-}
-
 QString noNulls(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return QString();
     const QString text = value.toString();
@@ -150,27 +133,6 @@ int ExecCmd(const QString& command) {
     }
     process.waitForFinished(-1);
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-double Val(const QString& text) {
-    // Leading blanks skipped; then sign, digits, one point, digits; stops at anything else.
-    int i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    const int start = i;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) ++i;
-    bool point = false;
-    bool digits = false;
-    for (; i < text.size(); ++i) {
-        if (text[i].isDigit())
-            digits = true;
-        else if (text[i] == QLatin1Char('.') && !point)
-            point = true;
-        else
-            break;
-    }
-    if (!digits) return 0.0;
-    return text.mid(start, i - start).toDouble();
 }
 
 QString ZipText(const QVariant& value) {

@@ -47,8 +47,6 @@ QString GetFileName(const QString& path);
 // Runs a command line and waits for it to end; a failure to start is shown through ShowError.
 // Returns the process's exit code, or -1 when it could not run.
 int ExecCmd(const QString& command);
-// Val: the leading number of a text (blanks skipped), 0 when there is none.
-double Val(const QString& text);
 // A ZIP code kept as a number, shown as a ZIP: 2134 gives "02134", 21341234 gives
 // "02134-1234"; null or 0 gives "".
 QString ZipText(const QVariant& value);

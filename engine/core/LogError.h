@@ -37,6 +37,8 @@ constexpr int InvalidPropertyValue = 380;
 constexpr int DatabaseError = 3000; // any other database failure
 constexpr int CannotOpen = 3044;    // database file missing or not usable
 constexpr int Refused = 2;          // a step the operator declined or that its guard refused
+constexpr int Overflow = 6;         // an amount beyond the largest amount
+constexpr int TypeMismatch = 13;    // a value that is not what its column holds
 } // namespace ErrorNumber
 
 // Message box styles and answers.

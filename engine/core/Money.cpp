@@ -1,42 +1,122 @@
 #include "engine/core/Money.h"
 
+#include "engine/core/LogError.h"
+
+#include <QLocale>
 #include <cmath>
 
-std::int64_t DivRoundHalfEven(std::int64_t n, std::int64_t d) {
-    std::int64_t q = n / d;
-    std::int64_t r = n % d;
-    if (r == 0) return q;
-    const bool negative = (n < 0) != (d < 0);
-    const std::int64_t twice = 2 * (r < 0 ? -r : r);
-    const std::int64_t ad = d < 0 ? -d : d;
-    if (twice > ad || (twice == ad && (q % 2 != 0))) q += negative ? -1 : 1;
+namespace {
+using Wide = __int128;
+
+// n / d (d > 0) rounded to the nearest whole number, a tie to the even one.
+Wide DivideHalfEven(Wide n, Wide d) {
+    Wide q = n / d;
+    const Wide r = n % d;
+    const Wide twice = 2 * (r < 0 ? -r : r);
+    if (twice > d || (twice == d && q % 2 != 0)) q += n < 0 ? -1 : 1;
     return q;
 }
 
-namespace {
-// Rounds a double to the nearest integer, ties to even, after cleaning the binary noise of
-// decimal fractions (0.125 stored as 0.12499999... must still count as a tie).
-std::int64_t RoundHalfEvenScaled(double scaled) {
-    const double cleaned = std::round(scaled * 1e6) / 1e6;
-    const double fl = std::floor(cleaned);
-    const double diff = cleaned - fl;
-    std::int64_t result = std::int64_t(fl);
-    if (diff > 0.5)
-        ++result;
-    else if (diff == 0.5 && (result % 2 != 0))
-        ++result;
-    return result;
+constexpr std::int64_t PowerOfTen(int n) {
+    std::int64_t p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
 }
 } // namespace
 
-Money Money::FromDouble(double value) {
-    return Money(RoundHalfEvenScaled(value * double(Scale)));
+void Money::Overflow() {
+    throw TolvarError(ErrorNumber::Overflow,
+                      QStringLiteral("Overflow: an amount beyond the largest amount."));
 }
 
-Money Money::operator*(double factor) const {
-    // Splitting the amount keeps precision for large amounts.
-    const double product = double(raw_) * factor;
-    return Money(RoundHalfEvenScaled(product));
+Rate Rate::FromSingle(float value) {
+    if (!std::isfinite(value))
+        throw TolvarError(ErrorNumber::Overflow, QStringLiteral("Overflow: a rate that is not a number."));
+    if (value == 0) return Rate();
+    // value = mantissa / 2^shift with a mantissa of 24 bits, held exactly.
+    int exponent = 0;
+    std::int64_t mantissa = static_cast<std::int64_t>(std::ldexp(std::frexp(value, &exponent), 24));
+    int shift = 24 - exponent;
+    while (shift > 0 && mantissa % 2 == 0) {
+        mantissa /= 2;
+        --shift;
+    }
+    if (shift < 0) {
+        if (shift < -38)
+            throw TolvarError(ErrorNumber::Overflow,
+                              QStringLiteral("Overflow: a rate beyond the largest number."));
+        return Rate(mantissa << -shift, 1);
+    }
+    while (shift > 62) { // below 2^-38: only the leading bits can count
+        mantissa = static_cast<std::int64_t>(DivideHalfEven(mantissa, 2));
+        --shift;
+    }
+    return Rate(mantissa, std::int64_t(1) << shift);
+}
+
+Rate Rate::FromDecimal(double value) {
+    if (!std::isfinite(value))
+        throw TolvarError(ErrorNumber::Overflow, QStringLiteral("Overflow: a rate that is not a number."));
+    // "d.ddde±x": at most 17 significant digits and a decimal exponent.
+    const QString text = QString::number(value, 'e', QLocale::FloatingPointShortest);
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    const int exponent = text.mid(e + 1).toInt();
+    QString digits = text.left(e);
+    digits.remove(QLatin1Char('.'));
+    const bool negative = digits.startsWith(QLatin1Char('-'));
+    if (negative) digits.remove(0, 1);
+    std::int64_t numerator = digits.toLongLong();
+    int places = int(digits.size()) - 1 - exponent; // value = numerator / 10^places
+    while (places > 18) {
+        numerator = static_cast<std::int64_t>(DivideHalfEven(numerator, 10));
+        --places;
+    }
+    if (places < 0) {
+        const Wide whole = Wide(numerator) * PowerOfTen(std::min(-places, 18));
+        if (-places > 18 || whole > std::numeric_limits<std::int64_t>::max())
+            throw TolvarError(ErrorNumber::Overflow,
+                              QStringLiteral("Overflow: a rate beyond the largest number."));
+        return Rate(negative ? -std::int64_t(whole) : std::int64_t(whole), 1);
+    }
+    return Rate(negative ? -numerator : numerator, PowerOfTen(places));
+}
+
+namespace {
+// n / d ten-thousandths (d > 0) as an amount, rounded once.
+std::int64_t Quotient(Wide n, Wide d, Money::Round round) {
+    const int unit = round == Money::Round::ToCent ? 100 : round == Money::Round::ToThousandth ? 10 : 1;
+    const Wide q = DivideHalfEven(n, d * unit) * unit;
+    if (q > Money::Max().Raw() || q < Money::Min().Raw())
+        throw TolvarError(ErrorNumber::Overflow,
+                          QStringLiteral("Overflow: an amount beyond the largest amount."));
+    return static_cast<std::int64_t>(q);
+}
+} // namespace
+
+Money Money::MulDiv(std::int64_t numerator, std::int64_t denominator, Round round) const {
+    if (denominator <= 0)
+        throw TolvarError(ErrorNumber::Overflow,
+                          QStringLiteral("Overflow: an amount divided by %1.").arg(denominator));
+    return Money(Quotient(Wide(raw_) * numerator, denominator, round));
+}
+
+Money Money::Times(Rate rate, Round round) const {
+    return MulDiv(rate.Numerator(), rate.Denominator(), round);
+}
+
+Money Money::PlusTimes(Money amount, Rate rate, Round round) const {
+    // (this x d + amount x n) / d: both products are below 2^126, their sum fits.
+    return Money(Quotient(Wide(raw_) * rate.Denominator() + Wide(amount.raw_) * rate.Numerator(),
+                          rate.Denominator(), round));
+}
+
+Money Money::RoundCents() const {
+    return MulDiv(1, 1, Round::ToCent);
+}
+
+Money Money::FromDouble(double value) {
+    return FromDollars(1).Times(Rate::FromDecimal(value), Round::ToTenThousandth);
 }
 
 std::optional<Money> Money::Parse(const QString& text) {
@@ -48,26 +128,25 @@ std::optional<Money> Money::Parse(const QString& text) {
         negative = t[0] == QLatin1Char('-');
         ++i;
     }
-    std::int64_t whole = 0;
+    Wide raw = 0;
     int digits = 0;
-    for (; i < t.size() && t[i].isDigit(); ++i, ++digits) {
-        if (whole > 900000000000000LL) return std::nullopt;
-        whole = whole * 10 + t[i].digitValue();
+    for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++digits) {
+        raw = raw * 10 + t[i].digitValue();
+        if (raw > Max().raw_) return std::nullopt;
     }
-    std::int64_t frac = 0;
     int fracDigits = 0;
     if (i < t.size() && t[i] == QLatin1Char('.')) {
         ++i;
-        for (; i < t.size() && t[i].isDigit(); ++i, ++fracDigits) {
+        for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++fracDigits) {
             if (fracDigits >= 4) return std::nullopt;
-            frac = frac * 10 + t[i].digitValue();
+            raw = raw * 10 + t[i].digitValue();
         }
     }
     if (i != t.size() || digits + fracDigits == 0) return std::nullopt;
     for (int k = fracDigits; k < 4; ++k)
-        frac *= 10;
-    const std::int64_t raw = whole * Scale + frac;
-    return Money(negative ? -raw : raw);
+        raw *= 10;
+    if (raw > Max().raw_) return std::nullopt;
+    return Money(static_cast<std::int64_t>(negative ? -raw : raw));
 }
 
 Money Money::FromStored(const QVariant& value) {
@@ -75,26 +154,37 @@ Money Money::FromStored(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
-    case QMetaType::ULongLong:
     case QMetaType::UInt:
-        return Money(value.toLongLong());
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return Money(Checked(value.toLongLong()));
+    case QMetaType::ULongLong:
+        if (value.toULongLong() > std::uint64_t(Max().raw_)) Overflow();
+        return Money(qlonglong(value.toULongLong()));
     case QMetaType::Double:
+    case QMetaType::Float: {
         // A REAL in a currency column still counts ten-thousandths.
-        return Money(std::llround(value.toDouble()));
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) Overflow();
+        return Money(Checked(std::llround(d)));
+    }
     default: {
+        const QString text = value.toString().trimmed();
         bool ok = false;
-        const qlonglong raw = value.toString().toLongLong(&ok);
-        return ok ? Money(raw) : Money();
+        const qlonglong raw = text.toLongLong(&ok);
+        if (ok) return Money(Checked(raw));
+        bool digits = !text.isEmpty();
+        for (qsizetype i = text.startsWith(QLatin1Char('-')) ? 1 : 0; i < text.size(); ++i)
+            digits = digits && text[i].isDigit();
+        if (digits) Overflow(); // a whole number too large for an amount
+        throw TolvarError(ErrorNumber::TypeMismatch,
+                          QStringLiteral("Type mismatch: \"%1\" is not a stored amount.").arg(text));
     }
     }
-}
-
-Money Money::RoundCents() const {
-    return Money(DivRoundHalfEven(raw_, 100) * 100);
 }
 
 QString Money::ToString() const {
-    const std::int64_t cents = DivRoundHalfEven(raw_, 100);
+    const std::int64_t cents = static_cast<std::int64_t>(DivideHalfEven(raw_, 100));
     const std::int64_t a = cents < 0 ? -cents : cents;
     return QStringLiteral("%1%2.%3")
         .arg(cents < 0 ? QStringLiteral("-") : QString())

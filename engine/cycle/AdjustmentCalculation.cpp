@@ -16,16 +16,10 @@ QSqlQuery Prepare(const QSqlDatabase& db, const QString& sql) {
     return q;
 }
 
-// per cent of gross, rounded to the cent with a tie to the even cent; exact.
+// per cent of gross, rounded to the cent.
 Money PercentOf(Money percent, Money gross) {
-    // percent/10^4 * gross/10^4 * 0.01 dollars = percent * gross / 10^8 cents.
-    const __int128 product = static_cast<__int128>(percent.Raw()) * gross.Raw();
-    const __int128 divisor = 100000000;
-    __int128 cents = product / divisor;
-    const __int128 rest = product % divisor;
-    const __int128 twice = 2 * (rest < 0 ? -rest : rest);
-    if (twice > divisor || (twice == divisor && cents % 2 != 0)) cents += product < 0 ? -1 : 1;
-    return Money::FromCents(static_cast<std::int64_t>(cents));
+    // percent is a number of per cent with four decimals: gross x percent.Raw() / 10^6.
+    return gross.MulDiv(percent.Raw(), 100 * Money::Scale, Money::Round::ToCent);
 }
 } // namespace
 

@@ -21,15 +21,6 @@ std::int64_t Millionths(double hours) {
     return std::llround(hours * double(HourScale));
 }
 
-// n / d (d > 0) rounded half to even, for products too wide for 64 bits.
-std::int64_t DivRoundHalfEven128(__int128 n, __int128 d) {
-    __int128 q = n / d;
-    const __int128 r = n % d;
-    const __int128 twice = 2 * (r < 0 ? -r : r);
-    if (twice > d || (twice == d && q % 2 != 0)) q += n < 0 ? -1 : 1;
-    return static_cast<std::int64_t>(q);
-}
-
 // One check being built: its keys and its sums by pay type (index PayType - 1).
 struct Check {
     int company = 0, department = 0, group = 0;
@@ -72,10 +63,7 @@ Money Extension(const QString& rateCode, int payType, Money amount, double hours
     // rounded once to the cent.
     const std::int64_t numerator = payType == PayType::Overtime ? 3 : 1;
     const std::int64_t denominator = payType == PayType::Overtime ? 2 : 1;
-    const std::int64_t cents =
-        DivRoundHalfEven128(static_cast<__int128>(amount.Raw()) * numerator * Millionths(hours),
-                            static_cast<__int128>(denominator) * HourScale * 100);
-    return Money::FromCents(cents);
+    return amount.MulDiv(numerator * Millionths(hours), denominator * HourScale, Money::Round::ToCent);
 }
 
 bool ProcessPayroll(const Settings& settings, Progress& progress) {

@@ -1,5 +1,7 @@
 #include "engine/cycle/PayrollStart.h"
 
+#include "engine/masters/PayFrequency.h"
+
 #include "engine/core/LogError.h"
 #include "engine/core/Money.h"
 #include "engine/core/Progress.h"
@@ -75,26 +77,6 @@ void SaveSettings(const StartSettings& settings) {
 
 namespace pr1PayProcess {
 
-bool IsPaid(int payFrequency, int cycleWeek, bool biWeekly) {
-    switch (payFrequency) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-        return cycleWeek == payFrequency; // monthly, in the given week
-    case 5:
-        return cycleWeek == 1 || cycleWeek == 3; // semi-monthly, 1st and 3rd weeks
-    case 6:
-        return cycleWeek == 2 || cycleWeek == 4; // semi-monthly, 2nd and 4th weeks
-    case 7:
-        return biWeekly; // bi-weekly, when this run pays them
-    case 9:
-        return true; // weekly
-    default:
-        return false; // 0 terminated; 8 and others unused
-    }
-}
-
 bool RateApplies(const QDate& startDate, const QDate& endDate, const QDate& periodEndingDate) {
     // An empty date is open. A dated rate cannot be placed against a missing period date.
     if (!periodEndingDate.isValid()) return !startDate.isValid() && !endDate.isValid();
@@ -126,7 +108,8 @@ BuildResult Process_Transactions(Progress& progress) {
             Db::Exec(db, QStringLiteral("SELECT EmployeeNumber, PayFrequency FROM Employee ORDER BY rowid"));
         while (q.next()) {
             ++employeeCount;
-            if (IsPaid(q.value(1).toInt(), cycleWeek, biWeekly)) paid << q.value(0).toLongLong();
+            if (PayFrequency::IsPaid(q.value(1).toInt(), cycleWeek, biWeekly))
+                paid << q.value(0).toLongLong();
         }
     }
 

@@ -33,8 +33,6 @@ void SaveSettings(const StartSettings& settings);
 
 namespace pr1PayProcess {
 
-// Whether an employee of this pay frequency is paid in a run of this cycle week.
-bool IsPaid(int payFrequency, int cycleWeek, bool biWeekly);
 // Whether a pay rate is in force on the period ending date: it has started (no StartDate,
 // or one on or before the date) and has not ended (no EndDate, or one on or after it).
 bool RateApplies(const QDate& startDate, const QDate& endDate, const QDate& periodEndingDate);

@@ -1,11 +1,13 @@
 #include "engine/cycle/TaxComputation.h"
 
+#include "NumberText.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/Progress.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/cycle/AdjustmentCalculation.h"
 #include "engine/masters/MasterGlobals.h"
+#include "engine/masters/PayFrequency.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -17,45 +19,9 @@ namespace {
 // At most this many rows of a bracket table take part in the lookup.
 constexpr int MaxBracketRows = 49;
 
-// A product in dollars rounded to the cent, a tie to the even cent. The binary noise of the
-// product (0.125 held as 0.12499999...) is cleaned first so a decimal tie counts as a tie.
-Money RoundedToCents(double dollars) {
-    const double cleaned = std::round(dollars * 100.0 * 1e6) / 1e6;
-    const double whole = std::floor(cleaned);
-    const double diff = cleaned - whole;
-    std::int64_t cents = std::int64_t(whole);
-    if (diff > 0.5 || (diff == 0.5 && cents % 2 != 0)) ++cents;
-    return Money::FromCents(cents);
-}
-
-// n / d (d > 0) rounded half to even, for products too wide for 64 bits.
-std::int64_t DivRoundHalfEven128(__int128 n, __int128 d) {
-    __int128 q = n / d;
-    const __int128 r = n % d;
-    const __int128 twice = 2 * (r < 0 ? -r : r);
-    if (twice > d || (twice == d && q % 2 != 0)) q += n < 0 ? -1 : 1;
-    return static_cast<std::int64_t>(q);
-}
-
-// amount x rate rounded to the cent, a tie to the even cent, on the exact value of the
-// single-precision rate (0.062 is held as 0.0619999989...). Worked in integers, so the
-// outcome near half a cent does not depend on the size of the amount.
-Money ProductToCents(Money amount, float rate) {
-    // rate = fraction x 2^exponent = mantissa / 2^shift, with a mantissa of 24 bits (exact).
-    int exponent = 0;
-    const float fraction = std::frexp(rate, &exponent);
-    const auto mantissa = static_cast<std::int64_t>(std::ldexp(fraction, 24));
-    const int shift = 24 - exponent;
-    if (rate == 0 || !std::isfinite(rate) || shift <= 0 || shift > 110)
-        return RoundedToCents(amount.ToDouble() * double(rate));
-    // cents = raw ten-thousandths x mantissa / (100 x 2^shift)
-    return Money::FromCents(DivRoundHalfEven128(static_cast<__int128>(amount.Raw()) * mantissa,
-                                                static_cast<__int128>(100) << shift));
-}
-
-// amount x numerator / denominator, rounded to the cent; exact.
+// amount x numerator / denominator, rounded to the cent.
 Money ScaledToCents(Money amount, std::int64_t numerator, std::int64_t denominator) {
-    return Money::FromCents(DivRoundHalfEven(amount.Raw() * numerator, denominator * 100));
+    return amount.MulDiv(numerator, denominator, Money::Round::ToCent);
 }
 
 QString TaxErrorText(int employee) {
@@ -80,35 +46,18 @@ bool TakesStateAndLocal(int taxableCode) {
     return taxableCode == 2 || taxableCode == 4;
 }
 
-int PayPeriod(int payFrequency) {
-    switch (payFrequency) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-        return 4; // monthly
-    case 5:
-    case 6:
-        return 3; // semi-monthly
-    case 7:
-        return 2; // bi-weekly
-    case 9:
-        return 1; // weekly
-    default:
-        return 0;
-    }
-}
-
 Money OasdiWithholding(Money wageBase, float rate, Money yearlyWageMaximum, Money yearToDate) {
-    Money o = ProductToCents(wageBase, rate);
-    const Money limit = ProductToCents(yearlyWageMaximum, rate);
+    const Rate exact = Rate::FromSingle(rate);
+    Money o = wageBase.Times(exact, Money::Round::ToCent);
+    const Money limit = yearlyWageMaximum.Times(exact, Money::Round::ToCent);
     if (o + yearToDate > limit) o = limit - yearToDate;
     return o > Money() ? o : Money();
 }
 
 Money MedicareWithholding(Money wageBase, float rate, Money yearlyWageMaximum, Money yearToDate) {
-    Money m = wageBase * double(rate); // kept to four decimals
-    const Money limit = ProductToCents(yearlyWageMaximum, rate);
+    const Rate exact = Rate::FromSingle(rate);
+    Money m = wageBase.Times(exact, Money::Round::ToTenThousandth); // kept to four decimals
+    const Money limit = yearlyWageMaximum.Times(exact, Money::Round::ToCent);
     if (m + yearToDate > limit) m = limit - yearToDate;
     return m > Money() ? m : Money();
 }
@@ -194,15 +143,17 @@ Money CalcTax(const TaxTable& table, Money wageBase, const QString& marriageStat
     if (!table.found) return Money();
     // Married brackets and deductions only when the table keeps them apart.
     const int married = table.separateTables && marriageStatus.trimmed() != QLatin1String("S") ? 1 : 0;
-    const int period = PayPeriod(payFrequency);
+    const int period = PayFrequency::TaxPeriod(payFrequency);
 
     // State disability: a share of the wage base, no more than the period's maximum, rounded
     // to the cent once (the share is not first kept to four decimals: 11.11495 is 11.11).
     Money v;
     if (table.disabilityRate != 0) {
-        const double share = disability.ToDouble() + wageBase.ToDouble() * table.disabilityRate;
+        // The share rounded once (11.11495 is 11.11), no more than the period's maximum.
+        const Money share =
+            disability.PlusTimes(wageBase, Rate::FromDecimal(table.disabilityRate), Money::Round::ToCent);
         const Money x = DisabilityPeriodMaximum(table.disabilityMax, table.disabilityBasis, period);
-        v = share > x.ToDouble() ? x : RoundedToCents(share);
+        v = share > x ? x : share;
     }
     disability = v.RoundCents();
 
@@ -216,8 +167,9 @@ Money CalcTax(const TaxTable& table, Money wageBase, const QString& marriageStat
     for (int i = 0; i < rows; ++i) {
         const TaxBracket& row = brackets[i];
         if (row.lessThan > taxable) {
-            const Money q = (taxable - row.amountOver) * row.percentage;
-            const Money r = Money::FromRaw(DivRoundHalfEven(q.Raw(), 100)); // q x 0.01, four decimals
+            const Money q = (taxable - row.amountOver)
+                                .Times(Rate::FromDecimal(row.percentage), Money::Round::ToTenThousandth);
+            const Money r = q.MulDiv(1, 100, Money::Round::ToTenThousandth); // q x 0.01, four decimals
             return (row.amount + r).RoundCents();
         }
     }
@@ -296,7 +248,7 @@ bool ProcessTaxes(const Settings& settings, Progress& progress) {
                         QStringLiteral("Employee %1 of a check does not exist.").arg(check.employee));
                 const QString marriage = Trimmed(readEmployee.value(0));
                 const int payFrequency = readEmployee.value(1).toInt();
-                const int taxableCode = int(Lathmere::Val(Trimmed(readEmployee.value(2))));
+                const int taxableCode = int(NumberText::Val(Trimmed(readEmployee.value(2))));
                 const QString federalCode = Trimmed(readEmployee.value(3));
                 const QString stateCode = Trimmed(readEmployee.value(4));
                 const QString localCode = Trimmed(readEmployee.value(5));

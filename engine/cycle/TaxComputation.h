@@ -20,10 +20,6 @@ bool TakesFica(int taxableCode);
 bool TakesFederal(int taxableCode);
 bool TakesStateAndLocal(int taxableCode);
 
-// The tax tables' pay period of a pay frequency: 1 weekly (9), 2 bi-weekly (7),
-// 3 semi-monthly (5, 6), 4 monthly (1-4); 0 for any other code, which has no tables.
-int PayPeriod(int payFrequency);
-
 // OASDI withholding: wage base times the rate, rounded to the cent, no more than what is
 // left of the yearly limit (yearly wage maximum times the rate, rounded) after the
 // year-to-date withholding; never below 0.

@@ -5,6 +5,7 @@
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
 #include "engine/database/CsvTransfer.h"
+#include "engine/masters/PayFrequency.h"
 
 #include <QDate>
 #include <QList>
@@ -103,24 +104,6 @@ QVariant Cash(const char* amount) {
 }
 QVariant DateOrNull(const char* iso) {
     return iso ? QVariant(QString::fromLatin1(iso)) : QVariant();
-}
-
-// Standard hours of a pay period by pay frequency (0 terminated keeps weekly hours).
-double PeriodHours(int payFrequency) {
-    switch (payFrequency) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-        return 173.33;
-    case 5:
-    case 6:
-        return 86.67;
-    case 7:
-        return 80;
-    default:
-        return 40;
-    }
 }
 
 void AddCompanies(const QSqlDatabase& db) {
@@ -456,7 +439,7 @@ void AddEmployees(clsConnection& connection, int n, Progress* progress) {
                            taxable[i % std::size(taxable)], i % 3 == 0 ? "M" : "S", dependents, dependents});
         const auto& home = departments[i % departments.size()];
         const auto& other = departments[(i + departments.size() / 2) % departments.size()];
-        const double hours = PeriodHours(frequency);
+        const double hours = PayFrequency::Find(frequency)->hours;
         if (i % 2 == 0) {
             // Hourly: regular hours in the home department and some overtime.
             const double hourly = 18.0 + (i % 23) * 0.75;

@@ -1,5 +1,6 @@
 #include "engine/masters/CompanyMaintenance.h"
 
+#include "NumberText.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
@@ -61,7 +62,7 @@ QString Number3(int number) {
 }
 
 int NumberOfRow(const QString& rowText) {
-    return int(Lathmere::Val(rowText.left(3)));
+    return int(NumberText::Val(rowText.left(3)));
 }
 
 QList<DepartmentRow> DepartmentRows(int companyNumber) {

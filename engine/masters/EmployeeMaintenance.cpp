@@ -5,6 +5,7 @@
 #include "engine/core/TolvarGlobal.h"
 #include "engine/core/clsConnection.h"
 #include "engine/masters/MasterGlobals.h"
+#include "engine/masters/PayFrequency.h"
 
 #include <QSqlQuery>
 
@@ -16,17 +17,12 @@ const QString kNumber = QStringLiteral("EmployeeNumber");
 } // namespace
 
 const QList<CodeRow>& PayFrequencies() {
-    static const QList<CodeRow> rows{
-        {QStringLiteral("Terminated"), 0},
-        {QStringLiteral("Monthly 1st week"), 1},
-        {QStringLiteral("Monthly 2nd week"), 2},
-        {QStringLiteral("Monthly 3rd week"), 3},
-        {QStringLiteral("Monthly 4th week"), 4},
-        {QStringLiteral("Semi-Monthly 1st & 3rd weeks"), 5},
-        {QStringLiteral("Semi-Monthly 2nd & 4th weeks"), 6},
-        {QStringLiteral("Bi-Weekly"), 7},
-        {QStringLiteral("Weekly"), 9},
-    };
+    static const QList<CodeRow> rows = [] {
+        QList<CodeRow> r;
+        for (const PayFrequency::Row& row : PayFrequency::Rows())
+            r.append({row.label, row.code});
+        return r;
+    }();
     return rows;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/reports/ReportText.h"
 
+#include "NumberText.h"
 #include "engine/core/Lathmere.h"
 
 #include <QLocale>
@@ -24,11 +25,11 @@ QString MediumDate(const QDate& d) {
 }
 
 QString Hours(double hours, const QString& pattern, int width) {
-    return RightIn(Lathmere::FormatPattern(hours, pattern), width);
+    return RightIn(NumberText::FormatPattern(hours, pattern), width);
 }
 
 QString Money3(Money amount) {
-    const std::int64_t thousandths = DivRoundHalfEven(amount.Raw(), 10);
+    const std::int64_t thousandths = amount.MulDiv(1, 1, Money::Round::ToThousandth).Raw() / 10;
     const std::int64_t whole = thousandths / 1000, part = thousandths % 1000;
     const QString text = QStringLiteral("%1.%2")
                              .arg(whole < 0 ? -whole : whole)

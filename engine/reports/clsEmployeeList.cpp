@@ -1,5 +1,6 @@
 #include "engine/reports/clsEmployeeList.h"
 
+#include "NumberText.h"
 #include "engine/app/PickLists.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
@@ -61,11 +62,11 @@ void clsEmployeeList::print_report() {
             payLines << Number(rates.value(0), 0, 2, 3) + Number(rates.value(1), 0, 3, 2) +
                             Number(rates.value(2), 0, 1, 2) +
                             Lathmere::lpad(Lathmere::noNulls(rates.value(3)), 1) +
-                            Lathmere::lpad(Lathmere::FormatPattern(rates.value(4).toDouble(),
-                                                                   QStringLiteral("####.000")),
+                            Lathmere::lpad(NumberText::FormatPattern(rates.value(4).toDouble(),
+                                                                     QStringLiteral("####.000")),
                                            8) +
-                            Lathmere::lpad(Lathmere::FormatPattern(rates.value(5).toDouble(),
-                                                                   QStringLiteral("######.000")),
+                            Lathmere::lpad(NumberText::FormatPattern(rates.value(5).toDouble(),
+                                                                     QStringLiteral("######.000")),
                                            11);
         if (lines_ > rpt_.PageSize() - 20) {
             Footnote();

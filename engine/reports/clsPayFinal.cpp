@@ -1,5 +1,6 @@
 #include "engine/reports/clsPayFinal.h"
 
+#include "NumberText.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
@@ -161,8 +162,8 @@ void clsPayFinal::CheckLines(const QSqlQuery& c) {
     const QString name =
         (c.value(22).toString().trimmed() + QStringLiteral(", ") + c.value(23).toString()).left(20);
     const Money fica = Money::FromStored(c.value(11)) + Money::FromStored(c.value(12));
-    const QString last = final_ ? Lathmere::FormatPattern(c.value(16).toDouble(), QStringLiteral("#######"))
-                                : Lathmere::FormatPattern(c.value(3).toDouble(), QStringLiteral("######0"));
+    const QString last = final_ ? NumberText::FormatPattern(c.value(16).toDouble(), QStringLiteral("#######"))
+                                : NumberText::FormatPattern(c.value(3).toDouble(), QStringLiteral("######0"));
     rpt_.Send({clsReport::Tab(1),   id + QLatin1Char(' ') + name,
                clsReport::Tab(27),  HoursAmount(c.value(4), 8),
                clsReport::Tab(36),  HoursAmount(c.value(5), 6),

@@ -1,5 +1,6 @@
 #include "engine/reports/clsPayTrans.h"
 
+#include "NumberText.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
@@ -26,7 +27,7 @@ QString LongDate(const QDate& d) {
 }
 
 QString HoursText(double hours) {
-    return RightIn(Lathmere::FormatPattern(hours, QStringLiteral("####.00")), 7);
+    return RightIn(NumberText::FormatPattern(hours, QStringLiteral("####.00")), 7);
 }
 } // namespace
 
@@ -131,7 +132,7 @@ void clsPayTrans::print_report() {
 void clsPayTrans::PageHeader() {
     ++page_;
     rpt_.Send({clsReport::Tab(5), QStringLiteral("PAYROLL TRANSACTION REPORT     -     page ") +
-                                      Lathmere::FormatPattern(page_, QStringLiteral("###"))});
+                                      NumberText::FormatPattern(page_, QStringLiteral("###"))});
     rpt_.Send({clsReport::Tab(5), QStringLiteral("Printed: ") + LongDate(QDate::currentDate())});
     rpt_.Send({clsReport::Tab(5), QStringLiteral("For Period Ending: ") + LongDate(periodDate_) +
                                       QStringLiteral(" -  For Check Date:    ") + LongDate(checkDate_)});
@@ -151,8 +152,8 @@ void clsPayTrans::EmployeeLine() {
     if (employee_ > 0) {
         const QString name = (lastName_ + QStringLiteral(", ") + firstName_).left(20);
         items << clsReport::Tab(1) << Lathmere::rtpad(employeeId_.left(3), 4) + name << clsReport::Tab(25)
-              << Lathmere::FormatPattern(double(company_), QStringLiteral("00")) + QLatin1Char('/') +
-                     Lathmere::FormatPattern(double(department_), QStringLiteral("000"));
+              << NumberText::FormatPattern(double(company_), QStringLiteral("00")) + QLatin1Char('/') +
+                     NumberText::FormatPattern(double(department_), QStringLiteral("000"));
         rpt_.SetLineKey(employee_);
     }
     for (int t = 1; t <= 7; ++t) {
@@ -161,7 +162,7 @@ void clsPayTrans::EmployeeLine() {
                                     : HoursText(empHours_[t]) + QLatin1Char('|'));
     }
     items << clsReport::Tab(88)
-          << RightIn(Lathmere::FormatPattern(rate_.ToDouble(), QStringLiteral("#####.000")), 9)
+          << RightIn(NumberText::FormatPattern(rate_.ToDouble(), QStringLiteral("#####.000")), 9)
           << Lathmere::sformat(empExt_[8], 11) + QLatin1Char(' ') +
                  (checkGroup_ > 0 ? QString::number(checkGroup_) : QString());
     rpt_.Send(items);
@@ -194,10 +195,10 @@ void clsPayTrans::TotalLines(Hours& hours, Amounts& ext, Hours* addHours, Amount
     }
     rpt_.Send(h);
     QStringList e{QStringLiteral("TOTAL EXTENSION"), clsReport::Tab(28),
-                  RightIn(Lathmere::FormatPattern(ext[1].ToDouble(), QStringLiteral("########.00")), 11)};
+                  RightIn(NumberText::FormatPattern(ext[1].ToDouble(), QStringLiteral("########.00")), 11)};
     for (int t = 2; t <= 7; ++t)
         e << clsReport::Tab(TypeColumn(t))
-          << RightIn(Lathmere::FormatPattern(ext[t].ToDouble(), QStringLiteral("####.00")), 7);
+          << RightIn(NumberText::FormatPattern(ext[t].ToDouble(), QStringLiteral("####.00")), 7);
     e << QString(10, QLatin1Char(' ')) + Lathmere::sformat(ext[8], 11);
     rpt_.Send(e);
     if (addExt)

@@ -1,5 +1,6 @@
 #include "engine/reports/clsReport.h"
 
+#include "NumberText.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 
@@ -36,7 +37,7 @@ int TabColumn(const QString& item) {
     while (i < item.size() && item[i] == QLatin1Char(' '))
         ++i;
     if (i < item.size() && (item[i] == QLatin1Char('-') || item[i] == QLatin1Char('+')))
-        return int(Lathmere::Val(item.mid(4)));
+        return int(NumberText::Val(item.mid(4)));
     qint64 n = 0;
     bool any = false;
     for (; i < item.size() && item[i].isDigit() && n < 1000000; ++i) {
@@ -44,7 +45,7 @@ int TabColumn(const QString& item) {
         any = true;
     }
     // Anything but "digits)" is read the long way, as Val reads it.
-    if (!any || i >= item.size() || item[i] != QLatin1Char(')')) return int(Lathmere::Val(item.mid(4)));
+    if (!any || i >= item.size() || item[i] != QLatin1Char(')')) return int(NumberText::Val(item.mid(4)));
     return int(n);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/reports/clsUnionList.h"
 
+#include "NumberText.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
@@ -41,10 +42,11 @@ void clsUnionList::print_report() {
         }
         // Name and phone are blank-filled to their stored widths (60 and 16), so phone and
         // e-mail stand in their columns however the row was written.
-        rpt_.Send({Lathmere::lpad(Lathmere::FormatPattern(q.value(0).toDouble(), QStringLiteral("###0")), 4) +
-                   QStringLiteral("  ") + Lathmere::rtpad(Lathmere::noNulls(q.value(1)), 60) +
-                   Lathmere::rtpad(Lathmere::noNulls(q.value(2)), 16) + QLatin1Char(' ') +
-                   Lathmere::noNulls(q.value(3))});
+        rpt_.Send(
+            {Lathmere::lpad(NumberText::FormatPattern(q.value(0).toDouble(), QStringLiteral("###0")), 4) +
+             QStringLiteral("  ") + Lathmere::rtpad(Lathmere::noNulls(q.value(1)), 60) +
+             Lathmere::rtpad(Lathmere::noNulls(q.value(2)), 16) + QLatin1Char(' ') +
+             Lathmere::noNulls(q.value(3))});
         ++lines_;
         for (int column : {4, 5})
             if (!q.value(column).isNull()) {

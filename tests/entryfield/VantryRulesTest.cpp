@@ -4,52 +4,6 @@
 
 using namespace Fennic;
 
-TEST(VantryRules, ValReadsSignDigitsAndOnePoint) {
-    const struct {
-        const char* text;
-        double value;
-    } cases[] = {
-        {"", 0},     {"   ", 0},   {"42", 42}, {" 1 2 3 ", 123}, {"-12.5", -12.5},
-        {"+7", 7},   {"12-3", 12}, {"--5", 0}, {"1.2.3", 1.2},   {"  45.00", 45},
-        {".5", 0.5}, {"-", 0},     {"abc", 0}, {"12abc", 12},    {"- 3", -3},
-    };
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
-}
-
-TEST(VantryRules, NumericPatternByWidthAndDecimals) {
-    EXPECT_EQ(NumericPattern(11, 2), "#######0.00");
-    EXPECT_EQ(NumericPattern(10, 0), "######0");
-    EXPECT_EQ(NumericPattern(4, 3), "0.000");
-    EXPECT_EQ(NumericPattern(3, 0), "");
-    EXPECT_EQ(NumericPattern(3, 2), ".00");
-}
-
-TEST(VantryRules, FormatNumberWithPatterns) {
-    const struct {
-        double value;
-        const char* pattern;
-        const char* text;
-    } cases[] = {
-        {0, "#######0.00", "0.00"},
-        {45, "####0.00", "45.00"},
-        {1234.5, "0.00", "1234.50"},
-        {2.675, "0.00", "2.68"},
-        {-2.675, "0.00", "-2.68"},
-        {0.125, "0.00", "0.13"},
-        {9.995, "0.00", "10.00"},
-        {-12.345, "######0.000", "-12.345"},
-        {7.5, "######0", "8"},
-        {-0.001, "0.00", "0.00"},
-        {0.5, ".00", ".50"},
-        {12, ".00", "12.00"},
-        {12, "", "12"},
-        {-3.25, "", "-3.25"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FormatNumber(c.value, c.pattern), c.text) << c.value << " " << c.pattern;
-}
-
 TEST(VantryRules, DateRecognition) {
     const struct {
         const char* text;

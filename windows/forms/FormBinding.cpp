@@ -1,5 +1,6 @@
 #include "windows/forms/FormBinding.h"
 
+#include "NumberText.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/database/Record.h"
@@ -67,7 +68,7 @@ QString SingleText(const QWidget* w, const QVariant& v) {
     const double value = v.toDouble();
     const QString present = FC::Text(w).trimmed();
     if (present.isEmpty()) return QString::number(double(float(value)), 'g', 7);
-    return Lathmere::FormatPattern(value, Lathmere::m_format(present));
+    return NumberText::FormatPattern(value, Lathmere::m_format(present));
 }
 
 void SelectKey(QWidget* w, const QVariant& v) {
@@ -173,7 +174,7 @@ std::optional<QVariant> Read(QWidget* w, FC::Kind kind, const Schema::Column& c,
         const QString key = FC::ListKey(w, row).toString();
         if (key.isEmpty()) return std::nullopt;
         if (c.Group() == TypeGroup::Text) return QVariant(key);
-        return StoredNumber(c, Lathmere::Val(key));
+        return StoredNumber(c, NumberText::Val(key));
     }
     switch (c.Group()) {
     case TypeGroup::Text:
@@ -196,7 +197,7 @@ std::optional<QVariant> Read(QWidget* w, FC::Kind kind, const Schema::Column& c,
     case TypeGroup::Other:
         if (!text) return std::nullopt;
         if (w->property(HiddenValue).toBool() && FC::Text(w).trimmed().isEmpty()) return std::nullopt;
-        return StoredNumber(c, Lathmere::Val(Lathmere::noNulls(FC::Text(w))));
+        return StoredNumber(c, NumberText::Val(Lathmere::noNulls(FC::Text(w))));
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "windows/masters/TaxTableOne.h"
 
+#include "NumberText.h"
 #include "Vantry.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
@@ -38,7 +39,7 @@ Vantry* NumberField(QWidget* parent, const QString& tag, int width, int decimals
     return field;
 }
 double FieldValue(const Vantry* field) {
-    return Lathmere::Val(field->Text());
+    return NumberText::Val(field->Text());
 }
 void SetField(Vantry* field, double value, int decimals) {
     field->SetText(QString::number(value, 'f', decimals));

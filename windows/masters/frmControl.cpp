@@ -1,5 +1,6 @@
 #include "windows/masters/frmControl.h"
 
+#include "NumberText.h"
 #include "Vantry.h"
 #include "engine/app/Startup.h"
 #include "engine/core/Lathmere.h"
@@ -121,7 +122,7 @@ frmControl::frmControl(QWidget* parent) : ChildWindow(QStringLiteral("frmControl
                 const QString column = field->property("HoursColumn").toString();
                 if (column.isEmpty() || row->Value(column).isNull()) continue;
                 field->SetText(Lathmere::lpad(
-                    Lathmere::FormatPattern(row->Value(column).toDouble(), QStringLiteral("##0.000")), 7));
+                    NumberText::FormatPattern(row->Value(column).toDouble(), QStringLiteral("##0.000")), 7));
             }
         }
     } catch (const TolvarError& e) {
@@ -138,7 +139,7 @@ void frmControl::cmdSave_Click() {
         for (Vantry* field : findChildren<Vantry*>()) {
             const QString column = field->property("HoursColumn").toString();
             if (!column.isEmpty() && field->Enabled())
-                record.SetValue(column, Lathmere::Val(Lathmere::noNulls(field->Text())));
+                record.SetValue(column, NumberText::Val(Lathmere::noNulls(field->Text())));
         }
         ControlTable::SaveControl(record);
     } catch (const TolvarError& e) {

@@ -1,5 +1,6 @@
 #include "windows/reports/Labels.h"
 
+#include "NumberText.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
@@ -55,7 +56,7 @@ QWidget* ShiftBox(QWidget* parent, QLineEdit*& box, int index) {
         b->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
         b->setFixedSize(18, 12);
         QObject::connect(b, &QToolButton::clicked, box, [box, step] {
-            box->setText(QString::number(int(std::lround(Lathmere::Val(box->text()))) + step));
+            box->setText(QString::number(int(std::lround(NumberText::Val(box->text()))) + step));
         });
         row->addWidget(b);
     }
@@ -132,9 +133,9 @@ void Labels::Form_Activate() {
 
 MailingLabels::Shifts Labels::Shifts() const {
     MailingLabels::Shifts s;
-    s.top = int(std::lround(Lathmere::Val(txtAdj[3]->text())));
+    s.top = int(std::lround(NumberText::Val(txtAdj[3]->text())));
     for (int c = 0; c < MailingLabels::Across; ++c)
-        s.column[std::size_t(c)] = int(std::lround(Lathmere::Val(txtAdj[c]->text())));
+        s.column[std::size_t(c)] = int(std::lround(NumberText::Val(txtAdj[c]->text())));
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "windows/reports/ReportDialogs.h"
 
+#include "NumberText.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
@@ -238,8 +239,8 @@ frm941::frm941(cls941* report, QWidget* parent) : QDialog(parent), report_(repor
     if (lstQuarter->currentIndex() < 0) lstQuarter->setCurrentIndex((QDate::currentDate().month() - 1) / 3);
     lstCompanies->setEnabled(!chkCompany->isChecked());
     try {
-        txtStateMax->SetText(Lathmere::FormatPattern(StoredStateMaximum(TolvarGlobal::gConnection).ToDouble(),
-                                                     QStringLiteral("#####0")));
+        txtStateMax->SetText(NumberText::FormatPattern(
+            StoredStateMaximum(TolvarGlobal::gConnection).ToDouble(), QStringLiteral("#####0")));
     } catch (const TolvarError&) {
         // The limit is shown when it can be read; the field keeps its remembered value otherwise.
     }
@@ -263,9 +264,9 @@ void frm941::Cmd_Click(int index) {
             report_->CompanyName = lstCompanies->itemText(row).trimmed();
         }
         report_->rptQuarter = lstQuarter->currentIndex() + 1;
-        report_->rptYear = int(Lathmere::Val(txtYear->Text()));
+        report_->rptYear = int(NumberText::Val(txtYear->Text()));
         report_->StateMax =
-            Money::Parse(QString::number(std::max(0.0, Lathmere::Val(txtStateMax->Text())), 'f', 2))
+            Money::Parse(QString::number(std::max(0.0, NumberText::Val(txtStateMax->Text())), 'f', 2))
                 .value_or(Money());
         accept();
     } else {
@@ -284,7 +285,7 @@ void frm941::done(int result) {
     // The limit shown is kept for the next report, whichever button closed the dialog.
     try {
         const auto limit =
-            Money::Parse(QString::number(std::max(0.0, Lathmere::Val(txtStateMax->Text())), 'f', 2));
+            Money::Parse(QString::number(std::max(0.0, NumberText::Val(txtStateMax->Text())), 'f', 2));
         StoreStateMaximum(TolvarGlobal::gConnection, limit.value_or(Money()));
     } catch (const TolvarError& error) {
         ShowError(QString(), MsgStyle::Critical, windowTitle(), &error);

@@ -1,5 +1,6 @@
 #include "windows/reports/frmPayTransactions.h"
 
+#include "NumberText.h"
 #include "engine/app/PickLists.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
@@ -209,7 +210,7 @@ void frmPayTransactions::grdRates_LeaveCell(int row, int column) {
         } else if (column == Department && here->currentIndex() < 0)
             here->setCurrentIndex(here->findData(above->currentData()));
     } else if (column == Hours || column == Amount) {
-        if (Lathmere::Val(Text(grdRates, row, column)) == 0 && grdRates->item(row - 1, column))
+        if (NumberText::Val(Text(grdRates, row, column)) == 0 && grdRates->item(row - 1, column))
             grdRates->setItem(row, column, Cell(Text(grdRates, row - 1, column)));
     }
 }

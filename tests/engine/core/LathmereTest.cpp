@@ -27,10 +27,6 @@ TEST(Lathmere, DisplayPatterns) {
     EXPECT_EQ(c_format(10), "######0.00");
     EXPECT_EQ(c_format(3), "");
     EXPECT_EQ(m_format("__.___"), "00.000");
-    EXPECT_EQ(FormatPattern(1234.5, c_format(10)), "1234.50");
-    EXPECT_EQ(FormatPattern(0.5, "#.00"), ".50");
-    EXPECT_EQ(FormatPattern(3.14159, "00.000"), "03.142");
-    EXPECT_EQ(FormatPattern(-2, "0.00"), "-2.00");
 }
 
 TEST(Lathmere, NoNullsDropsControlCharactersAndTrims) {
@@ -65,13 +61,6 @@ TEST(Lathmere, PathsAndNames) {
     EXPECT_EQ(rest, "brown fox");
     EXPECT_EQ(MemoParse("short", 10, rest), "short");
     EXPECT_EQ(rest, "");
-}
-
-TEST(Lathmere, ValReadsTheLeadingNumber) {
-    EXPECT_DOUBLE_EQ(Val("  12.50abc"), 12.5);
-    EXPECT_DOUBLE_EQ(Val("-3"), -3.0);
-    EXPECT_DOUBLE_EQ(Val("abc"), 0.0);
-    EXPECT_DOUBLE_EQ(Val("1.2.3"), 1.2);
 }
 
 TEST(Lathmere, ExecCmdWaitsForTheProcess) {

@@ -1,10 +1,11 @@
 #include "engine/cycle/PayrollStart.h"
 #include "CycleFixture.h"
 #include "engine/core/Progress.h"
+#include "engine/masters/PayFrequency.h"
 
 #include <gtest/gtest.h>
 
-using pr1PayProcess::IsPaid;
+using PayFrequency::IsPaid;
 using pr1PayProcess::RateApplies;
 
 TEST(PayrollStart, CycleWeekFromThePeriodDate) {

@@ -2,6 +2,7 @@
 #include "CycleFixture.h"
 #include "engine/core/Progress.h"
 #include "engine/cycle/PayrollCalculation.h"
+#include "engine/masters/PayFrequency.h"
 
 #include <gtest/gtest.h>
 
@@ -115,10 +116,10 @@ TEST(TaxComputation, EveryPayPeriod) {
                  {2, "38.08"}, {3, "38.08"}, {4, "38.08"}, {0, "0"},     {8, "0"}};
     for (const auto& c : cases)
         EXPECT_EQ(Tax("1000", "PP", "S", 2, c.frequency), M(c.tax)) << c.frequency;
-    EXPECT_EQ(PayPeriod(9), 1);
-    EXPECT_EQ(PayPeriod(7), 2);
-    EXPECT_EQ(PayPeriod(6), 3);
-    EXPECT_EQ(PayPeriod(3), 4);
+    EXPECT_EQ(PayFrequency::TaxPeriod(9), 1);
+    EXPECT_EQ(PayFrequency::TaxPeriod(7), 2);
+    EXPECT_EQ(PayFrequency::TaxPeriod(6), 3);
+    EXPECT_EQ(PayFrequency::TaxPeriod(3), 4);
 }
 
 TEST(TaxComputation, StateDisability) {

@@ -1,3 +1,4 @@
+#include "NumberText.h"
 #include "Vantry.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/TolvarGlobal.h"
@@ -64,7 +65,7 @@ TEST_F(TaxWindows, ClearingSeparateTablesCopiesSingleIntoMarriedAndDisablesIt) {
     one->chkSeparate_Click();
     for (Vantry* married : one->txtMarried)
         EXPECT_TRUE(married->Enabled());
-    EXPECT_EQ(Lathmere::Val(one->txtMarried[2]->Text()), 250.0);
+    EXPECT_EQ(NumberText::Val(one->txtMarried[2]->Text()), 250.0);
 }
 
 TEST_F(TaxWindows, AStoredTableIsShownAndSavedWithoutTouchingTheMarriedFigures) {
@@ -75,7 +76,7 @@ TEST_F(TaxWindows, AStoredTableIsShownAndSavedWithoutTouchingTheMarriedFigures) 
     EXPECT_EQ(one->txtDescription->text(), "Federal");
     EXPECT_FALSE(one->chkSeparate->isChecked());
     EXPECT_EQ(one->cboDisabilityBasis->currentText(), "Weekly");
-    EXPECT_EQ(Lathmere::Val(one->txtMarried[1]->Text()), 200.0); // the single figure shown
+    EXPECT_EQ(NumberText::Val(one->txtMarried[1]->Text()), 200.0); // the single figure shown
     EXPECT_FALSE(one->txtMarried[1]->Enabled());
     one->txtDescription->setText("Federal 2024");
     ASSERT_TRUE(one->cmdSave_Click());
