@@ -50,8 +50,8 @@ int PrintChecks(QStringList args) {
         throw Refused{QStringLiteral("Give one of --out, --pdf and --printer.")};
 
     OpenPayroll();
-    clsConnection& connection = TolvarGlobal::gConnection;
-    if (!CycleControl::MayPrintChecks(CycleControl::ReadCycleState().step)) return Refusal;
+    clsConnection& connection = Cli::gConnection;
+    if (!CycleControl::MayPrintChecks(CycleControl::ReadCycleState(Cli::gConnection).step)) return Refusal;
     const QList<pr5PrintChecks::CompanyRow> rows = pr5PrintChecks::LoadCompanies(connection);
     if (rows.isEmpty()) throw Refused{pr5PrintChecks::NoChecksText};
     QList<pr5PrintChecks::Choice> choices;
@@ -83,7 +83,7 @@ int PrintChecks(QStringList args) {
         if (result.skipped > 0) summary << ", " << result.skipped << " skipped (no employee)";
         summary << "." << Qt::endl;
     }
-    summary << "Cycle step " << CycleControl::ReadCycleState().step << "." << Qt::endl;
+    summary << "Cycle step " << CycleControl::ReadCycleState(Cli::gConnection).step << "." << Qt::endl;
     return outcome.failed == 0 ? Success : Failure;
 }
 

@@ -2,11 +2,19 @@
 // tolvar-cli: the engine without windows. Each subcommand is a function taking its own
 // arguments; it returns the exit status (0 success, 1 error, 2 refusal or usage error).
 #include "engine/core/LogError.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
 
 #include <QStringList>
 #include <QTextStream>
 
 namespace Cli {
+
+// The command's state, held at the top of tolvar-cli: who runs it, the data folder's files and
+// the payroll connection every command hands to the engine.
+extern QString CurrentUser;
+extern TolvarGlobal::DataPaths Paths;
+extern clsConnection gConnection;
 
 constexpr int Success = 0;
 constexpr int Failure = 1;

@@ -33,7 +33,7 @@ int ImportSibling(QStringList args) {
     }
     OpenPayroll();
     const SiblingImport::Result result =
-        SiblingImport::Import(TolvarGlobal::gConnection, path.trimmed(), kind, options);
+        SiblingImport::Import(Cli::gConnection, path.trimmed(), kind, options);
     for (const QString& message : result.messages)
         Out() << message << Qt::endl;
     Out() << result.Summary(kind) << Qt::endl;
@@ -41,9 +41,8 @@ int ImportSibling(QStringList args) {
 }
 
 int SiblingSample(QStringList args) {
-    const QString path = args.isEmpty()
-                             ? TolvarGlobal::DataFolder + QLatin1String(TolvarGlobal::SiblingFileName)
-                             : args.takeFirst();
+    const QString path = args.isEmpty() ? Cli::Paths.dataFolder + QLatin1String(TolvarGlobal::SiblingFileName)
+                                        : args.takeFirst();
     NoMoreArguments(args);
     SiblingImport::WriteSampleSibling(path);
     Out() << "Created the sample Brenmar database " << path << Qt::endl;

@@ -31,8 +31,7 @@ int PrintLabels(QStringList args) {
     if (from.trimmed().isEmpty()) from = QString(18, QLatin1Char('0'));
     if (to.trimmed().isEmpty()) to = QString(18, QLatin1Char('Z'));
     Cli::OpenPayroll();
-    const auto labels =
-        MailingLabels::Labels(TolvarGlobal::gConnection, from.toUpper(), to.toUpper(), shifts);
+    const auto labels = MailingLabels::Labels(Cli::gConnection, from.toUpper(), to.toUpper(), shifts);
     PrintDevices::PrintPlaced(PrintDevices::PdfPrinterName(), pdf, QStringLiteral("Mailing Labels"), labels,
                               MailingLabels::FontSize);
     Cli::Out() << labels.size() / 3 << " labels" << Qt::endl;

@@ -22,7 +22,7 @@ QString ReadText(const QString& path) {
 int List(QStringList args) {
     Cli::NoMoreArguments(args);
     Cli::OpenPayroll();
-    const auto rows = PrePaidChecks::List(TolvarGlobal::gConnection);
+    const auto rows = PrePaidChecks::List(Cli::gConnection);
     for (const auto& r : rows)
         Cli::Out() << "Employee " << r.key.employee << " (" << r.employeeName << "), check "
                    << r.key.checkNumber << ", "
@@ -43,7 +43,7 @@ int Add(QStringList args) {
     QStringList warnings;
     int added = 0;
     try {
-        added = PrePaidChecks::Import(TolvarGlobal::gConnection, checksText, adjustmentsText, &warnings);
+        added = PrePaidChecks::Import(Cli::gConnection, checksText, adjustmentsText, &warnings);
     } catch (const TolvarError& e) {
         if (e.Number() == ErrorNumber::Refused)
             throw Cli::Refused{e.Description() + QStringLiteral(" Nothing was added.")};
@@ -64,10 +64,10 @@ int Delete(QStringList args) {
     if (!okEmployee || !okCheck)
         throw Cli::Refused{QStringLiteral("usage: tolvar-cli prepaid delete --employee N --check N")};
     Cli::OpenPayroll();
-    if (!PrePaidChecks::Load(TolvarGlobal::gConnection, key))
+    if (!PrePaidChecks::Load(Cli::gConnection, key))
         throw Cli::Refused{
             QStringLiteral("Employee %1 has no pre-paid check %2.").arg(key.employee).arg(key.checkNumber)};
-    PrePaidChecks::Delete(TolvarGlobal::gConnection, key);
+    PrePaidChecks::Delete(Cli::gConnection, key);
     Cli::Out() << "Pre-paid check " << key.checkNumber << " of employee " << key.employee
                << " deleted with its adjustments." << Qt::endl;
     return Cli::Success;

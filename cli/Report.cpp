@@ -36,7 +36,7 @@ std::function<void(const ReportOutput&)> WithOptions(const QString& name, QStrin
         const bool byDepartment = Cli::TakeFlag(args, QStringLiteral("--by-department"));
         const bool totalsOnly = Cli::TakeFlag(args, QStringLiteral("--totals-only"));
         return [=](const ReportOutput& output) {
-            RunCheckHistory(fromId, toId, from, to, byDepartment, totalsOnly, output);
+            RunCheckHistory(Cli::gConnection, fromId, toId, from, to, byDepartment, totalsOnly, output);
         };
     }
     if (name.compare(QLatin1String(clsRoster::Name), Qt::CaseInsensitive) == 0) {
@@ -45,7 +45,7 @@ std::function<void(const ReportOutput&)> WithOptions(const QString& name, QStrin
                                   QStringLiteral("terminated")};
         const int index = selection.isEmpty() ? 0 : int(choices.indexOf(selection.toLower()));
         if (index < 0) throw Cli::Refused{QStringLiteral("--selection is all, active or terminated")};
-        return [=](const ReportOutput& output) { clsRoster::Create(index, output); };
+        return [=](const ReportOutput& output) { clsRoster::Create(Cli::gConnection, index, output); };
     }
     if (name == QLatin1String(cls941::Name)) {
         const QString quarterText = Cli::TakeOption(args, QStringLiteral("--quarter"));
@@ -69,16 +69,16 @@ std::function<void(const ReportOutput&)> WithOptions(const QString& name, QStrin
         }
         return [=](const ReportOutput& output) {
             // A limit given is kept in the control table, as the dialog keeps it.
-            if (limit) StoreStateMaximum(TolvarGlobal::gConnection, *limit);
-            Run941(quarter, year, company, limit ? *limit : StoredStateMaximum(TolvarGlobal::gConnection),
-                   output);
+            if (limit) StoreStateMaximum(Cli::gConnection, *limit);
+            Run941(Cli::gConnection, quarter, year, company,
+                   limit ? *limit : StoredStateMaximum(Cli::gConnection), output);
         };
     }
     const Reports::Runner run = Reports::Find(name);
     if (!run)
         throw Cli::Refused{QStringLiteral("Unknown report %1; reports: %2")
                                .arg(name, Reports::Names().join(QStringLiteral(", ")))};
-    return [=](const ReportOutput& output) { run(output); };
+    return [=](const ReportOutput& output) { run(Cli::gConnection, output); };
 }
 
 int Report(QStringList args) {

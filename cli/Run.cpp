@@ -4,7 +4,6 @@
 
 #include "engine/core/Money.h"
 #include "engine/core/Progress.h"
-#include "engine/core/TolvarGlobal.h"
 #include "engine/cycle/CycleControl.h"
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/cycle/PayrollStart.h"
@@ -54,10 +53,11 @@ int Start(QStringList args) {
     }
 
     Cli::OpenPayroll();
-    if (!CycleControl::MayStartNewCycle(CycleControl::ReadCycleState().step)) return Cli::Refusal;
-    pr1PayStart::SaveSettings(settings);
+    if (!CycleControl::MayStartNewCycle(CycleControl::ReadCycleState(Cli::gConnection).step))
+        return Cli::Refusal;
+    pr1PayStart::SaveSettings(Cli::gConnection, settings);
     CliProgress progress;
-    const auto result = pr1PayProcess::Process_Transactions(progress);
+    const auto result = pr1PayProcess::Process_Transactions(Cli::gConnection, progress);
     Cli::Out() << "Payroll run started for the period ending "
                << settings.periodEndingDate.toString(Qt::ISODate) << " (cycle week " << settings.cycleWeek
                << (settings.biWeekly ? ", bi-weekly" : "") << "): " << result.transactions
@@ -68,18 +68,19 @@ int Start(QStringList args) {
 int Calc(QStringList args) {
     Cli::NoMoreArguments(args);
     Cli::OpenPayroll();
-    if (!CycleControl::MayCalculatePayroll(CycleControl::ReadCycleState().step)) return Cli::Refusal;
+    if (!CycleControl::MayCalculatePayroll(CycleControl::ReadCycleState(Cli::gConnection).step))
+        return Cli::Refusal;
     CliProgress progress;
-    const auto outcome = pr4PayCalc::Calculate(progress);
+    const auto outcome = pr4PayCalc::Calculate(Cli::gConnection, progress);
     QSqlQuery q =
-        Db::Exec(TolvarGlobal::gConnection.cn(),
+        Db::Exec(Cli::gConnection.cn(),
                  QStringLiteral("SELECT count(*), sum(GrossRegular + GrossOverTime + GrossSick + "
                                 "GrossHoliday + GrossVacation + GrossTaxable + GrossNonTaxable), sum(Net) "
                                 "FROM prChecks WHERE CheckGroup <> -1"));
     q.next();
     Cli::Out() << q.value(0).toInt() << " checks, gross " << Money::FromStored(q.value(1)).ToString()
                << ", net " << Money::FromStored(q.value(2)).ToString() << ". Cycle step "
-               << CycleControl::ReadCycleState().step << "." << Qt::endl;
+               << CycleControl::ReadCycleState(Cli::gConnection).step << "." << Qt::endl;
     return outcome.payrollDone && outcome.taxesDone ? Cli::Success : Cli::Failure;
 }
 

@@ -1,7 +1,6 @@
 // tolvar-cli import TABLE FILE [--replace] | export TABLE [FILE]
 #include "cli/Cli.h"
 
-#include "engine/core/TolvarGlobal.h"
 #include "engine/database/CsvTransfer.h"
 #include "engine/database/Schema.h"
 
@@ -31,7 +30,7 @@ int Import(QStringList args) {
     const QString file = args.takeFirst();
     NoMoreArguments(args);
     OpenPayroll();
-    const int rows = CsvTransfer::ImportFile(TolvarGlobal::gConnection, table, file, replace);
+    const int rows = CsvTransfer::ImportFile(Cli::gConnection, table, file, replace);
     Out() << "Added " << rows << (rows == 1 ? " row to " : " rows to ") << table
           << (replace ? " (its earlier rows replaced)." : ".") << Qt::endl;
     return Success;
@@ -44,10 +43,10 @@ int Export(QStringList args) {
     NoMoreArguments(args);
     OpenPayroll();
     if (file.isEmpty()) {
-        Out() << CsvTransfer::ExportText(TolvarGlobal::gConnection, table);
+        Out() << CsvTransfer::ExportText(Cli::gConnection, table);
         Out().flush();
     } else {
-        const int rows = CsvTransfer::ExportFile(TolvarGlobal::gConnection, table, file);
+        const int rows = CsvTransfer::ExportFile(Cli::gConnection, table, file);
         Out() << "Exported " << rows << (rows == 1 ? " row of " : " rows of ") << table << " to " << file
               << Qt::endl;
     }

@@ -19,13 +19,15 @@ int UpdatePayroll(QStringList args) {
     options.prePaidChecks = prePaid;
 
     OpenPayroll();
-    clsConnection& connection = TolvarGlobal::gConnection;
-    if (options.computerChecks && !CycleControl::MayUpdateFiles(CycleControl::ReadCycleState().step))
+    clsConnection& connection = Cli::gConnection;
+    if (options.computerChecks &&
+        !CycleControl::MayUpdateFiles(CycleControl::ReadCycleState(Cli::gConnection).step))
         return Refusal;
     NoProgress progress;
     const pr7PayUpdate::Outcome outcome = pr7PayUpdate::UpdatePayroll(connection, options, progress);
     Out() << (outcome.rolled ? "Rolled the to-date figures into the new period. " : "") << outcome.posted
-          << " checks posted. Cycle step " << CycleControl::ReadCycleState().step << "." << Qt::endl;
+          << " checks posted. Cycle step " << CycleControl::ReadCycleState(Cli::gConnection).step << "."
+          << Qt::endl;
     return outcome.done ? Success : Failure;
 }
 

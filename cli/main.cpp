@@ -17,6 +17,10 @@
 
 namespace Cli {
 
+QString CurrentUser;
+TolvarGlobal::DataPaths Paths;
+clsConnection gConnection;
+
 QTextStream& Out() {
     static QTextStream out(stdout);
     return out;
@@ -55,14 +59,14 @@ void NoMoreArguments(const QStringList& args) {
 }
 
 void OpenPayroll() {
-    const int rc = TolvarGlobal::gConnection.OpenDB(
-        TolvarGlobal::CurrentUser, TolvarGlobal::PayrollDatabasePath, clsConnection::ModeShareDenyNone);
+    const int rc = Cli::gConnection.OpenDB(Cli::CurrentUser, Cli::Paths.payrollDatabasePath,
+                                           clsConnection::ModeShareDenyNone);
     if (rc != 0)
         throw TolvarError(rc, QStringLiteral("Error openning PR Database (%1): %2 (%3)")
-                                  .arg(TolvarGlobal::PayrollDatabasePath)
+                                  .arg(Cli::Paths.payrollDatabasePath)
                                   .arg(rc)
-                                  .arg(TolvarGlobal::gConnection.LastError()));
-    Schema::ApplyStartupUpgrades(TolvarGlobal::gConnection);
+                                  .arg(Cli::gConnection.LastError()));
+    Schema::ApplyStartupUpgrades(Cli::gConnection);
 }
 
 namespace {
@@ -96,15 +100,15 @@ int Init(QStringList args) {
             throw Refused{
                 QStringLiteral("--employees needs a number from 0 to 1000000: %1").arg(employeesText)};
     }
-    if (QFileInfo::exists(TolvarGlobal::PayrollDatabasePath))
+    if (QFileInfo::exists(Cli::Paths.payrollDatabasePath))
         throw Refused{
-            QStringLiteral("A payroll database exists already: %1").arg(TolvarGlobal::PayrollDatabasePath)};
+            QStringLiteral("A payroll database exists already: %1").arg(Cli::Paths.payrollDatabasePath)};
     // The program's own new-database routine; with the demo it also writes a sample Brenmar
     // database beside it (to try import-sibling on) unless one is there.
-    const QString sibling = TolvarGlobal::DataFolder + QLatin1String(TolvarGlobal::SiblingFileName);
+    const QString sibling = Cli::Paths.dataFolder + QLatin1String(TolvarGlobal::SiblingFileName);
     const bool siblingBefore = QFileInfo::exists(sibling);
-    if (TolvarGlobal::CreateNewPayrollDatabase(TolvarGlobal::PayrollDatabasePath, demo, employees)) {
-        Out() << "Created " << TolvarGlobal::PayrollDatabasePath << " with the demo data";
+    if (TolvarGlobal::CreateNewPayrollDatabase(Cli::Paths.payrollDatabasePath, demo, employees)) {
+        Out() << "Created " << Cli::Paths.payrollDatabasePath << " with the demo data";
         if (employees > 0) Out() << " and " << employees << " generated employees";
         Out() << Qt::endl;
         if (!siblingBefore && QFileInfo::exists(sibling))
@@ -113,16 +117,16 @@ int Init(QStringList args) {
             Err() << "The sample Brenmar database was not made." << Qt::endl;
         return Success;
     }
-    Out() << "Created " << TolvarGlobal::PayrollDatabasePath << Qt::endl;
+    Out() << "Created " << Cli::Paths.payrollDatabasePath << Qt::endl;
     return Success;
 }
 
 int Status(QStringList args) {
     NoMoreArguments(args);
-    Out() << "Data folder: " << TolvarGlobal::DataFolder << Qt::endl;
-    Out() << "Payroll database: " << TolvarGlobal::PayrollDatabasePath << Qt::endl;
+    Out() << "Data folder: " << Cli::Paths.dataFolder << Qt::endl;
+    Out() << "Payroll database: " << Cli::Paths.payrollDatabasePath << Qt::endl;
     OpenPayroll();
-    QSqlQuery q = Db::Exec(TolvarGlobal::gConnection.cn(),
+    QSqlQuery q = Db::Exec(Cli::gConnection.cn(),
                            QStringLiteral("SELECT CycleStep, CycleStepDateStamp FROM Control LIMIT 1"));
     if (q.next()) {
         Out() << "Cycle step: " << q.value(0).toInt() << Qt::endl;
@@ -191,8 +195,7 @@ int main(int argc, char** argv) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     const int status = RunCommand(QCoreApplication::arguments().mid(1));
-    TolvarGlobal::gConnection.CloseDB();
-    TolvarGlobal::gLedgerConnection.CloseDB();
+    Cli::gConnection.CloseDB();
     return status;
 }
 
@@ -216,8 +219,10 @@ int RunCommand(QStringList args) {
             Cli::Out() << Synopsis << "\n  " << Cli::Commands().value(args.first()).usage << Qt::endl;
             return Cli::Success;
         }
-        TolvarGlobal::CurrentUser = user.isEmpty() ? TolvarGlobal::LogonUserName() : user;
-        TolvarGlobal::ResolveDataFolder(folder);
+        Cli::CurrentUser = user.isEmpty() ? TolvarGlobal::LogonUserName() : user;
+        Cli::Paths = TolvarGlobal::ResolveDataFolder(folder);
+        // Critical messages are logged into the payroll database whenever it is open.
+        LogError::SetLogConnection(&Cli::gConnection, Cli::CurrentUser);
         const QString command = args.takeFirst();
         const int status = Cli::Commands().value(command).handler(args);
         Cli::Out().flush();

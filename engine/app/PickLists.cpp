@@ -2,7 +2,7 @@
 
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
 
 #include <QSqlQuery>
 
@@ -36,10 +36,9 @@ QString Pad50(const QString& text) {
     return Lathmere::rtpad(text.left(50), 50);
 }
 
-Rows Companies(bool fp) {
+Rows Companies(clsConnection& connection, bool fp) {
     TV_PROC("TolvarGlobal_GetCompanies");
-    return Load(TolvarGlobal::gConnection.cn(),
-                QStringLiteral("SELECT * FROM Company ORDER BY Name COLLATE NOCASE"), {},
+    return Load(connection.cn(), QStringLiteral("SELECT * FROM Company ORDER BY Name COLLATE NOCASE"), {},
                 QStringLiteral("Error while reading Companies table: "), [fp](const QSqlQuery& q) {
                     const int number = q.value(QStringLiteral("CompanyNumber")).toInt();
                     QString text = Pad50(Lathmere::noNulls(q.value(QStringLiteral("Name"))));
@@ -48,7 +47,7 @@ Rows Companies(bool fp) {
                 });
 }
 
-Rows Departments(int companyNumber) {
+Rows Departments(clsConnection& connection, int companyNumber) {
     TV_PROC("TolvarGlobal_GetDepartments");
     QString sql = QStringLiteral("SELECT * FROM Department");
     QVariantList values;
@@ -57,15 +56,15 @@ Rows Departments(int companyNumber) {
         values << companyNumber;
     }
     sql += QStringLiteral(" ORDER BY Name COLLATE NOCASE");
-    return Load(TolvarGlobal::gConnection.cn(), sql, values,
-                QStringLiteral("Error while reading Departments table: "), [](const QSqlQuery& q) {
+    return Load(connection.cn(), sql, values, QStringLiteral("Error while reading Departments table: "),
+                [](const QSqlQuery& q) {
                     const QVariant name = q.value(QStringLiteral("Name"));
                     return Row{Pad50(name.isNull() ? QString() : name.toString()),
                                q.value(QStringLiteral("Department Number")).toInt()};
                 });
 }
 
-Rows Employees(bool byId, bool fp) {
+Rows Employees(clsConnection& connection, bool byId, bool fp) {
     TV_PROC("TolvarGlobal_GetEmployees");
     const QString sql =
         QStringLiteral("SELECT * FROM Employee") +
@@ -73,8 +72,8 @@ Rows Employees(bool byId, bool fp) {
              ? QStringLiteral(" ORDER BY EmployeeID COLLATE NOCASE")
              : QStringLiteral(
                    " ORDER BY LastName COLLATE NOCASE, FirstName COLLATE NOCASE, MiddleName COLLATE NOCASE"));
-    return Load(TolvarGlobal::gConnection.cn(), sql, {},
-                QStringLiteral("Error while reading Employee Table: "), [fp](const QSqlQuery& q) {
+    return Load(connection.cn(), sql, {}, QStringLiteral("Error while reading Employee Table: "),
+                [fp](const QSqlQuery& q) {
                     const QString name = Trim(q.value(QStringLiteral("LastName"))) + QStringLiteral(", ") +
                                          Trim(q.value(QStringLiteral("FirstName"))) + QLatin1Char(' ') +
                                          Trim(q.value(QStringLiteral("MiddleName")));
@@ -84,11 +83,10 @@ Rows Employees(bool byId, bool fp) {
                 });
 }
 
-Rows States() {
+Rows States(clsConnection& connection) {
     TV_PROC("TolvarGlobal_GetStates");
     Rows rows;
-    QSqlQuery q =
-        Db::Exec(TolvarGlobal::gConnection.cn(), QStringLiteral("SELECT * FROM States ORDER BY Code"));
+    QSqlQuery q = Db::Exec(connection.cn(), QStringLiteral("SELECT * FROM States ORDER BY Code"));
     while (q.next()) {
         const QString code = q.value(QStringLiteral("Code")).toString();
         rows << Row{code + QLatin1Char('-') + q.value(QStringLiteral("StateName")).toString(), code};
@@ -96,10 +94,10 @@ Rows States() {
     return rows;
 }
 
-Rows Unions() {
+Rows Unions(clsConnection& connection) {
     TV_PROC("TolvarGlobal_GetUnions");
     Rows rows;
-    QSqlQuery q(TolvarGlobal::gConnection.cn());
+    QSqlQuery q(connection.cn());
     if (!q.exec(QStringLiteral("SELECT * FROM UnionName ORDER BY Name COLLATE NOCASE"))) return rows;
     while (q.next())
         rows << Row{q.value(QStringLiteral("Name")).toString(),
@@ -107,28 +105,27 @@ Rows Unions() {
     return rows;
 }
 
-Rows TaxTables() {
+Rows TaxTables(clsConnection& connection) {
     TV_PROC("TolvarGlobal_GetTaxTables");
-    return Load(TolvarGlobal::gConnection.cn(), QStringLiteral("SELECT * FROM TaxControl ORDER BY rowid"), {},
+    return Load(connection.cn(), QStringLiteral("SELECT * FROM TaxControl ORDER BY rowid"), {},
                 QStringLiteral("Error while reading Tax Tables: "), [](const QSqlQuery& q) {
                     return Row{Pad50(q.value(QStringLiteral("Description")).toString()),
                                q.value(QStringLiteral("TaxCode")).toString()};
                 });
 }
 
-Rows Adjustments(std::optional<int> employeeNumber) {
+Rows Adjustments(clsConnection& connection, std::optional<int> employeeNumber) {
     TV_PROC("TolvarGlobal_GetAdjustments");
     QSqlQuery q =
         employeeNumber
-            ? Db::Exec(TolvarGlobal::gConnection.cn(),
+            ? Db::Exec(connection.cn(),
                        QStringLiteral("SELECT Adjustments.*, AdjustmentNames.Description "
                                       "FROM Adjustments, AdjustmentNames "
                                       "WHERE Adjustments.EmployeeNumber = ? "
                                       "AND AdjustmentNames.AdjustmentNumber = Adjustments.AdjustmentNumber "
                                       "ORDER BY Adjustments.rowid"),
                        {*employeeNumber})
-            : Db::Exec(TolvarGlobal::gConnection.cn(),
-                       QStringLiteral("SELECT * FROM AdjustmentNames ORDER BY rowid"));
+            : Db::Exec(connection.cn(), QStringLiteral("SELECT * FROM AdjustmentNames ORDER BY rowid"));
     Rows rows;
     while (q.next())
         rows << Row{Lathmere::rtpad(q.value(QStringLiteral("Description")).toString(), 32),
@@ -136,7 +133,7 @@ Rows Adjustments(std::optional<int> employeeNumber) {
     return rows;
 }
 
-Rows Accounts(bool fp, int order, const QString& majorCategory) {
+Rows Accounts(clsConnection& ledger, bool fp, int order, const QString& majorCategory) {
     TV_PROC("TolvarGlobal_getAccounts");
     QString sql = QStringLiteral("SELECT * FROM Accounts");
     QVariantList values;
@@ -155,8 +152,8 @@ Rows Accounts(bool fp, int order, const QString& majorCategory) {
         sql += QStringLiteral(" ORDER BY Description COLLATE NOCASE");
         break;
     }
-    return Load(TolvarGlobal::gLedgerConnection.cn(), sql, values,
-                QStringLiteral("Error while reading Accounts table: "), [fp](const QSqlQuery& q) {
+    return Load(ledger.cn(), sql, values, QStringLiteral("Error while reading Accounts table: "),
+                [fp](const QSqlQuery& q) {
                     const QString description = q.value(QStringLiteral("Description")).toString();
                     const int key = q.value(QStringLiteral("Key")).toInt();
                     const QString text =

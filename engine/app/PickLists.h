@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <optional>
 
+class clsConnection;
+
 namespace PickLists {
 
 struct Row {
@@ -21,26 +23,26 @@ using Rows = QList<Row>;
 
 // Companies by name. fp: the padded name; plain: "007 : " and the padded name.
 // Failures are reported ("Error while reading Companies table: "); the rows so far stay.
-Rows Companies(bool fp);
+Rows Companies(clsConnection& connection, bool fp);
 // Departments by name, of one company (companyNumber not 0) or of all.
-Rows Departments(int companyNumber = 0);
+Rows Departments(clsConnection& connection, int companyNumber = 0);
 // Employees by EmployeeID (byId) or by last, first and middle name.
 // fp: "ID: Last, First Middle"; plain: "ID Last, First Middle".
-Rows Employees(bool byId, bool fp);
+Rows Employees(clsConnection& connection, bool byId, bool fp);
 // States by code: "CA-California". Failures are raised to the caller.
-Rows States();
+Rows States(clsConnection& connection);
 // Unions by name. Failures are ignored (the rows so far stay).
-Rows Unions();
+Rows Unions(clsConnection& connection);
 // Tax tables in table order: the padded description.
-Rows TaxTables();
+Rows TaxTables(clsConnection& connection);
 // Adjustment names in table order, or the adjustments of one employee (only adjustment
 // numbers that have a name). The description filled to 32, never cut. Failures are raised.
-Rows Adjustments(std::optional<int> employeeNumber = std::nullopt);
+Rows Adjustments(clsConnection& connection, std::optional<int> employeeNumber = std::nullopt);
 // Ledger accounts from the ledger connection (velmora.db), of one major category when one is
 // given. order 0 by description, 1 by category and account number, 2 by the old numbers.
 // fp: the description filled to 50 (never cut); plain: the key in at least four digits, a
 // blank and the description.
-Rows Accounts(bool fp, int order = 0, const QString& majorCategory = {});
+Rows Accounts(clsConnection& ledger, bool fp, int order = 0, const QString& majorCategory = {});
 
 // The position of the first row whose shown text matches text exactly, trailing blanks aside
 // (shown texts are blank-filled to a width); -1 when no row matches.

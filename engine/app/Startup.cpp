@@ -1,7 +1,7 @@
 #include "engine/app/Startup.h"
 
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
 #include "engine/database/DemoData.h"
 #include "engine/database/Schema.h"
 #include "engine/masters/SiblingImport.h"
@@ -57,13 +57,13 @@ bool CreateNewPayrollDatabase(const QString& path, bool demo, int generatedEmplo
     return true;
 }
 
-QString LedgerDatabasePath() {
-    return DataFolder + QLatin1String(LedgerFileName);
+QString LedgerDatabasePath(const QString& dataFolder) {
+    return dataFolder + QLatin1String(LedgerFileName);
 }
 
-bool ReadGeneralLedger() {
+bool ReadGeneralLedger(clsConnection& connection) {
     // A missing table, row or value leaves ledger posting off, without a message.
-    QSqlQuery q(gConnection.cn());
+    QSqlQuery q(connection.cn());
     if (!q.exec(QStringLiteral("SELECT GeneralLedger FROM Control LIMIT 1")) || !q.next()) return false;
     const QVariant value = q.value(0);
     return !value.isNull() && value.toInt() != 0;
@@ -72,16 +72,16 @@ bool ReadGeneralLedger() {
 namespace {
 const QString PayrollTitle = QStringLiteral("Payroll");
 
-void ReportPayrollOpenFailure(int rc) {
-    ShowError(QStringLiteral("Error openning PR Database (") + PayrollDatabasePath + QStringLiteral("): ") +
+void ReportPayrollOpenFailure(const QString& path, int rc) {
+    ShowError(QStringLiteral("Error openning PR Database (") + path + QStringLiteral("): ") +
                   QString::number(rc),
               MsgStyle::Critical, PayrollTitle);
 }
 
 // A new installation: offer to create the database where the program looks for it.
 // Returns true when a database now exists there.
-bool OfferNewDatabase() {
-    const int create = ShowError(QStringLiteral("There is no payroll database at ") + PayrollDatabasePath +
+bool OfferNewDatabase(const QString& path) {
+    const int create = ShowError(QStringLiteral("There is no payroll database at ") + path +
                                      QStringLiteral(". Do you want to create a new payroll database there?"),
                                  MsgStyle::YesNo, PayrollTitle);
     if (create != MsgAnswer::Yes) return false;
@@ -92,10 +92,9 @@ bool OfferNewDatabase() {
                                         "empty database."),
                          MsgStyle::YesNo, PayrollTitle) == MsgAnswer::Yes;
     try {
-        CreateNewPayrollDatabase(PayrollDatabasePath, demo);
+        CreateNewPayrollDatabase(path, demo);
     } catch (const TolvarError& e) {
-        ShowError(QStringLiteral("Error while creating the payroll database ") + PayrollDatabasePath +
-                      QStringLiteral(": "),
+        ShowError(QStringLiteral("Error while creating the payroll database ") + path + QStringLiteral(": "),
                   MsgStyle::Critical, PayrollTitle, &e);
         return false;
     }
@@ -103,33 +102,35 @@ bool OfferNewDatabase() {
 }
 } // namespace
 
-bool OpenDatabases() {
+bool OpenDatabases(const QString& user, const DataPaths& paths, clsConnection& payroll, clsConnection& ledger,
+                   bool& generalLedgerOn) {
     TV_PROC("TolvarGlobal_Main");
-    if (!QFileInfo::exists(PayrollDatabasePath) && !OfferNewDatabase()) {
-        ReportPayrollOpenFailure(ErrorNumber::CannotOpen);
+    const QString& path = paths.payrollDatabasePath;
+    generalLedgerOn = false;
+    if (!QFileInfo::exists(path) && !OfferNewDatabase(path)) {
+        ReportPayrollOpenFailure(path, ErrorNumber::CannotOpen);
         return false;
     }
     // SQLite would take an empty file for an empty database and write into it; an empty file
     // is not a payroll database, and it stays as it is.
-    if (const QFileInfo payroll(PayrollDatabasePath); payroll.isFile() && payroll.size() == 0) {
-        ReportPayrollOpenFailure(ErrorNumber::CannotOpen);
+    if (const QFileInfo file(path); file.isFile() && file.size() == 0) {
+        ReportPayrollOpenFailure(path, ErrorNumber::CannotOpen);
         return false;
     }
-    const int rc = gConnection.OpenDB(CurrentUser, PayrollDatabasePath, clsConnection::ModeShareDenyNone);
+    const int rc = payroll.OpenDB(user, path, clsConnection::ModeShareDenyNone);
     if (rc != 0) {
-        ReportPayrollOpenFailure(rc);
+        ReportPayrollOpenFailure(path, rc);
         return false;
     }
 
-    GeneralLedgerOn = ReadGeneralLedger();
-    if (GeneralLedgerOn) {
+    generalLedgerOn = ReadGeneralLedger(payroll);
+    if (generalLedgerOn) {
         // A missing or unusable ledger database leaves posting off for this session; the
         // program still starts, so the switch can be turned off in the control table.
-        const QString ledgerPath = LedgerDatabasePath();
-        const int ledgerRc =
-            gLedgerConnection.OpenDB(CurrentUser, ledgerPath, clsConnection::ModeShareDenyNone);
+        const QString ledgerPath = LedgerDatabasePath(paths.dataFolder);
+        const int ledgerRc = ledger.OpenDB(user, ledgerPath, clsConnection::ModeShareDenyNone);
         if (ledgerRc != 0) {
-            GeneralLedgerOn = false;
+            generalLedgerOn = false;
             ShowError(
                 QStringLiteral("Error openning GL Database (%1): %2\nPosting to the General Ledger is off "
                                "until the ledger database is there.")
@@ -139,7 +140,7 @@ bool OpenDatabases() {
         }
     }
 
-    Schema::ApplyStartupUpgrades(gConnection);
+    Schema::ApplyStartupUpgrades(payroll);
     return true;
 }
 

@@ -2,8 +2,12 @@
 // The start-up sequence without its windows: who is working, the payroll database (created on
 // a new installation when the operator agrees), the ledger switch and database, and the
 // schema upgrades. The program calls it before it shows the main window; tests call it alone.
+#include "engine/core/TolvarGlobal.h"
+
 #include <QString>
 #include <QStringList>
+
+class clsConnection;
 
 namespace TolvarGlobal {
 
@@ -20,19 +24,19 @@ bool CreateNewPayrollDatabase(const QString& path, bool demo, int generatedEmplo
 // Whether this build can fill a new database with demo data.
 bool DemoDataAvailable();
 
-// Opens the databases for the program, CurrentUser, DataFolder and PayrollDatabasePath being
-// set: gConnection on PayrollDatabasePath (asking first whether to create it when there is no
-// file), GeneralLedgerOn from Control.GeneralLedger, gLedgerConnection on velmora.db when the
-// ledger is on (posting is left off, with a message, when that database cannot be opened),
-// then the start-up schema upgrades. Returns false after showing the message
-// when the program must end; every connection it opened is closed again then. An existing
+// Opens the databases for the program: payroll on paths.payrollDatabasePath (asking first
+// whether to create it when there is no file), generalLedgerOn from Control.GeneralLedger,
+// ledger on velmora.db in paths.dataFolder when the ledger is on (posting is left off, with a
+// message, when that database cannot be opened), then the start-up schema upgrades. Returns false after
+// showing the message when the program must end; every connection it opened is closed again then. An existing
 // file is never created over or changed unless it opens as a database.
-bool OpenDatabases();
+bool OpenDatabases(const QString& user, const DataPaths& paths, clsConnection& payroll, clsConnection& ledger,
+                   bool& generalLedgerOn);
 
 // Where the program looks for the general ledger database (velmora.db in the data folder).
-QString LedgerDatabasePath();
+QString LedgerDatabasePath(const QString& dataFolder);
 
 // Control.GeneralLedger of the first Control row; false when it cannot be read.
-bool ReadGeneralLedger();
+bool ReadGeneralLedger(clsConnection& connection);
 
 } // namespace TolvarGlobal

@@ -1,7 +1,6 @@
 #include "engine/core/LogError.h"
 
 #include "engine/core/Lathmere.h"
-#include "engine/core/TolvarGlobal.h"
 #include "engine/core/clsConnection.h"
 
 #include <QSqlQuery>
@@ -11,6 +10,8 @@ namespace {
 QString g_currentProc;
 QStringList g_traceStack;
 Presenter* g_presenter = nullptr;
+clsConnection* g_logConnection = nullptr;
+QString g_logUser;
 } // namespace
 
 TolvarError::TolvarError(int number, const QString& description, std::source_location where)
@@ -84,10 +85,17 @@ int ShowError(const QString& text, int buttons, const QString& title, const Tolv
     return answer;
 }
 
+clsConnection* SetLogConnection(clsConnection* connection, const QString& user) {
+    clsConnection* old = g_logConnection;
+    g_logConnection = connection;
+    g_logUser = user;
+    return old;
+}
+
 void WriteErrorLog(const QString& text, int result, const QString& procName, const TolvarError* pending) {
     try {
-        if (!TolvarGlobal::gConnection.IsOpen()) return;
-        QSqlQuery q(TolvarGlobal::gConnection.cn());
+        if (!g_logConnection || !g_logConnection->IsOpen()) return;
+        QSqlQuery q(g_logConnection->cn());
         q.prepare(QStringLiteral(
             "INSERT INTO \"Error Log\" (\"Application Name\", \"Module/Procedure\", \"Line Number\", "
             "\"Error Number\", \"Application Message\", \"Runtime Error Message\", UserID, Result) "
@@ -98,7 +106,7 @@ void WriteErrorLog(const QString& text, int result, const QString& procName, con
         q.addBindValue(pending ? pending->Number() : 0);
         q.addBindValue(Lathmere::noNulls(text));
         q.addBindValue(pending ? pending->Description() : QString());
-        q.addBindValue(TolvarGlobal::CurrentUser);
+        q.addBindValue(g_logUser);
         q.addBindValue(result);
         q.exec(); // a log row that cannot be written is simply not written
     } catch (...) {

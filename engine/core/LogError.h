@@ -12,6 +12,8 @@
 #include <source_location>
 #include <stdexcept>
 
+class clsConnection;
+
 class TolvarError : public std::runtime_error {
   public:
     TolvarError(int number, const QString& description,
@@ -98,7 +100,11 @@ Presenter* SetPresenter(Presenter* presenter);
 int ShowError(const QString& text, int buttons, const QString& title, const TolvarError* pending = nullptr);
 // The message ShowError shows, cleaned with noNulls.
 QString BuildMessage(const QString& text, const TolvarError* pending);
-// Appends one Error Log row; failures are ignored.
+// Where Error Log rows go: the program's payroll connection and its user, set once by the
+// program's top (main, tolvar-cli) after it opens the database; nullptr stops the rows.
+// Returns the connection set before.
+clsConnection* SetLogConnection(clsConnection* connection, const QString& user = {});
+// Appends one Error Log row to the log connection when one is set and open; failures are ignored.
 void WriteErrorLog(const QString& text, int result, const QString& procName, const TolvarError* pending);
 } // namespace LogError
 

@@ -9,17 +9,6 @@
 #include <unistd.h>
 
 namespace TolvarGlobal {
-QString CurrentUser;
-QString DefaultDataBasePath;
-QString DataFolder;
-QString PayrollDatabasePath;
-bool GeneralLedgerOn = false;
-clsConnection gConnection;
-clsConnection gLedgerConnection;
-int gMainTop = 0;
-int gMainLeft = 0;
-int ImportKind = 0;
-
 QString GetSetting(const QString& app, const QString& section, const QString& key,
                    const QString& defaultValue) {
     QSettings s(QSettings::NativeFormat, QSettings::UserScope, app, app);
@@ -39,20 +28,22 @@ void DeleteSetting(const QString& app, const QString& section, const QString& ke
     s.remove(key);
 }
 
-void ResolveDataFolder(const QString& overrideFolder) {
+DataPaths ResolveDataFolder(const QString& overrideFolder) {
+    DataPaths paths;
     const QString userData =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tolvar/");
     if (!overrideFolder.isEmpty()) {
         QString folder = QDir(overrideFolder).absolutePath();
         if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-        DefaultDataBasePath = folder + QLatin1String(SiblingFileName);
+        paths.defaultDataBasePath = folder + QLatin1String(SiblingFileName);
     } else {
-        DefaultDataBasePath =
+        paths.defaultDataBasePath =
             GetSetting(QStringLiteral("Brenmar"), QStringLiteral("Options"),
                        QStringLiteral("DefaultDataBase"), userData + QLatin1String(SiblingFileName));
     }
-    DataFolder = Lathmere::GetPath(DefaultDataBasePath);
-    PayrollDatabasePath = DataFolder + QLatin1String(PayrollFileName);
+    paths.dataFolder = Lathmere::GetPath(paths.defaultDataBasePath);
+    paths.payrollDatabasePath = paths.dataFolder + QLatin1String(PayrollFileName);
+    return paths;
 }
 
 QString LogonUserName() {

@@ -1,25 +1,17 @@
 #pragma once
-// Process-wide state of the program (who is working, where the data lives, the open
-// connections) and the per-user settings store.
-#include "engine/core/clsConnection.h"
-
+// Where the data lives, the per-user settings store and the logged-on user. The engine keeps no
+// state of its own here: the program and tolvar-cli hold their connections and paths at their top
+// and hand them to the engine.
 #include <QString>
 #include <QVariant>
 
 namespace TolvarGlobal {
-extern QString CurrentUser;
-extern QString DefaultDataBasePath;
-extern QString DataFolder;
-extern QString PayrollDatabasePath;
-extern bool GeneralLedgerOn;
-extern clsConnection gConnection;
-extern clsConnection gLedgerConnection;
-// The main window's Top and Left in twips, recorded at every resize; child windows place
-// themselves from them.
-extern int gMainTop;
-extern int gMainLeft;
-// What the import window fetches: 0 companies, 1 departments.
-extern int ImportKind;
+// The files the program works on.
+struct DataPaths {
+    QString defaultDataBasePath; // the Brenmar database the data folder is taken from
+    QString dataFolder;          // ends with a slash
+    QString payrollDatabasePath; // tolvar.db in the data folder
+};
 
 // File names in the data folder.
 inline constexpr const char* PayrollFileName = "tolvar.db";
@@ -33,9 +25,9 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 void DeleteSetting(const QString& app, const QString& section, const QString& key = {});
 
 // The data folder the program uses: the folder of the Brenmar DefaultDataBase setting, or
-// the per-user data folder when it is unset. Sets DefaultDataBasePath, DataFolder and
-// PayrollDatabasePath; an explicit folder (tolvar-cli --data-folder) overrides the setting.
-void ResolveDataFolder(const QString& overrideFolder = {});
+// the per-user data folder when it is unset; an explicit folder (tolvar-cli --data-folder)
+// overrides the setting.
+DataPaths ResolveDataFolder(const QString& overrideFolder = {});
 // The operating system's logged-on user name.
 QString LogonUserName();
 } // namespace TolvarGlobal

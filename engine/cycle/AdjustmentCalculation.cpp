@@ -1,7 +1,6 @@
 #include "engine/cycle/AdjustmentCalculation.h"
 
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
 #include "engine/core/clsConnection.h"
 
 #include <QList>
@@ -95,15 +94,15 @@ AdjustmentQueries::AdjustmentQueries(const QSqlDatabase& db)
       yearToDate(Prepare(
           db, QStringLiteral("SELECT ytdFICAOASDI, ytdFICAMed FROM PayToDate WHERE EmployeeNumber = ?"))) {}
 
-Money CalcAdj(Money taxableGross, Money nonTaxableGross, int employeeNumber, int companyNumber,
-              int departmentNumber, int checkGroup, int cycleWeek, bool updateNet, bool separateCompanyChecks,
-              bool biWeeklyFlag, AdjustmentQueries* queries) {
+Money CalcAdj(clsConnection& connection, Money taxableGross, Money nonTaxableGross, int employeeNumber,
+              int companyNumber, int departmentNumber, int checkGroup, int cycleWeek, bool updateNet,
+              bool separateCompanyChecks, bool biWeeklyFlag, AdjustmentQueries* queries) {
     TV_PROC("TolvarGlobal_CalcAdj");
     // A check without pay takes no adjustments.
     if (taxableGross.IsZero() && nonTaxableGross.IsZero()) return Money();
     std::unique_ptr<AdjustmentQueries> own;
     if (!queries) {
-        own = std::make_unique<AdjustmentQueries>(gConnection.cn());
+        own = std::make_unique<AdjustmentQueries>(connection.cn());
         queries = own.get();
     }
     const Money gross = taxableGross + nonTaxableGross;
@@ -129,7 +128,7 @@ Money CalcAdj(Money taxableGross, Money nonTaxableGross, int employeeNumber, int
     if (due.isEmpty()) return Money();
 
     Money total;
-    UnitOfWork work(gConnection);
+    UnitOfWork work(connection);
     for (const Line& l : due) {
         Db::Run(queries->addLine,
                 {employeeNumber, l.adjustmentNumber, l.type, l.code, l.amount.ToStored(),
@@ -147,12 +146,12 @@ Money CalcAdj(Money taxableGross, Money nonTaxableGross, int employeeNumber, int
     return total;
 }
 
-Money GetAdj(int employeeNumber, int companyNumber, int departmentNumber, int checkGroup, bool forTaxBase,
-             AdjustmentQueries* queries) {
+Money GetAdj(clsConnection& connection, int employeeNumber, int companyNumber, int departmentNumber,
+             int checkGroup, bool forTaxBase, AdjustmentQueries* queries) {
     TV_PROC("TolvarGlobal_GetAdj");
     std::unique_ptr<AdjustmentQueries> own;
     if (!queries) {
-        own = std::make_unique<AdjustmentQueries>(gConnection.cn());
+        own = std::make_unique<AdjustmentQueries>(connection.cn());
         queries = own.get();
     }
     QSqlQuery& q = queries->checkLines;
@@ -170,11 +169,12 @@ Money GetAdj(int employeeNumber, int companyNumber, int departmentNumber, int ch
     return sum;
 }
 
-void GetYTD(int employeeNumber, Money& ytdOasdi, Money& ytdMedicare, AdjustmentQueries* queries) {
+void GetYTD(clsConnection& connection, int employeeNumber, Money& ytdOasdi, Money& ytdMedicare,
+            AdjustmentQueries* queries) {
     TV_PROC("TolvarGlobal_GetYTD");
     std::unique_ptr<AdjustmentQueries> own;
     if (!queries) {
-        own = std::make_unique<AdjustmentQueries>(gConnection.cn());
+        own = std::make_unique<AdjustmentQueries>(connection.cn());
         queries = own.get();
     }
     ytdOasdi = Money();

@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <memory>
 
+class clsConnection;
+
 namespace TolvarGlobal {
 
 // Adjustment types (Adjustments.AdjustmentType, prAdjustments.Type).
@@ -55,17 +57,18 @@ class AdjustmentQueries {
 // department, check group) and, with updateNet, takes their total off the check's Net (the
 // check found by employee and group, and by company and department when checks are
 // separated by company). A check without gross pay takes nothing. Returns the total taken.
-Money CalcAdj(Money taxableGross, Money nonTaxableGross, int employeeNumber, int companyNumber,
-              int departmentNumber, int checkGroup, int cycleWeek, bool updateNet, bool separateCompanyChecks,
-              bool biWeeklyFlag, AdjustmentQueries* queries = nullptr);
+Money CalcAdj(clsConnection& connection, Money taxableGross, Money nonTaxableGross, int employeeNumber,
+              int companyNumber, int departmentNumber, int checkGroup, int cycleWeek, bool updateNet,
+              bool separateCompanyChecks, bool biWeeklyFlag, AdjustmentQueries* queries = nullptr);
 
 // The check's adjustments summed: with forTaxBase their effect on the taxable wage base
 // (TaxBaseEffect), otherwise the total of codes 1 and 2.
-Money GetAdj(int employeeNumber, int companyNumber, int departmentNumber, int checkGroup, bool forTaxBase,
-             AdjustmentQueries* queries = nullptr);
+Money GetAdj(clsConnection& connection, int employeeNumber, int companyNumber, int departmentNumber,
+             int checkGroup, bool forTaxBase, AdjustmentQueries* queries = nullptr);
 
 // The OASDI and Medicare withholding already taken this year, over all the employee's
 // PayToDate rows.
-void GetYTD(int employeeNumber, Money& ytdOasdi, Money& ytdMedicare, AdjustmentQueries* queries = nullptr);
+void GetYTD(clsConnection& connection, int employeeNumber, Money& ytdOasdi, Money& ytdMedicare,
+            AdjustmentQueries* queries = nullptr);
 
 } // namespace TolvarGlobal

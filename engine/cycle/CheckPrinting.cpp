@@ -419,7 +419,7 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
     {
         UnitOfWork unit(connection);
         Db::Exec(db, QStringLiteral("DELETE FROM adjWork"));
-        CycleControl::SetCycleStep(CycleControl::Step::ChecksPrinted);
+        CycleControl::SetCycleStep(connection, CycleControl::Step::ChecksPrinted);
         unit.Commit();
     }
     progress.Finish();

@@ -1,7 +1,7 @@
 #include "engine/cycle/CycleControl.h"
 
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
 
 #include <QSqlQuery>
 
@@ -53,10 +53,10 @@ QString StepName(int row) {
     }
 }
 
-CycleState ReadCycleState() {
+CycleState ReadCycleState(clsConnection& connection) {
     TV_PROC("CycleControl_ReadCycleState");
     QSqlQuery q =
-        Db::Exec(TolvarGlobal::gConnection.cn(),
+        Db::Exec(connection.cn(),
                  QStringLiteral("SELECT CycleStep, CycleStepDateStamp FROM Control ORDER BY rowid LIMIT 1"));
     CycleState state;
     if (q.next()) {
@@ -188,10 +188,10 @@ int StepRecordedByRow(int row) {
     }
 }
 
-void SetCycleStep(int step) {
+void SetCycleStep(clsConnection& connection, int step) {
     TV_PROC("CycleControl_SetCycleStep");
     const QString now = QDateTime::currentDateTime().toString(StampFormat);
-    QSqlQuery q = Db::Exec(TolvarGlobal::gConnection.cn(),
+    QSqlQuery q = Db::Exec(connection.cn(),
                            QStringLiteral("UPDATE Control SET CycleStep = ?, CycleStepDateStamp = ? "
                                           "WHERE rowid = (SELECT min(rowid) FROM Control)"),
                            {step, now});
@@ -199,11 +199,11 @@ void SetCycleStep(int step) {
         throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("The Control table has no row."));
 }
 
-bool ResetFinishedCycle(int loadedStep) {
+bool ResetFinishedCycle(clsConnection& connection, int loadedStep) {
     TV_PROC("CycleControl_ResetFinishedCycle");
     if (loadedStep != Step::FilesUpdated) return false;
     try {
-        Db::Exec(TolvarGlobal::gConnection.cn(),
+        Db::Exec(connection.cn(),
                  QStringLiteral(
                      "UPDATE Control SET CycleStep = 0 WHERE rowid = (SELECT min(rowid) FROM Control)"));
         return true;

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+class clsConnection;
+
 namespace CycleControl {
 
 // The values of Control.CycleStep.
@@ -44,7 +46,7 @@ struct CycleState {
     QDateTime stamp;
 };
 // Reads the first Control row; no row gives step 0 without a stamp.
-CycleState ReadCycleState();
+CycleState ReadCycleState(clsConnection& connection);
 // The stamp as the grid shows it in the row of the current step: "MM/dd/yy hh:mm"; "" for
 // no stamp.
 QString StampText(const QDateTime& stamp);
@@ -68,9 +70,9 @@ int StepRecordedByRow(int row);
 
 // Writes step and now as its stamp into the Control row, in one update. Raises 3021 when
 // there is no Control row.
-void SetCycleStep(int step);
+void SetCycleStep(clsConnection& connection, int step);
 // The grid closing: a finished run (loaded step 7) goes back to step 0, the stamp kept.
 // Errors are ignored. Returns whether the step was reset.
-bool ResetFinishedCycle(int loadedStep);
+bool ResetFinishedCycle(clsConnection& connection, int loadedStep);
 
 } // namespace CycleControl

@@ -2,7 +2,7 @@
 
 #include "engine/core/LogError.h"
 #include "engine/core/Progress.h"
-#include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
 #include "engine/cycle/AdjustmentCalculation.h"
 #include "engine/cycle/CycleControl.h"
 #include "engine/cycle/TaxComputation.h"
@@ -37,10 +37,10 @@ struct Transaction {
 };
 } // namespace
 
-Settings LoadSettings() {
+Settings LoadSettings(clsConnection& connection) {
     TV_PROC("pr4PayCalc_LoadSettings");
     QSqlQuery q = Db::Exec(
-        TolvarGlobal::gConnection.cn(),
+        connection.cn(),
         QStringLiteral("SELECT CycleWeek, PeriodEndingDate, \"FICA-Pct\", \"MED-Pct\", \"FICA-OASDI\", "
                        "\"FICA-Med\", SeparateCompanyChecks, BiWeeklyFlag FROM Control "
                        "ORDER BY rowid LIMIT 1"));
@@ -66,9 +66,8 @@ Money Extension(const QString& rateCode, int payType, Money amount, double hours
     return amount.MulDiv(numerator * Millionths(hours), denominator * HourScale, Money::Round::ToCent);
 }
 
-bool ProcessPayroll(const Settings& settings, Progress& progress) {
+bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progress& progress) {
     TV_PROC("pr4PayCalc_ProcessPayroll");
-    clsConnection& connection = TolvarGlobal::gConnection;
     const QSqlDatabase db = connection.cn();
     try {
         QList<int> employees;
@@ -129,9 +128,10 @@ bool ProcessPayroll(const Settings& settings, Progress& progress) {
                         values << g.ToStored();
                     values << c.net.ToStored();
                     Db::Run(addCheck, values);
-                    TolvarGlobal::CalcAdj(c.taxable, c.nonTaxable, employee, c.company, c.department, c.group,
-                                          settings.cycleWeek, true, settings.separateCompanyChecks,
-                                          settings.biWeeklyFlag, &adjustments);
+                    TolvarGlobal::CalcAdj(connection, c.taxable, c.nonTaxable, employee, c.company,
+                                          c.department, c.group, settings.cycleWeek, true,
+                                          settings.separateCompanyChecks, settings.biWeeklyFlag,
+                                          &adjustments);
                 };
                 Check current;
                 bool open = false;
@@ -164,7 +164,7 @@ bool ProcessPayroll(const Settings& settings, Progress& progress) {
                 one.Commit();
                 progress.Step(++done);
             }
-            CycleControl::SetCycleStep(CycleControl::Step::Calculated);
+            CycleControl::SetCycleStep(connection, CycleControl::Step::Calculated);
             phase.Commit();
         } catch (...) {
             try {
@@ -187,16 +187,16 @@ bool ProcessPayroll(const Settings& settings, Progress& progress) {
     }
 }
 
-Outcome Calculate(Progress& progress) {
+Outcome Calculate(clsConnection& connection, Progress& progress) {
     TV_PROC("pr4PayCalc_Calculate");
-    const Settings settings = LoadSettings();
-    const int stepBefore = CycleControl::ReadCycleState().step;
+    const Settings settings = LoadSettings(connection);
+    const int stepBefore = CycleControl::ReadCycleState(connection).step;
     Outcome outcome;
-    outcome.payrollDone = ProcessPayroll(settings, progress);
-    outcome.taxesDone = ProcessTaxes(settings, progress);
+    outcome.payrollDone = ProcessPayroll(connection, settings, progress);
+    outcome.taxesDone = ProcessTaxes(connection, settings, progress);
     if (outcome.payrollDone && !outcome.taxesDone) {
         try {
-            CycleControl::SetCycleStep(stepBefore);
+            CycleControl::SetCycleStep(connection, stepBefore);
         } catch (const TolvarError&) {
         }
     }

@@ -8,6 +8,7 @@
 #include <QString>
 
 class Progress;
+class clsConnection;
 
 namespace pr4PayCalc {
 
@@ -26,7 +27,7 @@ struct Settings {
     bool biWeeklyFlag = false;
 };
 // From the first Control row (no row: all zero).
-Settings LoadSettings();
+Settings LoadSettings(clsConnection& connection);
 
 // Pay types of a transaction.
 namespace PayType {
@@ -49,7 +50,7 @@ Money Extension(const QString& rateCode, int payType, Money amount, double hours
 // falls alone. Sets the cycle step to 3 when every employee is done. On a failure the
 // failing employee's work is undone, "Payroll Process Error" is shown (critical, logged)
 // and false is returned with the step unchanged.
-bool ProcessPayroll(const Settings& settings, Progress& progress);
+bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progress& progress);
 
 struct Outcome {
     bool payrollDone = false; // phase 1 went through
@@ -59,6 +60,6 @@ struct Outcome {
 // failed, on the checks that exist. When phase 2 fails after phase 1 went through, the step
 // goes back to what it was before, so the run cannot go on to the checks half taxed and the
 // calculation can be run again.
-Outcome Calculate(Progress& progress);
+Outcome Calculate(clsConnection& connection, Progress& progress);
 
 } // namespace pr4PayCalc

@@ -5,7 +5,7 @@
 #include "engine/core/LogError.h"
 #include "engine/core/Money.h"
 #include "engine/core/Progress.h"
-#include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
 #include "engine/cycle/CycleControl.h"
 
 #include <QList>
@@ -37,12 +37,12 @@ QDate NextCheckDate(const QDate& shownCheckDate) {
     return shownCheckDate.addDays(7);
 }
 
-StartSettings LoadSettings() {
+StartSettings LoadSettings(clsConnection& connection) {
     TV_PROC("pr1PayStart_LoadSettings");
     StartSettings s;
     s.periodEndingDate = s.checkDate = QDate::currentDate();
     QSqlQuery q =
-        Db::Exec(TolvarGlobal::gConnection.cn(),
+        Db::Exec(connection.cn(),
                  QStringLiteral("SELECT PeriodEndingDate, CheckDate, CycleWeek, BiWeeklyFlag FROM Control "
                                 "ORDER BY rowid LIMIT 1"));
     if (!q.next()) return s;
@@ -54,12 +54,12 @@ StartSettings LoadSettings() {
     return s;
 }
 
-void SaveSettings(const StartSettings& settings) {
+void SaveSettings(clsConnection& connection, const StartSettings& settings) {
     TV_PROC("pr1PayStart_SaveSettings");
-    const QSqlDatabase db = TolvarGlobal::gConnection.cn();
+    const QSqlDatabase db = connection.cn();
     const QVariantList values{DateValue(settings.periodEndingDate), DateValue(settings.checkDate),
                               settings.cycleWeek, settings.biWeekly ? 1 : 0};
-    UnitOfWork work(TolvarGlobal::gConnection);
+    UnitOfWork work(connection);
     QSqlQuery q =
         Db::Exec(db,
                  QStringLiteral("UPDATE Control SET PeriodEndingDate = ?, CheckDate = ?, CycleWeek = ?, "
@@ -85,9 +85,8 @@ bool RateApplies(const QDate& startDate, const QDate& endDate, const QDate& peri
     return started && notEnded;
 }
 
-BuildResult Process_Transactions(Progress& progress) {
+BuildResult Process_Transactions(clsConnection& connection, Progress& progress) {
     TV_PROC("pr1PayProcess_Process_Transactions");
-    clsConnection& connection = TolvarGlobal::gConnection;
     const QSqlDatabase db = connection.cn();
 
     QSqlQuery control = Db::Exec(
@@ -162,7 +161,7 @@ BuildResult Process_Transactions(Progress& progress) {
             result.transactions += int(lines.size());
             progress.Step(++done);
         }
-        CycleControl::SetCycleStep(CycleControl::Step::Started);
+        CycleControl::SetCycleStep(connection, CycleControl::Step::Started);
         build.Commit();
     } catch (...) {
         try {

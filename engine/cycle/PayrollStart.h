@@ -5,6 +5,7 @@
 #include <QDate>
 
 class Progress;
+class clsConnection;
 
 namespace pr1PayStart {
 
@@ -25,9 +26,9 @@ QDate NextCheckDate(const QDate& shownCheckDate);
 
 // The settings of the first Control row; without a row, today for both dates, week 1 and no
 // bi-weekly checks.
-StartSettings LoadSettings();
+StartSettings LoadSettings(clsConnection& connection);
 // Writes the settings to the first Control row, adding the row when there is none.
-void SaveSettings(const StartSettings& settings);
+void SaveSettings(clsConnection& connection, const StartSettings& settings);
 
 } // namespace pr1PayStart
 
@@ -47,6 +48,6 @@ struct BuildResult {
 // one prTrans row (check group 0) per pay rate in force of every employee paid, and sets the
 // cycle step to 1. Each employee's rows stand or fall together; a failure leaves the step
 // as it was and raises.
-BuildResult Process_Transactions(Progress& progress);
+BuildResult Process_Transactions(clsConnection& connection, Progress& progress);
 
 } // namespace pr1PayProcess

@@ -394,7 +394,7 @@ Outcome UpdatePayroll(clsConnection& connection, const Options& options, Progres
         if (options.computerChecks) {
             UnitOfWork unit(connection);
             Db::Exec(db, QStringLiteral("DELETE FROM prTrans"));
-            CycleControl::SetCycleStep(CycleControl::Step::FilesUpdated);
+            CycleControl::SetCycleStep(connection, CycleControl::Step::FilesUpdated);
             unit.Commit();
         }
         outcome.done = true;

@@ -4,9 +4,8 @@
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/Progress.h"
-#include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
 #include "engine/cycle/AdjustmentCalculation.h"
-#include "engine/masters/MasterGlobals.h"
 #include "engine/masters/PayFrequency.h"
 
 #include <QHash>
@@ -62,9 +61,9 @@ Money MedicareWithholding(Money wageBase, float rate, Money yearlyWageMaximum, M
     return m > Money() ? m : Money();
 }
 
-TaxTable LoadTaxTable(const QString& taxCode) {
+TaxTable LoadTaxTable(clsConnection& connection, const QString& taxCode) {
     TV_PROC("pr4PayCalc_LoadTaxTable");
-    const QSqlDatabase db = TolvarGlobal::gConnection.cn();
+    const QSqlDatabase db = connection.cn();
     const QString code = taxCode.trimmed();
     TaxTable t;
     QSqlQuery c = Db::Exec(
@@ -176,15 +175,15 @@ Money CalcTax(const TaxTable& table, Money wageBase, const QString& marriageStat
     return Money(); // above the last bracket
 }
 
-Money CalcTax(Money wageBase, const QString& taxCode, const QString& marriageStatus, int dependents,
-              int payFrequency, Money& disability) {
+Money CalcTax(clsConnection& connection, Money wageBase, const QString& taxCode,
+              const QString& marriageStatus, int dependents, int payFrequency, Money& disability) {
     TV_PROC("pr4PayCalc_CalcTax");
-    return CalcTax(LoadTaxTable(taxCode), wageBase, marriageStatus, dependents, payFrequency, disability);
+    return CalcTax(LoadTaxTable(connection, taxCode), wageBase, marriageStatus, dependents, payFrequency,
+                   disability);
 }
 
-bool ProcessTaxes(const Settings& settings, Progress& progress) {
+bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress& progress) {
     TV_PROC("pr4PayCalc_ProcessTaxes");
-    clsConnection& connection = TolvarGlobal::gConnection;
     const QSqlDatabase db = connection.cn();
     int employee = 0;
     try {
@@ -228,7 +227,7 @@ bool ProcessTaxes(const Settings& settings, Progress& progress) {
         auto table = [&](const QString& code) -> const TaxTable& {
             const QString key = code.trimmed();
             auto it = tables.find(key);
-            if (it == tables.end()) it = tables.insert(key, LoadTaxTable(key));
+            if (it == tables.end()) it = tables.insert(key, LoadTaxTable(connection, key));
             return *it;
         };
         // The first run of the year starts the yearly caps afresh.
@@ -240,7 +239,6 @@ bool ProcessTaxes(const Settings& settings, Progress& progress) {
             int done = 0;
             for (const CheckRow& check : checks) {
                 employee = check.employee;
-                TolvarGlobal::CurrentEmployeeNumber = check.employee;
                 Db::Run(readEmployee, {check.employee});
                 if (!readEmployee.next())
                     throw TolvarError(
@@ -261,10 +259,12 @@ bool ProcessTaxes(const Settings& settings, Progress& progress) {
                 readEmployee.finish();
 
                 Money ytdOasdi, ytdMedicare;
-                if (!newYear) TolvarGlobal::GetYTD(check.employee, ytdOasdi, ytdMedicare, &adjustments);
+                if (!newYear)
+                    TolvarGlobal::GetYTD(connection, check.employee, ytdOasdi, ytdMedicare, &adjustments);
                 const Money wageBase =
-                    check.taxableGross + TolvarGlobal::GetAdj(check.employee, check.company, check.department,
-                                                              check.group, true, &adjustments);
+                    check.taxableGross + TolvarGlobal::GetAdj(connection, check.employee, check.company,
+                                                              check.department, check.group, true,
+                                                              &adjustments);
 
                 UnitOfWork one(connection);
                 Money oasdi, medicare, federal, state, disability, local;

@@ -11,6 +11,7 @@
 #include <QString>
 
 class Progress;
+class clsConnection;
 
 namespace pr4PayCalc {
 
@@ -47,7 +48,7 @@ struct TaxTable {
 };
 // Reads the table of a tax code (blanks around the code ignored); found is false when the
 // code has no TaxControl row.
-TaxTable LoadTaxTable(const QString& taxCode);
+TaxTable LoadTaxTable(clsConnection& connection, const QString& taxCode);
 
 // The state disability maximum of a pay period: a weekly maximum ("W") times 1, 2, 2.16 or
 // 4.3, a monthly one ("M") divided by 4.3, 2.16, 2 or 1, for weekly, bi-weekly,
@@ -60,12 +61,12 @@ Money DisabilityPeriodMaximum(Money maximum, const QString& basis, int period);
 Money CalcTax(const TaxTable& table, Money wageBase, const QString& marriageStatus, int dependents,
               int payFrequency, Money& disability);
 // The same with the table read for taxCode.
-Money CalcTax(Money wageBase, const QString& taxCode, const QString& marriageStatus, int dependents,
-              int payFrequency, Money& disability);
+Money CalcTax(clsConnection& connection, Money wageBase, const QString& taxCode,
+              const QString& marriageStatus, int dependents, int payFrequency, Money& disability);
 
 // Phase 2: taxes every check of the run (pre-paid ones excepted), each check a unit of its
 // own. On a failure that check's work is undone, "Payroll Tax Error" is shown (critical,
 // logged) and false is returned; checks finished before it keep their figures.
-bool ProcessTaxes(const Settings& settings, Progress& progress);
+bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress& progress);
 
 } // namespace pr4PayCalc

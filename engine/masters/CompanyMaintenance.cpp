@@ -3,7 +3,6 @@
 #include "NumberText.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
 #include "engine/core/clsConnection.h"
 
 #include <QSqlQuery>
@@ -17,14 +16,14 @@ const QString kCompanyNumber = QStringLiteral("CompanyNumber");
 const QString kDepartmentNumber = QStringLiteral("Department Number");
 const QString kDeptCompany = QStringLiteral("Company Number");
 
-QSqlDatabase Cn() {
-    return TolvarGlobal::gConnection.cn();
+QSqlDatabase Cn(clsConnection& connection) {
+    return connection.cn();
 }
 
 // Runs an insert and turns a duplicate key into the window's refusal text.
-void InsertRefusingDuplicate(const Record& row, const char* duplicateText) {
+void InsertRefusingDuplicate(clsConnection& connection, const Record& row, const char* duplicateText) {
     try {
-        row.Insert(TolvarGlobal::gConnection);
+        row.Insert(connection);
     } catch (const TolvarError& e) {
         if (e.Number() == ErrorNumber::DuplicateKey)
             throw TolvarError(ErrorNumber::DuplicateKey, QString::fromLatin1(duplicateText));
@@ -34,7 +33,7 @@ void InsertRefusingDuplicate(const Record& row, const char* duplicateText) {
 
 // The number of rows of table whose column holds value. The names are the description's, so
 // a mistyped name never reaches the SQL text.
-int Count(const QString& table, const QString& column, const QVariant& value) {
+int Count(clsConnection& connection, const QString& table, const QString& column, const QVariant& value) {
     const Schema::Table* t = Schema::FindTable(table);
     const Schema::Column* c = t ? t->Find(column) : nullptr;
     if (!c)
@@ -42,7 +41,7 @@ int Count(const QString& table, const QString& column, const QVariant& value) {
                           QStringLiteral("Table %1 has no column %2.").arg(table, column));
     const QString sql =
         QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(Db::Quote(t->name), Db::Quote(c->name));
-    return Db::Scalar(Cn(), sql, {value}).toInt();
+    return Db::Scalar(Cn(connection), sql, {value}).toInt();
 }
 
 // A whole or decimal number, as the entry checks accept it.
@@ -65,9 +64,9 @@ int NumberOfRow(const QString& rowText) {
     return int(NumberText::Val(rowText.left(3)));
 }
 
-QList<DepartmentRow> DepartmentRows(int companyNumber) {
+QList<DepartmentRow> DepartmentRows(clsConnection& connection, int companyNumber) {
     TV_PROC("CompanyMaintenance_DepartmentRows");
-    QSqlQuery q = Db::Exec(Cn(),
+    QSqlQuery q = Db::Exec(Cn(connection),
                            QStringLiteral("SELECT \"Department Number\", Name FROM Department "
                                           "WHERE \"Company Number\" = ? ORDER BY \"Department Number\""),
                            {companyNumber});
@@ -92,78 +91,78 @@ QString CheckCurrentFiscalYear(const QString& text) {
     return {};
 }
 
-std::optional<Record> ReadCompany(int companyNumber) {
+std::optional<Record> ReadCompany(clsConnection& connection, int companyNumber) {
     TV_PROC("CompanyMaintenance_ReadCompany");
-    return Record::LoadFirst(TolvarGlobal::gConnection, kCompany, kCompanyNumber, companyNumber);
+    return Record::LoadFirst(connection, kCompany, kCompanyNumber, companyNumber);
 }
 
-QString CompanyName(int companyNumber) {
+QString CompanyName(clsConnection& connection, int companyNumber) {
     return Lathmere::noNulls(Db::Scalar(
-        Cn(), QStringLiteral("SELECT Name FROM Company WHERE CompanyNumber = ?"), {companyNumber}));
+        Cn(connection), QStringLiteral("SELECT Name FROM Company WHERE CompanyNumber = ?"), {companyNumber}));
 }
 
-void AddCompany(const Record& company) {
+void AddCompany(clsConnection& connection, const Record& company) {
     TV_PROC("CompanyMaintenance_AddCompany");
-    InsertRefusingDuplicate(company, DuplicateCompanyText);
+    InsertRefusingDuplicate(connection, company, DuplicateCompanyText);
 }
 
-void UpdateCompany(int companyNumber, Record company) {
+void UpdateCompany(clsConnection& connection, int companyNumber, Record company) {
     TV_PROC("CompanyMaintenance_UpdateCompany");
     // The key is only looked up by, never written.
     company.SetValue(kCompanyNumber, companyNumber);
-    company.Update(TolvarGlobal::gConnection, {kCompanyNumber});
+    company.Update(connection, {kCompanyNumber});
 }
 
-std::optional<Record> ReadDepartment(int departmentNumber) {
+std::optional<Record> ReadDepartment(clsConnection& connection, int departmentNumber) {
     TV_PROC("CompanyMaintenance_ReadDepartment");
-    return Record::LoadFirst(TolvarGlobal::gConnection, kDepartment, kDepartmentNumber, departmentNumber);
+    return Record::LoadFirst(connection, kDepartment, kDepartmentNumber, departmentNumber);
 }
 
-void AddDepartment(Record department, int companyNumber) {
+void AddDepartment(clsConnection& connection, Record department, int companyNumber) {
     TV_PROC("CompanyMaintenance_AddDepartment");
     department.SetValue(kDeptCompany, companyNumber);
-    InsertRefusingDuplicate(department, DuplicateDepartmentText);
+    InsertRefusingDuplicate(connection, department, DuplicateDepartmentText);
 }
 
-void UpdateDepartment(int departmentNumber, Record department) {
+void UpdateDepartment(clsConnection& connection, int departmentNumber, Record department) {
     TV_PROC("CompanyMaintenance_UpdateDepartment");
     department.Remove(kDeptCompany);
     department.SetValue(kDepartmentNumber, departmentNumber);
-    department.Update(TolvarGlobal::gConnection, {kDepartmentNumber});
+    department.Update(connection, {kDepartmentNumber});
 }
 
-void MoveDepartment(int departmentNumber, int newCompanyNumber) {
+void MoveDepartment(clsConnection& connection, int departmentNumber, int newCompanyNumber) {
     TV_PROC("CompanyMaintenance_MoveDepartment");
     // The department's pay lines, the current run's transactions and adjustments and its
     // to-date rows go with it, in one unit of work: a pay line that named the old company
     // would no longer find its department, and the next pay-rate save would drop it. Issued
     // checks (prChecks, CheckHistory) stay as they were paid.
-    UnitOfWork work(TolvarGlobal::gConnection);
+    UnitOfWork work(connection);
     Record department(kDepartment);
     department.SetValue(kDepartmentNumber, departmentNumber);
     department.SetValue(kDeptCompany, newCompanyNumber);
-    department.Update(TolvarGlobal::gConnection, {kDepartmentNumber});
+    department.Update(connection, {kDepartmentNumber});
     for (const char* table : {"PayRates", "prTrans", "prAdjustments", "PayToDate"})
-        Db::Exec(Cn(),
+        Db::Exec(Cn(connection),
                  QStringLiteral("UPDATE %1 SET CompanyNumber = ? WHERE DepartmentNumber = ?")
                      .arg(QLatin1String(table)),
                  {newCompanyNumber, departmentNumber});
     work.Commit();
 }
 
-int CountDepartments(int companyNumber) {
-    return Count(kDepartment, kDeptCompany, companyNumber);
+int CountDepartments(clsConnection& connection, int companyNumber) {
+    return Count(connection, kDepartment, kDeptCompany, companyNumber);
 }
 
-Usage CompanyUsage(int companyNumber) {
-    return {Count(QStringLiteral("PayRates"), kCompanyNumber, companyNumber),
-            Count(QStringLiteral("prTrans"), kCompanyNumber, companyNumber)};
+Usage CompanyUsage(clsConnection& connection, int companyNumber) {
+    return {Count(connection, QStringLiteral("PayRates"), kCompanyNumber, companyNumber),
+            Count(connection, QStringLiteral("prTrans"), kCompanyNumber, companyNumber)};
 }
 
-Usage DepartmentUsage(int departmentNumber) {
+Usage DepartmentUsage(clsConnection& connection, int departmentNumber) {
     const QString column = QStringLiteral("DepartmentNumber");
-    return {Count(QStringLiteral("PayRates"), column, departmentNumber),
-            Count(QStringLiteral("prTrans"), column, departmentNumber)};
+    return {Count(connection, QStringLiteral("PayRates"), column, departmentNumber),
+            Count(connection, QStringLiteral("prTrans"), column, departmentNumber)};
 }
 
 QString UsageQuestion(const Usage& usage, const QString& what) {
@@ -178,23 +177,23 @@ QString UsageQuestion(const Usage& usage, const QString& what) {
              what);
 }
 
-void DeleteCompany(int companyNumber) {
+void DeleteCompany(clsConnection& connection, int companyNumber) {
     TV_PROC("CompanyMaintenance_DeleteCompany");
-    Db::Exec(Cn(), QStringLiteral("DELETE FROM Company WHERE CompanyNumber = ?"), {companyNumber});
+    Db::Exec(Cn(connection), QStringLiteral("DELETE FROM Company WHERE CompanyNumber = ?"), {companyNumber});
 }
 
-void DeleteDepartment(int departmentNumber) {
+void DeleteDepartment(clsConnection& connection, int departmentNumber) {
     TV_PROC("CompanyMaintenance_DeleteDepartment");
-    Db::Exec(Cn(), QStringLiteral("DELETE FROM Department WHERE \"Department Number\" = ?"),
+    Db::Exec(Cn(connection), QStringLiteral("DELETE FROM Department WHERE \"Department Number\" = ?"),
              {departmentNumber});
 }
 
-bool RemoveCompany(int companyNumber) {
+bool RemoveCompany(clsConnection& connection, int companyNumber) {
     TV_PROC("CompanyMaintenance_RemoveCompany");
     const QString title = QStringLiteral("Company Table");
     int departments = 0;
     try {
-        departments = CountDepartments(companyNumber);
+        departments = CountDepartments(connection, companyNumber);
     } catch (const TolvarError&) {
         // The count only guards the removal; a failed count removes nothing by itself.
     }
@@ -207,7 +206,7 @@ bool RemoveCompany(int companyNumber) {
     }
     const QString what = QStringLiteral("Company #") + Number3(companyNumber);
     try {
-        const Usage usage = CompanyUsage(companyNumber);
+        const Usage usage = CompanyUsage(connection, companyNumber);
         if (usage.Any() &&
             ShowError(UsageQuestion(usage, what), MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2,
                       title) != MsgAnswer::Yes)
@@ -215,7 +214,7 @@ bool RemoveCompany(int companyNumber) {
         if (ShowError(QStringLiteral("Do you really want to remove ") + what + QLatin1Char('?'),
                       MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2, title) != MsgAnswer::Yes)
             return false;
-        DeleteCompany(companyNumber);
+        DeleteCompany(connection, companyNumber);
         return true;
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("Error while removing Company: "), MsgStyle::Critical, title, &e);
@@ -223,12 +222,12 @@ bool RemoveCompany(int companyNumber) {
     }
 }
 
-bool RemoveDepartment(int departmentNumber) {
+bool RemoveDepartment(clsConnection& connection, int departmentNumber) {
     TV_PROC("CompanyMaintenance_RemoveDepartment");
     const QString title = QStringLiteral("Department Table");
     const QString what = QStringLiteral("Department #") + Number3(departmentNumber);
     try {
-        const Usage usage = DepartmentUsage(departmentNumber);
+        const Usage usage = DepartmentUsage(connection, departmentNumber);
         if (usage.Any() &&
             ShowError(UsageQuestion(usage, what), MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2,
                       title) != MsgAnswer::Yes)
@@ -239,7 +238,7 @@ bool RemoveDepartment(int departmentNumber) {
         if (ShowError(QStringLiteral("Are you absolutely certain you want to Remove this Department?"),
                       MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2, title) != MsgAnswer::Yes)
             return false;
-        DeleteDepartment(departmentNumber);
+        DeleteDepartment(connection, departmentNumber);
         return true;
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("Error while removing Department: "), MsgStyle::Critical, title, &e);

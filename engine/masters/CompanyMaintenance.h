@@ -11,6 +11,8 @@
 #include <QString>
 #include <optional>
 
+class clsConnection;
+
 namespace CompanyMaintenance {
 
 // The texts of the two refusals of a duplicate number (raised as TolvarError 3022).
@@ -24,7 +26,7 @@ struct DepartmentRow {
 };
 
 // The departments of a company in department-number order.
-QList<DepartmentRow> DepartmentRows(int companyNumber);
+QList<DepartmentRow> DepartmentRows(clsConnection& connection, int companyNumber);
 // The number formatted as the lists show it: three digits ("007").
 QString Number3(int number);
 // The number at the start of a list row ("007 : Acme" gives 7).
@@ -36,27 +38,27 @@ QString CheckFiscalYearEnd(const QString& text);
 QString CheckCurrentFiscalYear(const QString& text);
 
 // The company's row; nullopt when there is none.
-std::optional<Record> ReadCompany(int companyNumber);
+std::optional<Record> ReadCompany(clsConnection& connection, int companyNumber);
 // The company's name, trimmed; "" when there is none.
-QString CompanyName(int companyNumber);
+QString CompanyName(clsConnection& connection, int companyNumber);
 // Adds a Company record's held columns (CompanyNumber among them) as a new company. A number
 // in use raises TolvarError 3022 with DuplicateCompanyText.
-void AddCompany(const Record& company);
+void AddCompany(clsConnection& connection, const Record& company);
 // Writes a Company record's held columns into the company's row; the number itself never
 // changes. Raises 3021 when there is no such company.
-void UpdateCompany(int companyNumber, Record company);
+void UpdateCompany(clsConnection& connection, int companyNumber, Record company);
 
 // The department's row; nullopt when there is none.
-std::optional<Record> ReadDepartment(int departmentNumber);
+std::optional<Record> ReadDepartment(clsConnection& connection, int departmentNumber);
 // Adds a Department record ("Department Number" among its columns) to the company. A number
 // in use raises TolvarError 3022 with DuplicateDepartmentText.
-void AddDepartment(Record department, int companyNumber);
+void AddDepartment(clsConnection& connection, Record department, int companyNumber);
 // Writes a Department record's held columns into the department's row; its number and
 // company never change here. Raises 3021 when there is no such department.
-void UpdateDepartment(int departmentNumber, Record department);
+void UpdateDepartment(clsConnection& connection, int departmentNumber, Record department);
 // Gives the department to another company; its number and name stay, and its pay lines,
 // current transactions and adjustments and to-date rows move with it.
-void MoveDepartment(int departmentNumber, int newCompanyNumber);
+void MoveDepartment(clsConnection& connection, int departmentNumber, int newCompanyNumber);
 
 // What still names a company or department: employees' standing pay lines (PayRates) and
 // the current run's pay transactions (prTrans).
@@ -65,22 +67,22 @@ struct Usage {
     int transactions = 0;
     bool Any() const { return payLines > 0 || transactions > 0; }
 };
-int CountDepartments(int companyNumber);
-Usage CompanyUsage(int companyNumber);
-Usage DepartmentUsage(int departmentNumber);
+int CountDepartments(clsConnection& connection, int companyNumber);
+Usage CompanyUsage(clsConnection& connection, int companyNumber);
+Usage DepartmentUsage(clsConnection& connection, int departmentNumber);
 // The question asked before removing a company or department that is still named;
 // what is "Company #007" or "Department #005".
 QString UsageQuestion(const Usage& usage, const QString& what);
 
 // Plain deletes, no questions.
-void DeleteCompany(int companyNumber);
-void DeleteDepartment(int departmentNumber);
+void DeleteCompany(clsConnection& connection, int companyNumber);
+void DeleteDepartment(clsConnection& connection, int departmentNumber);
 
 // The operator's removal of a company: refused while it has departments; asks when pay
 // lines or transactions still name it, then "Do you really want to remove Company #nnn?".
 // Messages go through ShowError. Returns true when the company was removed.
-bool RemoveCompany(int companyNumber);
+bool RemoveCompany(clsConnection& connection, int companyNumber);
 // The operator's removal of a department: asks when it is still named, then asks twice.
 // Returns true when the department was removed.
-bool RemoveDepartment(int departmentNumber);
+bool RemoveDepartment(clsConnection& connection, int departmentNumber);
 } // namespace CompanyMaintenance

@@ -6,11 +6,13 @@
 
 #include <optional>
 
+class clsConnection;
+
 namespace ControlTable {
 
 // The first row of Control; nullopt when the table has no row.
-std::optional<Record> ReadControl();
+std::optional<Record> ReadControl(clsConnection& connection);
 // Writes a Control record's held columns into the first row, adding the row when there is
 // none. CycleStep, CycleStepDateStamp and StateMaximum are left out of the write.
-void SaveControl(Record control);
+void SaveControl(clsConnection& connection, Record control);
 } // namespace ControlTable

@@ -2,9 +2,7 @@
 
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
 #include "engine/core/clsConnection.h"
-#include "engine/masters/MasterGlobals.h"
 #include "engine/masters/PayFrequency.h"
 
 #include <QSqlQuery>
@@ -54,22 +52,22 @@ const QList<CodeRow>& DependentCounts() {
     return rows;
 }
 
-std::optional<Record> ReadEmployee(qint32 employeeNumber) {
+std::optional<Record> ReadEmployee(clsConnection& connection, qint32 employeeNumber) {
     TV_PROC("EmployeeMaintenance_ReadEmployee");
-    return Record::LoadFirst(TolvarGlobal::gConnection, kEmployee, kNumber, employeeNumber);
+    return Record::LoadFirst(connection, kEmployee, kNumber, employeeNumber);
 }
 
-qint32 AddEmployee(Record employee) {
+qint32 AddEmployee(clsConnection& connection, Record employee) {
     TV_PROC("EmployeeMaintenance_AddEmployee");
     employee.Remove(kNumber);
-    return qint32(employee.Insert(TolvarGlobal::gConnection));
+    return qint32(employee.Insert(connection));
 }
 
-void UpdateEmployee(qint32 employeeNumber, Record employee) {
+void UpdateEmployee(clsConnection& connection, qint32 employeeNumber, Record employee) {
     TV_PROC("EmployeeMaintenance_UpdateEmployee");
     // The key is only looked up by, never written.
     employee.SetValue(kNumber, employeeNumber);
-    employee.Update(TolvarGlobal::gConnection, {kNumber});
+    employee.Update(connection, {kNumber});
 }
 
 QString FullName(const Record& employee) {
@@ -79,16 +77,10 @@ QString FullName(const Record& employee) {
     return (first + QLatin1Char(' ') + middle).trimmed() + QLatin1Char(' ') + last;
 }
 
-void MakeCurrent(qint32 employeeNumber, const Record& employee) {
-    TolvarGlobal::CurrentEmployeeNumber = employeeNumber;
-    TolvarGlobal::CurrentEmployeeName = FullName(employee);
-    TolvarGlobal::CurrentEmployeeID = Lathmere::noNulls(employee.Value(QStringLiteral("EmployeeID")));
-}
-
-QString OtherEmployeeWithId(const QString& id, qint32 exceptNumber) {
+QString OtherEmployeeWithId(clsConnection& connection, const QString& id, qint32 exceptNumber) {
     TV_PROC("EmployeeMaintenance_OtherEmployeeWithId");
     if (id.trimmed().isEmpty()) return QString();
-    QSqlQuery q = Db::Exec(TolvarGlobal::gConnection.cn(),
+    QSqlQuery q = Db::Exec(connection.cn(),
                            QStringLiteral("SELECT TRIM(LastName), TRIM(FirstName) FROM Employee WHERE "
                                           "TRIM(EmployeeID) = ? COLLATE NOCASE AND EmployeeNumber <> ? "
                                           "ORDER BY EmployeeNumber LIMIT 1"),

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <optional>
 
+class clsConnection;
+
 namespace EmployeeMaintenance {
 
 // One entry of a fixed list: the text shown and the key stored.
@@ -28,20 +30,17 @@ const QList<CodeRow>& MaritalStatuses();
 const QList<CodeRow>& DependentCounts();
 
 // The employee's row; nullopt when there is none.
-std::optional<Record> ReadEmployee(qint32 employeeNumber);
+std::optional<Record> ReadEmployee(clsConnection& connection, qint32 employeeNumber);
 // Adds an Employee record's held columns as a new employee (any EmployeeNumber it holds is
 // left out); returns the EmployeeNumber the database assigned.
-qint32 AddEmployee(Record employee);
+qint32 AddEmployee(clsConnection& connection, Record employee);
 // Writes an Employee record's held columns into the employee's row (its EmployeeNumber never
 // changes). Raises 3021 when there is no such employee.
-void UpdateEmployee(qint32 employeeNumber, Record employee);
+void UpdateEmployee(clsConnection& connection, qint32 employeeNumber, Record employee);
 // First, middle and last name, each trimmed, joined by single blanks (no double blank when
 // there is no middle name).
 QString FullName(const Record& employee);
 // "Last, First" of another employee (not exceptNumber) whose ID is id, blanks and letter case
 // ignored; empty when no other employee has it.
-QString OtherEmployeeWithId(const QString& id, qint32 exceptNumber);
-// Makes the employee the current one of the open windows: CurrentEmployeeNumber,
-// CurrentEmployeeName and CurrentEmployeeID.
-void MakeCurrent(qint32 employeeNumber, const Record& employee);
+QString OtherEmployeeWithId(clsConnection& connection, const QString& id, qint32 exceptNumber);
 } // namespace EmployeeMaintenance

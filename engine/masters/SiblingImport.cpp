@@ -190,7 +190,7 @@ bool ConfirmClear(clsConnection& payroll, Kind kind, const Mapping& m, const QSe
 class SiblingConnection {
   public:
     explicit SiblingConnection(const QString& path) {
-        const int rc = connection.OpenDB(TolvarGlobal::CurrentUser, path, clsConnection::ModeDefault);
+        const int rc = connection.OpenDB(QString(), path, clsConnection::ModeDefault);
         if (rc != 0)
             throw TolvarError(rc, QStringLiteral("The Brenmar database %1 cannot be opened: %2")
                                       .arg(path, connection.LastError()));

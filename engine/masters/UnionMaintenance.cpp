@@ -1,7 +1,6 @@
 #include "engine/masters/UnionMaintenance.h"
 
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
 #include "engine/core/clsConnection.h"
 
 namespace UnionMaintenance {
@@ -11,28 +10,27 @@ const QString kUnionName = QStringLiteral("UnionName");
 const QString kNumber = QStringLiteral("UnionNumber");
 } // namespace
 
-std::optional<Record> ReadUnion(qint32 unionNumber) {
+std::optional<Record> ReadUnion(clsConnection& connection, qint32 unionNumber) {
     TV_PROC("UnionMaintenance_ReadUnion");
-    return Record::LoadFirst(TolvarGlobal::gConnection, kUnionName, kNumber, unionNumber);
+    return Record::LoadFirst(connection, kUnionName, kNumber, unionNumber);
 }
 
-qint32 AddUnion(Record unionRow) {
+qint32 AddUnion(clsConnection& connection, Record unionRow) {
     TV_PROC("UnionMaintenance_AddUnion");
     unionRow.Remove(kNumber);
-    return qint32(unionRow.Insert(TolvarGlobal::gConnection));
+    return qint32(unionRow.Insert(connection));
 }
 
-void UpdateUnion(qint32 unionNumber, Record unionRow) {
+void UpdateUnion(clsConnection& connection, qint32 unionNumber, Record unionRow) {
     TV_PROC("UnionMaintenance_UpdateUnion");
     // The key is only looked up by, never written.
     unionRow.SetValue(kNumber, unionNumber);
-    unionRow.Update(TolvarGlobal::gConnection, {kNumber});
+    unionRow.Update(connection, {kNumber});
 }
 
-void DeleteUnion(qint32 unionNumber) {
+void DeleteUnion(clsConnection& connection, qint32 unionNumber) {
     TV_PROC("UnionMaintenance_DeleteUnion");
-    Db::Exec(TolvarGlobal::gConnection.cn(), QStringLiteral("DELETE FROM UnionName WHERE UnionNumber = ?"),
-             {unionNumber});
+    Db::Exec(connection.cn(), QStringLiteral("DELETE FROM UnionName WHERE UnionNumber = ?"), {unionNumber});
 }
 
 } // namespace UnionMaintenance

@@ -1,7 +1,7 @@
 #include "engine/reports/PayTransactionEntry.h"
 
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -64,26 +64,25 @@ QString CheckGroupRefusal(const QString& text) {
 }
 
 namespace {
-bool Exists(const QString& sql, const QVariant& key) {
-    return Db::Scalar(TolvarGlobal::gConnection.cn(), sql, {key}).isValid();
+bool Exists(clsConnection& connection, const QString& sql, const QVariant& key) {
+    return Db::Scalar(connection.cn(), sql, {key}).isValid();
 }
 } // namespace
 
-QString Caption(qint64 employeeNumber) {
+QString Caption(clsConnection& connection, qint64 employeeNumber) {
     TV_PROC("frmPayTransactions_Caption");
-    QSqlQuery q =
-        Db::Exec(TolvarGlobal::gConnection.cn(),
-                 QStringLiteral("SELECT LastName, FirstName FROM Employee WHERE EmployeeNumber = ?"),
-                 {employeeNumber});
+    QSqlQuery q = Db::Exec(
+        connection.cn(), QStringLiteral("SELECT LastName, FirstName FROM Employee WHERE EmployeeNumber = ?"),
+        {employeeNumber});
     if (!q.next()) return QStringLiteral("PR Transactions for:");
     return QStringLiteral("PR Transactions for: ") + q.value(0).toString().trimmed() + QStringLiteral(", ") +
            q.value(1).toString().trimmed();
 }
 
-Transactions Load(qint64 employeeNumber) {
+Transactions Load(clsConnection& connection, qint64 employeeNumber) {
     TV_PROC("frmPayTransactions_Form_Activate");
     Transactions t;
-    const QSqlDatabase db = TolvarGlobal::gConnection.cn();
+    const QSqlDatabase db = connection.cn();
     if (!Db::Scalar(db, QStringLiteral("SELECT 1 FROM Employee WHERE EmployeeNumber = ?"), {employeeNumber})
              .isValid())
         return t;
@@ -120,20 +119,21 @@ Transactions Load(qint64 employeeNumber) {
     return t;
 }
 
-void Save(const Transactions& t) {
+void Save(clsConnection& connection, const Transactions& t) {
     TV_PROC("frmPayTransactions_SaveTrans");
     if (t.employeeNumber == 0) return;
-    const QSqlDatabase db = TolvarGlobal::gConnection.cn();
+    const QSqlDatabase db = connection.cn();
     const QString company = QStringLiteral("SELECT 1 FROM Company WHERE CompanyNumber = ?");
     const QString department = QStringLiteral("SELECT 1 FROM Department WHERE \"Department Number\" = ?");
-    UnitOfWork work(TolvarGlobal::gConnection);
+    UnitOfWork work(connection);
     Db::Exec(db, QStringLiteral("DELETE FROM prTrans WHERE EmployeeNumber = ?"), {t.employeeNumber});
     QSqlQuery addPay(db);
     addPay.prepare(
         QStringLiteral("INSERT INTO prTrans (EmployeeNumber, CheckGroup, PayType, RateCode, CompanyNumber, "
                        "DepartmentNumber, Hours, Amount) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const PayLine& line : t.pay) {
-        if (line.amount.IsZero() || !Exists(company, line.company) || !Exists(department, line.department))
+        if (line.amount.IsZero() || !Exists(connection, company, line.company) ||
+            !Exists(connection, department, line.department))
             continue;
         Db::Run(addPay, {t.employeeNumber, line.checkGroup, line.payType, line.rateCode, line.company,
                          line.department, line.hours, line.amount.ToStored()});
@@ -147,7 +147,7 @@ void Save(const Transactions& t) {
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const QString adjustment = QStringLiteral("SELECT 1 FROM AdjustmentNames WHERE AdjustmentNumber = ?");
     for (const AdjustmentLine& line : t.adjustments) {
-        if (line.amount.IsZero() || !Exists(adjustment, line.adjustmentNumber)) continue;
+        if (line.amount.IsZero() || !Exists(connection, adjustment, line.adjustmentNumber)) continue;
         Db::Run(addAdj,
                 {t.employeeNumber, line.adjustmentNumber, line.company, line.department, line.checkGroup,
                  line.code, line.amount.ToStored(), line.type, line.balance, line.oneTime, line.checkNumber});

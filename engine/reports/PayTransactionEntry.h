@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <optional>
 
+class clsConnection;
+
 namespace PayTransactionEntry {
 
 struct PayLine {
@@ -51,13 +53,13 @@ std::optional<double> ParseHours(const QString& text);
 QString CheckGroupRefusal(const QString& text);
 
 // "PR Transactions for: Last, First", or the bare title when the employee does not exist.
-QString Caption(qint64 employeeNumber);
+QString Caption(clsConnection& connection, qint64 employeeNumber);
 // The employee's transactions in table order and check adjustments other than pre-paid ones;
 // an employee number without an Employee row loads as employee 0 with nothing.
-Transactions Load(qint64 employeeNumber);
+Transactions Load(clsConnection& connection, qint64 employeeNumber);
 // Replaces the employee's transactions and non-pre-paid check adjustments with these, in one
 // unit of work. Lines with a zero amount, or whose company or department (or adjustment)
 // does not exist, are dropped. Employee 0 changes nothing.
-void Save(const Transactions& transactions);
+void Save(clsConnection& connection, const Transactions& transactions);
 
 } // namespace PayTransactionEntry

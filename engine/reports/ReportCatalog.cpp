@@ -41,10 +41,11 @@ QStringList Names() {
     return names;
 }
 
-std::shared_ptr<ReportObject> RunFromMenu(const QString& name, const ReportOutput& output) {
+std::shared_ptr<ReportObject> RunFromMenu(clsConnection& connection, const QString& name,
+                                          const ReportOutput& output) {
     clsReport::StartFromMenu();
     const Runner run = Find(name);
-    return run ? run(output) : nullptr;
+    return run ? run(connection, output) : nullptr;
 }
 
 void SetUp(clsReport& engine, const QString& name, const std::shared_ptr<ReportObject>& self,

@@ -7,6 +7,8 @@
 #include <QString>
 #include <memory>
 
+class clsConnection;
+
 struct ReportOutput {
     // Target 0 into this screen sink; when null, into a new viewer (in the windowed program).
     ReportSink* screen = nullptr;
@@ -16,7 +18,7 @@ struct ReportOutput {
 };
 
 namespace Reports {
-using Runner = std::shared_ptr<ReportObject> (*)(const ReportOutput& output);
+using Runner = std::shared_ptr<ReportObject> (*)(clsConnection& connection, const ReportOutput& output);
 struct Entry {
     QString name;
     Runner run;
@@ -26,7 +28,8 @@ const QList<Entry>& Catalog();
 Runner Find(const QString& name);
 QStringList Names();
 // A report command of the operator: clears NoNewReport, then runs the report.
-std::shared_ptr<ReportObject> RunFromMenu(const QString& name, const ReportOutput& output = {});
+std::shared_ptr<ReportObject> RunFromMenu(clsConnection& connection, const QString& name,
+                                          const ReportOutput& output = {});
 
 // The set-up every report class does on creation: name, owner, edit switch, then the target
 // (a printer when output names one, else the screen).

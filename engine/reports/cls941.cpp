@@ -35,7 +35,8 @@ void StoreStateMaximum(clsConnection& connection, Money limit) {
     Db::Exec(connection.cn(), QStringLiteral("UPDATE Control SET StateMaximum = ?"), {limit.ToStored()});
 }
 
-void cls941::Run(const ReportOutput& output) {
+void cls941::Run(clsConnection& connection, const ReportOutput& output) {
+    connection_ = &connection;
     TV_PROC("cls941_rpt941");
     Reports::SetUp(rpt_, QString::fromLatin1(Name), shared_from_this(), output);
     rpt_.FontName(QStringLiteral("Courier New"));
@@ -44,7 +45,7 @@ void cls941::Run(const ReportOutput& output) {
     print_report();
 }
 
-std::shared_ptr<cls941> Run941(int quarter, int year, qint64 company, Money limit,
+std::shared_ptr<cls941> Run941(clsConnection& connection, int quarter, int year, qint64 company, Money limit,
                                const ReportOutput& output) {
     auto report = std::make_shared<cls941>();
     report->rptQuarter = quarter;
@@ -52,19 +53,18 @@ std::shared_ptr<cls941> Run941(int quarter, int year, qint64 company, Money limi
     report->Company = company;
     report->StateMax = limit;
     if (company > 0) {
-        const QVariant name =
-            Db::Scalar(TolvarGlobal::gConnection.cn(),
-                       QStringLiteral("SELECT Name FROM Company WHERE CompanyNumber = ?"), {company});
+        const QVariant name = Db::Scalar(
+            connection.cn(), QStringLiteral("SELECT Name FROM Company WHERE CompanyNumber = ?"), {company});
         report->CompanyName =
             name.isValid() ? Lathmere::noNulls(name) : QStringLiteral("Company %1").arg(company);
     }
-    report->Run(output);
+    report->Run(connection, output);
     return report;
 }
 
-std::shared_ptr<ReportObject> Run941ThisQuarter(const ReportOutput& output) {
+std::shared_ptr<ReportObject> Run941ThisQuarter(clsConnection& connection, const ReportOutput& output) {
     const QDate today = QDate::currentDate();
-    return Run941((today.month() + 2) / 3, today.year(), 0, StoredStateMaximum(TolvarGlobal::gConnection),
+    return Run941(connection, (today.month() + 2) / 3, today.year(), 0, StoredStateMaximum(connection),
                   output);
 }
 
@@ -75,7 +75,7 @@ QStringList cls941::AmountItems(const Totals& t) const {
 
 void cls941::print_report() {
     TV_PROC("cls941_print_report");
-    const QSqlDatabase db = TolvarGlobal::gConnection.cn();
+    const QSqlDatabase db = connection_->cn();
     QString sql =
         QStringLiteral("SELECT PayToDate.*, Employee.EmployeeID, Employee.SocialSecurity, "
                        "Employee.FirstName, Employee.MiddleName, Employee.LastName "
@@ -140,9 +140,8 @@ void cls941::print_report() {
 void cls941::CompanyTotals(qint64 company) {
     QString name = CompanyName;
     if (Company == 0) {
-        const QVariant found =
-            Db::Scalar(TolvarGlobal::gConnection.cn(),
-                       QStringLiteral("SELECT Name FROM Company WHERE CompanyNumber = ?"), {company});
+        const QVariant found = Db::Scalar(
+            connection_->cn(), QStringLiteral("SELECT Name FROM Company WHERE CompanyNumber = ?"), {company});
         name = found.isValid() ? Lathmere::noNulls(found) : QStringLiteral("Company %1").arg(company);
     }
     rpt_.Send(QStringList{Tab(6), name.left(25).trimmed() + QStringLiteral(" TOTALS=====>")} +

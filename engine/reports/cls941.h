@@ -17,7 +17,7 @@ class cls941 : public ReportObject, public std::enable_shared_from_this<cls941> 
     static constexpr const char* Name = "941";
     ~cls941() override;
 
-    void Run(const ReportOutput& output = {});
+    void Run(clsConnection& connection, const ReportOutput& output = {});
     void print_report() override;
     clsReport& Engine() override { return rpt_; }
 
@@ -39,6 +39,7 @@ class cls941 : public ReportObject, public std::enable_shared_from_this<cls941> 
     void CompanyTotals(qint64 company);
     QStringList AmountItems(const Totals& t) const;
 
+    clsConnection* connection_ = nullptr; // the database the report reads
     clsReport rpt_;
     int page_ = 0;
     int lines_ = 0;
@@ -50,7 +51,7 @@ Money StoredStateMaximum(clsConnection& connection);
 void StoreStateMaximum(clsConnection& connection, Money limit);
 
 // The report from tolvar-cli: quarter q of year, one company (0: all) and a limit.
-std::shared_ptr<cls941> Run941(int quarter, int year, qint64 company, Money limit,
+std::shared_ptr<cls941> Run941(clsConnection& connection, int quarter, int year, qint64 company, Money limit,
                                const ReportOutput& output = {});
 // This quarter (of today), all companies, the stored limit.
-std::shared_ptr<ReportObject> Run941ThisQuarter(const ReportOutput& output = {});
+std::shared_ptr<ReportObject> Run941ThisQuarter(clsConnection& connection, const ReportOutput& output = {});

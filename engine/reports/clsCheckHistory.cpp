@@ -3,6 +3,7 @@
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
 #include "engine/reports/ReportText.h"
 
 #include <QSqlQuery>
@@ -33,7 +34,8 @@ clsCheckHistory::~clsCheckHistory() {
     if (OnEnd && !TolvarGlobal::NoNewReport) OnEnd();
 }
 
-void clsCheckHistory::Run(const ReportOutput& output) {
+void clsCheckHistory::Run(clsConnection& connection, const ReportOutput& output) {
+    connection_ = &connection;
     TV_PROC("clsCheckHistory_CheckHistory");
     Reports::SetUp(rpt_, QString::fromLatin1(Name), shared_from_this(), output);
     rpt_.FontName(QStringLiteral("Courier New"));
@@ -42,9 +44,10 @@ void clsCheckHistory::Run(const ReportOutput& output) {
     print_report();
 }
 
-std::shared_ptr<clsCheckHistory> RunCheckHistory(const QString& fromId, const QString& toId,
-                                                 const QDate& from, const QDate& to, bool byDepartment,
-                                                 bool totalsOnly, const ReportOutput& output) {
+std::shared_ptr<clsCheckHistory> RunCheckHistory(clsConnection& connection, const QString& fromId,
+                                                 const QString& toId, const QDate& from, const QDate& to,
+                                                 bool byDepartment, bool totalsOnly,
+                                                 const ReportOutput& output) {
     auto report = std::make_shared<clsCheckHistory>();
     report->StartEmployee = fromId;
     report->EndEmployee = toId;
@@ -52,20 +55,20 @@ std::shared_ptr<clsCheckHistory> RunCheckHistory(const QString& fromId, const QS
     report->EndDate = to;
     report->ByDepartment = byDepartment;
     report->TotalsOnly = totalsOnly;
-    report->Run(output);
+    report->Run(connection, output);
     return report;
 }
 
-std::shared_ptr<ReportObject> RunCheckHistoryThisYear(const ReportOutput& output) {
+std::shared_ptr<ReportObject> RunCheckHistoryThisYear(clsConnection& connection, const ReportOutput& output) {
     const int year = QDate::currentDate().year();
-    return RunCheckHistory(QString(), QString(18, QLatin1Char('Z')), QDate(year, 1, 1), QDate(year, 12, 31),
-                           false, false, output);
+    return RunCheckHistory(connection, QString(), QString(18, QLatin1Char('Z')), QDate(year, 1, 1),
+                           QDate(year, 12, 31), false, false, output);
 }
 
 QSqlQuery clsCheckHistory::Checks() const {
     // The dates are bound as values; employees sharing an ID are kept apart by their number.
     return Db::Exec(
-        TolvarGlobal::gConnection.cn(),
+        connection_->cn(),
         QStringLiteral("SELECT CheckHistory.*, Employee.EmployeeID, Employee.FirstName, Employee.LastName "
                        "FROM CheckHistory, Employee WHERE CheckDate BETWEEN ? AND ? "
                        "AND CheckHistory.EmployeeNumber = Employee.EmployeeNumber ORDER BY ") +
@@ -74,7 +77,8 @@ QSqlQuery clsCheckHistory::Checks() const {
         {StartDate.toString(Qt::ISODate), EndDate.toString(Qt::ISODate)});
 }
 
-bool clsCheckHistory::HasChecks() const {
+bool clsCheckHistory::HasChecks(clsConnection& connection) {
+    connection_ = &connection;
     QSqlQuery q = Checks();
     const QString from = StartEmployee.trimmed(), to = EndEmployee.trimmed();
     while (q.next()) {

@@ -11,6 +11,8 @@
 #include <array>
 #include <functional>
 
+class clsConnection;
+
 class clsCheckHistory : public ReportObject, public std::enable_shared_from_this<clsCheckHistory> {
   public:
     static constexpr const char* Name = "CheckHistory";
@@ -18,11 +20,11 @@ class clsCheckHistory : public ReportObject, public std::enable_shared_from_this
     ~clsCheckHistory() override;
 
     // Sets up an engine for output (a new viewer by default) and writes the report.
-    void Run(const ReportOutput& output = {});
+    void Run(clsConnection& connection, const ReportOutput& output = {});
     void print_report() override;
     clsReport& Engine() override { return rpt_; }
     // True when a check lies in the ranges (the report would list something).
-    bool HasChecks() const;
+    bool HasChecks(clsConnection& connection);
 
     // Employee IDs compare as text, trimmed: the range 1 to 9 takes 10 and 100 as well.
     QString StartEmployee, EndEmployee;
@@ -48,6 +50,7 @@ class clsCheckHistory : public ReportObject, public std::enable_shared_from_this
     void DepartmentTotals();
     QStringList TotalItems(const Totals& t) const;
 
+    clsConnection* connection_ = nullptr; // the database the report reads
     clsReport rpt_;
     int page_ = 0;
     int lines_ = 0;
@@ -58,8 +61,10 @@ class clsCheckHistory : public ReportObject, public std::enable_shared_from_this
 };
 
 // The report for the employee IDs from fromId to toId and the check dates from..to.
-std::shared_ptr<clsCheckHistory> RunCheckHistory(const QString& fromId, const QString& toId,
-                                                 const QDate& from, const QDate& to, bool byDepartment,
-                                                 bool totalsOnly, const ReportOutput& output = {});
+std::shared_ptr<clsCheckHistory> RunCheckHistory(clsConnection& connection, const QString& fromId,
+                                                 const QString& toId, const QDate& from, const QDate& to,
+                                                 bool byDepartment, bool totalsOnly,
+                                                 const ReportOutput& output = {});
 // Every employee's checks of the current calendar year.
-std::shared_ptr<ReportObject> RunCheckHistoryThisYear(const ReportOutput& output = {});
+std::shared_ptr<ReportObject> RunCheckHistoryThisYear(clsConnection& connection,
+                                                      const ReportOutput& output = {});

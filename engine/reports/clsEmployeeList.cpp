@@ -5,6 +5,7 @@
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
 #include "engine/reports/ReportText.h"
 
 #include <QSqlQuery>
@@ -30,9 +31,11 @@ QString Taxable(const QString& code) {
 }
 } // namespace
 
-std::shared_ptr<clsEmployeeList> clsEmployeeList::Create(const ReportOutput& output) {
+std::shared_ptr<clsEmployeeList> clsEmployeeList::Create(clsConnection& connection,
+                                                         const ReportOutput& output) {
     TV_PROC("clsEmployeeList_Class_Initialize");
     auto report = std::make_shared<clsEmployeeList>();
+    report->connection_ = &connection;
     Reports::SetUp(report->rpt_, QString::fromLatin1(Name), report, output);
     report->rpt_.FontName(QStringLiteral("Courier New"));
     report->rpt_.FontSize(12);
@@ -40,13 +43,13 @@ std::shared_ptr<clsEmployeeList> clsEmployeeList::Create(const ReportOutput& out
     return report;
 }
 
-std::shared_ptr<ReportObject> RunEmployeeList(const ReportOutput& output) {
-    return clsEmployeeList::Create(output);
+std::shared_ptr<ReportObject> RunEmployeeList(clsConnection& connection, const ReportOutput& output) {
+    return clsEmployeeList::Create(connection, output);
 }
 
 void clsEmployeeList::print_report() {
     TV_PROC("clsEmployeeList_print_report");
-    const QSqlDatabase db = TolvarGlobal::gConnection.cn();
+    const QSqlDatabase db = connection_->cn();
     page_ = 0;
     ReportHeader();
     QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT * FROM Employee ORDER BY EmployeeID, EmployeeNumber"));

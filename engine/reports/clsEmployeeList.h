@@ -6,10 +6,13 @@
 
 #include <QDate>
 
+class clsConnection;
+
 class clsEmployeeList : public ReportObject, public std::enable_shared_from_this<clsEmployeeList> {
   public:
     static constexpr const char* Name = "EmployeeList";
-    static std::shared_ptr<clsEmployeeList> Create(const ReportOutput& output = {});
+    static std::shared_ptr<clsEmployeeList> Create(clsConnection& connection,
+                                                   const ReportOutput& output = {});
 
     void print_report() override;
     clsReport& Engine() override { return rpt_; }
@@ -18,9 +21,10 @@ class clsEmployeeList : public ReportObject, public std::enable_shared_from_this
   private:
     void ReportHeader();
     void Footnote();
+    clsConnection* connection_ = nullptr; // the database the report reads
     clsReport rpt_;
     int page_ = 0;
     int lines_ = 0;
 };
 
-std::shared_ptr<ReportObject> RunEmployeeList(const ReportOutput& output = {});
+std::shared_ptr<ReportObject> RunEmployeeList(clsConnection& connection, const ReportOutput& output = {});

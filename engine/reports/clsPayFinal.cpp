@@ -3,7 +3,7 @@
 #include "NumberText.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
 
 namespace {
 // Where each adjustment slot's amount starts on a check's second line, and its width.
@@ -29,17 +29,18 @@ void Place(QString& buffer, int column, const QString& text) {
 }
 } // namespace
 
-std::shared_ptr<clsPayFinal> clsPayFinal::Create(const ReportOutput& output) {
+std::shared_ptr<clsPayFinal> clsPayFinal::Create(clsConnection& connection, const ReportOutput& output) {
     TV_PROC("clsPayFinal_Class_Initialize");
-    auto report = std::make_shared<clsPayFinal>();
+    auto report = std::make_shared<clsPayFinal>(connection);
     Reports::SetUp(report->rpt_, QString::fromLatin1(Name), report, output);
     report->print_report();
     return report;
 }
 
-std::shared_ptr<clsPayFinal> clsPayFinal::Create(Form form, const ReportOutput& output) {
+std::shared_ptr<clsPayFinal> clsPayFinal::Create(clsConnection& connection, Form form,
+                                                 const ReportOutput& output) {
     TV_PROC("clsPayFinal_Class_Initialize");
-    auto report = std::make_shared<clsPayFinal>();
+    auto report = std::make_shared<clsPayFinal>(connection);
     report->forceForm_ = true;
     report->form_ = form;
     Reports::SetUp(report->rpt_, QString::fromLatin1(Name), report, output);
@@ -47,12 +48,12 @@ std::shared_ptr<clsPayFinal> clsPayFinal::Create(Form form, const ReportOutput& 
     return report;
 }
 
-std::shared_ptr<ReportObject> RunPayrollFinal(const ReportOutput& output) {
-    return clsPayFinal::Create(output);
+std::shared_ptr<ReportObject> RunPayrollFinal(clsConnection& connection, const ReportOutput& output) {
+    return clsPayFinal::Create(connection, output);
 }
 
-std::shared_ptr<ReportObject> RunPrePaidRegister(const ReportOutput& output) {
-    return clsPayFinal::Create(clsPayFinal::Form::PrePaid, output);
+std::shared_ptr<ReportObject> RunPrePaidRegister(clsConnection& connection, const ReportOutput& output) {
+    return clsPayFinal::Create(connection, clsPayFinal::Form::PrePaid, output);
 }
 
 void clsPayFinal::print_report() {
@@ -65,7 +66,7 @@ void clsPayFinal::print_report() {
     slotDescription_ = {};
     rpt_.FontName(QStringLiteral("Courier New"));
 
-    const QSqlDatabase db = TolvarGlobal::gConnection.cn();
+    const QSqlDatabase db = connection_.cn();
     int cycleStep = 0;
     {
         QSqlQuery c = Db::Exec(db, QStringLiteral("SELECT PeriodEndingDate, CycleStep FROM Control"));
@@ -236,7 +237,7 @@ void clsPayFinal::CheckLines(const QSqlQuery& c) {
 
 QString clsPayFinal::Description(qint64 adjustmentNumber, bool* found) const {
     const QVariant d =
-        Db::Scalar(TolvarGlobal::gConnection.cn(),
+        Db::Scalar(connection_.cn(),
                    QStringLiteral("SELECT Description FROM AdjustmentNames WHERE AdjustmentNumber = ?"),
                    {adjustmentNumber});
     if (found) *found = d.isValid();

@@ -19,8 +19,10 @@ class clsPayFinal : public ReportObject, public std::enable_shared_from_this<cls
     // Creates the register and writes it to output. Without a form given, the run's
     // Control.CycleStep decides: the initial register before checks are printed (step < 5),
     // the final one after.
-    static std::shared_ptr<clsPayFinal> Create(const ReportOutput& output = {});
-    static std::shared_ptr<clsPayFinal> Create(Form form, const ReportOutput& output = {});
+    explicit clsPayFinal(clsConnection& connection) : connection_(connection) {}
+    static std::shared_ptr<clsPayFinal> Create(clsConnection& connection, const ReportOutput& output = {});
+    static std::shared_ptr<clsPayFinal> Create(clsConnection& connection, Form form,
+                                               const ReportOutput& output = {});
 
     void print_report() override;
     clsReport& Engine() override { return rpt_; }
@@ -35,6 +37,7 @@ class clsPayFinal : public ReportObject, public std::enable_shared_from_this<cls
     QString SlotDescription(int slot) const;
     QString Description(qint64 adjustmentNumber, bool* found = nullptr) const;
 
+    clsConnection& connection_;
     clsReport rpt_;
     QSqlQuery adjustmentLines_; // a check's adjustments, prepared once per report run
     bool prePaid_ = false;
@@ -51,6 +54,6 @@ class clsPayFinal : public ReportObject, public std::enable_shared_from_this<cls
 };
 
 // The cycle grid's rows 4 and 6: the initial or final register, by the run's step.
-std::shared_ptr<ReportObject> RunPayrollFinal(const ReportOutput& output = {});
+std::shared_ptr<ReportObject> RunPayrollFinal(clsConnection& connection, const ReportOutput& output = {});
 // The pre-paid check list's REPORT button: the register of the pre-paid checks.
-std::shared_ptr<ReportObject> RunPrePaidRegister(const ReportOutput& output = {});
+std::shared_ptr<ReportObject> RunPrePaidRegister(clsConnection& connection, const ReportOutput& output = {});

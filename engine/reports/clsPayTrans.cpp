@@ -3,7 +3,7 @@
 #include "NumberText.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
 #include "engine/cycle/PayrollCalculation.h"
 
 #include <QLocale>
@@ -31,21 +31,21 @@ QString HoursText(double hours) {
 }
 } // namespace
 
-std::shared_ptr<clsPayTrans> clsPayTrans::Create(const ReportOutput& output) {
+std::shared_ptr<clsPayTrans> clsPayTrans::Create(clsConnection& connection, const ReportOutput& output) {
     TV_PROC("clsPayTrans_Class_Initialize");
-    auto report = std::make_shared<clsPayTrans>();
+    auto report = std::make_shared<clsPayTrans>(connection);
     Reports::SetUp(report->rpt_, QString::fromLatin1(Name), report, output, true);
     report->print_report();
     return report;
 }
 
-std::shared_ptr<ReportObject> RunPayrollTransactions(const ReportOutput& output) {
-    return clsPayTrans::Create(output);
+std::shared_ptr<ReportObject> RunPayrollTransactions(clsConnection& connection, const ReportOutput& output) {
+    return clsPayTrans::Create(connection, output);
 }
 
 void clsPayTrans::print_report() {
     TV_PROC("clsPayTrans_print_report");
-    const QSqlDatabase db = TolvarGlobal::gConnection.cn();
+    const QSqlDatabase db = connection_.cn();
     {
         QSqlQuery c = Db::Exec(db, QStringLiteral("SELECT CheckDate, PeriodEndingDate FROM Control"));
         if (c.next()) {

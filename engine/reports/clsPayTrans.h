@@ -14,7 +14,8 @@ class clsPayTrans : public ReportObject, public std::enable_shared_from_this<cls
     static constexpr const char* Name = "PayrollTransactions";
 
     // Creates the report and writes it to output (a new viewer by default).
-    static std::shared_ptr<clsPayTrans> Create(const ReportOutput& output = {});
+    explicit clsPayTrans(clsConnection& connection) : connection_(connection) {}
+    static std::shared_ptr<clsPayTrans> Create(clsConnection& connection, const ReportOutput& output = {});
 
     void print_report() override;
     clsReport& Engine() override { return rpt_; }
@@ -28,6 +29,7 @@ class clsPayTrans : public ReportObject, public std::enable_shared_from_this<cls
     void DepartmentTotals();
     void TotalLines(Hours& hours, Amounts& ext, Hours* addHours, Amounts* addExt);
 
+    clsConnection& connection_;
     clsReport rpt_;
     QDate checkDate_, periodDate_;
     int page_ = 0;
@@ -41,4 +43,5 @@ class clsPayTrans : public ReportObject, public std::enable_shared_from_this<cls
 };
 
 // The cycle grid's row 2: the transaction list of the current run.
-std::shared_ptr<ReportObject> RunPayrollTransactions(const ReportOutput& output = {});
+std::shared_ptr<ReportObject> RunPayrollTransactions(clsConnection& connection,
+                                                     const ReportOutput& output = {});

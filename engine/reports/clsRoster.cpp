@@ -3,6 +3,7 @@
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
 #include "engine/reports/ReportText.h"
 
 #include <QSqlQuery>
@@ -16,23 +17,25 @@ constexpr int Columns = 3; // columns of names on a page
 constexpr int ColumnAt[Columns] = {1, 31, 61};
 } // namespace
 
-std::shared_ptr<clsRoster> clsRoster::Create(int selection, const ReportOutput& output) {
+std::shared_ptr<clsRoster> clsRoster::Create(clsConnection& connection, int selection,
+                                             const ReportOutput& output) {
     TV_PROC("clsRoster_Roster");
     auto report = std::make_shared<clsRoster>();
     report->Selection = selection;
-    report->Run(output);
+    report->Run(connection, output);
     return report;
 }
 
-void clsRoster::Run(const ReportOutput& output) {
+void clsRoster::Run(clsConnection& connection, const ReportOutput& output) {
+    connection_ = &connection;
     Reports::SetUp(rpt_, QString::fromLatin1(Name), shared_from_this(), output);
     rpt_.FontName(QStringLiteral("Courier New"));
     rpt_.FontSize(12);
     print_report();
 }
 
-std::shared_ptr<ReportObject> RunRoster(const ReportOutput& output) {
-    return clsRoster::Create(clsRoster::AllEmployees, output);
+std::shared_ptr<ReportObject> RunRoster(clsConnection& connection, const ReportOutput& output) {
+    return clsRoster::Create(connection, clsRoster::AllEmployees, output);
 }
 
 clsRoster::~clsRoster() {
@@ -53,7 +56,7 @@ void clsRoster::print_report() {
         title_ = QStringLiteral("ALL EMPLOYEES  * = INACTIVE");
     }
     sql += QStringLiteral(" ORDER BY LastName, FirstName, MiddleName");
-    QSqlQuery q = Db::Exec(TolvarGlobal::gConnection.cn(), sql);
+    QSqlQuery q = Db::Exec(connection_->cn(), sql);
     QStringList entries;
     while (q.next()) {
         const bool mark = Selection == AllEmployees && q.value(4).toInt() == 0;

@@ -8,16 +8,19 @@
 #include <QDate>
 #include <functional>
 
+class clsConnection;
+
 class clsRoster : public ReportObject, public std::enable_shared_from_this<clsRoster> {
   public:
     static constexpr const char* Name = "Roster";
     enum Selections { AllEmployees = 0, ActiveOnly = 1, TerminatedOnly = 2 };
 
     // Creates the roster of selection and writes it to output (a new viewer by default).
-    static std::shared_ptr<clsRoster> Create(int selection, const ReportOutput& output = {});
+    static std::shared_ptr<clsRoster> Create(clsConnection& connection, int selection,
+                                             const ReportOutput& output = {});
     ~clsRoster() override;
     // Sets up an engine for output (a new viewer by default) and writes the roster.
-    void Run(const ReportOutput& output = {});
+    void Run(clsConnection& connection, const ReportOutput& output = {});
 
     void print_report() override;
     clsReport& Engine() override { return rpt_; }
@@ -30,10 +33,11 @@ class clsRoster : public ReportObject, public std::enable_shared_from_this<clsRo
 
   private:
     void ReportHeader();
+    clsConnection* connection_ = nullptr; // the database the report reads
     clsReport rpt_;
     int page_ = 0;
     int lines_ = 0;
     QString title_;
 };
 
-std::shared_ptr<ReportObject> RunRoster(const ReportOutput& output = {});
+std::shared_ptr<ReportObject> RunRoster(clsConnection& connection, const ReportOutput& output = {});

@@ -3,6 +3,7 @@
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
 #include "engine/reports/ReportText.h"
 
 #include <QSet>
@@ -17,16 +18,17 @@ const char* const Prefix[3] = {"mtd", "qtd", "ytd"};
 const char* const Label[3] = {"MTD", "QTD", "YTD"};
 } // namespace
 
-std::shared_ptr<clsToDate> clsToDate::Create(const ReportOutput& output) {
+std::shared_ptr<clsToDate> clsToDate::Create(clsConnection& connection, const ReportOutput& output) {
     TV_PROC("clsToDate_Class_Initialize");
     auto report = std::make_shared<clsToDate>();
+    report->connection_ = &connection;
     Reports::SetUp(report->rpt_, QString::fromLatin1(Name), report, output);
     report->print_report();
     return report;
 }
 
-std::shared_ptr<ReportObject> RunToDate(const ReportOutput& output) {
-    return clsToDate::Create(output);
+std::shared_ptr<ReportObject> RunToDate(clsConnection& connection, const ReportOutput& output) {
+    return clsToDate::Create(connection, output);
 }
 
 QString clsToDate::AmountText(const Columns& amounts, bool totals) const {
@@ -38,7 +40,7 @@ QString clsToDate::AmountText(const Columns& amounts, bool totals) const {
 
 void clsToDate::print_report() {
     TV_PROC("clsToDate_print_report");
-    const QSqlDatabase db = TolvarGlobal::gConnection.cn();
+    const QSqlDatabase db = connection_->cn();
     page_ = lines_ = 0;
     totals_ = {};
     rpt_.FontName(QStringLiteral("Courier New"));

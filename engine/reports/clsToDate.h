@@ -10,10 +10,12 @@
 #include <QDate>
 #include <array>
 
+class clsConnection;
+
 class clsToDate : public ReportObject, public std::enable_shared_from_this<clsToDate> {
   public:
     static constexpr const char* Name = "MtdQtdYtdReport";
-    static std::shared_ptr<clsToDate> Create(const ReportOutput& output = {});
+    static std::shared_ptr<clsToDate> Create(clsConnection& connection, const ReportOutput& output = {});
 
     void print_report() override;
     clsReport& Engine() override { return rpt_; }
@@ -23,10 +25,11 @@ class clsToDate : public ReportObject, public std::enable_shared_from_this<clsTo
     void ReportHeader();
     QString AmountText(const Columns& amounts, bool totals) const;
 
+    clsConnection* connection_ = nullptr; // the database the report reads
     clsReport rpt_;
     int page_ = 0;
     int lines_ = 0;
     std::array<Columns, 3> totals_{};
 };
 
-std::shared_ptr<ReportObject> RunToDate(const ReportOutput& output = {});
+std::shared_ptr<ReportObject> RunToDate(clsConnection& connection, const ReportOutput& output = {});

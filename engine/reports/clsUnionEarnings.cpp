@@ -3,6 +3,7 @@
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
 #include "engine/reports/ReportText.h"
 
 #include <QSqlQuery>
@@ -18,22 +19,24 @@ Money HoursValue(const QVariant& v) {
 }
 } // namespace
 
-std::shared_ptr<clsUnionEarnings> clsUnionEarnings::Create(const ReportOutput& output) {
+std::shared_ptr<clsUnionEarnings> clsUnionEarnings::Create(clsConnection& connection,
+                                                           const ReportOutput& output) {
     TV_PROC("clsUnionEarnings_Class_Initialize");
     auto report = std::make_shared<clsUnionEarnings>();
+    report->connection_ = &connection;
     Reports::SetUp(report->rpt_, QString::fromLatin1(Name), report, output);
     report->ReadDeductionColumns();
     report->print_report();
     return report;
 }
 
-std::shared_ptr<ReportObject> RunUnionEarnings(const ReportOutput& output) {
-    return clsUnionEarnings::Create(output);
+std::shared_ptr<ReportObject> RunUnionEarnings(clsConnection& connection, const ReportOutput& output) {
+    return clsUnionEarnings::Create(connection, output);
 }
 
 void clsUnionEarnings::ReadDeductionColumns() {
     deductions_.clear();
-    QSqlQuery q = Db::Exec(TolvarGlobal::gConnection.cn(),
+    QSqlQuery q = Db::Exec(connection_->cn(),
                            QStringLiteral("SELECT AdjustmentNumber, Description FROM AdjustmentNames "
                                           "WHERE [Union] <> 0 ORDER BY AdjustmentNumber"));
     while (q.next() && deductions_.size() < DeductionColumns)
@@ -42,7 +45,7 @@ void clsUnionEarnings::ReadDeductionColumns() {
 
 void clsUnionEarnings::print_report() {
     TV_PROC("clsUnionEarnings_print_report");
-    const QSqlDatabase db = TolvarGlobal::gConnection.cn();
+    const QSqlDatabase db = connection_->cn();
     page_ = lines_ = 0;
     union_ = employee_ = 0;
     employeeTotals_ = unionTotals_ = Amounts{};

@@ -8,10 +8,13 @@
 #include <QDate>
 #include <array>
 
+class clsConnection;
+
 class clsUnionEarnings : public ReportObject, public std::enable_shared_from_this<clsUnionEarnings> {
   public:
     static constexpr const char* Name = "UnionEarnings";
-    static std::shared_ptr<clsUnionEarnings> Create(const ReportOutput& output = {});
+    static std::shared_ptr<clsUnionEarnings> Create(clsConnection& connection,
+                                                    const ReportOutput& output = {});
 
     void print_report() override;
     clsReport& Engine() override { return rpt_; }
@@ -31,6 +34,7 @@ class clsUnionEarnings : public ReportObject, public std::enable_shared_from_thi
     void UnionTotals();
     QStringList AmountItems(const Amounts& amounts) const;
 
+    clsConnection* connection_ = nullptr; // the database the report reads
     clsReport rpt_;
     QList<Deduction> deductions_;
     int page_ = 0;
@@ -41,4 +45,4 @@ class clsUnionEarnings : public ReportObject, public std::enable_shared_from_thi
     Amounts employeeTotals_{}, unionTotals_{};
 };
 
-std::shared_ptr<ReportObject> RunUnionEarnings(const ReportOutput& output = {});
+std::shared_ptr<ReportObject> RunUnionEarnings(clsConnection& connection, const ReportOutput& output = {});

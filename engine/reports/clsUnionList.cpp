@@ -4,6 +4,7 @@
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
 #include "engine/reports/ReportText.h"
 
 #include <QSqlQuery>
@@ -14,9 +15,10 @@ QString Tab(int column) {
 }
 } // namespace
 
-std::shared_ptr<clsUnionList> clsUnionList::Create(const ReportOutput& output) {
+std::shared_ptr<clsUnionList> clsUnionList::Create(clsConnection& connection, const ReportOutput& output) {
     TV_PROC("clsUnionList_Class_Initialize");
     auto report = std::make_shared<clsUnionList>();
+    report->connection_ = &connection;
     Reports::SetUp(report->rpt_, QString::fromLatin1(Name), report, output);
     report->rpt_.FontName(QStringLiteral("Courier New"));
     report->rpt_.FontSize(12);
@@ -24,13 +26,13 @@ std::shared_ptr<clsUnionList> clsUnionList::Create(const ReportOutput& output) {
     return report;
 }
 
-std::shared_ptr<ReportObject> RunUnionList(const ReportOutput& output) {
-    return clsUnionList::Create(output);
+std::shared_ptr<ReportObject> RunUnionList(clsConnection& connection, const ReportOutput& output) {
+    return clsUnionList::Create(connection, output);
 }
 
 void clsUnionList::print_report() {
     TV_PROC("clsUnionList_print_report");
-    QSqlQuery q = Db::Exec(TolvarGlobal::gConnection.cn(),
+    QSqlQuery q = Db::Exec(connection_->cn(),
                            QStringLiteral("SELECT UnionNumber, Name, Phone, Email, Address1, Address2, City, "
                                           "State, Zip FROM UnionName ORDER BY UnionNumber"));
     page_ = 0;

@@ -5,10 +5,12 @@
 
 #include <QDate>
 
+class clsConnection;
+
 class clsUnionList : public ReportObject, public std::enable_shared_from_this<clsUnionList> {
   public:
     static constexpr const char* Name = "UnionList";
-    static std::shared_ptr<clsUnionList> Create(const ReportOutput& output = {});
+    static std::shared_ptr<clsUnionList> Create(clsConnection& connection, const ReportOutput& output = {});
 
     void print_report() override;
     clsReport& Engine() override { return rpt_; }
@@ -17,9 +19,10 @@ class clsUnionList : public ReportObject, public std::enable_shared_from_this<cl
 
   private:
     void ReportHeader();
+    clsConnection* connection_ = nullptr; // the database the report reads
     clsReport rpt_;
     int page_ = 0;
     int lines_ = 0;
 };
 
-std::shared_ptr<ReportObject> RunUnionList(const ReportOutput& output = {});
+std::shared_ptr<ReportObject> RunUnionList(clsConnection& connection, const ReportOutput& output = {});

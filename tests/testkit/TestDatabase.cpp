@@ -1,6 +1,5 @@
 #include "testkit/TestDatabase.h"
 
-#include "engine/core/TolvarGlobal.h"
 #include "engine/database/Schema.h"
 
 #include <QSettings>
@@ -16,18 +15,24 @@ TestDatabase::TestDatabase() {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        dir_.filePath(QStringLiteral("config")));
     Schema::CreatePayrollDatabase(Path());
-    TolvarGlobal::DataFolder = dir_.path() + QLatin1Char('/');
-    TolvarGlobal::PayrollDatabasePath = Path();
-    TolvarGlobal::CurrentUser = QStringLiteral("tester");
-    const int rc = TolvarGlobal::gConnection.OpenDB(QString(), Path(), clsConnection::ModeShareDenyNone);
-    if (rc != 0) throw TolvarError(rc, TolvarGlobal::gConnection.LastError());
+    if (Program().connection) connection_ = Program().connection;
+    const int rc = connection_->OpenDB(QString(), Path(), clsConnection::ModeShareDenyNone);
+    if (rc != 0) throw TolvarError(rc, connection_->LastError());
+    if (Program().opened) Program().opened(*this);
+    oldLogConnection_ = LogError::SetLogConnection(connection_, QStringLiteral("tester"));
     oldPresenter_ = LogError::SetPresenter(&presenter_);
+}
+
+TestDatabase::ProgramHooks& TestDatabase::Program() {
+    static ProgramHooks hooks;
+    return hooks;
 }
 
 TestDatabase::~TestDatabase() {
     LogError::SetPresenter(oldPresenter_);
-    TolvarGlobal::gConnection.CloseDB();
-    TolvarGlobal::gLedgerConnection.CloseDB();
+    LogError::SetLogConnection(oldLogConnection_, QStringLiteral("tester"));
+    connection_->CloseDB();
+    if (Program().closed) Program().closed();
     if (oldConfigHome_.isEmpty())
         qunsetenv("XDG_CONFIG_HOME");
     else
@@ -39,7 +44,7 @@ QString TestDatabase::Path() const {
 }
 
 clsConnection& TestDatabase::Connection() {
-    return TolvarGlobal::gConnection;
+    return *connection_;
 }
 
 void TestDatabase::Exec(const QString& sql, const QVariantList& values) {

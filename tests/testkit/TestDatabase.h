@@ -1,6 +1,7 @@
 #pragma once
-// A payroll database in a temporary folder, opened as the program's connection, with the
-// settings store pointed into the same folder and a scripted presenter installed.
+// A payroll database in a temporary folder, opened on a connection of its own (in window tests:
+// the program's connection, see ProgramHooks), with the settings store pointed into the same
+// folder, Error Log rows going to it and a scripted presenter installed.
 #include "engine/core/LogError.h"
 #include "engine/core/clsConnection.h"
 
@@ -13,7 +14,7 @@
 
 class TestDatabase {
   public:
-    // Creates tolvar.db (all tables, states, the Control row) and opens TolvarGlobal::gConnection.
+    // Creates tolvar.db (all tables, states, the Control row) and opens Connection().
     TestDatabase();
     ~TestDatabase();
 
@@ -30,8 +31,21 @@ class TestDatabase {
     QList<QVariantList> Rows(const QString& sql, const QVariantList& values = {});
     QVariant Scalar(const QString& sql, const QVariantList& values = {});
 
+    // Window tests (their main) set these once: the windows work on the program's global
+    // connection, so a test database opens that one, and opened/closed point the program's other
+    // globals at the database and back.
+    struct ProgramHooks {
+        clsConnection* connection = nullptr;
+        void (*opened)(TestDatabase& db) = nullptr;
+        void (*closed)() = nullptr;
+    };
+    static ProgramHooks& Program();
+
   private:
     QTemporaryDir dir_;
+    clsConnection own_;
+    clsConnection* connection_ = &own_;
+    clsConnection* oldLogConnection_ = nullptr;
     QByteArray oldConfigHome_;
     ScriptedPresenter presenter_;
     ::Presenter* oldPresenter_ = nullptr;

@@ -19,12 +19,13 @@
 
 #include "engine/core/LogError.h"
 #include "engine/reports/ReportCatalog.h"
+#include "windows/app/AppGlobals.h"
 
 namespace {
 // A report without a dialog: written at once into a new viewer.
 void ShowReport(const QString& name) {
     try {
-        Reports::RunFromMenu(name);
+        Reports::RunFromMenu(TolvarGlobal::gConnection, name);
     } catch (const TolvarError& error) {
         ShowError(QString(), MsgStyle::Critical, name, &error);
     }

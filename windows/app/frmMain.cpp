@@ -3,7 +3,7 @@
 #include "engine/app/DatabaseMaintenance.h"
 #include "engine/app/Purge.h"
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/app/ChildWindow.h"
 #include "windows/forms/FileDialogs.h"
 

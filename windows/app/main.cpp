@@ -1,7 +1,7 @@
 // tolvar: the windowed program. Its command line is the optional user name.
 #include "engine/app/Startup.h"
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/app/MessageBoxPresenter.h"
 #include "windows/app/frmMain.h"
 #include "windows/reports/rptMaster.h"
@@ -40,8 +40,14 @@ bool HasDisplay() {
 
 int Run(QApplication& app) {
     TolvarGlobal::CurrentUser = TolvarGlobal::UserFromCommandLine(app.arguments());
-    TolvarGlobal::ResolveDataFolder();
-    if (!TolvarGlobal::OpenDatabases()) return 1;
+    TolvarGlobal::SetDataPaths(TolvarGlobal::ResolveDataFolder());
+    // Critical messages are logged into the payroll database whenever it is open.
+    LogError::SetLogConnection(&TolvarGlobal::gConnection, TolvarGlobal::CurrentUser);
+    if (!TolvarGlobal::OpenDatabases(
+            TolvarGlobal::CurrentUser,
+            {TolvarGlobal::DefaultDataBasePath, TolvarGlobal::DataFolder, TolvarGlobal::PayrollDatabasePath},
+            TolvarGlobal::gConnection, TolvarGlobal::gLedgerConnection, TolvarGlobal::GeneralLedgerOn))
+        return 1;
     rptMaster::Install(); // reports open in viewer windows inside the main window
     frmMain main;
     main.show();
@@ -63,6 +69,7 @@ int main(int argc, char** argv) {
     LogError::SetPresenter(&presenter);
     const int status = Run(app);
     LogError::SetPresenter(nullptr);
+    LogError::SetLogConnection(nullptr);
     // The global connections outlive Qt's own statics; close them while Qt is still there.
     TolvarGlobal::gConnection.CloseDB();
     TolvarGlobal::gLedgerConnection.CloseDB();

@@ -5,6 +5,7 @@
 #include "engine/reports/ReportCatalog.h"
 #include "engine/reports/clsPayFinal.h"
 #include "engine/reports/clsPayTrans.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/cycle/pr1PayStart.h"
 #include "windows/cycle/pr4PayCalc.h"
 #include "windows/cycle/pr5PrintChecks.h"
@@ -92,7 +93,7 @@ void PayCycle::Form_Activate() {
     for (int row = 0; row < RowCount; ++row)
         grdCycle->item(row, ColStamp)->setText(QString());
     try {
-        const CycleState state = ReadCycleState();
+        const CycleState state = ReadCycleState(TolvarGlobal::gConnection);
         step_ = state.step;
         if (const int row = StampRow(state))
             grdCycle->item(row - 1, ColStamp)->setText(StampText(state.stamp));
@@ -122,7 +123,7 @@ void PayCycle::grdCycle_ButtonClicked(int row) {
         case Row::DisplayInitialRegister:
         case Row::DisplayFinalRegister:
             if (RunStepReport(row)) {
-                SetCycleStep(StepRecordedByRow(row));
+                SetCycleStep(TolvarGlobal::gConnection, StepRecordedByRow(row));
                 Form_Activate();
             }
             break;
@@ -144,7 +145,7 @@ bool PayCycle::RunStepReport(int row) {
     const QString name = row == Row::DisplayTransactionList ? QString::fromLatin1(clsPayTrans::Name)
                                                             : QString::fromLatin1(clsPayFinal::Name);
     // The viewer keeps the report while it is open; the grid lets go of it at once.
-    const std::shared_ptr<ReportObject> report = Reports::RunFromMenu(name);
+    const std::shared_ptr<ReportObject> report = Reports::RunFromMenu(TolvarGlobal::gConnection, name);
     if (report && report->Engine().Screen()) return true;
     // No viewer took the report (none is installed in this program yet): the step is not
     // recorded, since the operator has seen nothing.
@@ -169,7 +170,7 @@ void PayCycle::Cmd_Click() {
 void PayCycle::Form_Unload() {
     TV_PROC("PayCycle_Form_Unload");
     // A finished run goes back to "no run" so the next one starts without questions.
-    ResetFinishedCycle(step_);
+    ResetFinishedCycle(TolvarGlobal::gConnection, step_);
 }
 
 PayCycle* OpenPayCycle() {

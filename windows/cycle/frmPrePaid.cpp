@@ -3,7 +3,7 @@
 #include "Vantry.h"
 #include "engine/app/PickLists.h"
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/app/ChildWindow.h"
 #include "windows/forms/DatePicker.h"
 #include "windows/forms/GridCells.h"
@@ -73,9 +73,9 @@ frmPrePaid::frmPrePaid(const std::optional<Key>& key, QWidget* parent) : QDialog
     dtCheck = new DatePicker(this);
     dtCheck->setObjectName(QStringLiteral("dtCheck"));
     try {
-        TolvarGlobal::FillList(lstEmployees, PickLists::Employees(true, false));
-        TolvarGlobal::FillList(lstCompanies, PickLists::Companies(false));
-        TolvarGlobal::FillList(lstDepartments, PickLists::Departments());
+        TolvarGlobal::FillList(lstEmployees, PickLists::Employees(TolvarGlobal::gConnection, true, false));
+        TolvarGlobal::FillList(lstCompanies, PickLists::Companies(TolvarGlobal::gConnection, false));
+        TolvarGlobal::FillList(lstDepartments, PickLists::Departments(TolvarGlobal::gConnection));
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("The lists could not be read."), MsgStyle::Critical,
                   PrePaidChecks::EntryCaption, &e);
@@ -154,7 +154,7 @@ void frmPrePaid::LoadAdjustmentList() {
     const QVariant employee = ChosenKey(lstEmployees);
     PickLists::Rows rows;
     try {
-        if (employee.isValid()) rows = PickLists::Adjustments(employee.toInt());
+        if (employee.isValid()) rows = PickLists::Adjustments(TolvarGlobal::gConnection, employee.toInt());
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("The adjustments could not be read."), MsgStyle::Critical,
                   PrePaidChecks::EntryCaption, &e);
@@ -219,8 +219,9 @@ void frmPrePaid::lstCompanies_Click() {
     TV_PROC("frmPrePaid_lstCompanies_Click");
     const QVariant company = ChosenKey(lstCompanies);
     try {
-        TolvarGlobal::FillList(lstDepartments,
-                               PickLists::Departments(company.isValid() ? company.toInt() : 0));
+        TolvarGlobal::FillList(
+            lstDepartments,
+            PickLists::Departments(TolvarGlobal::gConnection, company.isValid() ? company.toInt() : 0));
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("The departments could not be read."), MsgStyle::Critical,
                   PrePaidChecks::EntryCaption, &e);

@@ -1,8 +1,8 @@
 #include "windows/cycle/frmPrePaids.h"
 
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
 #include "engine/reports/ReportCatalog.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/cycle/frmPrePaid.h"
 #include "windows/cycle/pr7PayUpdate.h"
 #include "windows/forms/FormMemory.h"
@@ -168,7 +168,7 @@ void frmPrePaids::Cmd_Click(int index) {
         break;
     case Report:
         try {
-            Reports::RunFromMenu(QStringLiteral("PrePaid"));
+            Reports::RunFromMenu(TolvarGlobal::gConnection, QStringLiteral("PrePaid"));
         } catch (const TolvarError& e) {
             ShowError(QStringLiteral("The pre-paid register could not be shown."), MsgStyle::Critical,
                       PrePaidChecks::ListCaption, &e);

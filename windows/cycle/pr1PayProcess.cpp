@@ -2,8 +2,8 @@
 
 #include "engine/core/LogError.h"
 #include "engine/core/Progress.h"
-#include "engine/core/TolvarGlobal.h"
 #include "engine/cycle/PayrollStart.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/app/ChildWindow.h"
 #include "windows/app/frmMain.h"
 
@@ -93,7 +93,7 @@ bool Window::Process() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         BarProgress progress(ProgressBar1);
-        Process_Transactions(progress);
+        Process_Transactions(TolvarGlobal::gConnection, progress);
         succeeded_ = true;
         Label1->setText(QStringLiteral(" "));
     } catch (const TolvarError& e) {

@@ -1,4 +1,5 @@
 #include "windows/cycle/pr1PayStart.h"
+#include "windows/app/AppGlobals.h"
 
 #include "engine/core/LogError.h"
 #include "engine/cycle/PayrollStart.h"
@@ -91,7 +92,7 @@ void Window::Form_Activate() {
     StartSettings settings;
     settings.periodEndingDate = settings.checkDate = QDate::currentDate();
     try {
-        settings = LoadSettings();
+        settings = LoadSettings(TolvarGlobal::gConnection);
     } catch (const TolvarError&) {
         // The window shows today, week 1 and no flag when the Control row cannot be read.
     }
@@ -136,7 +137,7 @@ void Window::cmdProcess_Click() {
         return;
     }
     try {
-        SaveSettings(settings);
+        SaveSettings(TolvarGlobal::gConnection, settings);
     } catch (const TolvarError& e) {
         // The run is not built on the dates of an earlier run.
         ShowError(QStringLiteral("The payroll run's dates could not be saved; the run was not started."),

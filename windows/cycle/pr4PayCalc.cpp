@@ -1,4 +1,5 @@
 #include "windows/cycle/pr4PayCalc.h"
+#include "windows/app/AppGlobals.h"
 
 #include "engine/core/LogError.h"
 #include "engine/core/Progress.h"
@@ -102,7 +103,7 @@ Window::Window(QWidget* parent) : ChildWindow(WindowName, parent) {
 
     QDate period;
     try {
-        period = LoadSettings().periodEndingDate;
+        period = LoadSettings(TolvarGlobal::gConnection).periodEndingDate;
     } catch (const TolvarError&) {
         // The banner then names no date; PROCESS reads the settings again and reports.
     }
@@ -126,7 +127,7 @@ void Window::cmdProcess_Click() {
         ProgressBar1->setVisible(true);
         try {
             CalcProgress progress(Label2, ProgressBar1);
-            Calculate(progress); // each phase reports its own failure
+            Calculate(TolvarGlobal::gConnection, progress); // each phase reports its own failure
         } catch (const TolvarError& e) {
             ShowError(QStringLiteral("Payroll Process Error"), MsgStyle::Critical, Caption, &e);
         }

@@ -2,9 +2,9 @@
 
 #include "engine/core/LogError.h"
 #include "engine/core/Progress.h"
-#include "engine/core/TolvarGlobal.h"
 #include "engine/cycle/CheckPrinting.h"
 #include "print/PrintDevices.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/FileDialogs.h"
 #include "windows/forms/GridCells.h"
 

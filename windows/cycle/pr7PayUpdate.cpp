@@ -2,8 +2,8 @@
 
 #include "engine/core/LogError.h"
 #include "engine/core/Progress.h"
-#include "engine/core/TolvarGlobal.h"
 #include "engine/cycle/PayrollUpdate.h"
+#include "windows/app/AppGlobals.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/DatePicker.h"
 #include "windows/forms/FormControls.h"
 

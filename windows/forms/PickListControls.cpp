@@ -1,4 +1,5 @@
 #include "windows/forms/PickListControls.h"
+#include "windows/app/AppGlobals.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -51,13 +52,13 @@ void FillList(QWidget* list, const PickLists::Rows& rows) {
 void GetCompanies(QWidget* frm) {
     QWidget* list = ListControl(frm, QStringLiteral("lstCompanies"));
     if (!list) return;
-    FillList(list, PickLists::Companies(IsKeyedList(list)));
+    FillList(list, PickLists::Companies(TolvarGlobal::gConnection, IsKeyedList(list)));
 }
 
 void GetDepartments(QWidget* frm, int companyNumber) {
     QWidget* list = ListControl(frm, QStringLiteral("lstDepartments"));
     if (!list) return;
-    FillList(list, PickLists::Departments(companyNumber));
+    FillList(list, PickLists::Departments(TolvarGlobal::gConnection, companyNumber));
     if (auto* combo = qobject_cast<QComboBox*>(list); combo && combo->isEditable()) {
         const QSignalBlocker quiet(combo);
         combo->setEditText(QString());
@@ -67,28 +68,31 @@ void GetDepartments(QWidget* frm, int companyNumber) {
 void GetEmployees(QWidget* frm, bool byId) {
     QWidget* list = ListControl(frm, QStringLiteral("lstEmployees"));
     if (!list) return;
-    FillList(list, PickLists::Employees(byId, IsKeyedList(list)));
+    FillList(list, PickLists::Employees(TolvarGlobal::gConnection, byId, IsKeyedList(list)));
 }
 
 void GetStates(QWidget* frm) {
-    FillList(ListControl(frm, QStringLiteral("lstStates")), PickLists::States());
+    FillList(ListControl(frm, QStringLiteral("lstStates")), PickLists::States(TolvarGlobal::gConnection));
 }
 
 void GetUnions(QWidget* frm) {
-    FillList(ListControl(frm, QStringLiteral("lstUnions")), PickLists::Unions());
+    FillList(ListControl(frm, QStringLiteral("lstUnions")), PickLists::Unions(TolvarGlobal::gConnection));
 }
 
 void GetTaxTables(QWidget* frm, QWidget* list) {
-    FillList(list ? list : ListControl(frm, QStringLiteral("lstTaxtables")), PickLists::TaxTables());
+    FillList(list ? list : ListControl(frm, QStringLiteral("lstTaxtables")),
+             PickLists::TaxTables(TolvarGlobal::gConnection));
 }
 
 void GetAdjustments(QWidget* frm, std::optional<int> employeeNumber) {
-    FillList(ListControl(frm, QStringLiteral("lstAdjustments")), PickLists::Adjustments(employeeNumber));
+    FillList(ListControl(frm, QStringLiteral("lstAdjustments")),
+             PickLists::Adjustments(TolvarGlobal::gConnection, employeeNumber));
 }
 
 void getAccounts(QWidget* list, int order, const QString& majorCategory) {
     if (!list) return;
-    FillList(list, PickLists::Accounts(IsKeyedList(list), order, majorCategory));
+    FillList(list,
+             PickLists::Accounts(TolvarGlobal::gLedgerConnection, IsKeyedList(list), order, majorCategory));
 }
 
 QString SearchList(QWidget* list, const QString& text, int col) {

@@ -1,7 +1,7 @@
 #include "windows/masters/AdjustmentNames.h"
 
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/GridCells.h"
 #include "windows/forms/PickListControls.h"
 
@@ -47,7 +47,9 @@ AdjustmentNames::AdjustmentNames(QWidget* parent)
     lstAccounts = new QListWidget(this);
     lstAccounts->setObjectName(QStringLiteral("lstAccounts"));
     lstAccounts->hide();
-    if (ledgerOn_) accounts_ = PickLists::Rows{{QString(), 0}} + PickLists::Accounts(true);
+    if (ledgerOn_)
+        accounts_ =
+            PickLists::Rows{{QString(), 0}} + PickLists::Accounts(TolvarGlobal::gLedgerConnection, true);
     TolvarGlobal::FillList(lstAccounts, accounts_);
     Form_Activate();
 }

@@ -2,11 +2,12 @@
 
 #include "engine/core/LogError.h"
 #include "engine/masters/CompanyMaintenance.h"
-#include "engine/masters/MasterGlobals.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/PickListControls.h"
 #include "windows/masters/CompanyDetail.h"
 #include "windows/masters/DepartmentDetail.h"
 #include "windows/masters/MasterForm.h"
+#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/MoveDpt.h"
 
 #include <QGridLayout>
@@ -114,7 +115,7 @@ void CompanyDepartment::LoadDepartments() {
     const int company = ChosenCompany();
     if (company < 0) return;
     try {
-        for (const auto& row : CompanyMaintenance::DepartmentRows(company)) {
+        for (const auto& row : CompanyMaintenance::DepartmentRows(TolvarGlobal::gConnection, company)) {
             auto* item = new QListWidgetItem(row.text, lstDepartments);
             item->setData(Qt::UserRole, row.key);
             if (row.key == chosenDepartment) {
@@ -204,7 +205,7 @@ void CompanyDepartment::RemoveCompany() {
         ShowError(QStringLiteral("You must select an Company to remove."), MsgStyle::OK, kRefusalTitle);
         return;
     }
-    if (CompanyMaintenance::RemoveCompany(company)) {
+    if (CompanyMaintenance::RemoveCompany(TolvarGlobal::gConnection, company)) {
         LoadCompanies();
         lstDepartments->clear();
     }
@@ -267,5 +268,5 @@ void CompanyDepartment::RemoveDepartment() {
         ShowError(QStringLiteral("You must select a Department to remove."), MsgStyle::OK, kRefusalTitle);
         return;
     }
-    if (CompanyMaintenance::RemoveDepartment(department)) LoadDepartments();
+    if (CompanyMaintenance::RemoveDepartment(TolvarGlobal::gConnection, department)) LoadDepartments();
 }

@@ -4,10 +4,11 @@
 #include "engine/core/LogError.h"
 #include "engine/database/Record.h"
 #include "engine/masters/CompanyMaintenance.h"
-#include "engine/masters/MasterGlobals.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/FormBinding.h"
 #include "windows/masters/CompanyDepartment.h"
 #include "windows/masters/MasterForm.h"
+#include "windows/masters/MasterGlobals.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -79,7 +80,8 @@ CompanyDetail::CompanyDetail(int companyNumber, QWidget* parent)
     txtCompanyNumber->SetEnabled(true);
     if (!adding_) {
         try {
-            const std::optional<Record> row = CompanyMaintenance::ReadCompany(companyNumber_);
+            const std::optional<Record> row =
+                CompanyMaintenance::ReadCompany(TolvarGlobal::gConnection, companyNumber_);
             if (!row) throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
             Lathmere::move_tbl_scr(*row, this);
         } catch (const TolvarError& e) {
@@ -124,10 +126,10 @@ void CompanyDetail::cmdSave_Click() {
         Record record(QStringLiteral("Company"));
         Lathmere::move_scr_tbl(record, this);
         if (adding_) {
-            CompanyMaintenance::AddCompany(record);
+            CompanyMaintenance::AddCompany(TolvarGlobal::gConnection, record);
             companyNumber_ = record.Value(QStringLiteral("CompanyNumber")).toInt();
         } else {
-            CompanyMaintenance::UpdateCompany(companyNumber_, record);
+            CompanyMaintenance::UpdateCompany(TolvarGlobal::gConnection, companyNumber_, record);
         }
     } catch (const TolvarError& e) {
         if (e.Number() == ErrorNumber::DuplicateKey)

@@ -5,10 +5,11 @@
 #include "engine/core/LogError.h"
 #include "engine/database/Record.h"
 #include "engine/masters/CompanyMaintenance.h"
-#include "engine/masters/MasterGlobals.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/FormBinding.h"
 #include "windows/masters/CompanyDepartment.h"
 #include "windows/masters/MasterForm.h"
+#include "windows/masters/MasterGlobals.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -69,11 +70,12 @@ DepartmentDetail::DepartmentDetail(int companyNumber, int departmentNumber, QWid
     txtDepartmentNumber->SetEnabled(true);
     try {
         if (adding_) {
-            if (!CompanyMaintenance::ReadCompany(companyNumber_))
+            if (!CompanyMaintenance::ReadCompany(TolvarGlobal::gConnection, companyNumber_))
                 throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
             txtCompanyNumber->SetText(QString::number(companyNumber_));
         } else {
-            const std::optional<Record> row = CompanyMaintenance::ReadDepartment(departmentNumber_);
+            const std::optional<Record> row =
+                CompanyMaintenance::ReadDepartment(TolvarGlobal::gConnection, departmentNumber_);
             if (!row) throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
             Lathmere::move_tbl_scr(*row, this);
             // The column is a number; the clerk sees a ZIP ("02134", not "2134.00").
@@ -82,7 +84,7 @@ DepartmentDetail::DepartmentDetail(int companyNumber, int departmentNumber, QWid
             companyNumber_ = row->Value(QStringLiteral("Company Number")).toInt();
             txtDepartmentNumber->SetEnabled(false);
         }
-        lblCompanyName->setText(CompanyMaintenance::CompanyName(companyNumber_));
+        lblCompanyName->setText(CompanyMaintenance::CompanyName(TolvarGlobal::gConnection, companyNumber_));
     } catch (const TolvarError& e) {
         ShowError(adding_ ? QStringLiteral("Error locating Company: ")
                           : QStringLiteral("Error while reading Department table: "),
@@ -98,9 +100,9 @@ void DepartmentDetail::cmdSave_Click() {
         Record record(kTable);
         Lathmere::move_scr_tbl(record, this);
         if (adding_)
-            CompanyMaintenance::AddDepartment(record, companyNumber_);
+            CompanyMaintenance::AddDepartment(TolvarGlobal::gConnection, record, companyNumber_);
         else
-            CompanyMaintenance::UpdateDepartment(departmentNumber_, record);
+            CompanyMaintenance::UpdateDepartment(TolvarGlobal::gConnection, departmentNumber_, record);
     } catch (const TolvarError& e) {
         if (e.Number() == ErrorNumber::DuplicateKey)
             ShowError(e.Description(), MsgStyle::OK, kTitle);

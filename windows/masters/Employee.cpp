@@ -5,14 +5,15 @@
 #include "engine/core/LogError.h"
 #include "engine/database/Record.h"
 #include "engine/masters/EmployeeMaintenance.h"
-#include "engine/masters/MasterGlobals.h"
 #include "engine/reports/clsReport.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/DatePicker.h"
 #include "windows/forms/FormBinding.h"
 #include "windows/forms/PickListControls.h"
 #include "windows/masters/EmployeeAdjustments.h"
 #include "windows/masters/Employees.h"
 #include "windows/masters/MasterForm.h"
+#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/PayToDate.h"
 #include "windows/masters/Payrates.h"
 #include "windows/reports/ReportDialogs.h"
@@ -200,14 +201,15 @@ void Employee::Form_Load() {
 
     employeeNumber_ = TolvarGlobal::CurrentEmployeeNumber;
     try {
-        const std::optional<Record> row = EmployeeMaintenance::ReadEmployee(employeeNumber_);
+        const std::optional<Record> row =
+            EmployeeMaintenance::ReadEmployee(TolvarGlobal::gConnection, employeeNumber_);
         if (!row) {
             ShowError(QStringLiteral("Employee not found."), MsgStyle::Critical, Caption);
             loaded_ = false;
             return;
         }
         Lathmere::move_tbl_scr(*row, this);
-        EmployeeMaintenance::MakeCurrent(employeeNumber_, *row);
+        TolvarGlobal::MakeCurrentEmployee(employeeNumber_, *row);
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral(" "), MsgStyle::Critical, Caption, &e);
         loaded_ = false;
@@ -251,7 +253,8 @@ bool Employee::SaveEmployee() {
     try {
         // Reports and look-ups by ID would confuse two employees with one ID.
         const QString id = findChild<Vantry*>(QStringLiteral("txtEmployeeID"))->Text().trimmed();
-        const QString other = EmployeeMaintenance::OtherEmployeeWithId(id, adding_ ? 0 : employeeNumber_);
+        const QString other = EmployeeMaintenance::OtherEmployeeWithId(TolvarGlobal::gConnection, id,
+                                                                       adding_ ? 0 : employeeNumber_);
         if (!other.isEmpty() &&
             ShowError(QStringLiteral("Employee ID %1 is already used by %2. Save anyway?").arg(id, other),
                       MsgStyle::YesNo | MsgStyle::DefaultButton2, Caption) != MsgAnswer::Yes)
@@ -264,14 +267,15 @@ bool Employee::SaveEmployee() {
                 record.SetValue(edit->property("Tag").toString(),
                                 Lathmere::rpad(QString(), edit->maxLength()));
         if (adding_) {
-            employeeNumber_ = EmployeeMaintenance::AddEmployee(record);
+            employeeNumber_ = EmployeeMaintenance::AddEmployee(TolvarGlobal::gConnection, record);
             adding_ = false;
             TolvarGlobal::NewRecord = false;
         } else {
-            EmployeeMaintenance::UpdateEmployee(employeeNumber_, record);
+            EmployeeMaintenance::UpdateEmployee(TolvarGlobal::gConnection, employeeNumber_, record);
         }
-        const std::optional<Record> saved = EmployeeMaintenance::ReadEmployee(employeeNumber_);
-        EmployeeMaintenance::MakeCurrent(employeeNumber_, saved.value_or(Record(kTable)));
+        const std::optional<Record> saved =
+            EmployeeMaintenance::ReadEmployee(TolvarGlobal::gConnection, employeeNumber_);
+        TolvarGlobal::MakeCurrentEmployee(employeeNumber_, saved.value_or(Record(kTable)));
         MarkEntriesSaved();
         return true;
     } catch (const TolvarError& e) {

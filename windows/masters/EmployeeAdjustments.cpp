@@ -1,10 +1,10 @@
 #include "windows/masters/EmployeeAdjustments.h"
 
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
-#include "engine/masters/MasterGlobals.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/GridCells.h"
 #include "windows/forms/PickListControls.h"
+#include "windows/masters/MasterGlobals.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -59,7 +59,7 @@ EmployeeAdjustments::EmployeeAdjustments(QWidget* parent)
     lstAdjustments->setObjectName(QStringLiteral("lstAdjustments"));
     lstAdjustments->hide();
     try {
-        adjustments_ = PickLists::Adjustments();
+        adjustments_ = PickLists::Adjustments(TolvarGlobal::gConnection);
         TolvarGlobal::FillList(lstAdjustments, adjustments_);
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("The adjustment names could not be read."), MsgStyle::Critical,

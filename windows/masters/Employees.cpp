@@ -1,11 +1,11 @@
 #include "windows/masters/Employees.h"
 
 #include "engine/core/LogError.h"
-#include "engine/masters/MasterGlobals.h"
 #include "windows/forms/FormMemory.h"
 #include "windows/forms/PickListControls.h"
 #include "windows/masters/Employee.h"
 #include "windows/masters/MasterForm.h"
+#include "windows/masters/MasterGlobals.h"
 
 #include <QEvent>
 #include <QGroupBox>

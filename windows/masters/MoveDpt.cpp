@@ -1,8 +1,8 @@
 #include "windows/masters/MoveDpt.h"
 
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
 #include "engine/masters/CompanyMaintenance.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/app/ChildWindow.h"
 #include "windows/forms/PickListControls.h"
 #include "windows/masters/MasterForm.h"
@@ -41,7 +41,8 @@ MoveDpt::MoveDpt(int departmentNumber, QWidget* parent)
     move(ChildWindow::TwipsToPixels(TolvarGlobal::gMainLeft),
          ChildWindow::TwipsToPixels(TolvarGlobal::gMainTop));
     try {
-        const std::optional<Record> row = CompanyMaintenance::ReadDepartment(departmentNumber_);
+        const std::optional<Record> row =
+            CompanyMaintenance::ReadDepartment(TolvarGlobal::gConnection, departmentNumber_);
         if (!row) throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
         lblDepartment->setText(QString::number(departmentNumber_) + QLatin1Char(':') +
                                row->Value(QStringLiteral("Name")).toString().trimmed());
@@ -61,7 +62,8 @@ void MoveDpt::cmdSave_Click() {
         return;
     }
     try {
-        CompanyMaintenance::MoveDepartment(departmentNumber_, item->data(Qt::UserRole).toInt());
+        CompanyMaintenance::MoveDepartment(TolvarGlobal::gConnection, departmentNumber_,
+                                           item->data(Qt::UserRole).toInt());
     } catch (const TolvarError& e) {
         ShowError(e.Description(), MsgStyle::Critical, Caption, &e);
         return;

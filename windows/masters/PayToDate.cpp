@@ -3,11 +3,11 @@
 #include "engine/app/PickLists.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
-#include "engine/masters/MasterGlobals.h"
 #include "engine/reports/ReportText.h"
 #include "entryfield/Vantry.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/PickListControls.h"
+#include "windows/masters/MasterGlobals.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -79,7 +79,7 @@ PayToDate::PayToDate(QWidget* parent) : ChildWindow(QStringLiteral("PayToDate"),
     layout->addLayout(choose);
 
     try {
-        TolvarGlobal::FillList(lstEmployees, PickLists::Employees(false, true));
+        TolvarGlobal::FillList(lstEmployees, PickLists::Employees(TolvarGlobal::gConnection, false, true));
         TolvarGlobal::GetCompanies(this);
         TolvarGlobal::GetAdjustments(this);
     } catch (const TolvarError& error) {

@@ -1,11 +1,11 @@
 #include "windows/masters/Payrates.h"
 
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
-#include "engine/masters/MasterGlobals.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/DatePicker.h"
 #include "windows/forms/GridCells.h"
 #include "windows/forms/PickListControls.h"
+#include "windows/masters/MasterGlobals.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -71,7 +71,7 @@ Payrates::Payrates(QWidget* parent)
 
     SetPlacement(0, 0, 4425, 11055);
     resize(size().expandedTo(layout->sizeHint()));
-    companies_ = PickLists::Companies(true);
+    companies_ = PickLists::Companies(TolvarGlobal::gConnection, true);
     TolvarGlobal::FillList(lstCompanies, companies_);
     Form_Activate();
 }
@@ -129,8 +129,9 @@ int Payrates::RowOf(const QWidget* widget) const {
 void Payrates::FillDepartments(int row, int companyNumber) {
     // Departments are keyed lists of the row's own company, so two departments of the same
     // name in different companies are never mistaken for each other.
-    const PickLists::Rows departments =
-        companyNumber != 0 ? PickLists::Departments(companyNumber) : PickLists::Rows{};
+    const PickLists::Rows departments = companyNumber != 0
+                                            ? PickLists::Departments(TolvarGlobal::gConnection, companyNumber)
+                                            : PickLists::Rows{};
     TolvarGlobal::FillList(lstDepartments, departments);
     QComboBox* combo = GridCells::SetComboCell(grdRates, row, ColDepartment, departments);
     combo->setEnabled(companyNumber != 0);

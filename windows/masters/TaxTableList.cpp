@@ -2,10 +2,10 @@
 
 #include "engine/app/PickLists.h"
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
-#include "engine/masters/MasterGlobals.h"
 #include "engine/masters/TaxTableMaintenance.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/masters/MasterForm.h"
+#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/TaxTableOne.h"
 
 #include <QFontDatabase>

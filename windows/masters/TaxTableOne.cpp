@@ -4,8 +4,8 @@
 #include "Vantry.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
-#include "engine/masters/MasterGlobals.h"
+#include "windows/app/AppGlobals.h"
+#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/TaxTableList.h"
 #include "windows/masters/TaxTableTwo.h"
 

@@ -1,7 +1,7 @@
 #include "windows/masters/TaxTableTwo.h"
 
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/GridCells.h"
 
 #include <QGridLayout>

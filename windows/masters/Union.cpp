@@ -2,11 +2,12 @@
 
 #include "engine/core/LogError.h"
 #include "engine/database/Record.h"
-#include "engine/masters/MasterGlobals.h"
 #include "engine/masters/UnionMaintenance.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/FormBinding.h"
 #include "windows/forms/PickListControls.h"
 #include "windows/masters/MasterForm.h"
+#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/Unions.h"
 
 #include <QComboBox>
@@ -71,7 +72,8 @@ Union::Union(QWidget* parent)
         TolvarGlobal::GetStates(this);
         if (!adding_) {
             unionNumber_ = TolvarGlobal::CurrentUnionNumber;
-            const std::optional<Record> row = UnionMaintenance::ReadUnion(unionNumber_);
+            const std::optional<Record> row =
+                UnionMaintenance::ReadUnion(TolvarGlobal::gConnection, unionNumber_);
             if (!row) throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
             Lathmere::move_tbl_scr(*row, this);
         }
@@ -104,10 +106,10 @@ void Union::cmdSave_Click() {
         Record record(kTable);
         Lathmere::move_scr_tbl(record, this);
         if (adding_) {
-            unionNumber_ = UnionMaintenance::AddUnion(record);
+            unionNumber_ = UnionMaintenance::AddUnion(TolvarGlobal::gConnection, record);
             adding_ = false;
         } else {
-            UnionMaintenance::UpdateUnion(unionNumber_, record);
+            UnionMaintenance::UpdateUnion(TolvarGlobal::gConnection, unionNumber_, record);
         }
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("Error while saving Union: "), MsgStyle::Critical, Caption, &e);

@@ -1,10 +1,11 @@
 #include "windows/masters/Unions.h"
 
 #include "engine/core/LogError.h"
-#include "engine/masters/MasterGlobals.h"
 #include "engine/masters/UnionMaintenance.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/PickListControls.h"
 #include "windows/masters/MasterForm.h"
+#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/Union.h"
 
 #include <QHBoxLayout>
@@ -85,7 +86,7 @@ void Unions::cmdDelete_Click() {
                   Caption) != MsgAnswer::Yes)
         return;
     try {
-        UnionMaintenance::DeleteUnion(chosen);
+        UnionMaintenance::DeleteUnion(TolvarGlobal::gConnection, chosen);
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("Error while deleting Union: "), MsgStyle::Critical, Caption, &e);
         return;

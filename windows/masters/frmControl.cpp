@@ -7,6 +7,7 @@
 #include "engine/core/LogError.h"
 #include "engine/database/Record.h"
 #include "engine/masters/ControlTable.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/DatePicker.h"
 #include "windows/forms/FormBinding.h"
 #include "windows/masters/MasterForm.h"
@@ -82,7 +83,7 @@ frmControl::frmControl(QWidget* parent) : ChildWindow(QStringLiteral("frmControl
     flags->addWidget(ledger);
     // Posting needs the ledger database; the switch is not ticked while it is missing.
     connect(ledger, &QCheckBox::clicked, this, [this, ledger](bool ticked) {
-        const QString path = TolvarGlobal::LedgerDatabasePath();
+        const QString path = TolvarGlobal::LedgerDatabasePath(TolvarGlobal::DataFolder);
         if (!ticked || QFileInfo(path).isFile()) return;
         ledger->setChecked(false);
         ShowError(QStringLiteral("There is no general ledger database at %1.\nPosting to the General Ledger "
@@ -115,7 +116,7 @@ frmControl::frmControl(QWidget* parent) : ChildWindow(QStringLiteral("frmControl
 
     MasterForm::Place(this, 0, 0, 4920, 7200);
     try {
-        const std::optional<Record> row = ControlTable::ReadControl();
+        const std::optional<Record> row = ControlTable::ReadControl(TolvarGlobal::gConnection);
         if (row) {
             Lathmere::move_tbl_scr(*row, this);
             for (Vantry* field : findChildren<Vantry*>()) {
@@ -141,7 +142,7 @@ void frmControl::cmdSave_Click() {
             if (!column.isEmpty() && field->Enabled())
                 record.SetValue(column, NumberText::Val(Lathmere::noNulls(field->Text())));
         }
-        ControlTable::SaveControl(record);
+        ControlTable::SaveControl(TolvarGlobal::gConnection, record);
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("Error while saving Control table: "), MsgStyle::Critical, Caption, &e);
         return;

@@ -2,7 +2,7 @@
 
 #include "engine/core/LogError.h"
 #include "engine/core/Progress.h"
-#include "engine/core/TolvarGlobal.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/masters/MasterForm.h"
 
 #include <QApplication>

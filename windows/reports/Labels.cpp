@@ -3,9 +3,9 @@
 #include "NumberText.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
 #include "entryfield/Vantry.h"
 #include "print/PrintDevices.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/FileDialogs.h"
 #include "windows/forms/FormMemory.h"
 

@@ -3,11 +3,11 @@
 #include "NumberText.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
 #include "engine/reports/cls941.h"
 #include "engine/reports/clsCheckHistory.h"
 #include "engine/reports/clsRoster.h"
 #include "entryfield/Vantry.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/DatePicker.h"
 #include "windows/forms/FormMemory.h"
 #include "windows/forms/PickListControls.h"
@@ -312,7 +312,7 @@ void OpenRoster() {
     if (roster->Cancel) return;
     try {
         roster->OnEnd = [] { Again(&OpenRoster); };
-        roster->Run();
+        roster->Run(TolvarGlobal::gConnection);
     } catch (const TolvarError& error) {
         roster->OnEnd = nullptr;
         ShowError(QString(), MsgStyle::Critical, QStringLiteral("Employee Roster"), &error);
@@ -343,7 +343,7 @@ void OpenCheckHistory(const QString& calledFrom, const QString& employeeId) {
         }
         if (report->Cancel) return;
         try {
-            if (report->HasChecks()) break;
+            if (report->HasChecks(TolvarGlobal::gConnection)) break;
         } catch (const TolvarError& error) {
             ShowError(QString(), MsgStyle::Critical, QStringLiteral("Print Check History"), &error);
             return;
@@ -354,7 +354,7 @@ void OpenCheckHistory(const QString& calledFrom, const QString& employeeId) {
     }
     try {
         report->OnEnd = [] { Again(&OpenCheckHistoryFromMenu); };
-        report->Run();
+        report->Run(TolvarGlobal::gConnection);
     } catch (const TolvarError& error) {
         report->OnEnd = nullptr;
         ShowError(QString(), MsgStyle::Critical, QStringLiteral("Print Check History"), &error);
@@ -372,7 +372,7 @@ void Open941() {
     if (report->Cancel) return;
     try {
         report->OnEnd = [] { Again(&Open941); };
-        report->Run();
+        report->Run(TolvarGlobal::gConnection);
     } catch (const TolvarError& error) {
         report->OnEnd = nullptr;
         ShowError(QString(), MsgStyle::Critical, QStringLiteral("941 Report"), &error);

@@ -4,8 +4,8 @@
 #include "engine/app/PickLists.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
 #include "engine/reports/clsReport.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/app/ChildWindow.h"
 
 #include <QComboBox>
@@ -85,7 +85,7 @@ frmPayTransactions::frmPayTransactions(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     resize(720, 420);
 
-    for (const PickLists::Row& c : PickLists::Companies(true))
+    for (const PickLists::Row& c : PickLists::Companies(TolvarGlobal::gConnection, true))
         companies_ << qMakePair(c.key.toLongLong(), c.text.trimmed());
     connect(grdRates, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { grdRates_LeaveCell(row, column); });
@@ -96,10 +96,12 @@ frmPayTransactions::frmPayTransactions(QWidget* parent) : QDialog(parent) {
 void frmPayTransactions::reject() {
     // EXIT, Escape and the close box: changed transactions are asked about first.
     if (ChildWindow::EntriesOf(this) != saved_) {
-        const int answer = ChildWindow::AskSaveChanges(
-            QStringLiteral("the transactions of ") +
-                PayTransactionEntry::Caption(employee_).section(QLatin1Char(':'), 1).trimmed(),
-            windowTitle());
+        const int answer =
+            ChildWindow::AskSaveChanges(QStringLiteral("the transactions of ") +
+                                            PayTransactionEntry::Caption(TolvarGlobal::gConnection, employee_)
+                                                .section(QLatin1Char(':'), 1)
+                                                .trimmed(),
+                                        windowTitle());
         if (answer == MsgAnswer::Yes) {
             Cmd_Click(0);
             return;
@@ -114,7 +116,7 @@ void frmPayTransactions::FillDepartments(QComboBox* box, qint64 company) const {
     box->clear();
     // Company 0 (a blank row) offers no departments rather than every company's.
     if (company == 0) return;
-    for (const PickLists::Row& d : PickLists::Departments(int(company)))
+    for (const PickLists::Row& d : PickLists::Departments(TolvarGlobal::gConnection, int(company)))
         box->addItem(d.text.trimmed(), d.key.toLongLong());
 }
 
@@ -151,9 +153,10 @@ void frmPayTransactions::AddRateRow(const PayTransactionEntry::PayLine& line) {
 
 void frmPayTransactions::SetEmployee(qint64 employeeNumber) {
     TV_PROC("frmPayTransactions_Form_Activate");
-    const PayTransactionEntry::Transactions t = PayTransactionEntry::Load(employeeNumber);
+    const PayTransactionEntry::Transactions t =
+        PayTransactionEntry::Load(TolvarGlobal::gConnection, employeeNumber);
     employee_ = t.employeeNumber;
-    setWindowTitle(PayTransactionEntry::Caption(employee_));
+    setWindowTitle(PayTransactionEntry::Caption(TolvarGlobal::gConnection, employee_));
     grdRates->setRowCount(0);
     for (const auto& line : t.pay)
         AddRateRow(line);
@@ -262,7 +265,7 @@ void frmPayTransactions::Cmd_Click(int index) {
     try {
         switch (index) {
         case 0:
-            PayTransactionEntry::Save(FromGrid());
+            PayTransactionEntry::Save(TolvarGlobal::gConnection, FromGrid());
             saved_ = ChildWindow::EntriesOf(this);
             accept();
             break;

@@ -3,8 +3,8 @@
 #include "windows/forms/FileDialogs.h"
 
 #include "engine/core/LogError.h"
-#include "engine/core/TolvarGlobal.h"
 #include "print/PrintDevices.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/app/frmMessage.h"
 #include "windows/reports/frmPayTransactions.h"
 

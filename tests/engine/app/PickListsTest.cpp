@@ -30,32 +30,32 @@ TEST(PickLists, CompaniesPlainAndKeyed) {
     TestDatabase db;
     db.Insert("Company", {{"CompanyNumber", 7}, {"Name", "Acme Tools"}});
     db.Insert("Company", {{"CompanyNumber", 12}, {"Name", "Able Supply"}});
-    const auto plain = PickLists::Companies(false);
+    const auto plain = PickLists::Companies(db.Connection(), false);
     ASSERT_EQ(plain.size(), 2);
     EXPECT_EQ(plain[1].text, "007 : Acme Tools" + QString(40, ' '));
     EXPECT_EQ(plain[1].key, 7);
     EXPECT_EQ(plain[0].text, "012 : " + Pad50("Able Supply"));
-    const auto keyed = PickLists::Companies(true);
+    const auto keyed = PickLists::Companies(db.Connection(), true);
     EXPECT_EQ(Texts(keyed), QStringList({Pad50("Able Supply"), Pad50("Acme Tools")}));
     EXPECT_EQ(Keys(keyed), QVariantList({12, 7}));
 }
 
 TEST(PickLists, EmptyCompanyTableGivesNoRowsAndNoMessage) {
     TestDatabase db;
-    EXPECT_TRUE(PickLists::Companies(false).isEmpty());
+    EXPECT_TRUE(PickLists::Companies(db.Connection(), false).isEmpty());
     EXPECT_TRUE(db.Presenter().shown.isEmpty());
 }
 
 TEST(PickLists, UnreadableTableIsReportedWithTheLoadersMessage) {
     TestDatabase db;
     db.Exec("DROP TABLE Company");
-    EXPECT_TRUE(PickLists::Companies(true).isEmpty());
+    EXPECT_TRUE(PickLists::Companies(db.Connection(), true).isEmpty());
     ASSERT_EQ(db.Presenter().shown.size(), 1);
     EXPECT_TRUE(db.Presenter().shown[0].text.startsWith("Error while reading Companies table: \n\nError "));
     EXPECT_EQ(db.Presenter().shown[0].buttons, MsgStyle::Critical);
     EXPECT_EQ(db.Presenter().shown[0].title, "TolvarGlobal_GetCompanies");
     db.Exec("DROP TABLE States");
-    EXPECT_THROW(PickLists::States(), TolvarError) << "states pass the failure to the window";
+    EXPECT_THROW(PickLists::States(db.Connection()), TolvarError) << "states pass the failure to the window";
 }
 
 TEST(PickLists, DepartmentsOfOneCompanyOrOfAll) {
@@ -63,9 +63,9 @@ TEST(PickLists, DepartmentsOfOneCompanyOrOfAll) {
     db.Insert("Department", {{"Department Number", 1}, {"Company Number", 1}, {"Name", "Shop"}});
     db.Insert("Department", {{"Department Number", 2}, {"Company Number", 2}, {"Name", "Office"}});
     db.Insert("Department", {{"Department Number", 3}, {"Company Number", 1}, {"Name", "Yard"}});
-    EXPECT_EQ(Keys(PickLists::Departments(0)), QVariantList({2, 1, 3}));
-    EXPECT_EQ(Keys(PickLists::Departments(1)), QVariantList({1, 3}));
-    EXPECT_EQ(PickLists::Departments(2)[0].text, Pad50("Office"));
+    EXPECT_EQ(Keys(PickLists::Departments(db.Connection(), 0)), QVariantList({2, 1, 3}));
+    EXPECT_EQ(Keys(PickLists::Departments(db.Connection(), 1)), QVariantList({1, 3}));
+    EXPECT_EQ(PickLists::Departments(db.Connection(), 2)[0].text, Pad50("Office"));
 }
 
 TEST(PickLists, EmployeesByNameOrIdInBothTexts) {
@@ -74,29 +74,30 @@ TEST(PickLists, EmployeesByNameOrIdInBothTexts) {
               {{"EmployeeID", "E2 "}, {"FirstName", "John "}, {"MiddleName", ""}, {"LastName", "Smith "}});
     db.Insert("Employee",
               {{"EmployeeID", "E1"}, {"FirstName", "Ann"}, {"MiddleName", "B"}, {"LastName", "Young"}});
-    const auto byName = PickLists::Employees(false, false);
+    const auto byName = PickLists::Employees(db.Connection(), false, false);
     // No middle name: the plain text keeps the blank after the first name.
     EXPECT_EQ(Texts(byName), QStringList({"E2 Smith, John ", "E1 Young, Ann B"}));
-    const auto byId = PickLists::Employees(true, true);
+    const auto byId = PickLists::Employees(db.Connection(), true, true);
     EXPECT_EQ(Texts(byId), QStringList({"E1: Young, Ann B", "E2: Smith, John "}));
     EXPECT_EQ(Keys(byId), QVariantList({2, 1}));
 }
 
 TEST(PickLists, StatesUnionsTaxTablesAndAdjustments) {
     TestDatabase db;
-    const auto states = PickLists::States();
+    const auto states = PickLists::States(db.Connection());
     ASSERT_FALSE(states.isEmpty());
     EXPECT_EQ(states[0].text, "AK-Alaska");
     EXPECT_EQ(states[0].key, "AK");
 
     db.Insert("UnionName", {{"UnionNumber", 4}, {"Name", "Teamsters"}});
-    EXPECT_EQ(PickLists::Unions()[0].text, "Teamsters");
-    EXPECT_EQ(PickLists::Unions()[0].key, 4);
+    EXPECT_EQ(PickLists::Unions(db.Connection())[0].text, "Teamsters");
+    EXPECT_EQ(PickLists::Unions(db.Connection())[0].key, 4);
 
     db.Insert("TaxControl", {{"TaxCode", "ZZ"}, {"Description", "Last added first"}});
     db.Insert("TaxControl", {{"TaxCode", "AA"}, {"Description", "Federal"}});
-    EXPECT_EQ(Texts(PickLists::TaxTables()), QStringList({Pad50("Last added first"), Pad50("Federal")}));
-    EXPECT_EQ(Keys(PickLists::TaxTables()), QVariantList({"ZZ", "AA"}));
+    EXPECT_EQ(Texts(PickLists::TaxTables(db.Connection())),
+              QStringList({Pad50("Last added first"), Pad50("Federal")}));
+    EXPECT_EQ(Keys(PickLists::TaxTables(db.Connection())), QVariantList({"ZZ", "AA"}));
 
     const QString longName = "Credit union savings plan, second account";
     db.Insert("AdjustmentNames", {{"AdjustmentNumber", 1}, {"Description", "Dues"}});
@@ -104,9 +105,9 @@ TEST(PickLists, StatesUnionsTaxTablesAndAdjustments) {
     db.Insert("Adjustments", {{"EmployeeNumber", 5}, {"AdjustmentNumber", 2}});
     db.Insert("Adjustments", {{"EmployeeNumber", 5}, {"AdjustmentNumber", 9}}); // no name: not listed
     db.Insert("Adjustments", {{"EmployeeNumber", 6}, {"AdjustmentNumber", 1}});
-    const auto all = PickLists::Adjustments();
+    const auto all = PickLists::Adjustments(db.Connection());
     EXPECT_EQ(Texts(all), QStringList({"Dues" + QString(28, ' '), longName}));
-    const auto ofEmployee = PickLists::Adjustments(5);
+    const auto ofEmployee = PickLists::Adjustments(db.Connection(), 5);
     EXPECT_EQ(Keys(ofEmployee), QVariantList({2}));
 }
 
@@ -114,21 +115,22 @@ TEST(PickLists, LedgerAccountsFromVelmora) {
     TestDatabase db;
     const QString path = db.Folder() + "/velmora.db";
     Schema::CreateLedgerDatabase(path);
-    ASSERT_EQ(TolvarGlobal::gLedgerConnection.OpenDB("u", path, 16), 0);
+    clsConnection ledger;
+    ASSERT_EQ(ledger.OpenDB("u", path, 16), 0);
     const QString longName = "Accrued payroll taxes payable to the state, quarterly";
-    Db::Exec(TolvarGlobal::gLedgerConnection.cn(),
+    Db::Exec(ledger.cn(),
              "INSERT INTO Accounts (Key, Description, MajorCategory) VALUES (42, 'Cash', 'ASSET'), "
              "(7, ?, 'LIAB'), (12345, 'Wages', 'EXP''S')",
              {longName});
-    const auto keyed = PickLists::Accounts(true);
+    const auto keyed = PickLists::Accounts(ledger, true);
     EXPECT_EQ(Texts(keyed),
               QStringList({longName, Lathmere::rtpad("Cash", 50), Lathmere::rtpad("Wages", 50)}));
     EXPECT_GT(keyed[0].text.size(), 50);
-    const auto plain = PickLists::Accounts(false);
+    const auto plain = PickLists::Accounts(ledger, false);
     EXPECT_EQ(Texts(plain), QStringList({"0007 " + longName, "0042 Cash", "12345 Wages"}));
-    EXPECT_EQ(Keys(PickLists::Accounts(false, 0, " ASSET ")), QVariantList({42}));
+    EXPECT_EQ(Keys(PickLists::Accounts(ledger, false, 0, " ASSET ")), QVariantList({42}));
     // A category with a quote is a value like any other.
-    EXPECT_EQ(Keys(PickLists::Accounts(false, 0, "EXP'S")), QVariantList({12345}));
+    EXPECT_EQ(Keys(PickLists::Accounts(ledger, false, 0, "EXP'S")), QVariantList({12345}));
 }
 
 TEST(PickLists, SearchFindsTheKeyOfAnExactShownText) {
@@ -157,5 +159,5 @@ TEST(PickLists, NamesSortWithoutRegardToCase) {
     db.Insert("Company", {{"CompanyNumber", 1}, {"Name", "Zeta"}});
     db.Insert("Company", {{"CompanyNumber", 2}, {"Name", "acme tools"}});
     db.Insert("Company", {{"CompanyNumber", 3}, {"Name", "Acme"}});
-    EXPECT_EQ(Keys(PickLists::Companies(true)), QVariantList({3, 2, 1}));
+    EXPECT_EQ(Keys(PickLists::Companies(db.Connection(), true)), QVariantList({3, 2, 1}));
 }

@@ -1,6 +1,7 @@
 #include "engine/app/Startup.h"
 
 #include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
 #include "engine/database/Schema.h"
 #include "testkit/TestDatabase.h"
 
@@ -11,12 +12,18 @@
 using namespace TolvarGlobal;
 
 namespace {
-// The program's state before start-up: nothing open, the data folder of the fixture.
-void BeforeStartup() {
-    gConnection.CloseDB();
-    gLedgerConnection.CloseDB();
-    GeneralLedgerOn = false;
-}
+// The program's state before start-up: the fixture's connection closed (start-up opens it
+// again), no ledger, the data folder of the fixture.
+struct Program {
+    explicit Program(TestDatabase& db) : payroll(db.Connection()), paths{{}, db.Folder() + "/", db.Path()} {
+        payroll.CloseDB();
+    }
+    bool Open() { return OpenDatabases("tester", paths, payroll, ledger, ledgerOn); }
+    clsConnection& payroll;
+    clsConnection ledger;
+    bool ledgerOn = false;
+    DataPaths paths;
+};
 
 QString OpenFailure(const QString& path, int rc) {
     return QStringLiteral("Error openning PR Database (%1): %2").arg(path).arg(rc);
@@ -38,47 +45,48 @@ TEST(Startup, UserNameFromCommandLineElseTheLoggedOnUser) {
 TEST(Startup, DataFolderFromTheBrenmarSetting) {
     TestDatabase db;
     SaveSetting("Brenmar", "Options", "DefaultDataBase", db.Folder() + "/shared/brenmar.db");
-    ResolveDataFolder();
-    EXPECT_EQ(DataFolder, db.Folder() + "/shared/");
-    EXPECT_EQ(PayrollDatabasePath, db.Folder() + "/shared/tolvar.db");
+    const DataPaths paths = ResolveDataFolder();
+    EXPECT_EQ(paths.dataFolder, db.Folder() + "/shared/");
+    EXPECT_EQ(paths.payrollDatabasePath, db.Folder() + "/shared/tolvar.db");
     DeleteSetting("Brenmar", "Options", "DefaultDataBase");
 }
 
 TEST(Startup, OpensTheDatabaseAndAppliesTheUpgrades) {
     TestDatabase db;
     db.Exec("DROP TABLE adjWork");
-    BeforeStartup();
-    ASSERT_TRUE(OpenDatabases());
-    EXPECT_TRUE(gConnection.IsOpen());
+    Program program(db);
+    ASSERT_TRUE(program.Open());
+    EXPECT_TRUE(program.payroll.IsOpen());
     EXPECT_TRUE(db.Presenter().shown.isEmpty());
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM sqlite_master WHERE name = 'adjWork'").toInt(), 1);
 }
 
 TEST(Startup, MissingDatabaseAnsweredNoEndsWithTheMessageAndCreatesNothing) {
     TestDatabase db;
-    BeforeStartup();
-    PayrollDatabasePath = db.Folder() + "/new/tolvar.db";
+    Program program(db);
+    program.paths.payrollDatabasePath = db.Folder() + "/new/tolvar.db";
     db.Presenter().answers = {MsgAnswer::No};
-    EXPECT_FALSE(OpenDatabases());
+    EXPECT_FALSE(program.Open());
     ASSERT_EQ(db.Presenter().shown.size(), 2);
     EXPECT_EQ(db.Presenter().shown[0].buttons, MsgStyle::YesNo);
-    EXPECT_TRUE(db.Presenter().shown[0].text.contains(PayrollDatabasePath));
-    EXPECT_EQ(db.Presenter().shown[1].text, OpenFailure(PayrollDatabasePath, ErrorNumber::CannotOpen));
+    EXPECT_TRUE(db.Presenter().shown[0].text.contains(program.paths.payrollDatabasePath));
+    EXPECT_EQ(db.Presenter().shown[1].text,
+              OpenFailure(program.paths.payrollDatabasePath, ErrorNumber::CannotOpen));
     EXPECT_EQ(db.Presenter().shown[1].buttons, MsgStyle::Critical);
     EXPECT_EQ(db.Presenter().shown[1].title, "Payroll");
-    EXPECT_FALSE(QFile::exists(PayrollDatabasePath));
-    EXPECT_FALSE(gConnection.IsOpen());
+    EXPECT_FALSE(QFile::exists(program.paths.payrollDatabasePath));
+    EXPECT_FALSE(program.payroll.IsOpen());
 }
 
 TEST(Startup, MissingDatabaseAnsweredYesIsCreatedWithOrWithoutDemoDataAndOpened) {
     for (const bool demo : {false, true}) {
         TestDatabase db;
-        BeforeStartup();
-        PayrollDatabasePath = db.Folder() + "/new/tolvar.db";
+        Program program(db);
+        program.paths.payrollDatabasePath = db.Folder() + "/new/tolvar.db";
         db.Presenter().answers = {MsgAnswer::Yes, demo ? MsgAnswer::Yes : MsgAnswer::No};
-        ASSERT_TRUE(OpenDatabases()) << demo;
+        ASSERT_TRUE(program.Open()) << demo;
         EXPECT_EQ(db.Presenter().shown.size(), 2) << "create? and demo data?";
-        EXPECT_EQ(gConnection.Path(), PayrollDatabasePath);
+        EXPECT_EQ(program.payroll.Path(), program.paths.payrollDatabasePath);
         EXPECT_EQ(db.Scalar("SELECT count(*) FROM Control").toInt(), 1);
         EXPECT_EQ(db.Scalar("SELECT count(*) FROM Company").toInt() > 0, demo);
         EXPECT_EQ(db.Scalar("SELECT count(*) FROM Employee").toInt() > 0, demo);
@@ -96,19 +104,20 @@ TEST(Startup, FileThatIsNoDatabaseEndsWithTheMessageAndStaysUnchanged) {
         {"cut-off database header", QByteArray("SQLite format 3\0", 16) + QByteArray(200, '\1')}};
     for (const Case& c : cases) {
         TestDatabase db;
-        BeforeStartup();
-        PayrollDatabasePath = db.Folder() + "/broken.db";
-        QFile f(PayrollDatabasePath);
+        Program program(db);
+        program.paths.payrollDatabasePath = db.Folder() + "/broken.db";
+        QFile f(program.paths.payrollDatabasePath);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.content);
         f.close();
-        EXPECT_FALSE(OpenDatabases()) << c.name;
+        EXPECT_FALSE(program.Open()) << c.name;
         ASSERT_EQ(db.Presenter().shown.size(), 1) << c.name;
-        EXPECT_TRUE(db.Presenter().shown[0].text.startsWith(OpenFailure(PayrollDatabasePath, 0).chopped(1)))
+        EXPECT_TRUE(db.Presenter().shown[0].text.startsWith(
+            OpenFailure(program.paths.payrollDatabasePath, 0).chopped(1)))
             << c.name;
         EXPECT_EQ(db.Presenter().shown[0].buttons, MsgStyle::Critical);
-        EXPECT_EQ(ReadAll(PayrollDatabasePath), c.content) << c.name;
-        EXPECT_FALSE(QFile::exists(PayrollDatabasePath + "-wal")) << c.name;
+        EXPECT_EQ(ReadAll(program.paths.payrollDatabasePath), c.content) << c.name;
+        EXPECT_FALSE(QFile::exists(program.paths.payrollDatabasePath + "-wal")) << c.name;
     }
 }
 
@@ -117,16 +126,16 @@ TEST(Startup, LockedDatabaseEndsWithTheMessage) {
     clsConnection::BusyTimeoutMs = 100;
     {
         TestDatabase db;
-        BeforeStartup();
+        Program program(db);
         clsConnection holder;
         ASSERT_EQ(holder.OpenDB("other", db.Path(), clsConnection::ModeShareExclusive), 0);
         Db::Exec(holder.cn(), "BEGIN EXCLUSIVE");
         Db::Exec(holder.cn(), "UPDATE Control SET CycleStep = 1");
-        EXPECT_FALSE(OpenDatabases());
+        EXPECT_FALSE(program.Open());
         ASSERT_EQ(db.Presenter().shown.size(), 1);
         EXPECT_TRUE(
             db.Presenter().shown[0].text.startsWith("Error openning PR Database (" + db.Path() + "): "));
-        EXPECT_FALSE(gConnection.IsOpen());
+        EXPECT_FALSE(program.payroll.IsOpen());
         Db::Exec(holder.cn(), "ROLLBACK");
     }
     clsConnection::BusyTimeoutMs = old;
@@ -156,11 +165,11 @@ TEST(Startup, LedgerSwitch) {
         else
             db.Exec("UPDATE Control SET GeneralLedger = ?", {c.generalLedger});
         if (c.ledgerFile) Schema::CreateLedgerDatabase(db.Folder() + "/velmora.db");
-        BeforeStartup();
-        EXPECT_EQ(OpenDatabases(), c.opens) << c.name;
-        EXPECT_EQ(GeneralLedgerOn, c.ledgerOn) << c.name;
-        EXPECT_EQ(gLedgerConnection.IsOpen(), c.opens && c.ledgerOn) << c.name;
-        EXPECT_TRUE(gConnection.IsOpen()) << c.name;
+        Program program(db);
+        EXPECT_EQ(program.Open(), c.opens) << c.name;
+        EXPECT_EQ(program.ledgerOn, c.ledgerOn) << c.name;
+        EXPECT_EQ(program.ledger.IsOpen(), c.opens && c.ledgerOn) << c.name;
+        EXPECT_TRUE(program.payroll.IsOpen()) << c.name;
         if (c.ledgerFile || c.generalLedger != 1) {
             EXPECT_TRUE(db.Presenter().shown.isEmpty()) << c.name;
         } else {
@@ -172,7 +181,7 @@ TEST(Startup, LedgerSwitch) {
             EXPECT_EQ(db.Presenter().shown[0].title, "Payroll");
         }
         if (c.ledgerOn) {
-            EXPECT_EQ(gLedgerConnection.Path(), db.Folder() + "/velmora.db");
+            EXPECT_EQ(program.ledger.Path(), db.Folder() + "/velmora.db");
         }
     }
 }

@@ -53,7 +53,7 @@ TEST(AdjustmentCalculation, CalcAdjWritesTheDueAdjustmentsAndLowersNet) {
     f.Adjustment(e, 14, 1, 1, 1, "-25");      // money paid out
     f.Adjustment(e, 15, 1, 2, 1, "99");       // 2nd week: not due in week 1
     f.Adjustment(e, 16, 1, 9, 3, "5");        // every check
-    const Money total = CalcAdj(M("500"), M("100"), e, 1, 2, 0, 1, true, false, false);
+    const Money total = CalcAdj(f.db.Connection(), M("500"), M("100"), e, 1, 2, 0, 1, true, false, false);
     EXPECT_EQ(total, M("60"));
     EXPECT_EQ(f.MoneyOf("SELECT Net FROM prChecks"), M("540"));
     const auto rows = f.db.Rows("SELECT AdjustmentNumber, Type, Code, Amount, Balance, CompanyNumber, "
@@ -71,7 +71,7 @@ TEST(AdjustmentCalculation, ZeroGrossTakesNothing) {
     const int e = f.Employee();
     f.Check(e, 1, 2, 0, "0", "0");
     f.Adjustment(e, 11, 1, 9, 1, "10");
-    EXPECT_EQ(CalcAdj(Money(), Money(), e, 1, 2, 0, 1, true, false, false), Money());
+    EXPECT_EQ(CalcAdj(f.db.Connection(), Money(), Money(), e, 1, 2, 0, 1, true, false, false), Money());
     EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM prAdjustments").toInt(), 0);
     EXPECT_EQ(f.MoneyOf("SELECT Net FROM prChecks"), Money());
 }
@@ -82,7 +82,7 @@ TEST(AdjustmentCalculation, SeparateChecksLowerOnlyTheirOwnCheck) {
     f.Check(e, 1, 2, 0, "100", "100");
     f.Check(e, 1, 3, 0, "100", "100");
     f.Adjustment(e, 11, 1, 9, 1, "10");
-    CalcAdj(M("100"), Money(), e, 1, 3, 0, 1, true, true, false);
+    CalcAdj(f.db.Connection(), M("100"), Money(), e, 1, 3, 0, 1, true, true, false);
     const auto nets = f.db.Rows("SELECT Net FROM prChecks ORDER BY DepartmentNumber");
     EXPECT_EQ(Money::FromStored(nets[0][0]), M("100"));
     EXPECT_EQ(Money::FromStored(nets[1][0]), M("90"));
@@ -107,8 +107,8 @@ TEST(AdjustmentCalculation, GetAdjByTaxCodeAndGetYtd) {
     line(3, "7");       // add/tax/deduct: base + 7
     line(4, "100");     // unknown code: nothing
     line(1, "1000", 9); // another check's line
-    EXPECT_EQ(GetAdj(e, 1, 2, 0, true), M("7"));
-    EXPECT_EQ(GetAdj(e, 1, 2, 0, false), M("20"));
+    EXPECT_EQ(GetAdj(f.db.Connection(), e, 1, 2, 0, true), M("7"));
+    EXPECT_EQ(GetAdj(f.db.Connection(), e, 1, 2, 0, false), M("20"));
 
     f.db.Insert("PayToDate", {{"EmployeeNumber", e},
                               {"CompanyNumber", 1},
@@ -119,7 +119,7 @@ TEST(AdjustmentCalculation, GetAdjByTaxCodeAndGetYtd) {
                               {"ytdFICAOASDI", Stored("50")},
                               {"ytdFICAMed", Stored("5")}});
     Money oasdi = M("1"), medicare = M("1");
-    GetYTD(e, oasdi, medicare);
+    GetYTD(f.db.Connection(), e, oasdi, medicare);
     EXPECT_EQ(oasdi, M("150.10"));
     EXPECT_EQ(medicare, M("25.0025"));
 }

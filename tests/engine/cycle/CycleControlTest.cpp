@@ -121,11 +121,11 @@ TEST(CycleControl, QuestionsOfTheStartAndTheReprint) {
 
 TEST(CycleControl, SetStepWritesTheStampAndTheCloseResetsAFinishedRun) {
     TestDatabase db;
-    EXPECT_EQ(ReadCycleState().step, 0);
-    EXPECT_EQ(StampRow(ReadCycleState()), 0); // no stamp, no row
+    EXPECT_EQ(ReadCycleState(db.Connection()).step, 0);
+    EXPECT_EQ(StampRow(ReadCycleState(db.Connection())), 0); // no stamp, no row
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    SetCycleStep(Step::FilesUpdated);
-    const CycleState state = ReadCycleState();
+    SetCycleStep(db.Connection(), Step::FilesUpdated);
+    const CycleState state = ReadCycleState(db.Connection());
     EXPECT_EQ(state.step, 7);
     ASSERT_TRUE(state.stamp.isValid());
     EXPECT_GE(state.stamp, before);
@@ -134,9 +134,9 @@ TEST(CycleControl, SetStepWritesTheStampAndTheCloseResetsAFinishedRun) {
 
     // Closing at step 6 changes nothing; at 7 the run goes back to 0 with the stamp kept.
     const QVariant stamp = db.Scalar("SELECT CycleStepDateStamp FROM Control");
-    EXPECT_FALSE(ResetFinishedCycle(6));
+    EXPECT_FALSE(ResetFinishedCycle(db.Connection(), 6));
     EXPECT_EQ(db.Scalar("SELECT CycleStep FROM Control").toInt(), 7);
-    EXPECT_TRUE(ResetFinishedCycle(7));
+    EXPECT_TRUE(ResetFinishedCycle(db.Connection(), 7));
     EXPECT_EQ(db.Scalar("SELECT CycleStep FROM Control").toInt(), 0);
     EXPECT_EQ(db.Scalar("SELECT CycleStepDateStamp FROM Control"), stamp);
     // The display rows record their steps.
@@ -149,5 +149,5 @@ TEST(CycleControl, SetStepWritesTheStampAndTheCloseResetsAFinishedRun) {
 TEST(CycleControl, SetStepWithoutAControlRowRaises) {
     TestDatabase db;
     db.Exec("DELETE FROM Control");
-    EXPECT_THROW(SetCycleStep(1), TolvarError);
+    EXPECT_THROW(SetCycleStep(db.Connection(), 1), TolvarError);
 }

@@ -9,9 +9,9 @@
 using namespace pr4PayCalc;
 
 namespace {
-bool Phase1() {
+bool Phase1(clsConnection& connection) {
     NoProgress progress;
-    return ProcessPayroll(LoadSettings(), progress);
+    return ProcessPayroll(connection, LoadSettings(connection), progress);
 }
 
 // Checks as (company, department, group, gross regular, net) ordered by group and department.
@@ -49,7 +49,7 @@ TEST(PayrollCalculation, HoursAndGrossByPayType) {
     f.Transaction(e, 1, 2, 0, 2, "H", 5, "12.50");
     f.Transaction(e, 1, 2, 0, 7, "S", 0, "30");
     f.Transaction(e, 1, 2, 0, 4, "H", 8, "12.50");
-    ASSERT_TRUE(Phase1());
+    ASSERT_TRUE(Phase1(f.db.Connection()));
     const auto rows = f.db.Rows("SELECT HoursRegular, HoursOverTime, HoursSick, GrossRegular, GrossOverTime, "
                                 "GrossSick, GrossNonTaxable, Net FROM prChecks");
     ASSERT_EQ(rows.size(), 1);
@@ -64,7 +64,7 @@ TEST(PayrollCalculation, HoursKeepEveryDecimalEntered) {
     const int e = f.Employee();
     f.Transaction(e, 1, 2, 0, 1, "H", 7.3333, "20");
     f.Transaction(e, 1, 2, 0, 1, "H", 0.0004, "20");
-    ASSERT_TRUE(Phase1());
+    ASSERT_TRUE(Phase1(f.db.Connection()));
     const auto rows = f.db.Rows("SELECT HoursRegular, GrossRegular FROM prChecks");
     ASSERT_EQ(rows.size(), 1);
     EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), 7.3337);
@@ -82,7 +82,7 @@ TEST(PayrollCalculation, CheckGroupingWithAndWithoutSeparateCompanyChecks) {
         f.Transaction(e, 2, 3, 1, 1, "S", 0, "300");
         f.Adjustment(e, 11, 1, 1, 1, "10"); // 1st week: group 0 only
         f.Adjustment(e, 12, 1, 9, 1, "5");  // every check
-        ASSERT_TRUE(Phase1());
+        ASSERT_TRUE(Phase1(f.db.Connection()));
         const auto checks = Checks(f, e);
         if (!separate) {
             ASSERT_EQ(checks.size(), 2);
@@ -108,7 +108,7 @@ TEST(PayrollCalculation, GroupsNotAdjacentInDepartmentOrderMakeOneCheckEach) {
     f.Transaction(e, 1, 2, 1, 1, "S", 0, "200");
     f.Transaction(e, 1, 3, 0, 1, "S", 0, "400");
     f.Adjustment(e, 11, 2, 1, 1, "10"); // 10 % of the group-0 check, taken once
-    ASSERT_TRUE(Phase1());
+    ASSERT_TRUE(Phase1(f.db.Connection()));
     const auto checks = Checks(f, e);
     ASSERT_EQ(checks.size(), 2);
     EXPECT_EQ(checks[0], (QVariantList{1, 1, 0, Stored("500"), Stored("450")}));
@@ -131,7 +131,7 @@ TEST(PayrollCalculation, PrePaidChecksSurviveAndEarlierChecksGo) {
     f.db.Insert("prAdjustments",
                 {{"EmployeeNumber", e}, {"AdjustmentNumber", 2}, {"CheckGroup", 0}, {"Amount", Stored("4")}});
     f.Transaction(e, 1, 2, 0, 1, "S", 0, "100");
-    ASSERT_TRUE(Phase1());
+    ASSERT_TRUE(Phase1(f.db.Connection()));
     EXPECT_EQ(f.db.Rows("SELECT CheckGroup, GrossRegular FROM prChecks ORDER BY CheckGroup"),
               (QList<QVariantList>{{-1, Stored("70")}, {0, Stored("100")}}));
     EXPECT_EQ(f.db.Rows("SELECT AdjustmentNumber FROM prAdjustments"), (QList<QVariantList>{{1}}));
@@ -154,7 +154,7 @@ TEST(PayrollCalculation, AFailingEmployeeIsRolledBackBeforeTheErrorIsShown) {
         QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON prAdjustments WHEN NEW.EmployeeNumber = %1 "
                        "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END")
             .arg(second));
-    EXPECT_FALSE(Phase1());
+    EXPECT_FALSE(Phase1(f.db.Connection()));
     const auto& shown = f.db.Presenter().shown;
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].text.startsWith("Payroll Process Error"));
@@ -166,14 +166,14 @@ TEST(PayrollCalculation, AFailingEmployeeIsRolledBackBeforeTheErrorIsShown) {
               (QList<QVariantList>{{first, Stored("90")}}));
     EXPECT_EQ(f.Step(), 2);
     // No transaction is left open: the error's log row is stored for good.
-    EXPECT_EQ(TolvarGlobal::gConnection.TransactionDepth(), 0);
+    EXPECT_EQ(f.db.Connection().TransactionDepth(), 0);
     EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM \"Error Log\" WHERE \"Application Message\" LIKE "
                           "'Payroll Process Error%'")
                   .toInt(),
               1);
     // Once the fault is gone the calculation runs again from the same step.
     f.db.Exec("DROP TRIGGER fail");
-    EXPECT_TRUE(Phase1());
+    EXPECT_TRUE(Phase1(f.db.Connection()));
     EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM prChecks").toInt(), 3);
 }
 
@@ -185,7 +185,7 @@ TEST(PayrollCalculation, CalculateRunsBothPhasesAndATaxFailureUndoesTheStep) {
     const int e = f.Employee(9, "1");
     f.Transaction(e, 1, 2, 0, 1, "S", 0, "600");
     NoProgress progress;
-    auto outcome = Calculate(progress);
+    auto outcome = Calculate(f.db.Connection(), progress);
     EXPECT_TRUE(outcome.payrollDone);
     EXPECT_TRUE(outcome.taxesDone);
     EXPECT_EQ(f.Step(), 3);
@@ -197,11 +197,11 @@ TEST(PayrollCalculation, CalculateRunsBothPhasesAndATaxFailureUndoesTheStep) {
     f.db.Exec("UPDATE Control SET CycleStep = 2");
     f.db.Exec("CREATE TRIGGER fail BEFORE UPDATE OF Net ON prChecks BEGIN SELECT RAISE(ABORT, 'no'); END");
     f.db.Presenter().shown.clear();
-    outcome = Calculate(progress);
+    outcome = Calculate(f.db.Connection(), progress);
     EXPECT_TRUE(outcome.payrollDone);
     EXPECT_FALSE(outcome.taxesDone);
     EXPECT_EQ(f.Step(), 2);
     ASSERT_EQ(f.db.Presenter().shown.size(), 1);
     EXPECT_TRUE(f.db.Presenter().shown[0].text.startsWith("Payroll Tax Error"));
-    EXPECT_EQ(TolvarGlobal::gConnection.TransactionDepth(), 0);
+    EXPECT_EQ(f.db.Connection().TransactionDepth(), 0);
 }

@@ -89,7 +89,7 @@ TEST(PayrollStart, BuildsTheRunsTransactions) {
     f.Transaction(terminated, 1, 2, 1, 1, "S", 0, "1");
 
     NoProgress progress;
-    const auto result = pr1PayProcess::Process_Transactions(progress);
+    const auto result = pr1PayProcess::Process_Transactions(f.db.Connection(), progress);
     EXPECT_EQ(result.employeesPaid, 2);
     EXPECT_EQ(result.transactions, 2);
     EXPECT_EQ(f.Step(), 1);
@@ -110,16 +110,16 @@ TEST(PayrollStart, SettingsRoundTripThroughTheControlRow) {
     s.checkDate = QDate(2024, 3, 1);
     s.cycleWeek = 3;
     s.biWeekly = true;
-    pr1PayStart::SaveSettings(s);
-    const auto back = pr1PayStart::LoadSettings();
+    pr1PayStart::SaveSettings(f.db.Connection(), s);
+    const auto back = pr1PayStart::LoadSettings(f.db.Connection());
     EXPECT_EQ(back.periodEndingDate, s.periodEndingDate);
     EXPECT_EQ(back.checkDate, s.checkDate);
     EXPECT_EQ(back.cycleWeek, 3);
     EXPECT_TRUE(back.biWeekly);
     // Without a Control row the settings add one.
     f.db.Exec("DELETE FROM Control");
-    EXPECT_EQ(pr1PayStart::LoadSettings().cycleWeek, 1);
-    pr1PayStart::SaveSettings(s);
+    EXPECT_EQ(pr1PayStart::LoadSettings(f.db.Connection()).cycleWeek, 1);
+    pr1PayStart::SaveSettings(f.db.Connection(), s);
     EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM Control").toInt(), 1);
     EXPECT_EQ(f.db.Scalar("SELECT CycleWeek FROM Control").toInt(), 3);
 }

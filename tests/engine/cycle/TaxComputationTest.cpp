@@ -37,13 +37,14 @@ void Bracket(CycleFixture& f, const QString& code, int period, const char* ms, c
                               {"Percentage", percent},
                               {"AmountOver", Stored(over)}});
 }
-Money Tax(const char* wageBase, const QString& code, const QString& status, int dependents, int frequency) {
+Money Tax(CycleFixture& f, const char* wageBase, const QString& code, const QString& status, int dependents,
+          int frequency) {
     Money disability;
-    return CalcTax(M(wageBase), code, status, dependents, frequency, disability);
+    return CalcTax(f.db.Connection(), M(wageBase), code, status, dependents, frequency, disability);
 }
-void Calculate() {
+void Calculate(clsConnection& connection) {
     NoProgress progress;
-    const auto outcome = pr4PayCalc::Calculate(progress);
+    const auto outcome = pr4PayCalc::Calculate(connection, progress);
     ASSERT_TRUE(outcome.payrollDone && outcome.taxesDone);
 }
 } // namespace
@@ -52,11 +53,11 @@ TEST(TaxComputation, TheBracketExample) {
     CycleFixture f;
     TaxTableRow(f, "FD", false, "50");
     Bracket(f, "FD", 1, "S", "0", "1000", "10", 15, "100");
-    EXPECT_EQ(Tax("600", "FD", "S", 2, 9), M("70.00"));
-    EXPECT_EQ(Tax("600", "FD ", "S", 2, 9), M("70.00")); // blanks around the code do not matter
-    EXPECT_EQ(Tax("600", "XX", "S", 2, 9), Money());     // no table, no tax
-    EXPECT_EQ(Tax("600", "", "S", 2, 9), Money());
-    EXPECT_EQ(Tax("600", "FD", "S", 99, 9), Money()); // 99 dependents: nothing taxable
+    EXPECT_EQ(Tax(f, "600", "FD", "S", 2, 9), M("70.00"));
+    EXPECT_EQ(Tax(f, "600", "FD ", "S", 2, 9), M("70.00")); // blanks around the code do not matter
+    EXPECT_EQ(Tax(f, "600", "XX", "S", 2, 9), Money());     // no table, no tax
+    EXPECT_EQ(Tax(f, "600", "", "S", 2, 9), Money());
+    EXPECT_EQ(Tax(f, "600", "FD", "S", 99, 9), Money()); // 99 dependents: nothing taxable
 }
 
 TEST(TaxComputation, BracketChosenByLessThan) {
@@ -73,7 +74,7 @@ TEST(TaxComputation, BracketChosenByLessThan) {
         {"0", "0"},       {"-20", "0"},       {"0.05", "0.00"},     {"0.15", "0.02"}}; // 0.015 is a tie: to
                                                                                        // the even cent
     for (const auto& c : cases)
-        EXPECT_EQ(Tax(c.wageBase, "FD", "S", 0, 9), M(c.tax)) << c.wageBase;
+        EXPECT_EQ(Tax(f, c.wageBase, "FD", "S", 0, 9), M(c.tax)) << c.wageBase;
 }
 
 TEST(TaxComputation, MarriedAndSingleTables) {
@@ -94,7 +95,7 @@ TEST(TaxComputation, MarriedAndSingleTables) {
                  {"ON", "M", "60.00"},
                  {"ON", "S", "60.00"}}; // one table for all
     for (const auto& c : cases)
-        EXPECT_EQ(Tax("600", c.code, c.status, 0, 9), M(c.tax)) << c.code << c.status;
+        EXPECT_EQ(Tax(f, "600", c.code, c.status, 0, 9), M(c.tax)) << c.code << c.status;
 }
 
 TEST(TaxComputation, EveryPayPeriod) {
@@ -115,7 +116,7 @@ TEST(TaxComputation, EveryPayPeriod) {
     } cases[] = {{9, "9.88"},  {7, "19.52"}, {5, "28.92"}, {6, "28.92"}, {1, "38.08"},
                  {2, "38.08"}, {3, "38.08"}, {4, "38.08"}, {0, "0"},     {8, "0"}};
     for (const auto& c : cases)
-        EXPECT_EQ(Tax("1000", "PP", "S", 2, c.frequency), M(c.tax)) << c.frequency;
+        EXPECT_EQ(Tax(f, "1000", "PP", "S", 2, c.frequency), M(c.tax)) << c.frequency;
     EXPECT_EQ(PayFrequency::TaxPeriod(9), 1);
     EXPECT_EQ(PayFrequency::TaxPeriod(7), 2);
     EXPECT_EQ(PayFrequency::TaxPeriod(6), 3);
@@ -138,16 +139,16 @@ TEST(TaxComputation, StateDisability) {
     TaxTableRow(f, "CA", false, "0", "0", "0", 0.01, "10", "W");
     TaxTableRow(f, "NV", false);
     Money d;
-    CalcTax(M("1500"), "CA", "S", 0, 7, d);
+    CalcTax(f.db.Connection(), M("1500"), "CA", "S", 0, 7, d);
     EXPECT_EQ(d, M("15"));
     d = Money();
-    CalcTax(M("2500"), "CA", "S", 0, 7, d);
+    CalcTax(f.db.Connection(), M("2500"), "CA", "S", 0, 7, d);
     EXPECT_EQ(d, M("20")); // the bi-weekly maximum
     d = M("3");
-    CalcTax(M("2500"), "NV", "S", 0, 7, d);
+    CalcTax(f.db.Connection(), M("2500"), "NV", "S", 0, 7, d);
     EXPECT_EQ(d, Money()); // no rate: none
     d = M("3");
-    CalcTax(M("2500"), "ZZ", "S", 0, 7, d);
+    CalcTax(f.db.Connection(), M("2500"), "ZZ", "S", 0, 7, d);
     EXPECT_EQ(d, M("3")); // no table: unchanged
 }
 
@@ -222,7 +223,7 @@ TEST(TaxComputation, TaxableCodesThroughTheCalculation) {
                   "FederalDependents = 2, AdditionalFederalTax = ?, AdditionalLocalTax = ?",
                   {Stored("5"), Stored("1")});
         f.Transaction(e, 1, 2, 0, 1, "S", 0, "600");
-        Calculate();
+        Calculate(f.db.Connection());
         const auto row =
             f.db.Rows("SELECT FICAOASDI, FICAMed, TaxFederal, TaxState, StateDisability, TaxLocal, Net "
                       "FROM prChecks")[0];
@@ -246,7 +247,7 @@ TEST(TaxComputation, WageBaseTakesTheCheckAdjustments) {
     f.db.Exec("UPDATE Employee SET FederalTaxCode = 'FD', FederalDependents = 2");
     f.Transaction(e, 1, 2, 0, 1, "S", 0, "700");
     f.Adjustment(e, 11, 1, 9, 2, "100"); // before-tax deduction: base 600
-    Calculate();
+    Calculate(f.db.Connection());
     EXPECT_EQ(f.db.Rows("SELECT TaxFederal, Net FROM prChecks"),
               (QList<QVariantList>{{Stored("70"), Stored("530")}}));
 }
@@ -263,7 +264,7 @@ TEST(TaxComputation, YearToDateCapsAndTheJanuaryReset) {
         // Two checks, each capped against the same year-to-date amount.
         f.Transaction(e, 1, 2, 0, 1, "S", 0, "1000");
         f.Transaction(e, 1, 2, 1, 1, "S", 0, "1000");
-        Calculate();
+        Calculate(f.db.Connection());
         const Money each = january ? M("62") : M("10");
         EXPECT_EQ(f.db.Rows("SELECT FICAOASDI FROM prChecks ORDER BY CheckGroup"),
                   (QList<QVariantList>{{each.ToStored()}, {each.ToStored()}}));
@@ -279,7 +280,7 @@ TEST(TaxComputation, DisabilityThroughTheCalculation) {
         const int e = f.Employee(7, "2");
         f.db.Exec("UPDATE Employee SET StateTaxCode = 'CA'");
         f.Transaction(e, 1, 2, 0, 1, "S", 0, c.pay);
-        Calculate();
+        Calculate(f.db.Connection());
         EXPECT_EQ(f.db.Rows("SELECT StateDisability, Net FROM prChecks"),
                   (QList<QVariantList>{{Stored(c.disability), Stored(c.pay)}}));
     }

@@ -27,9 +27,9 @@ QList<QVariantList> RowsOf(clsConnection& connection, const QString& table) {
 }
 
 // The message of the refusal an import raises, or "" when it does not refuse.
-QString Refusal(const QString& table, const QString& csv, bool replace) {
+QString Refusal(clsConnection& connection, const QString& table, const QString& csv, bool replace) {
     try {
-        CsvTransfer::Import(TolvarGlobal::gConnection, table, csv, replace);
+        CsvTransfer::Import(connection, table, csv, replace);
     } catch (const TolvarError& e) {
         EXPECT_EQ(e.Number(), ErrorNumber::Refused) << e.Description().toStdString();
         return e.Description();
@@ -154,7 +154,7 @@ TEST(CsvTransfer, MalformedFilesAreRefusedWhole) {
     for (const QString& t : tables)
         before[t] = RowsOf(db.Connection(), t);
     for (const Case& c : cases) {
-        const QString message = Refusal(c.table, c.csv, c.replace);
+        const QString message = Refusal(db.Connection(), c.table, c.csv, c.replace);
         EXPECT_FALSE(message.isEmpty()) << c.name;
         for (const QString& part : c.expected)
             EXPECT_TRUE(message.contains(part))

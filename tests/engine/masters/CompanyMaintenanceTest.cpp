@@ -27,17 +27,19 @@ int Count(TestDatabase& db, const QString& sql) {
 
 TEST(CompanyMaintenance, AddedCompanyReadsBackAndEditingKeepsItsNumber) {
     TestDatabase db;
-    AddCompany(Row(
-        "Company",
-        {{"CompanyNumber", 7}, {"Name", "Acme Tools"}, {"FiscalYearEnd", 12}, {"CurrentFiscalYear", 2026}}));
-    UpdateCompany(7, Row("Company", {{"CompanyNumber", 99}, {"Name", "Acme Tooling"}, {"City", "Boise"}}));
-    const std::optional<Record> row = ReadCompany(7);
+    AddCompany(db.Connection(), Row("Company", {{"CompanyNumber", 7},
+                                                {"Name", "Acme Tools"},
+                                                {"FiscalYearEnd", 12},
+                                                {"CurrentFiscalYear", 2026}}));
+    UpdateCompany(db.Connection(), 7,
+                  Row("Company", {{"CompanyNumber", 99}, {"Name", "Acme Tooling"}, {"City", "Boise"}}));
+    const std::optional<Record> row = ReadCompany(db.Connection(), 7);
     ASSERT_TRUE(row.has_value());
     EXPECT_EQ(row->Value("Name").toString(), "Acme Tooling");
     EXPECT_EQ(row->Value("City").toString(), "Boise");
     EXPECT_EQ(row->Value("FiscalYearEnd").toInt(), 12);
-    EXPECT_FALSE(ReadCompany(99).has_value());
-    EXPECT_EQ(CompanyName(7), "Acme Tooling");
+    EXPECT_FALSE(ReadCompany(db.Connection(), 99).has_value());
+    EXPECT_EQ(CompanyName(db.Connection(), 7), "Acme Tooling");
 }
 
 TEST(CompanyMaintenance, DuplicateNumbersAreRefusedWithTheWindowsText) {
@@ -45,7 +47,7 @@ TEST(CompanyMaintenance, DuplicateNumbersAreRefusedWithTheWindowsText) {
     AddCompanyRow(db, 7, "Acme");
     AddDepartmentRow(db, 5, 7, "Shipping");
     try {
-        AddCompany(Row("Company", {{"CompanyNumber", 7}, {"Name", "Second"}}));
+        AddCompany(db.Connection(), Row("Company", {{"CompanyNumber", 7}, {"Name", "Second"}}));
         FAIL() << "a duplicate company number was stored";
     } catch (const TolvarError& e) {
         EXPECT_EQ(e.Number(), ErrorNumber::DuplicateKey);
@@ -54,7 +56,7 @@ TEST(CompanyMaintenance, DuplicateNumbersAreRefusedWithTheWindowsText) {
     AddCompanyRow(db, 8, "Beta");
     // Department numbers are unique across all companies.
     try {
-        AddDepartment(Row("Department", {{"Department Number", 5}, {"Name", "Other"}}), 8);
+        AddDepartment(db.Connection(), Row("Department", {{"Department Number", 5}, {"Name", "Other"}}), 8);
         FAIL() << "a duplicate department number was stored";
     } catch (const TolvarError& e) {
         EXPECT_EQ(e.Number(), ErrorNumber::DuplicateKey);
@@ -88,7 +90,7 @@ TEST(CompanyMaintenance, DepartmentRowsShowThreeDigitNumberAndName) {
     AddDepartmentRow(db, 12, 1, "Shipping  ");
     AddDepartmentRow(db, 5, 1, "Office");
     AddDepartmentRow(db, 6, 2, "Elsewhere");
-    const QList<DepartmentRow> rows = DepartmentRows(1);
+    const QList<DepartmentRow> rows = DepartmentRows(db.Connection(), 1);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].text, "005 Office");
     EXPECT_EQ(rows[0].key, 5);
@@ -101,10 +103,12 @@ TEST(CompanyMaintenance, MovingADepartmentChangesOnlyItsCompany) {
     TestDatabase db;
     AddCompanyRow(db, 1, "A");
     AddCompanyRow(db, 2, "B");
-    AddDepartment(Row("Department", {{"Department Number", 5}, {"Name", "Shipping"}, {"City", "Boise"}}), 1);
-    UpdateDepartment(5, Row("Department", {{"Company Number", 9}, {"Name", "Shipping & Receiving"}}));
-    MoveDepartment(5, 2);
-    const Record row = ReadDepartment(5).value();
+    AddDepartment(db.Connection(),
+                  Row("Department", {{"Department Number", 5}, {"Name", "Shipping"}, {"City", "Boise"}}), 1);
+    UpdateDepartment(db.Connection(), 5,
+                     Row("Department", {{"Company Number", 9}, {"Name", "Shipping & Receiving"}}));
+    MoveDepartment(db.Connection(), 5, 2);
+    const Record row = ReadDepartment(db.Connection(), 5).value();
     EXPECT_EQ(row.Value("Company Number").toInt(), 2);
     EXPECT_EQ(row.Value("Department Number").toInt(), 5);
     EXPECT_EQ(row.Value("Name").toString(), "Shipping & Receiving");
@@ -125,7 +129,7 @@ TEST(CompanyMaintenance, MovingADepartmentMovesTheRowsThatNameIt) {
         for (const char* table : {"PayRates", "prTrans", "prAdjustments", "PayToDate", "CheckHistory"})
             db.Insert(table, names);
     }
-    MoveDepartment(5, 2);
+    MoveDepartment(db.Connection(), 5, 2);
     for (const char* table : {"PayRates", "prTrans", "prAdjustments", "PayToDate"})
         EXPECT_EQ(
             db.Rows(QStringLiteral("SELECT DepartmentNumber, CompanyNumber FROM %1 ORDER BY 1").arg(table)),
@@ -139,7 +143,7 @@ TEST(CompanyMaintenance, CompanyWithDepartmentsIsNotRemovedUntilTheyAreGone) {
     TestDatabase db;
     AddCompanyRow(db, 7, "Acme");
     AddDepartmentRow(db, 5, 7, "Shipping");
-    EXPECT_FALSE(RemoveCompany(7));
+    EXPECT_FALSE(RemoveCompany(db.Connection(), 7));
     ASSERT_EQ(db.Presenter().shown.size(), 1);
     EXPECT_EQ(
         db.Presenter().shown[0].text,
@@ -147,10 +151,10 @@ TEST(CompanyMaintenance, CompanyWithDepartmentsIsNotRemovedUntilTheyAreGone) {
     EXPECT_EQ(db.Presenter().shown[0].title, "Brenmar");
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 1);
 
-    DeleteDepartment(5);
+    DeleteDepartment(db.Connection(), 5);
     db.Presenter().shown.clear();
     db.Presenter().answers = {MsgAnswer::No};
-    EXPECT_FALSE(RemoveCompany(7));
+    EXPECT_FALSE(RemoveCompany(db.Connection(), 7));
     ASSERT_EQ(db.Presenter().shown.size(), 1);
     EXPECT_EQ(db.Presenter().shown[0].text, "Do you really want to remove Company #007?");
     EXPECT_EQ(db.Presenter().shown[0].buttons,
@@ -159,7 +163,7 @@ TEST(CompanyMaintenance, CompanyWithDepartmentsIsNotRemovedUntilTheyAreGone) {
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 1);
 
     db.Presenter().answers = {MsgAnswer::Yes};
-    EXPECT_TRUE(RemoveCompany(7));
+    EXPECT_TRUE(RemoveCompany(db.Connection(), 7));
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 0);
 }
 
@@ -169,7 +173,7 @@ TEST(CompanyMaintenance, DepartmentRemovalAsksTwiceAndNoToEitherKeepsIt) {
         TestDatabase db;
         AddDepartmentRow(db, 5, 1, "Shipping");
         db.Presenter().answers = answers;
-        EXPECT_FALSE(RemoveDepartment(5));
+        EXPECT_FALSE(RemoveDepartment(db.Connection(), 5));
         EXPECT_EQ(db.Presenter().shown.size(), answers.size());
         EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Department"), 1);
     }
@@ -177,7 +181,7 @@ TEST(CompanyMaintenance, DepartmentRemovalAsksTwiceAndNoToEitherKeepsIt) {
     AddDepartmentRow(db, 5, 1, "Shipping");
     AddDepartmentRow(db, 6, 1, "Office");
     db.Presenter().answers = {MsgAnswer::Yes, MsgAnswer::Yes};
-    EXPECT_TRUE(RemoveDepartment(5));
+    EXPECT_TRUE(RemoveDepartment(db.Connection(), 5));
     ASSERT_EQ(db.Presenter().shown.size(), 2);
     EXPECT_EQ(db.Presenter().shown[0].text, "Do you really want to remove Department #005?");
     EXPECT_EQ(db.Presenter().shown[1].text, "Are you absolutely certain you want to Remove this Department?");
@@ -195,13 +199,13 @@ TEST(CompanyMaintenance, RemovalOfANamedCompanyOrDepartmentAsksWithTheCounts) {
         db.Insert("PayRates", {{"EmployeeNumber", i + 1}, {"CompanyNumber", 7}, {"DepartmentNumber", 5}});
     db.Insert("prTrans", {{"EmployeeNumber", 1}, {"CompanyNumber", 7}, {"DepartmentNumber", 5}});
 
-    const Usage usage = CompanyUsage(7);
+    const Usage usage = CompanyUsage(db.Connection(), 7);
     EXPECT_EQ(usage.payLines, 2);
     EXPECT_EQ(usage.transactions, 1);
-    EXPECT_EQ(DepartmentUsage(6).Any(), false);
+    EXPECT_EQ(DepartmentUsage(db.Connection(), 6).Any(), false);
 
     db.Presenter().answers = {MsgAnswer::No};
-    EXPECT_FALSE(RemoveCompany(7));
+    EXPECT_FALSE(RemoveCompany(db.Connection(), 7));
     ASSERT_EQ(db.Presenter().shown.size(), 1);
     EXPECT_EQ(db.Presenter().shown[0].text, "2 employee pay lines and 1 transaction of the current payroll "
                                             "run still name Company #007; they will "
@@ -210,7 +214,7 @@ TEST(CompanyMaintenance, RemovalOfANamedCompanyOrDepartmentAsksWithTheCounts) {
 
     db.Presenter().shown.clear();
     db.Presenter().answers = {MsgAnswer::Yes, MsgAnswer::Yes};
-    EXPECT_TRUE(RemoveCompany(7));
+    EXPECT_TRUE(RemoveCompany(db.Connection(), 7));
     EXPECT_EQ(db.Presenter().shown.size(), 2);
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 0);
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM PayRates WHERE CompanyNumber = 7"), 2);
@@ -218,11 +222,11 @@ TEST(CompanyMaintenance, RemovalOfANamedCompanyOrDepartmentAsksWithTheCounts) {
 
     db.Presenter().shown.clear();
     db.Presenter().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::No};
-    EXPECT_FALSE(RemoveDepartment(5));
+    EXPECT_FALSE(RemoveDepartment(db.Connection(), 5));
     ASSERT_EQ(db.Presenter().shown.size(), 3);
     EXPECT_TRUE(db.Presenter().shown[0].text.startsWith("2 employee pay lines and 1 transaction"));
     db.Presenter().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
-    EXPECT_TRUE(RemoveDepartment(5));
+    EXPECT_TRUE(RemoveDepartment(db.Connection(), 5));
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Department"), 0);
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM PayRates WHERE DepartmentNumber = 5"), 2);
 }

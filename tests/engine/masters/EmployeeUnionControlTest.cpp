@@ -1,7 +1,6 @@
 #include "engine/app/PickLists.h"
 #include "engine/masters/ControlTable.h"
 #include "engine/masters/EmployeeMaintenance.h"
-#include "engine/masters/MasterGlobals.h"
 #include "engine/masters/UnionMaintenance.h"
 
 #include "testkit/TestDatabase.h"
@@ -39,44 +38,43 @@ TEST(EmployeeMaintenance, FixedListsStoreTheirCodes) {
 TEST(EmployeeMaintenance, AddedEmployeeGetsItsNumberAndIsUpdatedInPlace) {
     using namespace EmployeeMaintenance;
     TestDatabase db;
-    const qint32 first = AddEmployee(Row("Employee", {{"EmployeeID", "E1"}, {"LastName", "Able"}}));
-    const qint32 number = AddEmployee(Row("Employee", {{"EmployeeID", "E2"},
-                                                       {"FirstName", "Mary  "},
-                                                       {"LastName", "Baker"},
-                                                       {"PayFrequency", 9},
-                                                       {"TaxableCode", "4"},
-                                                       {"UnionCode", 0},
-                                                       {"StateTaxCode", "0"},
-                                                       {"AdditionalFederalTax", qlonglong(125000)}}));
+    const qint32 first =
+        AddEmployee(db.Connection(), Row("Employee", {{"EmployeeID", "E1"}, {"LastName", "Able"}}));
+    const qint32 number =
+        AddEmployee(db.Connection(), Row("Employee", {{"EmployeeID", "E2"},
+                                                      {"FirstName", "Mary  "},
+                                                      {"LastName", "Baker"},
+                                                      {"PayFrequency", 9},
+                                                      {"TaxableCode", "4"},
+                                                      {"UnionCode", 0},
+                                                      {"StateTaxCode", "0"},
+                                                      {"AdditionalFederalTax", qlonglong(125000)}}));
     EXPECT_NE(first, number);
-    UpdateEmployee(number,
+    UpdateEmployee(db.Connection(), number,
                    Row("Employee", {{"EmployeeNumber", 500}, {"MiddleName", "Ann"}, {"PayFrequency", 7}}));
-    const Record row = ReadEmployee(number).value();
+    const Record row = ReadEmployee(db.Connection(), number).value();
     EXPECT_EQ(row.Value("EmployeeID").toString(), "E2");
     EXPECT_EQ(row.Value("PayFrequency").toInt(), 7);
     EXPECT_EQ(row.Value("AdditionalFederalTax").toLongLong(), 125000);
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Employee").toInt(), 2);
-    EXPECT_FALSE(ReadEmployee(500).has_value());
-
-    MakeCurrent(number, row);
-    EXPECT_EQ(TolvarGlobal::CurrentEmployeeNumber, number);
-    EXPECT_EQ(TolvarGlobal::CurrentEmployeeName, "Mary Ann Baker");
-    EXPECT_EQ(TolvarGlobal::CurrentEmployeeID, "E2");
+    EXPECT_FALSE(ReadEmployee(db.Connection(), 500).has_value());
+    EXPECT_EQ(FullName(row), "Mary Ann Baker");
     EXPECT_EQ(FullName(Row("Employee", {{"FirstName", "Jo "}, {"LastName", "Cole"}})), "Jo Cole");
 }
 
 TEST(UnionMaintenance, ListByNameAndDeleteRemovesExactlyTheChosenUnion) {
     using namespace UnionMaintenance;
     TestDatabase db;
-    const qint32 teamsters = AddUnion(Row("UnionName", {{"Name", "Teamsters"}, {"City", "Boise"}}));
-    const qint32 carpenters = AddUnion(Row("UnionName", {{"Name", "Carpenters"}}));
-    UpdateUnion(carpenters, Row("UnionName", {{"Phone", "(208) 555-0100"}}));
-    const PickLists::Rows rows = PickLists::Unions();
+    const qint32 teamsters =
+        AddUnion(db.Connection(), Row("UnionName", {{"Name", "Teamsters"}, {"City", "Boise"}}));
+    const qint32 carpenters = AddUnion(db.Connection(), Row("UnionName", {{"Name", "Carpenters"}}));
+    UpdateUnion(db.Connection(), carpenters, Row("UnionName", {{"Phone", "(208) 555-0100"}}));
+    const PickLists::Rows rows = PickLists::Unions(db.Connection());
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].text.trimmed(), "Carpenters");
     EXPECT_EQ(rows[0].key.toInt(), carpenters);
-    EXPECT_EQ(ReadUnion(carpenters).value().Value("Phone").toString(), "(208) 555-0100");
-    DeleteUnion(carpenters);
+    EXPECT_EQ(ReadUnion(db.Connection(), carpenters).value().Value("Phone").toString(), "(208) 555-0100");
+    DeleteUnion(db.Connection(), carpenters);
     EXPECT_EQ(db.Rows("SELECT UnionNumber FROM UnionName"), QList<QVariantList>({{teamsters}}));
 }
 
@@ -84,19 +82,43 @@ TEST(ControlTable, OneRowIsCreatedThenUpdatedAndRunStateIsNeverWritten) {
     using namespace ControlTable;
     TestDatabase db;
     db.Exec("DELETE FROM Control");
-    EXPECT_FALSE(ReadControl().has_value());
-    SaveControl(Row("Control", {{"FICA-Pct", 0.062}, {"CycleWeek", 2}, {"CycleStep", 5}}));
+    EXPECT_FALSE(ReadControl(db.Connection()).has_value());
+    SaveControl(db.Connection(), Row("Control", {{"FICA-Pct", 0.062}, {"CycleWeek", 2}, {"CycleStep", 5}}));
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Control").toInt(), 1);
     EXPECT_EQ(db.Scalar("SELECT CycleStep FROM Control").toInt(), 0);
 
     db.Exec("UPDATE Control SET CycleStep = 3, CycleStepDateStamp = '2026-01-02 10:00:00', StateMaximum = "
             "70000000");
-    SaveControl(Row("Control", {{"fica-pct", 0.0765},
-                                {"CycleWeek", 4},
-                                {"CycleStep", 0},
-                                {"StateMaximum", 0},
-                                {"CycleStepDateStamp", QVariant()}}));
+    SaveControl(db.Connection(), Row("Control", {{"fica-pct", 0.0765},
+                                                 {"CycleWeek", 4},
+                                                 {"CycleStep", 0},
+                                                 {"StateMaximum", 0},
+                                                 {"CycleStepDateStamp", QVariant()}}));
     EXPECT_EQ(db.Rows("SELECT CycleWeek, CycleStep, CycleStepDateStamp, StateMaximum FROM Control"),
               QList<QVariantList>({{4, 3, "2026-01-02 10:00:00", 70000000}}));
-    EXPECT_NEAR(ReadControl().value().Value("FICA-Pct").toDouble(), 0.0765, 1e-9);
+    EXPECT_NEAR(ReadControl(db.Connection()).value().Value("FICA-Pct").toDouble(), 0.0765, 1e-9);
+}
+
+// The engine keeps no connection of its own: two databases open in one process are each
+// written and read only through the connection handed in, and an error logged goes to the
+// database its top set for it.
+TEST(EmployeeMaintenance, TwoDatabasesInOneProcessStayApart) {
+    TestDatabase first;
+    TestDatabase second;
+    const qint32 a = EmployeeMaintenance::AddEmployee(
+        first.Connection(), Row("Employee", {{"EmployeeID", "A1"}, {"LastName", "First"}}));
+    EmployeeMaintenance::AddEmployee(second.Connection(),
+                                     Row("Employee", {{"EmployeeID", "B1"}, {"LastName", "Second"}}));
+    EmployeeMaintenance::AddEmployee(second.Connection(),
+                                     Row("Employee", {{"EmployeeID", "B2"}, {"LastName", "Third"}}));
+    EXPECT_EQ(first.Scalar("SELECT count(*) FROM Employee").toInt(), 1);
+    EXPECT_EQ(second.Scalar("SELECT count(*) FROM Employee").toInt(), 2);
+    EXPECT_EQ(EmployeeMaintenance::ReadEmployee(first.Connection(), a)->Value("EmployeeID").toString(), "A1");
+    EXPECT_EQ(PickLists::Employees(second.Connection(), true, true).size(), 2);
+    EXPECT_EQ(PickLists::Employees(first.Connection(), true, true).size(), 1);
+
+    ShowError("logged", MsgStyle::Critical, "Test"); // the newest fixture set the log connection
+    EXPECT_EQ(second.Scalar("SELECT count(*) FROM \"Error Log\"").toInt(), 1);
+    EXPECT_EQ(first.Scalar("SELECT count(*) FROM \"Error Log\"").toInt(), 0);
+    EXPECT_EQ(second.Scalar("SELECT UserID FROM \"Error Log\"").toString(), "tester");
 }

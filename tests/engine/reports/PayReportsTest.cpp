@@ -24,13 +24,12 @@ QString Expected(const QString& name) {
 }
 
 // The report printed on a plain text printer of the given page height (twips).
-QString Printed(std::shared_ptr<ReportObject> (*run)(const ReportOutput&), double pageHeight,
-                bool condense = false) {
+QString Printed(clsConnection& connection, Reports::Runner run, double pageHeight, bool condense = false) {
     QString text;
     ReportOutput out;
     out.printer = std::make_shared<PlainTextDevice>(&text, pageHeight);
     out.condense = condense;
-    run(out);
+    run(connection, out);
     return text;
 }
 
@@ -53,21 +52,22 @@ class PayReports : public ::testing::Test {
 
 TEST_F(PayReports, TransactionReportText) {
     // 10-point lines on a 6000-twip page: PageSize 30, so departments break the pages.
-    ExpectSameLines(Printed(&RunPayrollTransactions, 6000), Expected(QStringLiteral("PayrollTransactions")),
-                    "transaction report");
+    ExpectSameLines(Printed(db.Connection(), &RunPayrollTransactions, 6000),
+                    Expected(QStringLiteral("PayrollTransactions")), "transaction report");
 }
 
 TEST_F(PayReports, RegisterForms) {
     // Initial: condensed on a 4200-twip page (PageSize 28), so the sixth check starts page 2.
-    ExpectSameLines(Printed(&RunPayrollFinal, 4200, true), Expected(QStringLiteral("PayrollFinal-initial")),
-                    "initial register");
+    ExpectSameLines(Printed(db.Connection(), &RunPayrollFinal, 4200, true),
+                    Expected(QStringLiteral("PayrollFinal-initial")), "initial register");
     db.Exec(QStringLiteral("UPDATE Control SET CycleStep = 4"));
-    EXPECT_TRUE(Printed(&RunPayrollFinal, 15840).contains(QStringLiteral("PRE-PAYROLL REGISTER")));
+    EXPECT_TRUE(
+        Printed(db.Connection(), &RunPayrollFinal, 15840).contains(QStringLiteral("PRE-PAYROLL REGISTER")));
     db.Exec(QStringLiteral("UPDATE Control SET CycleStep = 6"));
-    ExpectSameLines(Printed(&RunPayrollFinal, 15840), Expected(QStringLiteral("PayrollFinal-final")),
-                    "final register");
-    ExpectSameLines(Printed(&RunPrePaidRegister, 15840), Expected(QStringLiteral("PayrollFinal-prepaid")),
-                    "pre-paid register");
+    ExpectSameLines(Printed(db.Connection(), &RunPayrollFinal, 15840),
+                    Expected(QStringLiteral("PayrollFinal-final")), "final register");
+    ExpectSameLines(Printed(db.Connection(), &RunPrePaidRegister, 15840),
+                    Expected(QStringLiteral("PayrollFinal-prepaid")), "pre-paid register");
 }
 
 TEST_F(PayReports, InitialRegisterShowsEachCheckItsOwnAdjustments) {
@@ -76,7 +76,7 @@ TEST_F(PayReports, InitialRegisterShowsEachCheckItsOwnAdjustments) {
     LineListSink screen;
     ReportOutput out;
     out.screen = &screen;
-    RunPayrollFinal(out);
+    RunPayrollFinal(db.Connection(), out);
     int smithChecks = 0;
     for (int i = 0; i + 1 < screen.lines.size(); ++i) {
         if (!screen.lines[i].startsWith(QStringLiteral("1001 Smith, John"))) continue;
@@ -102,7 +102,7 @@ TEST_F(PayReports, RegisterTellsChecksWithOneNumberApart) {
     db.Exec(QStringLiteral("UPDATE prAdjustments SET CheckNumber = 5003 WHERE CheckNumber = 901"));
     struct Case {
         const char* what;
-        std::shared_ptr<ReportObject> (*run)(const ReportOutput&);
+        Reports::Runner run;
         const char* line;            // the check's first line starts so
         const char* regular;         // and has these regular hours
         QStringList shown, notShown; // amounts on its second line
@@ -124,7 +124,7 @@ TEST_F(PayReports, RegisterTellsChecksWithOneNumberApart) {
         LineListSink screen;
         ReportOutput out;
         out.screen = &screen;
-        c.run(out);
+        c.run(db.Connection(), out);
         int found = 0;
         for (int i = 0; i + 1 < screen.lines.size(); ++i) {
             const QString& first = screen.lines[i];
@@ -147,7 +147,7 @@ TEST_F(PayReports, TransactionLinesCarryTheirEmployeeNumber) {
     LineListSink screen;
     ReportOutput out;
     out.screen = &screen;
-    auto report = RunPayrollTransactions(out);
+    auto report = RunPayrollTransactions(db.Connection(), out);
     ASSERT_EQ(screen.report, report); // the viewer holds the report to print or refresh it
     EXPECT_TRUE(report->Engine().ActivateList());
     QList<qlonglong> keyed;
@@ -164,7 +164,7 @@ TEST_F(PayReports, TransactionLinesCarryTheirEmployeeNumber) {
 
 TEST_F(PayReports, EmptyRegister) {
     db.Exec(QStringLiteral("DELETE FROM prChecks"));
-    const QString text = Printed(&RunPayrollFinal, 15840);
+    const QString text = Printed(db.Connection(), &RunPayrollFinal, 15840);
     EXPECT_EQ(text.count(QStringLiteral("PAGE")), 1);
     EXPECT_TRUE(text.contains(QStringLiteral("TOTALS for Company 0")));
     EXPECT_EQ(text.count(QStringLiteral("ADJ-OTHER\n")), 8); // every total blank
@@ -209,7 +209,7 @@ TEST(PayTransExtension, EmployeeLineShowsTheCalculatedPay) {
         LineListSink screen;
         ReportOutput out;
         out.screen = &screen;
-        RunPayrollTransactions(out);
+        RunPayrollTransactions(db.Connection(), out);
         const qsizetype at = screen.keys.indexOf(employee);
         ASSERT_GE(at, 0) << c.code << c.type << " " << c.amount;
         const std::string shown = screen.lines[at].mid(96, 11).trimmed().toStdString();

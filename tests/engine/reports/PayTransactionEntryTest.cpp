@@ -12,8 +12,8 @@ TEST(PayTransactionEntry, SaveReplacesTheEmployeesLinesAndKeepsPrePaidAdjustment
     db.Exec(QStringLiteral(
                 "UPDATE prAdjustments SET Type = 2, Balance = 5000000, OneTime = 1 WHERE EmployeeNumber = ?"),
             {run.jones});
-    Transactions t = Load(run.jones);
-    EXPECT_EQ(Caption(run.jones), QStringLiteral("PR Transactions for: Jones, Mary"));
+    Transactions t = Load(db.Connection(), run.jones);
+    EXPECT_EQ(Caption(db.Connection(), run.jones), QStringLiteral("PR Transactions for: Jones, Mary"));
     ASSERT_EQ(t.pay.size(), 1);
     ASSERT_EQ(t.adjustments.size(), 3); // the pre-paid one is not shown
     for (const AdjustmentLine& a : t.adjustments)
@@ -28,7 +28,7 @@ TEST(PayTransactionEntry, SaveReplacesTheEmployeesLinesAndKeepsPrePaidAdjustment
     t.pay << PayLine{1, 5, 0, 1, QStringLiteral("H"), 3, Money()};                // zero: dropped
     t.pay << PayLine{
         1, 99, 0, 1, QStringLiteral("H"), 3, *Money::Parse(QStringLiteral("1"))}; // no department
-    Save(t);
+    Save(db.Connection(), t);
     EXPECT_EQ(db.Rows(QStringLiteral(
                           "SELECT CompanyNumber, DepartmentNumber, CheckGroup, PayType, RateCode, Hours, "
                           "Amount FROM prTrans WHERE EmployeeNumber = ? ORDER BY rowid"),
@@ -56,16 +56,16 @@ TEST(PayTransactionEntry, SaveReplacesTheEmployeesLinesAndKeepsPrePaidAdjustment
 TEST(PayTransactionEntry, UnknownEmployeeIsAnEmptyWindowThatSavesNothing) {
     TestDatabase db;
     ReportFixture run(db);
-    EXPECT_EQ(Caption(0), QStringLiteral("PR Transactions for:"));
-    Transactions t = Load(0);
+    EXPECT_EQ(Caption(db.Connection(), 0), QStringLiteral("PR Transactions for:"));
+    Transactions t = Load(db.Connection(), 0);
     EXPECT_TRUE(t.pay.isEmpty());
-    Save(t);
+    Save(db.Connection(), t);
     // A number whose employee is gone loads as no employee, even with transactions left behind.
     db.Exec(QStringLiteral("DELETE FROM Employee WHERE EmployeeNumber = ?"), {run.jones});
-    t = Load(run.jones);
+    t = Load(db.Connection(), run.jones);
     EXPECT_EQ(t.employeeNumber, 0);
     EXPECT_TRUE(t.pay.isEmpty());
-    Save(t);
+    Save(db.Connection(), t);
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM prTrans")).toInt(), 9);
 }
 } // namespace

@@ -169,16 +169,22 @@ TEST_F(ReportsTwo, ReportTexts) {
     const QDate from(2026, 1, 1), to(2026, 12, 31);
     const QList<QPair<QString, std::function<void(const ReportOutput&)>>> cases{
         {"CheckHistory",
-         [&](const ReportOutput& o) { RunCheckHistory("1", "9", from, to, false, false, o); }},
+         [&](const ReportOutput& o) {
+             RunCheckHistory(db.Connection(), "1", "9", from, to, false, false, o);
+         }},
         {"CheckHistory-by-department",
-         [&](const ReportOutput& o) { RunCheckHistory("1", "9", from, to, true, false, o); }},
+         [&](const ReportOutput& o) {
+             RunCheckHistory(db.Connection(), "1", "9", from, to, true, false, o);
+         }},
         {"CheckHistory-totals-by-department",
-         [&](const ReportOutput& o) { RunCheckHistory("1", "9", from, to, true, true, o); }},
-        {"UnionEarnings", [](const ReportOutput& o) { RunUnionEarnings(o); }},
-        {"EmployeeList", [](const ReportOutput& o) { RunEmployeeList(o); }},
-        {"Roster", [](const ReportOutput& o) { clsRoster::Create(clsRoster::AllEmployees, o); }},
-        {"Roster-active", [](const ReportOutput& o) { clsRoster::Create(clsRoster::ActiveOnly, o); }},
-        {"UnionList", [](const ReportOutput& o) { RunUnionList(o); }},
+         [&](const ReportOutput& o) { RunCheckHistory(db.Connection(), "1", "9", from, to, true, true, o); }},
+        {"UnionEarnings", [&](const ReportOutput& o) { RunUnionEarnings(db.Connection(), o); }},
+        {"EmployeeList", [&](const ReportOutput& o) { RunEmployeeList(db.Connection(), o); }},
+        {"Roster",
+         [&](const ReportOutput& o) { clsRoster::Create(db.Connection(), clsRoster::AllEmployees, o); }},
+        {"Roster-active",
+         [&](const ReportOutput& o) { clsRoster::Create(db.Connection(), clsRoster::ActiveOnly, o); }},
+        {"UnionList", [&](const ReportOutput& o) { RunUnionList(db.Connection(), o); }},
     };
     for (const auto& [name, run] : cases) {
         ExpectSameLines(Printed(run), Expected(name), name);
@@ -188,8 +194,9 @@ TEST_F(ReportsTwo, ReportTexts) {
 // IDs compare as text: 1 to 9 takes 10 and 100; 10 to 2 takes 100 but not 1 or 9.
 TEST_F(ReportsTwo, CheckHistoryRangeComparesIdsAsTextAndDatesAsDates) {
     const auto employees = [&](const char* fromId, const char* toId, QDate from, QDate to) {
-        const QString text =
-            Printed([&](const ReportOutput& o) { RunCheckHistory(fromId, toId, from, to, false, true, o); });
+        const QString text = Printed([&](const ReportOutput& o) {
+            RunCheckHistory(db.Connection(), fromId, toId, from, to, false, true, o);
+        });
         QStringList names;
         for (const char* n : {"Zeller", "Young", "Xu", "Walker", "Vance"})
             if (text.contains(QLatin1String(n))) names << QLatin1String(n);
@@ -208,8 +215,8 @@ TEST_F(ReportsTwo, RosterContinuesOnAnotherPage) {
                                {"FirstName", "Gen"},
                                {"LastName", QStringLiteral("Name%1").arg(i, 3, 10, QLatin1Char('0'))},
                                {"PayFrequency", 1}});
-    const QString text =
-        Printed([](const ReportOutput& o) { clsRoster::Create(clsRoster::AllEmployees, o); });
+    const QString text = Printed(
+        [&](const ReportOutput& o) { clsRoster::Create(db.Connection(), clsRoster::AllEmployees, o); });
     const QStringList pages = text.split(QLatin1Char('\f'));
     ASSERT_EQ(pages.size(), 2); // 145 names, 135 to a page of 45 lines
     EXPECT_TRUE(pages[1].contains("page 2"));
@@ -222,7 +229,9 @@ TEST_F(ReportsTwo, RosterContinuesOnAnotherPage) {
 
 TEST_F(ReportsTwo, RosterWithoutEmployeesIsEmpty) {
     db.Exec("DELETE FROM Employee");
-    EXPECT_EQ(Printed([](const ReportOutput& o) { clsRoster::Create(clsRoster::AllEmployees, o); }).trimmed(),
+    EXPECT_EQ(Printed([&](const ReportOutput& o) {
+                  clsRoster::Create(db.Connection(), clsRoster::AllEmployees, o);
+              }).trimmed(),
               "");
 }
 

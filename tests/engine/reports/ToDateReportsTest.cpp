@@ -70,7 +70,7 @@ TEST_F(ToDateReports, MonthFiguresRoundBeforeTotalsAndZeroNetIsBlankInDetail) {
                             {"mtdAmount", M("5").ToStored()},
                             {"qtdAmount", M("15").ToStored()},
                             {"ytdAmount", M("45").ToStored()}});
-    const QStringList lines = Lines([](const ReportOutput& o) { RunToDate(o); });
+    const QStringList lines = Lines([&](const ReportOutput& o) { RunToDate(db.Connection(), o); });
     // Heading: 3 lines; per row 3 lines; totals 3 lines.
     ASSERT_EQ(lines.size(), 3 + 6 + 3) << lines.join('\n').toStdString();
     // 100.005 -> 100.00 and 0.005 -> 0.00 (ties to even), FICA 7.655 -> 7.66; net 0 blank.
@@ -93,7 +93,7 @@ TEST_F(ToDateReports, MonthFiguresRoundBeforeTotalsAndZeroNetIsBlankInDetail) {
 }
 
 TEST_F(ToDateReports, EmptyTableGivesHeadingAndZeroTotals) {
-    const QStringList lines = Lines([](const ReportOutput& o) { RunToDate(o); });
+    const QStringList lines = Lines([&](const ReportOutput& o) { RunToDate(db.Connection(), o); });
     ASSERT_EQ(lines.size(), 6);
     EXPECT_TRUE(lines[0].contains("MTD/QTD/YTD REPORT"));
     EXPECT_EQ(lines[3].count("0.00"), 9);
@@ -119,7 +119,7 @@ TEST_F(ToDateReports, Report941PagesPerCompanyWithEachCompanysName) {
     QString text;
     ReportOutput out;
     out.printer = std::make_shared<PlainTextDevice>(&text);
-    Run941(1, 2026, 0, M("7000"), out);
+    Run941(db.Connection(), 1, 2026, 0, M("7000"), out);
     QStringList pages = text.split('\f');
     ASSERT_EQ(pages.size(), 3); // company 1, company 2, grand totals
     for (QString& page : pages)
@@ -142,7 +142,7 @@ TEST_F(ToDateReports, Report941PagesPerCompanyWithEachCompanysName) {
     EXPECT_EQ(line.indexOf("1000.00"), 75 + 4);
     // One company: its rows only, and the name the caller looked up.
     text.clear();
-    Run941(1, 2026, 2, M("7000"), out);
+    Run941(db.Connection(), 1, 2026, 2, M("7000"), out);
     EXPECT_FALSE(text.contains("Zeller, Ann B                  9000.00"));
     EXPECT_TRUE(text.contains("BETA TOTALS=====>"));
 }

@@ -1,7 +1,7 @@
 #include "windows/app/frmMain.h"
 
-#include "engine/core/TolvarGlobal.h"
 #include "testkit/TestDatabase.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/app/ChildWindow.h"
 #include "windows/app/frmMessage.h"
 

@@ -197,7 +197,7 @@ TEST_F(PayCalcTest, RunFromTheGridReachesStepThreeWithItsStamp) {
     Settle();
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(grid->LoadedStep(), 3);
-    const CycleControl::CycleState state = CycleControl::ReadCycleState();
+    const CycleControl::CycleState state = CycleControl::ReadCycleState(db.Connection());
     ASSERT_TRUE(state.stamp.isValid());
     EXPECT_LE(state.stamp.secsTo(QDateTime::currentDateTime()), 60);
     EXPECT_EQ(grid->grdCycle->item(2, PayCycle::ColStamp)->text(), CycleControl::StampText(state.stamp));

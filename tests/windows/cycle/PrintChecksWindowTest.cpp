@@ -1,9 +1,9 @@
 // pr5PrintChecks: the company grid, the empty run, the remembered printer and PRINT to the PDF
 // printer.
 #include "CycleWindowFixture.h"
-#include "engine/core/TolvarGlobal.h"
 #include "engine/cycle/CheckPrinting.h"
 #include "print/PrintDevices.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/cycle/pr5PrintChecks.h"
 #include "windows/forms/GridCells.h"
 

@@ -1,6 +1,6 @@
 #include "windows/forms/FormMemory.h"
-#include "engine/core/TolvarGlobal.h"
 #include "testkit/TestDatabase.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/DatePicker.h"
 
 #include "Vantry.h"

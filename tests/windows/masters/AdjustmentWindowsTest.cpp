@@ -1,11 +1,11 @@
-#include "engine/core/TolvarGlobal.h"
 #include "engine/database/Schema.h"
-#include "engine/masters/MasterGlobals.h"
 #include "testkit/TestDatabase.h"
 #include "testkit/WindowTestKit.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/GridCells.h"
 #include "windows/masters/AdjustmentNames.h"
 #include "windows/masters/EmployeeAdjustments.h"
+#include "windows/masters/MasterGlobals.h"
 
 #include <QComboBox>
 #include <QTableWidget>

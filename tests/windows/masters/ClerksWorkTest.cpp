@@ -4,11 +4,12 @@
 
 #include "engine/app/Startup.h"
 #include "engine/core/TolvarGlobal.h"
-#include "engine/masters/MasterGlobals.h"
 #include "testkit/TestDatabase.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/masters/DepartmentDetail.h"
 #include "windows/masters/Employee.h"
 #include "windows/masters/Employees.h"
+#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/frmControl.h"
 
 #include <QApplication>
@@ -63,7 +64,9 @@ TEST(UnsavedEntries, EditingAnotherEmployeeAsksAboutTheTypedEntries) {
         EXPECT_EQ(t.FirstNameOf("A1"), c.storedName) << c.answer;
         ASSERT_NE(Employee::Instance(), nullptr);
         EXPECT_EQ(TextOf(Employee::Instance(), "txtEmployeeID"), c.openEmployee) << c.answer;
-        if (c.answer == MsgAnswer::Cancel) EXPECT_EQ(TextOf(Employee::Instance(), "txtFirstName"), "Annabel");
+        if (c.answer == MsgAnswer::Cancel) {
+            EXPECT_EQ(TextOf(Employee::Instance(), "txtFirstName"), "Annabel");
+        }
     }
 }
 
@@ -105,7 +108,8 @@ TEST(ControlWindow, LedgerSwitchIsRefusedWithoutTheLedgerDatabase) {
     ledger->click();
     EXPECT_FALSE(ledger->isChecked());
     ASSERT_EQ(db.Presenter().shown.size(), 1);
-    EXPECT_TRUE(db.Presenter().shown[0].text.contains(TolvarGlobal::LedgerDatabasePath()))
+    EXPECT_TRUE(
+        db.Presenter().shown[0].text.contains(TolvarGlobal::LedgerDatabasePath(TolvarGlobal::DataFolder)))
         << db.Presenter().shown[0].text.toStdString();
     control->findChild<QPushButton*>("cmdSave")->click();
     EXPECT_EQ(db.Scalar("SELECT GeneralLedger FROM Control").toInt(), 0);

@@ -1,10 +1,10 @@
 #include "testkit/WindowTestKit.h"
 
-#include "engine/masters/MasterGlobals.h"
 #include "testkit/TestDatabase.h"
 #include "windows/masters/CompanyDepartment.h"
 #include "windows/masters/CompanyDetail.h"
 #include "windows/masters/DepartmentDetail.h"
+#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/MoveDpt.h"
 
 #include <QPushButton>

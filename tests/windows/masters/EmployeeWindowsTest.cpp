@@ -1,9 +1,9 @@
 #include "testkit/WindowTestKit.h"
 
-#include "engine/masters/MasterGlobals.h"
 #include "testkit/TestDatabase.h"
 #include "windows/masters/Employee.h"
 #include "windows/masters/Employees.h"
+#include "windows/masters/MasterGlobals.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,6 +103,7 @@ TEST(EmployeeWindows, AddThenEditAnEmployee) {
     EXPECT_EQ(r[15], 125000);
     EXPECT_EQ(r[16], "2024-03-15");
     EXPECT_EQ(TolvarGlobal::CurrentEmployeeName, "Mary Baker");
+    EXPECT_EQ(TolvarGlobal::CurrentEmployeeID, "E100");
 
     // The list shows the new employee; editing it shows every value again.
     ASSERT_EQ(list->lstEmployees->count(), 1);

@@ -1,8 +1,8 @@
-#include "engine/core/TolvarGlobal.h"
-#include "engine/masters/MasterGlobals.h"
 #include "testkit/TestDatabase.h"
 #include "testkit/WindowTestKit.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/GridCells.h"
+#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/Payrates.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "testkit/WindowTestKit.h"
 
-#include "engine/masters/MasterGlobals.h"
 #include "testkit/TestDatabase.h"
+#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/Union.h"
 #include "windows/masters/Unions.h"
 #include "windows/masters/frmControl.h"

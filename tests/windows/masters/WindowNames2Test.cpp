@@ -3,11 +3,11 @@
 #include "WindowNames.h"
 #include "testkit/WindowTestKit.h"
 
-#include "engine/core/TolvarGlobal.h"
-#include "engine/masters/MasterGlobals.h"
 #include "testkit/TestDatabase.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/masters/AdjustmentNames.h"
 #include "windows/masters/EmployeeAdjustments.h"
+#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/Payrates.h"
 #include "windows/masters/TaxTableList.h"
 #include "windows/masters/TaxTableOne.h"

@@ -1,7 +1,8 @@
 #include "testkit/WindowTestKit.h"
+#include "windows/app/AppGlobals.h"
 
-#include "engine/core/TolvarGlobal.h"
 #include "testkit/TestDatabase.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/app/frmMain.h"
 #include "windows/masters/frmMaintenance.h"
 

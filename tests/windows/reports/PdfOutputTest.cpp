@@ -4,6 +4,7 @@
 #include "print/PrintDevices.h"
 #include "testkit/PdfText.h"
 #include "testkit/ReportFixture.h"
+#include "windows/app/AppGlobals.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ TEST(PdfOutput, NamesBeyondLatin1PrintAsTypedAndTheTextEqualsTheTextReport) {
     for (const auto& device : {pdf, std::shared_ptr<ReportDevice>(plain)}) {
         ReportOutput output;
         output.printer = device;
-        Reports::RunFromMenu(QStringLiteral("PayrollTransactions"), output);
+        Reports::RunFromMenu(TolvarGlobal::gConnection, QStringLiteral("PayrollTransactions"), output);
     }
     ASSERT_TRUE(text.contains(QString::fromUtf8("Nguyễn, Łukasz")));
     const QString read = PdfText(path);
@@ -40,5 +41,7 @@ TEST(PdfOutput, AFileThatCannotBeWrittenIsAnError) {
     ReportFixture run(db);
     ReportOutput output;
     output.printer = PrintDevices::Pdf(db.Folder() + QStringLiteral("/no/such/folder/report.pdf"));
-    EXPECT_THROW(Reports::RunFromMenu(QStringLiteral("PayrollTransactions"), output), TolvarError);
+    EXPECT_THROW(
+        Reports::RunFromMenu(TolvarGlobal::gConnection, QStringLiteral("PayrollTransactions"), output),
+        TolvarError);
 }

@@ -2,15 +2,15 @@
 // to-date window's load, save and unsaved-entry question.
 #include "windows/reports/ReportDialogs.h"
 #include "engine/core/Money.h"
-#include "engine/core/TolvarGlobal.h"
-#include "engine/masters/MasterGlobals.h"
 #include "engine/reports/cls941.h"
 #include "engine/reports/clsCheckHistory.h"
 #include "engine/reports/clsRoster.h"
 #include "testkit/PdfText.h"
 #include "testkit/TestDatabase.h"
 #include "testkit/WindowTestKit.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/forms/DatePicker.h"
+#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/PayToDate.h"
 #include "windows/reports/Labels.h"
 

@@ -1,9 +1,9 @@
 // The viewer and the transaction window: an edit from the viewer changes prTrans and shows the
 // report again in the same window with the same line selected.
-#include "engine/core/TolvarGlobal.h"
 #include "engine/reports/clsPayTrans.h"
 #include "testkit/PdfText.h"
 #include "testkit/ReportFixture.h"
+#include "windows/app/AppGlobals.h"
 #include "windows/app/frmMessage.h"
 #include "windows/reports/frmPayTransactions.h"
 #include "windows/reports/rptMaster.h"
@@ -27,7 +27,7 @@ rptMaster* ShowTransactions() {
         return viewer;
     });
     clsReport::StartFromMenu();
-    RunPayrollTransactions();
+    RunPayrollTransactions(TolvarGlobal::gConnection);
     clsReport::SetViewerFactory({});
     return viewer;
 }
@@ -172,7 +172,7 @@ TEST(ReportWindows, ProcessingMessageGoesAtTheEndOfTheReport) {
     ReportFixture run(db);
     rptMaster::Install();
     clsReport::StartFromMenu();
-    RunPayrollTransactions();
+    RunPayrollTransactions(db.Connection());
     clsReport::SetViewerFactory({});
     bool messageVisible = false;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class Record;
+
 namespace TolvarGlobal {
 // True: the next detail window opens to add a record; false: to edit one.
 extern bool NewRecord;
@@ -15,4 +17,8 @@ extern QString CurrentEmployeeName;
 extern QString CurrentEmployeeID;
 // The union being edited (UnionName.UnionNumber).
 extern qint32 CurrentUnionNumber;
+
+// Makes the employee the current one of the open windows: CurrentEmployeeNumber,
+// CurrentEmployeeName and CurrentEmployeeID.
+void MakeCurrentEmployee(qint32 employeeNumber, const Record& employee);
 } // namespace TolvarGlobal
