@@ -140,7 +140,18 @@ bool OpenDatabases(const QString& user, const DataPaths& paths, clsConnection& p
         }
     }
 
-    Schema::ApplyStartupUpgrades(payroll);
+    // A database that cannot be brought up to this program's shape is not worked on; it stays
+    // at the last upgrade that succeeded.
+    try {
+        Schema::ApplyStartupUpgrades(payroll);
+    } catch (const TolvarError& e) {
+        ShowError(QStringLiteral("The payroll database ") + path + QStringLiteral(" cannot be upgraded: "),
+                  MsgStyle::Critical, PayrollTitle, &e);
+        ledger.CloseDB();
+        payroll.CloseDB();
+        generalLedgerOn = false;
+        return false;
+    }
     return true;
 }
 

@@ -312,6 +312,11 @@ TypeGroup GroupOf(const QString& table, const QString& column) {
 }
 
 namespace {
+void WriteVersion(clsConnection& connection, int version) {
+    // A pragma takes no bound value; the number is the program's own.
+    Db::Exec(connection.cn(), QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
 void CreateTableWithIndexes(const QSqlDatabase& db, const Table& t) {
     Db::Exec(db, t.CreateStatement());
     for (const Index& i : t.indexes) {
@@ -354,6 +359,7 @@ void CreateTables(clsConnection& connection) {
     UnitOfWork work(connection);
     for (const Table& t : PayrollTables())
         CreateTableWithIndexes(connection.cn(), t);
+    WriteVersion(connection, LatestVersion());
     work.Commit();
 }
 
@@ -398,26 +404,80 @@ void CreateLedgerDatabase(const QString& path) {
     connection.CloseDB();
 }
 
-void ApplyStartupUpgrades(clsConnection& connection) {
-    TV_PROC("Schema_ApplyStartupUpgrades");
-    const QSqlDatabase db = connection.cn();
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT * FROM adjWork LIMIT 0"))) {
-        q.exec(QStringLiteral("CREATE TABLE adjWork (EmployeeNumber INTEGER, AdjustmentNumber INTEGER,"
-                              "Type INTEGER, Code INTEGER, Amount INTEGER NOT NULL DEFAULT 0, "
-                              "Balance INTEGER NOT NULL DEFAULT 0, OneTime INTEGER, CheckNumber INTEGER)"));
-    }
-    if (q.exec(QStringLiteral("ALTER TABLE prAdjustments ADD COLUMN CompanyNumber INTEGER"))) {
-        q.exec(QStringLiteral("ALTER TABLE prAdjustments ADD COLUMN DepartmentNumber INTEGER"));
-        q.exec(QStringLiteral("ALTER TABLE prAdjustments ADD COLUMN CheckGroup INTEGER"));
-        q.exec(QStringLiteral("ALTER TABLE prAdjustments ADD COLUMN CheckNumber INTEGER"));
+namespace {
+bool HasColumn(clsConnection& connection, const QString& table, const QString& column) {
+    return Db::Scalar(connection.cn(),
+                      QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
+                      {table, column})
+        .isValid();
+}
+
+void AddColumnIfMissing(clsConnection& connection, const QString& table, const QString& column,
+                        const QString& definition) {
+    if (HasColumn(connection, table, column)) return;
+    Db::Exec(connection.cn(), QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                  .arg(Db::Quote(table), Db::Quote(column), definition));
+}
+
+void AddAdjustmentWorkTable(clsConnection& connection) {
+    Db::Exec(
+        connection.cn(),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS adjWork (EmployeeNumber INTEGER, AdjustmentNumber INTEGER,"
+                       "Type INTEGER, Code INTEGER, Amount INTEGER NOT NULL DEFAULT 0, "
+                       "Balance INTEGER NOT NULL DEFAULT 0, OneTime INTEGER, CheckNumber INTEGER)"));
+}
+
+void AddAdjustmentWorkColumns(clsConnection& connection) {
+    for (const char* column : {"CompanyNumber", "DepartmentNumber", "CheckGroup", "CheckNumber"})
+        AddColumnIfMissing(connection, QStringLiteral("prAdjustments"), QLatin1String(column),
+                           QStringLiteral("INTEGER"));
+}
+
+void AddStateMaximum(clsConnection& connection) {
+    AddColumnIfMissing(connection, QStringLiteral("Control"), QStringLiteral("StateMaximum"),
+                       QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
+}
+} // namespace
+
+const QList<Upgrade>& Upgrades() {
+    static const QList<Upgrade> upgrades{
+        {1, QStringLiteral("the adjustment work table (adjWork)"), AddAdjustmentWorkTable},
+        {2, QStringLiteral("the company, department, check group and check number of prAdjustments"),
+         AddAdjustmentWorkColumns},
+        {3, QStringLiteral("the state wage maximum of the control table (Control.StateMaximum)"),
+         AddStateMaximum},
+    };
+    return upgrades;
+}
+
+int LatestVersion() {
+    return Upgrades().last().version;
+}
+
+int StoredVersion(clsConnection& connection) {
+    return Db::Scalar(connection.cn(), QStringLiteral("PRAGMA user_version")).toInt();
+}
+
+void ApplyUpgrades(clsConnection& connection, const QList<Upgrade>& upgrades) {
+    TV_PROC("Schema_ApplyUpgrades");
+    const int stored = StoredVersion(connection);
+    for (const Upgrade& upgrade : upgrades) {
+        if (upgrade.version <= stored) continue;
+        try {
+            UnitOfWork work(connection);
+            upgrade.apply(connection);
+            WriteVersion(connection, upgrade.version);
+            work.Commit();
+        } catch (const TolvarError& e) {
+            throw TolvarError(e.Number(), QStringLiteral("The database upgrade %1 (%2) failed: %3")
+                                              .arg(upgrade.version)
+                                              .arg(upgrade.description, e.Description()));
+        }
     }
 }
 
-void ApplyStateMaximumUpgrade(clsConnection& connection) {
-    TV_PROC("Schema_ApplyStateMaximumUpgrade");
-    QSqlQuery q(connection.cn());
-    q.exec(QStringLiteral("ALTER TABLE Control ADD COLUMN StateMaximum INTEGER NOT NULL DEFAULT 0"));
+void ApplyStartupUpgrades(clsConnection& connection) {
+    ApplyUpgrades(connection);
 }
 
 const QList<QPair<QString, QString>>& States() {

@@ -54,19 +54,35 @@ TypeGroup GroupOf(const QString& table, const QString& column);
 // Creates a new payroll database file at path with every table, index, the states and one
 // Control row for the given year's federal figures. Refuses (raises) when the file exists.
 void CreatePayrollDatabase(const QString& path);
-// Creates the tables of an empty, open connection (used by CreatePayrollDatabase and tests).
+// Creates the tables of an empty, open connection (used by CreatePayrollDatabase and tests)
+// and gives it the latest upgrade version.
 void CreateTables(clsConnection& connection);
 // Fills States and the Control row.
 void FillStartingRows(clsConnection& connection);
 // Creates a ledger database with an empty Accounts table.
 void CreateLedgerDatabase(const QString& path);
 
-// The start-up upgrades of an older database: the adjWork table when it is missing, and
-// the four work columns of prAdjustments when CompanyNumber is missing. Each step tolerates
-// failure and none drops data.
+// The numbered upgrades of an older payroll database. PRAGMA user_version holds the number of
+// the last upgrade a database has; a new database gets the latest number. Databases from
+// before the numbering have 0 and may already carry some of the changes, so every step leaves
+// a database that has its change as it is.
+struct Upgrade {
+    int version;
+    QString description;
+    void (*apply)(clsConnection& connection);
+};
+// Every upgrade, in order of version.
+const QList<Upgrade>& Upgrades();
+// The version of a new database: the last upgrade's number.
+int LatestVersion();
+// The database's PRAGMA user_version.
+int StoredVersion(clsConnection& connection);
+// Applies the upgrades numbered above the stored version, in order, each in its own unit of
+// work together with its user_version. A step that fails raises TolvarError with the step's
+// number, description and the cause; the database stays at the last step that succeeded.
+void ApplyUpgrades(clsConnection& connection, const QList<Upgrade>& upgrades = Upgrades());
+// The upgrades the program and tolvar-cli run on opening a payroll database.
 void ApplyStartupUpgrades(clsConnection& connection);
-// Adds Control.StateMaximum when it is missing (the 941 report dialog runs it).
-void ApplyStateMaximumUpgrade(clsConnection& connection);
 
 // The US states, the District of Columbia and the territories: code and name.
 const QList<QPair<QString, QString>>& States();

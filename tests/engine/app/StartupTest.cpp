@@ -53,12 +53,30 @@ TEST(Startup, DataFolderFromTheBrenmarSetting) {
 
 TEST(Startup, OpensTheDatabaseAndAppliesTheUpgrades) {
     TestDatabase db;
+    // A database from before the upgrades were numbered.
     db.Exec("DROP TABLE adjWork");
+    db.Exec("PRAGMA user_version = 0");
     Program program(db);
     ASSERT_TRUE(program.Open());
     EXPECT_TRUE(program.payroll.IsOpen());
     EXPECT_TRUE(db.Presenter().shown.isEmpty());
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM sqlite_master WHERE name = 'adjWork'").toInt(), 1);
+}
+
+TEST(Startup, AnUpgradeThatFailsIsShownAndEndsTheStart) {
+    TestDatabase db;
+    db.Exec("DROP TABLE prAdjustments");
+    db.Exec("PRAGMA user_version = 0");
+    Program program(db);
+    EXPECT_FALSE(program.Open());
+    EXPECT_FALSE(program.payroll.IsOpen());
+    ASSERT_EQ(db.Presenter().shown.size(), 1);
+    EXPECT_TRUE(db.Presenter().shown[0].text.startsWith("The payroll database " + db.Path() +
+                                                        " cannot be upgraded: "))
+        << db.Presenter().shown[0].text.toStdString();
+    EXPECT_TRUE(db.Presenter().shown[0].text.contains("upgrade 2"))
+        << db.Presenter().shown[0].text.toStdString();
+    EXPECT_EQ(db.Presenter().shown[0].buttons, MsgStyle::Critical);
 }
 
 TEST(Startup, MissingDatabaseAnsweredNoEndsWithTheMessageAndCreatesNothing) {

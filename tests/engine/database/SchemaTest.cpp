@@ -14,6 +14,25 @@ QStringList ColumnsOf(TestDatabase& db, const QString& table) {
         names << row[0].toString();
     return names;
 }
+
+int VersionOf(TestDatabase& db) {
+    return db.Scalar("PRAGMA user_version").toInt();
+}
+
+QString SchemaText(TestDatabase& db) {
+    return db.Scalar("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master ORDER BY name)")
+        .toString();
+}
+
+QStringList DescribedColumns(const QString& table) {
+    QStringList names;
+    for (const auto& c : Schema::FindTable(table)->columns)
+        names << c.name;
+    return names;
+}
+
+// How often each step of a test's own upgrade list ran.
+int ran[3];
 } // namespace
 
 TEST(Schema, EveryTableHasItsColumnsInOrder) {
@@ -111,31 +130,97 @@ TEST(Schema, NamesMatchWithoutRegardToCase) {
     EXPECT_EQ(Schema::GroupOf("Company", "NoSuchColumn"), Schema::TypeGroup::Other);
 }
 
-TEST(Schema, OlderDatabaseIsUpgradedOnceAndThenLeftAlone) {
-    TestDatabase db;
-    // Make it look like an older release: no adjWork, prAdjustments without the work columns.
-    db.Exec("DROP TABLE adjWork");
-    db.Exec("DROP TABLE prAdjustments");
-    db.Exec("CREATE TABLE prAdjustments (EmployeeNumber INTEGER, AdjustmentNumber INTEGER, Type INTEGER, "
-            "Code INTEGER, Amount INTEGER, Balance INTEGER, OneTime INTEGER)");
-    db.Exec("INSERT INTO prAdjustments VALUES (1, 2, 1, 1, 50000, 0, 0)");
-    Schema::ApplyStartupUpgrades(db.Connection());
-    EXPECT_EQ(ColumnsOf(db, "prAdjustments").mid(7),
-              QStringList({"CompanyNumber", "DepartmentNumber", "CheckGroup", "CheckNumber"}));
-    EXPECT_EQ(ColumnsOf(db, "adjWork").size(), 8);
-    EXPECT_EQ(db.Scalar("SELECT Amount FROM prAdjustments").toInt(), 50000);
-    // A second start changes nothing.
-    const QString before = db.Scalar("SELECT group_concat(sql, ';') FROM sqlite_master").toString();
-    Schema::ApplyStartupUpgrades(db.Connection());
-    EXPECT_EQ(db.Scalar("SELECT group_concat(sql, ';') FROM sqlite_master").toString(), before);
+TEST(Schema, NumberedUpgradesBringEveryDatabaseToTheLatestShapeOnce) {
+    // An older release's database: no adjWork, prAdjustments without its four work columns,
+    // Control without StateMaximum, one adjustment row that must survive.
+    const QStringList oldShape{
+        "DROP TABLE adjWork", "DROP TABLE prAdjustments",
+        "CREATE TABLE prAdjustments (EmployeeNumber INTEGER, AdjustmentNumber INTEGER, Type INTEGER, "
+        "Code INTEGER, Amount INTEGER, Balance INTEGER, OneTime INTEGER)",
+        "INSERT INTO prAdjustments VALUES (1, 2, 1, 1, 50000, 0, 0)",
+        "ALTER TABLE Control DROP COLUMN StateMaximum"};
+    struct Case {
+        const char* name;
+        QStringList setup;
+        bool shapeUnchanged; // the tables were the latest shape already
+        bool adjustmentRow;  // the old shape's prAdjustments row is there
+    };
+    const QList<Case> cases{
+        {"new database", {}, true, false},
+        {"version 0 with the old shape", oldShape + QStringList{"PRAGMA user_version = 0"}, false, true},
+        {"version 0 with only adjWork missing",
+         {"DROP TABLE adjWork", "PRAGMA user_version = 0"},
+         false,
+         false},
+        {"version 0 with every change already there", {"PRAGMA user_version = 0"}, true, false},
+    };
+    for (const Case& c : cases) {
+        TestDatabase db;
+        const QString latestShape = SchemaText(db);
+        for (const QString& sql : c.setup)
+            db.Exec(sql);
+        Schema::ApplyStartupUpgrades(db.Connection());
+        EXPECT_EQ(VersionOf(db), Schema::LatestVersion()) << c.name;
+        for (const char* table : {"adjWork", "prAdjustments", "Control"})
+            EXPECT_EQ(ColumnsOf(db, table), DescribedColumns(table)) << c.name << " " << table;
+        if (c.shapeUnchanged) {
+            EXPECT_EQ(SchemaText(db), latestShape) << c.name;
+        }
+        if (c.adjustmentRow) {
+            EXPECT_EQ(db.Rows("SELECT EmployeeNumber, Amount, CompanyNumber IS NULL FROM prAdjustments"),
+                      QList<QVariantList>({{1, 50000, 1}}));
+            EXPECT_EQ(db.Scalar("SELECT StateMaximum FROM Control").toInt(), 0);
+        }
+        // A second start finds nothing to do.
+        const QString upgraded = SchemaText(db);
+        Schema::ApplyStartupUpgrades(db.Connection());
+        EXPECT_EQ(SchemaText(db), upgraded) << c.name;
+    }
 }
 
-TEST(Schema, OnlyAdjWorkMissingGetsOnlyAdjWork) {
+TEST(Schema, UpgradesAtOrBelowTheStoredVersionAreNotRunAgain) {
     TestDatabase db;
     db.Exec("DROP TABLE adjWork");
     Schema::ApplyStartupUpgrades(db.Connection());
-    EXPECT_EQ(ColumnsOf(db, "adjWork").size(), 8);
-    EXPECT_EQ(ColumnsOf(db, "prAdjustments").size(), 11);
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM sqlite_master WHERE name = 'adjWork'").toInt(), 0);
+}
+
+TEST(Schema, AFailingUpgradeIsReportedAndLeavesTheLastGoodVersion) {
+    TestDatabase db;
+    db.Exec("PRAGMA user_version = 0");
+    const auto first = +[](clsConnection& c) {
+        ++ran[0];
+        Db::Exec(c.cn(), "CREATE TABLE StepOne (Id INTEGER)");
+    };
+    const auto third = +[](clsConnection&) { ++ran[2]; };
+    const QList<Schema::Upgrade> failing{{1, "step one", first},
+                                         {2, "step two",
+                                          +[](clsConnection& c) {
+                                              ++ran[1];
+                                              Db::Exec(c.cn(), "CREATE TABLE StepTwo (Id INTEGER)");
+                                              Db::Exec(c.cn(), "INSERT INTO NoSuchTable VALUES (1)");
+                                          }},
+                                         {3, "step three", third}};
+    try {
+        Schema::ApplyUpgrades(db.Connection(), failing);
+        ADD_FAILURE() << "the failing step was not reported";
+    } catch (const TolvarError& e) {
+        EXPECT_TRUE(e.Description().startsWith("The database upgrade 2 (step two) failed: "))
+            << e.Description().toStdString();
+        EXPECT_TRUE(e.Description().contains("NoSuchTable")) << e.Description().toStdString();
+    }
+    EXPECT_EQ(VersionOf(db), 1);
+    // The failing step's own work is undone with it.
+    EXPECT_EQ(db.Scalar("SELECT group_concat(name) FROM sqlite_master WHERE name LIKE 'Step%'").toString(),
+              "StepOne");
+    // Once the cause is mended, the next start goes on from the step that failed.
+    const QList<Schema::Upgrade> mended{
+        {1, "step one", first}, {2, "step two", +[](clsConnection&) { ++ran[1]; }}, {3, "step three", third}};
+    Schema::ApplyUpgrades(db.Connection(), mended);
+    EXPECT_EQ(VersionOf(db), 3);
+    EXPECT_EQ(ran[0], 1);
+    EXPECT_EQ(ran[1], 2);
+    EXPECT_EQ(ran[2], 1);
 }
 
 TEST(Schema, CreatingOverAnExistingFileIsRefused) {
