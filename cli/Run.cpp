@@ -68,10 +68,14 @@ int Start(QStringList args) {
 int Calc(QStringList args) {
     Cli::NoMoreArguments(args);
     Cli::OpenPayroll();
-    if (!CycleControl::MayCalculatePayroll(CycleControl::ReadCycleState(Cli::gConnection).step))
-        return Cli::Refusal;
+    const int step = CycleControl::ReadCycleState(Cli::gConnection).step;
+    if (!CycleControl::MayCalculatePayroll(step)) return Cli::Refusal;
     CliProgress progress;
-    const auto outcome = pr4PayCalc::Calculate(Cli::gConnection, progress);
+    // The calculation reads the step again inside its own write transaction and refuses when
+    // another program moved it meanwhile; the warnings (checks to look at before printing)
+    // come out through the closing notice.
+    const auto outcome = pr4PayCalc::Calculate(Cli::gConnection, progress, step);
+    if (outcome.refused) return Cli::Refusal;
     QSqlQuery q =
         Db::Exec(Cli::gConnection.cn(),
                  QStringLiteral("SELECT count(*), sum(GrossRegular + GrossOverTime + GrossSick + "

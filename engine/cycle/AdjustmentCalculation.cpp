@@ -92,7 +92,9 @@ AdjustmentQueries::AdjustmentQueries(const QSqlDatabase& db)
           Prepare(db, QStringLiteral("SELECT Code, Amount FROM prAdjustments WHERE EmployeeNumber = ? AND "
                                      "CompanyNumber = ? AND DepartmentNumber = ? AND CheckGroup = ?"))),
       yearToDate(Prepare(
-          db, QStringLiteral("SELECT ytdFICAOASDI, ytdFICAMed FROM PayToDate WHERE EmployeeNumber = ?"))) {}
+          db, QStringLiteral("SELECT ytdFICAOASDI, ytdFICAMed FROM PayToDate WHERE EmployeeNumber = ?"))),
+      takenThisRun(Prepare(db, QStringLiteral("SELECT Amount FROM prAdjustments WHERE EmployeeNumber = ? AND "
+                                              "AdjustmentNumber = ? AND CheckGroup <> -1"))) {}
 
 Money CalcAdj(clsConnection& connection, Money taxableGross, Money nonTaxableGross, int employeeNumber,
               int companyNumber, int departmentNumber, int checkGroup, int cycleWeek, bool updateNet,
@@ -119,7 +121,16 @@ Money CalcAdj(clsConnection& connection, Money taxableGross, Money nonTaxableGro
     while (standing.next()) {
         if (!AdjustmentDue(standing.value(2).toInt(), checkGroup, cycleWeek, biWeeklyFlag)) continue;
         const int type = standing.value(1).toInt();
-        const Money balance = Money::FromStored(standing.value(5));
+        Money balance = Money::FromStored(standing.value(5));
+        if (type == AdjustmentType::DecliningDollar || type == AdjustmentType::DecliningPercent) {
+            // The balance is shared by the employee's checks of the run.
+            QSqlQuery& earlier = queries->takenThisRun;
+            Db::Run(earlier, {employeeNumber, standing.value(0)});
+            while (earlier.next())
+                balance -= Money::FromStored(earlier.value(0));
+            earlier.finish();
+            if (balance < Money()) balance = Money();
+        }
         due.append({standing.value(0), type, standing.value(3).toInt(),
                     AdjustmentAmount(type, Money::FromStored(standing.value(4)), balance, gross), balance,
                     standing.value(6)});

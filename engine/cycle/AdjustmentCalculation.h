@@ -49,14 +49,17 @@ class AdjustmentQueries {
     QSqlQuery addLine;  // one prAdjustments row
     QSqlQuery lowerNet; // Net of a check minus the adjustments
     QSqlQuery lowerNetSeparate;
-    QSqlQuery checkLines; // the adjustments of one check
-    QSqlQuery yearToDate; // year-to-date FICA withholding
+    QSqlQuery checkLines;   // the adjustments of one check
+    QSqlQuery yearToDate;   // year-to-date FICA withholding
+    QSqlQuery takenThisRun; // what the run's earlier checks took of one standing adjustment
 };
 
 // Writes one prAdjustments row per standing adjustment due on the check (employee, company,
 // department, check group) and, with updateNet, takes their total off the check's Net (the
 // check found by employee and group, and by company and department when checks are
-// separated by company). A check without gross pay takes nothing. Returns the total taken.
+// separated by company). A check without gross pay takes nothing. A declining adjustment
+// takes no more than its balance less what the employee's earlier checks of the run took of
+// it, and records that balance. Returns the total taken.
 Money CalcAdj(clsConnection& connection, Money taxableGross, Money nonTaxableGross, int employeeNumber,
               int companyNumber, int departmentNumber, int checkGroup, int cycleWeek, bool updateNet,
               bool separateCompanyChecks, bool biWeeklyFlag, AdjustmentQueries* queries = nullptr);

@@ -5,6 +5,7 @@
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
 #include "engine/cycle/CycleControl.h"
+#include "engine/cycle/PayrollCalculation.h"
 #include "engine/reports/ReportSink.h"
 
 #include <QSqlError>
@@ -75,11 +76,9 @@ Settings LoadSettings(clsConnection& connection) {
 }
 
 bool ToDateFiguresIgnored(const Settings& settings) {
-    // A January period while the to-date figures still hold last year (the update sets
-    // CurrentMonth to 1 when it rolls them into the new year); without a CurrentMonth, the
-    // first week of January.
-    if (!settings.periodEndingDate.isValid() || settings.periodEndingDate.month() != 1) return false;
-    return settings.currentMonth ? *settings.currentMonth != 1 : settings.cycleWeek == 1;
+    // The calculation's own rule, so stubs and checks agree.
+    return pr4PayCalc::YearToDateIsLastYears(settings.periodEndingDate, settings.cycleWeek,
+                                             settings.currentMonth);
 }
 
 QString CompanyRow::Label() const {

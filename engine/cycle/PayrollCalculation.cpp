@@ -37,12 +37,21 @@ struct Transaction {
 };
 } // namespace
 
+void ReportPhaseFailure(const QString& text, const TolvarError& error, PhaseFailure* failure) {
+    if (failure) {
+        failure->text = text;
+        failure->error = error;
+    } else {
+        ShowError(text, MsgStyle::Critical, Caption, &error);
+    }
+}
+
 Settings LoadSettings(clsConnection& connection) {
     TV_PROC("pr4PayCalc_LoadSettings");
     QSqlQuery q = Db::Exec(
         connection.cn(),
         QStringLiteral("SELECT CycleWeek, PeriodEndingDate, \"FICA-Pct\", \"MED-Pct\", \"FICA-OASDI\", "
-                       "\"FICA-Med\", SeparateCompanyChecks, BiWeeklyFlag FROM Control "
+                       "\"FICA-Med\", SeparateCompanyChecks, BiWeeklyFlag, CurrentMonth FROM Control "
                        "ORDER BY rowid LIMIT 1"));
     Settings s;
     if (!q.next()) return s;
@@ -54,7 +63,14 @@ Settings LoadSettings(clsConnection& connection) {
     s.ficaMedMax = Money::FromStored(q.value(5));
     s.separateCompanyChecks = q.value(6).toInt() != 0;
     s.biWeeklyFlag = q.value(7).toInt() != 0;
+    if (!q.value(8).isNull()) s.currentMonth = q.value(8).toInt();
     return s;
+}
+
+bool YearToDateIsLastYears(const QDate& periodEndingDate, int cycleWeek, std::optional<int> currentMonth) {
+    if (!periodEndingDate.isValid() || periodEndingDate.month() != 1) return false;
+    if (!currentMonth) return cycleWeek == 1;
+    return *currentMonth != 1;
 }
 
 Money Extension(const QString& rateCode, int payType, Money amount, double hours) {
@@ -66,7 +82,8 @@ Money Extension(const QString& rateCode, int payType, Money amount, double hours
     return amount.MulDiv(numerator * Millionths(hours), denominator * HourScale, Money::Round::ToCent);
 }
 
-bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progress& progress) {
+bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progress& progress,
+                    PhaseFailure* failure) {
     TV_PROC("pr4PayCalc_ProcessPayroll");
     const QSqlDatabase db = connection.cn();
     try {
@@ -78,11 +95,9 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
         }
         progress.Start(QStringLiteral("Phase 1 of 2..."), int(employees.size()));
 
-        // One unit of work for the phase keeps it to one write to disk; each employee is a
-        // unit of his own inside it. On a failure the failing employee's unit is rolled back
-        // first, then what was finished before him is kept.
+        // One unit of work for the phase: it stands whole or not at all.
         UnitOfWork phase(connection);
-        try {
+        {
             Db::Exec(db, QStringLiteral("DELETE FROM prChecks WHERE CheckGroup <> -1"));
             Db::Exec(db, QStringLiteral("DELETE FROM prAdjustments WHERE CheckGroup <> -1"));
 
@@ -119,7 +134,6 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                                  Money::FromStored(transactions.value(6))});
                 transactions.finish();
 
-                UnitOfWork one(connection);
                 auto close = [&](const Check& c) {
                     QVariantList values{employee, c.company, c.department, c.group};
                     for (const std::int64_t h : c.hours)
@@ -161,46 +175,92 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                 }
                 // An employee without transactions gets no check.
                 if (open) close(current);
-                one.Commit();
                 progress.Step(++done);
             }
             CycleControl::SetCycleStep(connection, CycleControl::Step::Calculated);
             phase.Commit();
-        } catch (...) {
-            try {
-                phase.Commit();
-            } catch (...) {
-            }
-            throw;
         }
         progress.Finish();
         return true;
     } catch (const TolvarError& error) {
         progress.Finish();
-        ShowError(QStringLiteral("Payroll Process Error"), MsgStyle::Critical, Caption, &error);
+        ReportPhaseFailure(QStringLiteral("Payroll Process Error"), error, failure);
         return false;
-    } catch (const std::exception& failure) {
+    } catch (const std::exception& other) {
         progress.Finish();
-        const TolvarError error(ErrorNumber::DatabaseError, QString::fromLocal8Bit(failure.what()));
-        ShowError(QStringLiteral("Payroll Process Error"), MsgStyle::Critical, Caption, &error);
+        ReportPhaseFailure(QStringLiteral("Payroll Process Error"),
+                           TolvarError(ErrorNumber::DatabaseError, QString::fromLocal8Bit(other.what())),
+                           failure);
         return false;
     }
 }
 
-Outcome Calculate(clsConnection& connection, Progress& progress) {
+Outcome Calculate(clsConnection& connection, Progress& progress, std::optional<int> guardedStep) {
     TV_PROC("pr4PayCalc_Calculate");
-    const Settings settings = LoadSettings(connection);
-    const int stepBefore = CycleControl::ReadCycleState(connection).step;
     Outcome outcome;
-    outcome.payrollDone = ProcessPayroll(connection, settings, progress);
-    outcome.taxesDone = ProcessTaxes(connection, settings, progress);
-    if (outcome.payrollDone && !outcome.taxesDone) {
-        try {
-            CycleControl::SetCycleStep(connection, stepBefore);
-        } catch (const TolvarError&) {
-        }
+    int step = CycleControl::Step::NoRun;
+    std::optional<UnitOfWork> whole;
+    try {
+        whole.emplace(connection);
+        // The write lock first, so the step read next cannot change before this calculation
+        // writes its own: a second program calculating now waits here, then sees step 3.
+        Db::Exec(connection.cn(), QStringLiteral("UPDATE Control SET CycleStep = CycleStep"));
+        step = CycleControl::ReadCycleState(connection).step;
+    } catch (const TolvarError& error) {
+        whole.reset();
+        ShowError(QStringLiteral("Payroll Process Error"), MsgStyle::Critical, Caption, &error);
+        outcome.refused = true;
+        return outcome;
     }
+    if (guardedStep && step != *guardedStep) {
+        // The clerk agreed to calculate at the step shown then; another program has moved it since.
+        whole.reset();
+        ShowError(QStringLiteral("Another program has changed the payroll cycle (now at step %1) since this "
+                                 "calculation was asked for. Nothing was calculated.")
+                      .arg(step),
+                  MsgStyle::OK, Caption);
+        outcome.refused = true;
+        return outcome;
+    }
+    if (!guardedStep && step != CycleControl::Step::Started &&
+        step != CycleControl::Step::TransactionListShown) {
+        whole.reset(); // nothing written: the guard shows its refusal without holding the database
+        CycleControl::MayCalculatePayroll(step);
+        outcome.refused = true;
+        return outcome;
+    }
+    const Settings settings = LoadSettings(connection);
+    PhaseFailure failure;
+    outcome.payrollDone = ProcessPayroll(connection, settings, progress, &failure);
+    // Phase 2 runs only on the checks phase 1 finished; on a failure the whole unit goes, and
+    // then the failure is shown (and logged for good).
+    if (outcome.payrollDone)
+        outcome.taxesDone = ProcessTaxes(connection, settings, progress, &outcome.warnings, &failure);
+    try {
+        if (outcome.payrollDone && outcome.taxesDone) {
+            whole->Commit();
+        } else {
+            whole.reset();
+            outcome.warnings.clear();
+            if (failure.error) ShowError(failure.text, MsgStyle::Critical, Caption, &*failure.error);
+            return outcome;
+        }
+    } catch (const TolvarError& error) {
+        whole.reset();
+        outcome.taxesDone = false;
+        outcome.warnings.clear();
+        ShowError(QStringLiteral("Payroll Process Error"), MsgStyle::Critical, Caption, &error);
+        return outcome;
+    }
+    if (outcome.taxesDone && !outcome.warnings.isEmpty())
+        ShowError(WarningText(outcome.warnings), MsgStyle::OK, Caption);
     return outcome;
+}
+
+QString WarningText(const QStringList& warnings) {
+    if (warnings.isEmpty()) return QString();
+    return QStringLiteral("The payroll is calculated. Check these before printing:\n") +
+           warnings.join(QLatin1Char('\n'));
 }
 
 } // namespace pr4PayCalc

@@ -2,10 +2,13 @@
 // Calculating the payroll: phase 1 turns the run's pay transactions (prTrans) into checks
 // (prChecks) with hours and gross by pay type and takes each check's standing adjustments;
 // phase 2 (TaxComputation.h) computes the withholding and net pay of every check.
+#include "engine/core/LogError.h"
 #include "engine/core/Money.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class Progress;
 class clsConnection;
@@ -25,9 +28,20 @@ struct Settings {
     Money ficaMedMax;   // yearly Medicare wage maximum
     bool separateCompanyChecks = false;
     bool biWeeklyFlag = false;
+    std::optional<int> currentMonth; // Control.CurrentMonth: the month the to-date figures were last rolled
 };
 // From the first Control row (no row: all zero).
 Settings LoadSettings(clsConnection& connection);
+
+// Whether a run's year-to-date figures still belong to the old year, so that its yearly
+// limits start afresh: the period ends in January and the payroll update has not yet rolled
+// the figures into the new year (CurrentMonth is not 1). Without a CurrentMonth only the
+// first run of January (cycle week 1) starts the year. The calculation and the check stubs
+// both go by this rule.
+bool YearToDateIsLastYears(const QDate& periodEndingDate, int cycleWeek, std::optional<int> currentMonth);
+inline bool YearToDateIsLastYears(const Settings& s) {
+    return YearToDateIsLastYears(s.periodEndingDate, s.cycleWeek, s.currentMonth);
+}
 
 // Pay types of a transaction.
 namespace PayType {
@@ -46,20 +60,42 @@ Money Extension(const QString& rateCode, int payType, Money amount, double hours
 
 // Phase 1. Removes the checks and check adjustments of an earlier calculation (pre-paid
 // ones stay) and builds each employee's checks: one per check group, or per check group,
-// company and department when checks are separated by company. Each employee stands or
-// falls alone. Sets the cycle step to 3 when every employee is done. On a failure the
-// failing employee's work is undone, "Payroll Process Error" is shown (critical, logged)
-// and false is returned with the step unchanged.
-bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progress& progress);
+// company and department when checks are separated by company. Sets the cycle step to 3
+// when every employee is done. On a failure the whole phase is undone, "Payroll Process
+// Error" is shown (critical, logged) and false is returned with the step unchanged.
+// A phase's failure held back instead of shown, so the calculation can undo its unit first and
+// the message's log row is not undone with it.
+struct PhaseFailure {
+    QString text;
+    std::optional<TolvarError> error;
+};
+// Shows a phase's failure (critical, logged, with the calculation's caption), or holds it in
+// failure when one is given.
+void ReportPhaseFailure(const QString& text, const TolvarError& error, PhaseFailure* failure);
+bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progress& progress,
+                    PhaseFailure* failure = nullptr);
 
 struct Outcome {
+    bool refused = false;     // the step did not allow a calculation, or another program held the database
     bool payrollDone = false; // phase 1 went through
-    bool taxesDone = false;   // phase 2 went through
+    bool taxesDone = false;   // phase 2 went through, and the whole calculation stands
+    // Checks the clerk should look at before printing: no tax period for the pay frequency,
+    // or a negative net pay. One line each, naming the employee and the check.
+    QStringList warnings;
 };
-// Both phases, as the calculation window runs them: phase 2 runs even after phase 1
-// failed, on the checks that exist. When phase 2 fails after phase 1 went through, the step
-// goes back to what it was before, so the run cannot go on to the checks half taxed and the
-// calculation can be run again.
-Outcome Calculate(clsConnection& connection, Progress& progress);
+// The calculation as one unit: the step guard is read, both phases run and step 3 is written
+// inside one write transaction, so either every check is calculated and taxed and the step
+// says so, or the database stays as it was and the run can be calculated again. A second
+// program calculating at the same time waits for the first and is then refused by the step.
+// A failure is shown by the phase it happens in; a refusal by the cycle guard. The warnings
+// are shown in one closing notice when there are any.
+// guardedStep is the step at which the caller's cycle guard let the clerk calculate (steps 3
+// and 4 after asking "Calculate the payroll again?"); the calculation is refused when the step
+// has moved since. Without it only steps 1 and 2 are calculated.
+Outcome Calculate(clsConnection& connection, Progress& progress,
+                  std::optional<int> guardedStep = std::nullopt);
+
+// The closing notice of a calculation with warnings; "" when there are none.
+QString WarningText(const QStringList& warnings);
 
 } // namespace pr4PayCalc

@@ -114,9 +114,8 @@ BuildResult Process_Transactions(clsConnection& connection, Progress& progress) 
 
     BuildResult result;
     progress.Start(QStringLiteral("Processing Payroll Transactions"), int(paid.size()));
-    // One unit of work holds the whole build so it costs one write to disk; inside it each
-    // employee is a unit of his own (a savepoint). When an employee fails, his rows go, the
-    // employees finished before him stand, and the step stays where it was.
+    // One unit of work holds the whole build: when anything fails, the old checks and
+    // transactions are back and the step stays where it was.
     UnitOfWork build(connection);
     try {
         Db::Exec(db, QStringLiteral("DELETE FROM prChecks WHERE CheckGroup <> -1"));
@@ -152,11 +151,9 @@ BuildResult Process_Transactions(clsConnection& connection, Progress& progress) 
                               rates.value(4).toDouble(), Money::FromDouble(rates.value(5).toDouble())});
             }
             rates.finish();
-            UnitOfWork one(connection);
             for (const Line& l : lines)
                 Db::Run(add, {employee, l.company, l.department, l.payType, l.rateCode, l.hours,
                               l.amount.ToStored()});
-            one.Commit();
             if (!lines.isEmpty()) ++result.employeesPaid;
             result.transactions += int(lines.size());
             progress.Step(++done);
@@ -164,12 +161,8 @@ BuildResult Process_Transactions(clsConnection& connection, Progress& progress) 
         CycleControl::SetCycleStep(connection, CycleControl::Step::Started);
         build.Commit();
     } catch (...) {
-        try {
-            build.Commit();
-        } catch (...) {
-        }
         progress.Finish();
-        throw;
+        throw; // leaving the scope rolls the build back
     }
     progress.Finish();
     return result;

@@ -55,7 +55,8 @@ Money OasdiWithholding(Money wageBase, float rate, Money yearlyWageMaximum, Mone
 
 Money MedicareWithholding(Money wageBase, float rate, Money yearlyWageMaximum, Money yearToDate) {
     const Rate exact = Rate::FromSingle(rate);
-    Money m = wageBase.Times(exact, Money::Round::ToTenThousandth); // kept to four decimals
+    Money m = wageBase.Times(exact, Money::Round::ToCent);
+    if (yearlyWageMaximum.IsZero()) return m > Money() ? m : Money(); // no cap
     const Money limit = yearlyWageMaximum.Times(exact, Money::Round::ToCent);
     if (m + yearToDate > limit) m = limit - yearToDate;
     return m > Money() ? m : Money();
@@ -182,7 +183,8 @@ Money CalcTax(clsConnection& connection, Money wageBase, const QString& taxCode,
                    disability);
 }
 
-bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress& progress) {
+bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress& progress,
+                  QStringList* warnings, PhaseFailure* failure) {
     TV_PROC("pr4PayCalc_ProcessTaxes");
     const QSqlDatabase db = connection.cn();
     int employee = 0;
@@ -213,7 +215,8 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                                "StateTaxCode, LocalTaxCode, "
                                "FederalDependents, StateDependents, LocalDependents, AdditionalFederalTax, "
                                "AdditionalStateTax, "
-                               "AdditionalLocalTax FROM Employee WHERE EmployeeNumber = ?")))
+                               "AdditionalLocalTax, EmployeeID, FirstName, LastName FROM Employee "
+                               "WHERE EmployeeNumber = ?")))
             Db::Raise(readEmployee);
         QSqlQuery writeCheck(db);
         if (!writeCheck.prepare(
@@ -230,12 +233,17 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
             if (it == tables.end()) it = tables.insert(key, LoadTaxTable(connection, key));
             return *it;
         };
-        // The first run of the year starts the yearly caps afresh.
-        const bool newYear = settings.cycleWeek == 1 && settings.periodEndingDate.isValid() &&
-                             settings.periodEndingDate.month() == 1;
+        // A run whose to-date figures are still last year's starts the yearly caps afresh.
+        const bool newYear = YearToDateIsLastYears(settings);
+        // What an employee's earlier checks of this run took against the shared limits.
+        struct Taken {
+            Money oasdi, medicare, disability;
+        };
+        QHash<int, Taken> taken;
+        QStringList notes;
 
         UnitOfWork phase(connection);
-        try {
+        {
             int done = 0;
             for (const CheckRow& check : checks) {
                 employee = check.employee;
@@ -256,17 +264,23 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                 const Money additionalFederal = Money::FromStored(readEmployee.value(9));
                 const Money additionalState = Money::FromStored(readEmployee.value(10));
                 const Money additionalLocal = Money::FromStored(readEmployee.value(11));
+                const QString who = QStringLiteral("%1 %2 %3")
+                                        .arg(Trimmed(readEmployee.value(12)), Trimmed(readEmployee.value(13)),
+                                             Trimmed(readEmployee.value(14)))
+                                        .simplified();
                 readEmployee.finish();
 
+                Taken& before = taken[check.employee];
                 Money ytdOasdi, ytdMedicare;
                 if (!newYear)
                     TolvarGlobal::GetYTD(connection, check.employee, ytdOasdi, ytdMedicare, &adjustments);
+                ytdOasdi += before.oasdi;
+                ytdMedicare += before.medicare;
                 const Money wageBase =
                     check.taxableGross + TolvarGlobal::GetAdj(connection, check.employee, check.company,
                                                               check.department, check.group, true,
                                                               &adjustments);
 
-                UnitOfWork one(connection);
                 Money oasdi, medicare, federal, state, disability, local;
                 if (TakesFica(taxableCode)) {
                     oasdi = OasdiWithholding(wageBase, settings.ficaPct, settings.ficaOasdiMax, ytdOasdi);
@@ -280,9 +294,13 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                               additionalFederal;
                 }
                 if (TakesStateAndLocal(taxableCode)) {
+                    // The period's disability maximum counts what the earlier checks took.
+                    Money periodDisability = before.disability;
                     state = CalcTax(table(stateCode), wageBase, marriage, stateDependents, payFrequency,
-                                    disability) +
+                                    periodDisability) +
                             additionalState;
+                    disability = periodDisability - before.disability;
+                    if (disability < Money()) disability = Money();
                     Money scratch;
                     local = CalcTax(table(localCode), wageBase, marriage, localDependents, payFrequency,
                                     scratch) +
@@ -293,27 +311,36 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                 Db::Run(writeCheck,
                         {oasdi.ToStored(), medicare.ToStored(), federal.ToStored(), state.ToStored(),
                          disability.ToStored(), local.ToStored(), net.ToStored(), check.rowid});
-                one.Commit();
+                before.oasdi += oasdi;
+                before.medicare += medicare;
+                before.disability += disability;
+
+                const QString checkName =
+                    QStringLiteral("Employee %1, check group %2").arg(who).arg(check.group);
+                if ((TakesFederal(taxableCode) || TakesStateAndLocal(taxableCode)) &&
+                    PayFrequency::TaxPeriod(payFrequency) == 0)
+                    notes << checkName + QStringLiteral(": pay frequency %1 has no tax period; no income "
+                                                        "tax was withheld.")
+                                             .arg(payFrequency);
+                if (net < Money())
+                    notes << checkName + QStringLiteral(": net pay %1; the deductions exceed the pay.")
+                                             .arg(net.ToString());
                 progress.Step(++done);
             }
             phase.Commit();
-        } catch (...) {
-            try {
-                phase.Commit();
-            } catch (...) {
-            }
-            throw;
         }
         progress.Finish();
+        if (warnings) *warnings << notes;
         return true;
     } catch (const TolvarError& error) {
         progress.Finish();
-        ShowError(TaxErrorText(employee), MsgStyle::Critical, Caption, &error);
+        ReportPhaseFailure(TaxErrorText(employee), error, failure);
         return false;
-    } catch (const std::exception& failure) {
+    } catch (const std::exception& other) {
         progress.Finish();
-        const TolvarError error(ErrorNumber::DatabaseError, QString::fromLocal8Bit(failure.what()));
-        ShowError(TaxErrorText(employee), MsgStyle::Critical, Caption, &error);
+        ReportPhaseFailure(TaxErrorText(employee),
+                           TolvarError(ErrorNumber::DatabaseError, QString::fromLocal8Bit(other.what())),
+                           failure);
         return false;
     }
 }

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Progress;
 class clsConnection;
@@ -25,8 +26,8 @@ bool TakesStateAndLocal(int taxableCode);
 // left of the yearly limit (yearly wage maximum times the rate, rounded) after the
 // year-to-date withholding; never below 0.
 Money OasdiWithholding(Money wageBase, float rate, Money yearlyWageMaximum, Money yearToDate);
-// Medicare withholding: the same, except that wage base times the rate is kept to four
-// decimals, not rounded to the cent.
+// Medicare withholding: the same with the Medicare rate and maximum; a maximum of 0 means no
+// cap (Medicare has none).
 Money MedicareWithholding(Money wageBase, float rate, Money yearlyWageMaximum, Money yearToDate);
 
 // One tax table: its TaxControl row and its brackets.
@@ -64,9 +65,14 @@ Money CalcTax(const TaxTable& table, Money wageBase, const QString& marriageStat
 Money CalcTax(clsConnection& connection, Money wageBase, const QString& taxCode,
               const QString& marriageStatus, int dependents, int payFrequency, Money& disability);
 
-// Phase 2: taxes every check of the run (pre-paid ones excepted), each check a unit of its
-// own. On a failure that check's work is undone, "Payroll Tax Error" is shown (critical,
-// logged) and false is returned; checks finished before it keep their figures.
-bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress& progress);
+// Phase 2: taxes every check of the run (pre-paid ones excepted) in the order they were
+// calculated. The yearly OASDI and Medicare caps and the state disability maximum of the pay
+// period are shared by an employee's checks of the run: each check takes what the earlier
+// ones left. Income tax stays per check. On a failure the whole phase is undone, "Payroll
+// Tax Error" is shown (critical, logged) and false is returned. Checks the clerk should look
+// at (no tax period for a taxed employee's pay frequency, a negative net) are added to
+// warnings when given.
+bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress& progress,
+                  QStringList* warnings = nullptr, PhaseFailure* failure = nullptr);
 
 } // namespace pr4PayCalc

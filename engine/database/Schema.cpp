@@ -372,7 +372,7 @@ void FillStartingRows(clsConnection& connection) {
     for (const auto& [code, name] : States())
         Db::Run(q, {code, name});
     // This year's federal figures: OASDI 6.2 % up to the wage base, Medicare 1.45 % with no
-    // wage cap (a maximum no wage reaches).
+    // wage cap (a Medicare maximum of 0).
     const QDate today = QDate::currentDate();
     Db::Exec(
         db,
@@ -381,7 +381,7 @@ void FillStartingRows(clsConnection& connection) {
                        "CheckDate, HoursWeekly, HoursBiWeekly, HoursSemiMonthly, HoursMonthly, CurrentMonth, "
                        "CurrentQuarter, CycleStep, CycleStepDateStamp, StateMaximum) "
                        "VALUES (?, ?, ?, ?, 0, 0, 1, 0, ?, ?, 40, 80, 86.667, 173.333, ?, ?, 0, NULL, 0)"),
-        {0.062, Money::FromDollars(184500).ToStored(), 0.0145, Money::FromDollars(999999999).ToStored(),
+        {0.062, Money::FromDollars(184500).ToStored(), 0.0145, Money().ToStored(),
          today.toString(Qt::ISODate), today.toString(Qt::ISODate), today.month(),
          (today.month() - 1) / 3 + 1});
     work.Commit();
@@ -437,6 +437,15 @@ void AddStateMaximum(clsConnection& connection) {
     AddColumnIfMissing(connection, QStringLiteral("Control"), QStringLiteral("StateMaximum"),
                        QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
 }
+
+// Databases created with a Medicare maximum of 999,999,999.00 meant "no cap", but the control
+// window's 9-character field cannot show it and saved it back as 0.00 once tabbed through. No
+// cap is now stored as 0, which the field shows and the tax reads as no cap; only a maximum
+// wider than the field is changed.
+void MedicareMaximumFitsItsField(clsConnection& connection) {
+    Db::Exec(connection.cn(), QStringLiteral("UPDATE Control SET \"FICA-Med\" = 0 WHERE \"FICA-Med\" > ?"),
+             {Money::FromCents(99999999).ToStored()}); // 999,999.99, the widest the field shows
+}
 } // namespace
 
 const QList<Upgrade>& Upgrades() {
@@ -446,6 +455,8 @@ const QList<Upgrade>& Upgrades() {
          AddAdjustmentWorkColumns},
         {3, QStringLiteral("the state wage maximum of the control table (Control.StateMaximum)"),
          AddStateMaximum},
+        {4, QStringLiteral("a Medicare wage maximum that fits its field (0, no cap)"),
+         MedicareMaximumFitsItsField},
     };
     return upgrades;
 }

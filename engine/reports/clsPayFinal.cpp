@@ -12,19 +12,29 @@ constexpr std::array<int, 9> SlotWidth{0, 8, 7, 8, 9, 9, 9, 8, 8};
 // Where each slot's name stands in the legend, and how much of it.
 constexpr std::array<int, 8> LegendColumn{0, 27, 36, 43, 51, 60, 69, 78};
 constexpr std::array<int, 8> LegendWidth{0, 8, 6, 8, 9, 9, 8, 7};
+// Lines of a company's totals block: heading 3, eight pay lines, taxable gross, five taxes,
+// eight adjustment slots and net pay two each, the depository line one.
+constexpr int TotalLines = 3 + 8 * 2 + 2 + 5 * 2 + 8 * 2 + 2 + 1;
 
+// An amount right-aligned in width; one wider than its column is not dropped but pushed
+// right, past the column's end.
+QString Fit(Money amount, int width, bool blankZero = false) {
+    const QString text = Lathmere::sformat(amount, blankZero ? width : -width);
+    return text.isEmpty() ? amount.ToString() : text;
+}
 QString Amount(const QVariant& stored, int width) {
-    return Lathmere::sformat(Money::FromStored(stored), -width);
+    return Fit(Money::FromStored(stored), width);
 }
 QString HoursAmount(const QVariant& hours, int width) {
-    return Lathmere::sformat(Money::FromDouble(hours.toDouble()), -width);
+    return Fit(Money::FromDouble(hours.toDouble()), width);
 }
 QString RightIn(const QString& text, int width) {
     return text.size() >= width ? text : QString(width - text.size(), QLatin1Char(' ')) + text;
 }
-// Writes text into buffer at the 1-based column without lengthening it.
+// Writes text into buffer at the 1-based column, lengthening it when the text runs past its end.
 void Place(QString& buffer, int column, const QString& text) {
-    for (qsizetype i = 0; i < text.size() && column - 1 + i < buffer.size(); ++i)
+    if (buffer.size() < column - 1 + text.size()) buffer.resize(column - 1 + text.size(), QLatin1Char(' '));
+    for (qsizetype i = 0; i < text.size(); ++i)
         buffer[column - 1 + i] = text[i];
 }
 } // namespace
@@ -118,6 +128,12 @@ void clsPayFinal::print_report() {
             if (company_ != 0) {
                 pageskip();
                 CompanyTotal();
+                // The next company's heading follows its totals on the sheet only when the
+                // heading and a few checks still fit below them.
+                if (lines_ + 15 > rpt_.PageSize()) {
+                    rpt_.NewPage();
+                    lines_ = 0;
+                }
                 ReportHeader();
             }
             company_ = company;
@@ -154,7 +170,7 @@ void clsPayFinal::ReportHeader() {
                QStringLiteral("=============================== ADJUSTMENTS ============================== "
                               "SCK-PAY VAC-PAY      NET")});
     rpt_.Send();
-    lines_ = 5;
+    lines_ += 5;
 }
 
 void clsPayFinal::CheckLines(const QSqlQuery& c) {
@@ -173,7 +189,7 @@ void clsPayFinal::CheckLines(const QSqlQuery& c) {
                clsReport::Tab(60),  Amount(c.value(8), 9),
                clsReport::Tab(69),  Amount(c.value(9), 9),
                clsReport::Tab(78),  Amount(c.value(10), 8),
-               clsReport::Tab(86),  Lathmere::sformat(fica, -8),
+               clsReport::Tab(86),  Fit(fica, 8),
                clsReport::Tab(94),  Amount(c.value(13), 8),
                clsReport::Tab(102), Amount(c.value(14), 8),
                clsReport::Tab(110), Amount(c.value(15), 8),
@@ -197,7 +213,7 @@ void clsPayFinal::CheckLines(const QSqlQuery& c) {
             if (owner_[s] == number) slot = s;
         }
         if (slot > 0) {
-            Place(buffer, SlotColumn[slot], Lathmere::sformat(amount, -SlotWidth[slot]));
+            Place(buffer, SlotColumn[slot], Fit(amount, SlotWidth[slot]));
             totals_[12 + slot] += amount;
         } else {
             owner_[Slots] = -1;
@@ -259,6 +275,7 @@ void clsPayFinal::pageskip() {
     legend << clsReport::Tab(86) << slotDescription_[Slots];
     rpt_.Send(legend);
     rpt_.NewPage();
+    lines_ = 0;
 }
 
 QString clsPayFinal::SlotDescription(int slot) const {
@@ -268,8 +285,15 @@ QString clsPayFinal::SlotDescription(int slot) const {
 
 void clsPayFinal::CompanyTotal() {
     const auto line = [this](const QString& label, Money amount) {
-        rpt_.Send({clsReport::Tab(1), label, clsReport::Tab(20), Lathmere::sformat(amount, 13)});
+        rpt_.Send({clsReport::Tab(1), label, clsReport::Tab(20), Fit(amount, 13, true)});
     };
+    // The block stands on one sheet and counts on it: a new page when it does not fit below
+    // what the sheet holds already.
+    if (lines_ > 0 && lines_ + TotalLines > rpt_.PageSize()) {
+        rpt_.NewPage();
+        lines_ = 0;
+    }
+    lines_ += TotalLines;
     rpt_.Send({QStringLiteral("TOTALS for Company ") + QString::number(company_)});
     rpt_.Send({QString(32, QLatin1Char('-'))});
     rpt_.Send();

@@ -117,7 +117,7 @@ void PayCycle::grdCycle_ButtonClicked(int row) {
             WatchStepWindow(pr1PayStart::Open());
             break;
         case Row::CalculatePayroll:
-            WatchStepWindow(pr4PayCalc::Open());
+            WatchStepWindow(pr4PayCalc::Open(step_));
             break;
         case Row::DisplayTransactionList:
         case Row::DisplayInitialRegister:

@@ -127,7 +127,8 @@ void Window::cmdProcess_Click() {
         ProgressBar1->setVisible(true);
         try {
             CalcProgress progress(Label2, ProgressBar1);
-            Calculate(TolvarGlobal::gConnection, progress); // each phase reports its own failure
+            Calculate(TolvarGlobal::gConnection, progress,
+                      guardedStep_); // each phase reports its own failure
         } catch (const TolvarError& e) {
             ShowError(QStringLiteral("Payroll Process Error"), MsgStyle::Critical, Caption, &e);
         }
@@ -141,8 +142,10 @@ void Window::cmdCancel_Click() {
     Unload();
 }
 
-Window* Open() {
-    return ChildWindow::ShowOnce<Window>(WindowName);
+Window* Open(std::optional<int> guardedStep) {
+    Window* w = ChildWindow::ShowOnce<Window>(WindowName);
+    if (w) w->guardedStep_ = guardedStep;
+    return w;
 }
 
 } // namespace pr4PayCalc

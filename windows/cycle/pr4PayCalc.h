@@ -5,6 +5,8 @@
 // employees and then the checks, and closes the window when they are done.
 #include "windows/app/ChildWindow.h"
 
+#include <optional>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -37,9 +39,13 @@ class Window : public ChildWindow {
 
   private:
     bool running_ = false;
+    // The step at which the cycle window's guard let the clerk calculate; the calculation is
+    // refused when another program has moved the step since.
+    std::optional<int> guardedStep_;
+    friend Window* Open(std::optional<int> guardedStep);
 };
 
 // The cycle grid's row 3: the one calculation window, brought to the front when open.
-Window* Open();
+Window* Open(std::optional<int> guardedStep = std::nullopt);
 
 } // namespace pr4PayCalc

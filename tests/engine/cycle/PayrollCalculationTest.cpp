@@ -161,9 +161,8 @@ TEST(PayrollCalculation, AFailingEmployeeIsRolledBackBeforeTheErrorIsShown) {
     EXPECT_TRUE(shown[0].text.contains("disk trouble"));
     EXPECT_EQ(shown[0].buttons, MsgStyle::Critical);
     EXPECT_EQ(shown[0].title, "Calculate Payroll");
-    // The first employee stands, the second left nothing behind, the third was not reached.
-    EXPECT_EQ(f.db.Rows("SELECT EmployeeNumber, Net FROM prChecks"),
-              (QList<QVariantList>{{first, Stored("90")}}));
+    // The whole phase is undone: no check of the first employee either.
+    EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM prChecks").toInt(), 0);
     EXPECT_EQ(f.Step(), 2);
     // No transaction is left open: the error's log row is stored for good.
     EXPECT_EQ(f.db.Connection().TransactionDepth(), 0);

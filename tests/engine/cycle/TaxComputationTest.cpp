@@ -192,8 +192,10 @@ TEST(TaxComputation, FicaCaps) {
     // A rate held exactly (1/8): a product half-way between two cents goes to the even one.
     EXPECT_EQ(OasdiWithholding(M("0.04"), 0.125f, M("100000"), Money()), M("0.00"));
     EXPECT_EQ(OasdiWithholding(M("0.12"), 0.125f, M("100000"), Money()), M("0.02"));
-    // Medicare is kept to four decimals; its cap works the same way.
-    EXPECT_EQ(MedicareWithholding(M("100.10"), 0.0145f, M("999999999"), Money()), M("1.4514"));
+    // Medicare is rounded to the cent like OASDI (1.45145 is 1.45); its cap works the same way,
+    // and a maximum of 0 is no cap.
+    EXPECT_EQ(MedicareWithholding(M("100.10"), 0.0145f, M("999999999"), Money()), M("1.45"));
+    EXPECT_EQ(MedicareWithholding(M("100.10"), 0.0145f, Money(), M("99999")), M("1.45"));
     EXPECT_EQ(MedicareWithholding(M("1000"), 0.0145f, M("10000"), M("140")), M("5"));
 }
 
@@ -261,13 +263,13 @@ TEST(TaxComputation, YearToDateCapsAndTheJanuaryReset) {
         const int e = f.Employee(9, "1");
         f.db.Insert("PayToDate",
                     {{"EmployeeNumber", e}, {"CompanyNumber", 1}, {"ytdFICAOASDI", Stored("6190")}});
-        // Two checks, each capped against the same year-to-date amount.
+        // Two checks share what is left under the cap: 10.00 in June, all of it in January.
         f.Transaction(e, 1, 2, 0, 1, "S", 0, "1000");
         f.Transaction(e, 1, 2, 1, 1, "S", 0, "1000");
         Calculate(f.db.Connection());
-        const Money each = january ? M("62") : M("10");
-        EXPECT_EQ(f.db.Rows("SELECT FICAOASDI FROM prChecks ORDER BY CheckGroup"),
-                  (QList<QVariantList>{{each.ToStored()}, {each.ToStored()}}));
+        const QList<QVariantList> expected = january ? QList<QVariantList>{{Stored("62")}, {Stored("62")}}
+                                                     : QList<QVariantList>{{Stored("10")}, {Stored("0")}};
+        EXPECT_EQ(f.db.Rows("SELECT FICAOASDI FROM prChecks ORDER BY CheckGroup"), expected);
     }
 }
 

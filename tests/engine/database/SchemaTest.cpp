@@ -117,7 +117,7 @@ TEST(Schema, NewDatabaseHasStatesAndOneControlRowAtStepZero) {
     EXPECT_FLOAT_EQ(rows[0][1].toFloat(), 0.062f);
     EXPECT_EQ(Money::FromStored(rows[0][2]).ToString(), "184500.00");
     EXPECT_FLOAT_EQ(rows[0][3].toFloat(), 0.0145f);
-    EXPECT_GT(Money::FromStored(rows[0][4]), Money::FromDollars(100000000));
+    EXPECT_EQ(Money::FromStored(rows[0][4]), Money()); // Medicare: no cap, shown as 0.00 in its field
 }
 
 TEST(Schema, NamesMatchWithoutRegardToCase) {
