@@ -52,6 +52,9 @@ int Start(QStringList args) {
             throw Cli::Refused{QStringLiteral("--week needs a cycle week from 1 to 5: %1").arg(week)};
     }
 
+    // Dates that cannot be right are refused before any question is asked.
+    if (const QString problem = pr1PayStart::CheckDateProblem(settings); !problem.isEmpty())
+        throw Cli::Refused{problem};
     Cli::OpenPayroll();
     if (!CycleControl::MayStartNewCycle(CycleControl::ReadCycleState(Cli::gConnection).step))
         return Cli::Refusal;

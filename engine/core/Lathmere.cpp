@@ -3,6 +3,8 @@
 #include "engine/core/LogError.h"
 
 #include <QProcess>
+#include <QTextBoundaryFinder>
+#include <algorithm>
 #include <cmath>
 
 namespace Lathmere {
@@ -52,6 +54,30 @@ QString noNulls(const QVariant& value) {
     for (QChar c : text)
         if (c.unicode() >= 32) kept.append(c);
     return kept.trimmed();
+}
+
+int CharCount(const QString& text) {
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+        ++count;
+    }
+    return count;
+}
+
+QString Shortened(const QString& text, int maxChars) {
+    if (CharCount(text) <= maxChars) return text;
+    const QLatin1String ellipsis("...");
+    // The UTF-16 position after maxChars - 3 characters, moved back to a character boundary.
+    qsizetype cut = 0;
+    for (int kept = 0; kept < maxChars - int(ellipsis.size()) && cut < text.size(); ++kept)
+        cut += text.at(cut).isHighSurrogate() && cut + 1 < text.size() && text.at(cut + 1).isLowSurrogate()
+                   ? 2
+                   : 1;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(cut);
+    if (!graphemes.isAtBoundary()) cut = std::max<qsizetype>(0, graphemes.toPreviousBoundary());
+    return text.left(cut) + ellipsis;
 }
 
 QDate ToDate(const QVariant& value) {

@@ -28,6 +28,13 @@ QString m_format(const QString& text);
 QString FormatPattern(double value, const QString& pattern);
 // The value's text without characters below code 32, trimmed; null gives "".
 QString noNulls(const QVariant& value);
+// The number of characters of text as a column's width counts them: code points, so a
+// character outside the basic plane (an emoji) counts once, not as its two UTF-16 units.
+int CharCount(const QString& text);
+// text in at most maxChars characters for a message: a longer one is cut and ends in "...".
+// The cut falls between whole characters (never inside a surrogate pair or before a combining
+// mark).
+QString Shortened(const QString& text, int maxChars);
 // "MMDDYYYY" digits of a date, or "" for a missing, null or non-date value.
 QString DateConvert(const QVariant& value = QVariant());
 // A value as a date: text is read as ISO (YYYY-MM-DD) or MM/DD/YYYY; invalid otherwise.

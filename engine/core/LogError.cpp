@@ -12,6 +12,26 @@ QStringList g_traceStack;
 Presenter* g_presenter = nullptr;
 clsConnection* g_logConnection = nullptr;
 QString g_logUser;
+
+// A message on one line for the Error Log: its lines follow one another with a separator, so
+// "Payroll Process Error" and the error's "Error 3000 ..." line read as "Payroll Process Error:
+// Error 3000 ...". A line that already ends a sentence or a lead-in (".", "?", "!", ":") is
+// followed by a blank alone.
+QString OneLine(const QString& message) {
+    QString joined;
+    for (const QString& line : message.split(QLatin1Char('\n'))) {
+        const QString part = Lathmere::noNulls(line);
+        if (part.isEmpty()) continue;
+        if (!joined.isEmpty()) {
+            const QChar last = joined.back();
+            const bool ended = last == QLatin1Char('.') || last == QLatin1Char('?') ||
+                               last == QLatin1Char('!') || last == QLatin1Char(':');
+            joined += ended ? QStringLiteral(" ") : QStringLiteral(": ");
+        }
+        joined += part;
+    }
+    return joined;
+}
 } // namespace
 
 TolvarError::TolvarError(int number, const QString& description, std::source_location where)
@@ -104,7 +124,7 @@ void WriteErrorLog(const QString& text, int result, const QString& procName, con
         q.addBindValue(procName);
         q.addBindValue(pending ? pending->Line() : 0);
         q.addBindValue(pending ? pending->Number() : 0);
-        q.addBindValue(Lathmere::noNulls(text));
+        q.addBindValue(OneLine(text));
         q.addBindValue(pending ? pending->Description() : QString());
         q.addBindValue(g_logUser);
         q.addBindValue(result);

@@ -15,12 +15,14 @@ std::atomic<int> g_connectionSerial{0};
 // The statements of the units of work (BEGIN, COMMIT, SAVEPOINT uowN ...) of each open
 // connection, prepared once and kept until the connection closes: a payroll run opens a unit
 // of work per employee and per check.
-enum class UnitStatement { Begin, Commit, Rollback, Savepoint, Release, RollbackTo };
+enum class UnitStatement { Begin, BeginImmediate, Commit, Rollback, Savepoint, Release, RollbackTo };
 
 QString UnitStatementText(UnitStatement statement, int level) {
     switch (statement) {
     case UnitStatement::Begin:
         return QStringLiteral("BEGIN");
+    case UnitStatement::BeginImmediate:
+        return QStringLiteral("BEGIN IMMEDIATE");
     case UnitStatement::Commit:
         return QStringLiteral("COMMIT");
     case UnitStatement::Rollback:
@@ -137,9 +139,10 @@ void clsConnection::CloseDB() {
     depth_ = 0;
 }
 
-UnitOfWork::UnitOfWork(clsConnection& connection)
+UnitOfWork::UnitOfWork(clsConnection& connection, Kind kind)
     : connection_(connection), level_(connection.TransactionDepth()) {
-    RunKept(connection_, level_ == 0 ? UnitStatement::Begin : UnitStatement::Savepoint, level_);
+    const UnitStatement begin = kind == Kind::Write ? UnitStatement::BeginImmediate : UnitStatement::Begin;
+    RunKept(connection_, level_ == 0 ? begin : UnitStatement::Savepoint, level_);
     ++connection_.TransactionDepth();
 }
 
@@ -154,9 +157,18 @@ UnitOfWork::~UnitOfWork() {
 
 void UnitOfWork::Commit() {
     if (!open_) return;
+    try {
+        RunKept(connection_, level_ == 0 ? UnitStatement::Commit : UnitStatement::Release, level_);
+    } catch (const TolvarError&) {
+        // The database still holds the transaction open: undo it so the next unit can begin.
+        try {
+            Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
     open_ = false;
     --connection_.TransactionDepth();
-    RunKept(connection_, level_ == 0 ? UnitStatement::Commit : UnitStatement::Release, level_);
 }
 
 void UnitOfWork::Rollback() {

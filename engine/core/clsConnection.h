@@ -46,12 +46,21 @@ class clsConnection {
 
 // One unit of work: BEGIN on the outermost level, a SAVEPOINT inside another. Commit() makes
 // it stand; leaving the scope without Commit() rolls it back.
+//
+// A unit that writes takes the database's write lock when it begins (BEGIN IMMEDIATE), waiting
+// up to the busy timeout for another program's write to end: a unit that first read and only
+// then asked for the lock would fail at once when another program wrote in between. A unit
+// that only reads begins deferred and never keeps another program from writing.
 class UnitOfWork {
   public:
-    explicit UnitOfWork(clsConnection& connection);
+    enum class Kind { Write, Read };
+    explicit UnitOfWork(clsConnection& connection, Kind kind = Kind::Write);
     ~UnitOfWork();
     UnitOfWork(const UnitOfWork&) = delete;
     UnitOfWork& operator=(const UnitOfWork&) = delete;
+    // Makes the unit stand. When the database refuses the COMMIT (a lock, a full disk, a
+    // deferred constraint) the unit is rolled back and the error raised: no transaction is left
+    // open behind the failure.
     void Commit();
     void Rollback();
 

@@ -37,6 +37,21 @@ QDate NextCheckDate(const QDate& shownCheckDate) {
     return shownCheckDate.addDays(7);
 }
 
+QString CheckDateProblem(const StartSettings& settings) {
+    const QDate& period = settings.periodEndingDate;
+    const QDate& check = settings.checkDate;
+    if (!period.isValid()) return QStringLiteral("The run needs its period ending date.");
+    if (!check.isValid()) return QStringLiteral("The run needs the date to print on its checks.");
+    if (check < period)
+        return QStringLiteral("The check date %1 is before the period ending date %2: a check pays for a "
+                              "period that has ended.")
+            .arg(check.toString(Qt::ISODate), period.toString(Qt::ISODate));
+    if (check > period.addYears(1))
+        return QStringLiteral("The check date %1 is more than a year after the period ending date %2.")
+            .arg(check.toString(Qt::ISODate), period.toString(Qt::ISODate));
+    return QString();
+}
+
 StartSettings LoadSettings(clsConnection& connection) {
     TV_PROC("pr1PayStart_LoadSettings");
     StartSettings s;
@@ -56,6 +71,8 @@ StartSettings LoadSettings(clsConnection& connection) {
 
 void SaveSettings(clsConnection& connection, const StartSettings& settings) {
     TV_PROC("pr1PayStart_SaveSettings");
+    if (const QString problem = CheckDateProblem(settings); !problem.isEmpty())
+        throw TolvarError(ErrorNumber::Refused, problem);
     const QSqlDatabase db = connection.cn();
     const QVariantList values{DateValue(settings.periodEndingDate), DateValue(settings.checkDate),
                               settings.cycleWeek, settings.biWeekly ? 1 : 0};

@@ -3,6 +3,7 @@
 // (pr1PayStart), and the run's pay transactions built from the standing pay rates of every
 // employee due this week (pr1PayProcess).
 #include <QDate>
+#include <QString>
 
 class Progress;
 class clsConnection;
@@ -24,10 +25,16 @@ int CycleWeekFromDate(const QDate& periodEndingDate);
 // The check date after a change of the period date: seven days after the one shown.
 QDate NextCheckDate(const QDate& shownCheckDate);
 
+// Why a run cannot pay on these dates, or "" when it can: a check is dated on or after the end
+// of the period it pays, and within a year of it.
+QString CheckDateProblem(const StartSettings& settings);
+
 // The settings of the first Control row; without a row, today for both dates, week 1 and no
 // bi-weekly checks.
 StartSettings LoadSettings(clsConnection& connection);
-// Writes the settings to the first Control row, adding the row when there is none.
+// Writes the settings to the first Control row, adding the row when there is none. Dates that
+// cannot be right (CheckDateProblem) are refused (TolvarError Refused, the reason) and nothing
+// is written.
 void SaveSettings(clsConnection& connection, const StartSettings& settings);
 
 } // namespace pr1PayStart

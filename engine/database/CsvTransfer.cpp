@@ -1,5 +1,6 @@
 #include "engine/database/CsvTransfer.h"
 
+#include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/Money.h"
 #include "engine/core/Progress.h"
@@ -33,8 +34,7 @@ const Schema::Table& TableOrRefuse(const QString& name) {
 
 // A value as it may appear in a message: quoted, long ones shortened.
 QString Shown(const QString& text) {
-    QString t = text.size() > 40 ? text.left(37) + QStringLiteral("...") : text;
-    return QLatin1Char('"') + t + QLatin1Char('"');
+    return QLatin1Char('"') + Lathmere::Shortened(text, 40) + QLatin1Char('"');
 }
 
 // The value bound for one field of a column, or the reason it does not fit.
@@ -62,7 +62,7 @@ Converted ToValue(const Schema::Column& c, const Field& f) {
     using Schema::ColType;
     if (c.type == ColType::Text) {
         if (f.text.isEmpty()) return {f.quoted ? QVariant(QString(QLatin1String(""))) : QVariant(), {}};
-        if (c.width > 0 && f.text.size() > c.width)
+        if (c.width > 0 && Lathmere::CharCount(f.text) > c.width)
             return {{},
                     QStringLiteral("%1 is longer than the column's %2 characters.")
                         .arg(Shown(f.text))

@@ -1,5 +1,6 @@
 #include "engine/database/Record.h"
 
+#include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/clsConnection.h"
 
@@ -90,13 +91,15 @@ QVariant Record::Writable(int position) const {
         qsizetype end = text.size();
         while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
             --end;
-        if (end > c.width)
+        text.truncate(end);
+        const int characters = Lathmere::CharCount(text);
+        if (characters > c.width)
             throw TolvarError(ErrorNumber::Refused,
                               QStringLiteral("%1 takes at most %2 characters; \"%3\" has %4.")
                                   .arg(c.name)
                                   .arg(c.width)
-                                  .arg(text.left(end))
-                                  .arg(end));
+                                  .arg(Lathmere::Shortened(text, 40))
+                                  .arg(characters));
     }
     return v;
 }

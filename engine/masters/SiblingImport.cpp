@@ -111,7 +111,7 @@ QVariantList TargetValues(const Mapping& m, const SourceRow& row) {
                 continue;
             }
             const QString text = v.toString();
-            if (c->width > 0 && text.size() > c->width)
+            if (c->width > 0 && Lathmere::CharCount(text) > c->width)
                 throw TolvarError(
                     ErrorNumber::DatabaseError,
                     QStringLiteral("%1 is longer than %2 characters.").arg(column).arg(c->width));

@@ -136,6 +136,14 @@ void Window::cmdProcess_Click() {
         lstCycle->setFocus();
         return;
     }
+    // A check dated before its period or more than a year after it is a slip of the date picker:
+    // the clerk is told why and chooses the date again.
+    if (const QString problem = CheckDateProblem(settings); !problem.isEmpty()) {
+        ShowError(problem + QStringLiteral("\nChoose the date to print on checks again."), MsgStyle::OK,
+                  Caption);
+        dtCheck->setFocus();
+        return;
+    }
     try {
         SaveSettings(TolvarGlobal::gConnection, settings);
     } catch (const TolvarError& e) {

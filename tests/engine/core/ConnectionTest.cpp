@@ -3,8 +3,12 @@
 #include "testkit/TestDatabase.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 TEST(Connection, MissingFileIsAnErrorAndIsNotCreated) {
     QTemporaryDir dir;
@@ -87,4 +91,63 @@ TEST(Connection, UniqueViolationIsError3022) {
     } catch (const TolvarError& e) {
         EXPECT_EQ(e.Number(), 3022);
     }
+}
+
+// Another program holds the write lock and commits a moment later. A unit that reads and then
+// writes waits for it (the busy timeout) and builds on what it committed, instead of failing
+// with "database is locked" on its first write.
+TEST(Connection, WritingUnitWaitsForAnotherProgramsWriteAndBuildsOnIt) {
+    TestDatabase db;
+    std::promise<void> locked;
+    std::thread otherProgram([&] {
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+            other.setDatabaseName(db.Path());
+            other.open();
+            QSqlQuery q(other);
+            q.exec("BEGIN IMMEDIATE");
+            q.exec("UPDATE Control SET CycleStep = 5");
+            locked.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            q.exec("COMMIT");
+        }
+        QSqlDatabase::removeDatabase("other-program");
+    });
+    locked.get_future().wait();
+    try {
+        UnitOfWork work(db.Connection());
+        const int step = db.Scalar("SELECT CycleStep FROM Control").toInt();
+        db.Exec("UPDATE Control SET CycleStep = ?", {step + 1});
+        work.Commit();
+    } catch (const TolvarError& e) {
+        ADD_FAILURE() << e.Description().toStdString();
+    }
+    otherProgram.join();
+    EXPECT_EQ(db.Scalar("SELECT CycleStep FROM Control").toInt(), 6);
+}
+
+// A COMMIT the database refuses (here a deferred foreign key) undoes the unit: nothing of it
+// stays, another program can write at once, and this program's next unit saves.
+TEST(Connection, RefusedCommitRollsBackAndLeavesNoTransactionOpen) {
+    TestDatabase db;
+    db.Exec("CREATE TABLE parent (id INTEGER PRIMARY KEY)");
+    db.Exec("CREATE TABLE child (parent INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED)");
+    db.Exec("PRAGMA foreign_keys = ON");
+    const int oldTimeout = clsConnection::BusyTimeoutMs;
+    clsConnection::BusyTimeoutMs = 100;
+    clsConnection other;
+    ASSERT_EQ(other.OpenDB("u", db.Path(), 16), 0);
+    clsConnection::BusyTimeoutMs = oldTimeout;
+    {
+        UnitOfWork work(db.Connection());
+        db.Exec("INSERT INTO child VALUES (99)");
+        EXPECT_THROW(work.Commit(), TolvarError);
+    }
+    EXPECT_EQ(db.Connection().TransactionDepth(), 0);
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM child").toInt(), 0);
+    EXPECT_NO_THROW(Db::Exec(other.cn(), "UPDATE Control SET CycleStep = 2"));
+    UnitOfWork next(db.Connection());
+    db.Exec("INSERT INTO parent VALUES (1)");
+    EXPECT_NO_THROW(next.Commit());
+    EXPECT_EQ(Db::Scalar(other.cn(), "SELECT count(*) FROM parent").toInt(), 1);
 }

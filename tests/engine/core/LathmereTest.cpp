@@ -36,6 +36,27 @@ TEST(Lathmere, NoNullsDropsControlCharactersAndTrims) {
     EXPECT_EQ(noNulls(QVariant()), "");
 }
 
+// Characters are counted and cut whole: an emoji (two UTF-16 units) is one character, and a
+// shortened text never ends in half of one or drops a combining accent from its letter.
+TEST(Lathmere, CountsAndShortensWholeCharacters) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString accent = QString::fromUtf8("e\xCC\x81"); // e and a combining acute accent
+    EXPECT_EQ(CharCount(emoji.repeated(26)), 26);
+    EXPECT_EQ(CharCount("plain"), 5);
+    EXPECT_EQ(CharCount(accent), 2);
+    const struct {
+        QString text;
+        int max;
+        QString shortened;
+    } cases[] = {{"short", 10, "short"},
+                 {"abcdefghijk", 10, "abcdefg..."},
+                 {emoji.repeated(12), 10, emoji.repeated(7) + "..."},
+                 {"a" + emoji.repeated(12), 10, "a" + emoji.repeated(6) + "..."},
+                 {"abcdef" + accent + "xyz", 10, "abcdef..."}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Shortened(c.text, c.max), c.shortened) << c.text.toStdString();
+}
+
 TEST(Lathmere, DateConvertGivesEightDigits) {
     EXPECT_EQ(DateConvert(QDate(2002, 7, 3)), "07032002");
     EXPECT_EQ(DateConvert(QDate(1999, 12, 31)), "12311999");

@@ -84,10 +84,30 @@ TEST(LogError, MessagesKeepTheirLinesAndLoseOtherControlCharacters) {
     EXPECT_FALSE(shown.contains('\r'));
     EXPECT_TRUE(shown.startsWith("Save failed.\nTry again.\n\nError 3000 'diskI/Oerror'"))
         << shown.toStdString();
-    // The error log keeps the message on one line.
+    // The error log keeps the message on one line, its lines still apart.
     const QString logged = db.Scalar("SELECT \"Application Message\" FROM \"Error Log\"").toString();
     EXPECT_FALSE(logged.contains('\n'));
-    EXPECT_TRUE(logged.startsWith("Save failed.Try again.")) << logged.toStdString();
+    EXPECT_TRUE(logged.startsWith("Save failed. Try again. Error 3000 'diskI/Oerror'"))
+        << logged.toStdString();
+}
+
+// On the log's one line the caller's text and the error's details stay apart: a separator
+// follows a text without its own.
+TEST(LogError, LoggedMessageSeparatesTheTextFromTheError) {
+    TestDatabase db;
+    const TolvarError e(3000, "disk trouble");
+    const struct {
+        const char* text;
+        const char* logged;
+    } cases[] = {{"Payroll Process Error", "Payroll Process Error: Error 3000 'disk trouble' occurred in "},
+                 {"Error while reading Companies table: ", "Error while reading Companies table: Error 3000"},
+                 {"Could not save.", "Could not save. Error 3000"}};
+    for (const auto& c : cases) {
+        db.Exec("DELETE FROM \"Error Log\"");
+        ShowError(c.text, MsgStyle::Critical, "Payroll", &e);
+        const QString logged = db.Scalar("SELECT \"Application Message\" FROM \"Error Log\"").toString();
+        EXPECT_TRUE(logged.startsWith(c.logged)) << logged.toStdString();
+    }
 }
 
 TEST(LogError, LogFailureIsSilentWhenNoDatabaseIsOpen) {

@@ -45,6 +45,12 @@ TEST(CliRun, StartAndCalculateBehindTheGuards) {
     EXPECT_TRUE(Cli(dir, {"status"}).out.contains("Cycle step: 1"));
 
     EXPECT_EQ(Cli(dir, {"run", "start", "--period", "2026-02-30", "--check-date", "2026-03-09"}).status, 2);
+    // A check date before its period is refused with the reason, before any question.
+    r = Cli(dir, {"--yes", "run", "start", "--period", "2026-03-13", "--check-date", "2026-03-12"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains("The check date 2026-03-12 is before the period ending date 2026-03-13"))
+        << r.err.toStdString();
+    EXPECT_TRUE(Cli(dir, {"status"}).out.contains("Cycle step: 1"));
     EXPECT_EQ(Cli(dir, QStringList(start) << "--week"
                                           << "6")
                   .status,

@@ -123,3 +123,42 @@ TEST(PayrollStart, SettingsRoundTripThroughTheControlRow) {
     EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM Control").toInt(), 1);
     EXPECT_EQ(f.db.Scalar("SELECT CycleWeek FROM Control").toInt(), 3);
 }
+
+TEST(PayrollStart, CheckDatesThatCannotBeRightAreRefusedAndNothingIsWritten) {
+    CycleFixture f;
+    const QDate period(2024, 6, 7);
+    const struct {
+        QDate check;
+        const char* reason; // nullptr: accepted
+    } cases[] = {{period, nullptr},
+                 {QDate(2024, 6, 14), nullptr},
+                 {QDate(2025, 6, 7), nullptr},
+                 {QDate(2024, 6, 6), "is before the period ending date 2024-06-07"},
+                 {QDate(1, 1, 1), "is before the period ending date"},
+                 {QDate(2025, 6, 8), "is more than a year after the period ending date 2024-06-07"},
+                 {QDate(9999, 12, 31), "is more than a year after"},
+                 {QDate(), "needs the date to print on its checks"}};
+    for (const auto& c : cases) {
+        f.db.Exec("UPDATE Control SET PeriodEndingDate = NULL, CheckDate = NULL");
+        pr1PayStart::StartSettings s;
+        s.periodEndingDate = period;
+        s.checkDate = c.check;
+        const QString problem = pr1PayStart::CheckDateProblem(s);
+        const std::string name = c.check.toString(Qt::ISODate).toStdString();
+        if (!c.reason) {
+            EXPECT_TRUE(problem.isEmpty()) << name << ": " << problem.toStdString();
+            EXPECT_NO_THROW(pr1PayStart::SaveSettings(f.db.Connection(), s)) << name;
+            EXPECT_EQ(f.db.Scalar("SELECT CheckDate FROM Control").toString(), c.check.toString(Qt::ISODate));
+            continue;
+        }
+        EXPECT_TRUE(problem.contains(c.reason)) << name << ": " << problem.toStdString();
+        try {
+            pr1PayStart::SaveSettings(f.db.Connection(), s);
+            ADD_FAILURE() << name << " was saved";
+        } catch (const TolvarError& e) {
+            EXPECT_EQ(e.Number(), ErrorNumber::Refused) << name;
+            EXPECT_EQ(e.Description(), problem) << name;
+        }
+        EXPECT_TRUE(f.db.Scalar("SELECT PeriodEndingDate FROM Control").isNull()) << name;
+    }
+}

@@ -264,3 +264,19 @@ TEST(CsvTransfer, ExportFileAndImportFile) {
         EXPECT_EQ(e.Number(), ErrorNumber::CannotOpen);
     }
 }
+
+// A column's width counts characters: 50 emoji (100 UTF-16 units) fit a 50-character column.
+TEST(CsvTransfer, ColumnWidthCountsCharacters) {
+    TestDatabase db;
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    EXPECT_EQ(
+        Refusal(db.Connection(), "Employee", "EmployeeID,FirstName\nA," + emoji.repeated(50) + "\n", false),
+        "");
+    EXPECT_EQ(db.Scalar("SELECT FirstName FROM Employee WHERE EmployeeID = 'A'").toString(),
+              emoji.repeated(50));
+    const QString refused =
+        Refusal(db.Connection(), "Employee", "EmployeeID,FirstName\nB," + emoji.repeated(51) + "\n", false);
+    EXPECT_TRUE(refused.contains("Line 2, column FirstName: \"" + emoji.repeated(37) +
+                                 "...\" is longer than the column's 50 characters."))
+        << refused.toStdString();
+}

@@ -108,4 +108,19 @@ TEST(Record, TextWiderThanItsColumnIsRefused) {
     r.SetValue("State", "CA        ");
     r.Insert(db.Connection());
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Employee").toInt(), 1);
+    // Width counts characters: 50 emoji (100 UTF-16 units) fit a 50-character column, 51 do not,
+    // and the refusal shows the value shortened between whole characters.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    r.SetValue("State", QVariant());
+    r.SetValue("FirstName", emoji.repeated(50));
+    EXPECT_NO_THROW(r.Insert(db.Connection()));
+    r.SetValue("FirstName", emoji.repeated(51));
+    try {
+        r.Insert(db.Connection());
+        ADD_FAILURE() << "51 characters stored";
+    } catch (const TolvarError& e) {
+        EXPECT_TRUE(e.Description().startsWith("FirstName takes at most 50 characters; \"" +
+                                               emoji.repeated(37) + "...\" has 51."))
+            << e.Description().toStdString();
+    }
 }

@@ -87,6 +87,21 @@ TEST_F(PayStartTest, ProcessWithoutAPeriodDateRefuses) {
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM prTrans")).toInt(), 0);
 }
 
+TEST_F(PayStartTest, ProcessExplainsACheckDateBeforeThePeriodAndWritesNothing) {
+    SetRun(QDate(2024, 1, 5), QDate(2024, 1, 8), 1, false);
+    pr1PayStart::Window* w = pr1PayStart::Open();
+    w->dtCheck->SetValue(QDate(2024, 1, 4));
+    w->cmdProcess->click();
+    ASSERT_EQ(Shown().size(), 1);
+    EXPECT_TRUE(
+        Shown()[0].startsWith("The check date 2024-01-04 is before the period ending date 2024-01-05"))
+        << Shown()[0].toStdString();
+    EXPECT_NE(ChildWindow::Find(pr1PayStart::WindowName), nullptr);
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CheckDate FROM Control")).toString(),
+              QStringLiteral("2024-01-08"));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CycleStep FROM Control")).toInt(), 0);
+}
+
 TEST_F(PayStartTest, ProcessSavesTheRunAndBuildsItsTransactions) {
     SetRun(QDate(2024, 1, 5), QDate(2024, 1, 8), 1, false);
     const int paid = PaidEmployee();
@@ -177,7 +192,8 @@ TEST_F(PayCalcTest, CancelCalculatesNothing) {
 }
 
 TEST_F(PayCalcTest, RunFromTheGridReachesStepThreeWithItsStamp) {
-    db.Exec(QStringLiteral("UPDATE Control SET CycleWeek = 1, CycleStep = 0, CycleStepDateStamp = NULL"));
+    db.Exec(QStringLiteral("UPDATE Control SET CycleWeek = 1, CycleStep = 0, CycleStepDateStamp = NULL, "
+                           "CheckDate = '2024-03-11'"));
     PaidEmployee();
     PayCycle* grid = OpenPayCycle();
     grid->findChild<QPushButton*>(QStringLiteral("grdCycle_Click_1"))->click();
