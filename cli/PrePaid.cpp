@@ -4,19 +4,14 @@
 
 #include "engine/core/TolvarGlobal.h"
 #include "engine/cycle/PrePaidChecks.h"
+#include "engine/database/CsvTransfer.h"
 
 #include <QFile>
 
 namespace {
 
 QString ReadText(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TolvarError(ErrorNumber::CannotOpen,
-                          QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    return text;
+    return CsvTransfer::ReadUtf8File(path);
 }
 
 int List(QStringList args) {

@@ -84,7 +84,7 @@ int Calc(QStringList args) {
                  QStringLiteral("SELECT count(*), sum(GrossRegular + GrossOverTime + GrossSick + "
                                 "GrossHoliday + GrossVacation + GrossTaxable + GrossNonTaxable), sum(Net) "
                                 "FROM prChecks WHERE CheckGroup <> -1"));
-    q.next();
+    Db::Next(q);
     Cli::Out() << q.value(0).toInt() << " checks, gross " << Money::FromStored(q.value(1)).ToString()
                << ", net " << Money::FromStored(q.value(2)).ToString() << ". Cycle step "
                << CycleControl::ReadCycleState(Cli::gConnection).step << "." << Qt::endl;

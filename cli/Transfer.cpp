@@ -4,6 +4,8 @@
 #include "engine/database/CsvTransfer.h"
 #include "engine/database/Schema.h"
 
+#include <QFile>
+
 namespace Cli {
 namespace {
 
@@ -43,8 +45,17 @@ int Export(QStringList args) {
     NoMoreArguments(args);
     OpenPayroll();
     if (file.isEmpty()) {
-        Out() << CsvTransfer::ExportText(Cli::gConnection, table);
+        // Row by row onto standard output, every write checked.
         Out().flush();
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly))
+            throw TolvarError(ErrorNumber::CannotOpen,
+                              QStringLiteral("Cannot write to standard output: %1").arg(out.errorString()));
+        CsvTransfer::Export(Cli::gConnection, table, out);
+        if (!out.flush())
+            throw TolvarError(
+                ErrorNumber::DatabaseError,
+                QStringLiteral("Cannot write the export to standard output: %1").arg(out.errorString()));
     } else {
         const int rows = CsvTransfer::ExportFile(Cli::gConnection, table, file);
         Out() << "Exported " << rows << (rows == 1 ? " row of " : " rows of ") << table << " to " << file

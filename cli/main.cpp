@@ -13,6 +13,9 @@
 #include <QGuiApplication>
 #include <QMap>
 #include <QSqlQuery>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace Cli {
@@ -59,14 +62,19 @@ void NoMoreArguments(const QStringList& args) {
 }
 
 void OpenPayroll() {
-    const int rc = Cli::gConnection.OpenDB(Cli::CurrentUser, Cli::Paths.payrollDatabasePath,
-                                           clsConnection::ModeShareDenyNone);
+    QString why;
+    const int rc = TolvarGlobal::OpenPayrollDatabase(Cli::gConnection, Cli::CurrentUser,
+                                                     Cli::Paths.payrollDatabasePath, why);
     if (rc != 0)
         throw TolvarError(rc, QStringLiteral("Error openning PR Database (%1): %2 (%3)")
-                                  .arg(Cli::Paths.payrollDatabasePath)
-                                  .arg(rc)
-                                  .arg(Cli::gConnection.LastError()));
-    Schema::ApplyStartupUpgrades(Cli::gConnection);
+                                      .arg(Cli::Paths.payrollDatabasePath)
+                                      .arg(rc)
+                                      .arg(why) +
+                                  (TolvarGlobal::NoPayrollDatabase(Cli::Paths.payrollDatabasePath)
+                                       ? QStringLiteral(" Create one with tolvar-cli init.")
+                                       : QString()));
+    // A database this program may only read is read as it is.
+    if (!Cli::gConnection.ReadOnly()) Schema::ApplyStartupUpgrades(Cli::gConnection);
 }
 
 namespace {
@@ -100,7 +108,7 @@ int Init(QStringList args) {
             throw Refused{
                 QStringLiteral("--employees needs a number from 0 to 1000000: %1").arg(employeesText)};
     }
-    if (QFileInfo::exists(Cli::Paths.payrollDatabasePath))
+    if (!TolvarGlobal::NoPayrollDatabase(Cli::Paths.payrollDatabasePath))
         throw Refused{
             QStringLiteral("A payroll database exists already: %1").arg(Cli::Paths.payrollDatabasePath)};
     // The program's own new-database routine; with the demo it also writes a sample Brenmar
@@ -128,7 +136,7 @@ int Status(QStringList args) {
     OpenPayroll();
     QSqlQuery q = Db::Exec(Cli::gConnection.cn(),
                            QStringLiteral("SELECT CycleStep, CycleStepDateStamp FROM Control LIMIT 1"));
-    if (q.next()) {
+    if (Db::Next(q)) {
         Out() << "Cycle step: " << q.value(0).toInt() << Qt::endl;
         Out() << "Cycle step time stamp: "
               << (q.value(1).isNull() ? QStringLiteral("(none)") : q.value(1).toString()) << Qt::endl;
@@ -194,8 +202,19 @@ int main(int argc, char** argv) {
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    const int status = RunCommand(QCoreApplication::arguments().mid(1));
+    int status = RunCommand(QCoreApplication::arguments().mid(1));
     Cli::gConnection.CloseDB();
+    // What was written to standard output must have arrived: a full disk or a closed pipe is
+    // a failure, not a success with nothing written.
+    Cli::Out().flush();
+    if (Cli::Out().status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int cause = errno;
+        Cli::Err() << "Cannot write to standard output: "
+                   << (cause != 0 ? QString::fromLocal8Bit(std::strerror(cause))
+                                  : Cli::Out().device()->errorString())
+                   << Qt::endl;
+        if (status == Cli::Success) status = Cli::Failure;
+    }
     return status;
 }
 

@@ -20,7 +20,7 @@ PickLists::Rows Load(const QSqlDatabase& db, const QString& sql, const QVariantL
     PickLists::Rows rows;
     try {
         QSqlQuery q = Db::Exec(db, sql, values);
-        while (q.next())
+        while (Db::Next(q))
             rows << makeRow(q);
     } catch (const TolvarError& e) {
         if (e.Number() != ErrorNumber::NoCurrentRecord)
@@ -87,7 +87,7 @@ Rows States(clsConnection& connection) {
     TV_PROC("TolvarGlobal_GetStates");
     Rows rows;
     QSqlQuery q = Db::Exec(connection.cn(), QStringLiteral("SELECT * FROM States ORDER BY Code"));
-    while (q.next()) {
+    while (Db::Next(q)) {
         const QString code = q.value(QStringLiteral("Code")).toString();
         rows << Row{code + QLatin1Char('-') + q.value(QStringLiteral("StateName")).toString(), code};
     }
@@ -99,7 +99,7 @@ Rows Unions(clsConnection& connection) {
     Rows rows;
     QSqlQuery q(connection.cn());
     if (!q.exec(QStringLiteral("SELECT * FROM UnionName ORDER BY Name COLLATE NOCASE"))) return rows;
-    while (q.next())
+    while (Db::Next(q))
         rows << Row{q.value(QStringLiteral("Name")).toString(),
                     q.value(QStringLiteral("UnionNumber")).toInt()};
     return rows;
@@ -127,7 +127,7 @@ Rows Adjustments(clsConnection& connection, std::optional<int> employeeNumber) {
                        {*employeeNumber})
             : Db::Exec(connection.cn(), QStringLiteral("SELECT * FROM AdjustmentNames ORDER BY rowid"));
     Rows rows;
-    while (q.next())
+    while (Db::Next(q))
         rows << Row{Lathmere::rtpad(q.value(QStringLiteral("Description")).toString(), 32),
                     q.value(QStringLiteral("AdjustmentNumber")).toInt()};
     return rows;

@@ -9,7 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace TolvarGlobal {
 
@@ -22,29 +26,104 @@ bool DemoDataAvailable() {
     return true;
 }
 
+bool NoPayrollDatabase(const QString& path) {
+    const QFileInfo file(path);
+    return !file.exists() || (file.isFile() && file.size() == 0);
+}
+
+int OpenPayrollDatabase(clsConnection& connection, const QString& user, const QString& path, QString& why) {
+    TV_PROC("TolvarGlobal_OpenPayrollDatabase");
+    if (NoPayrollDatabase(path)) {
+        why = QFileInfo::exists(path) ? QStringLiteral("The file is empty: it holds no payroll database.")
+                                      : QStringLiteral("The file does not exist.");
+        return ErrorNumber::CannotOpen;
+    }
+    {
+        // A look that writes nothing: is it a payroll database at all?
+        clsConnection probe;
+        const int rc = probe.OpenDB(user, path, clsConnection::ModeRead);
+        if (rc != 0) {
+            why = probe.LastError();
+            return rc;
+        }
+        bool payroll = false;
+        QString unreadable;
+        {
+            QSqlQuery q(probe.cn());
+            payroll = q.exec(QStringLiteral(
+                          "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Control'")) &&
+                      q.next();
+            if (q.lastError().isValid()) unreadable = q.lastError().text();
+        }
+        probe.CloseDB();
+        if (!payroll) {
+            why = unreadable.isEmpty()
+                      ? QStringLiteral("The file is not a payroll database (it has no Control table).")
+                      : unreadable;
+            return ErrorNumber::CannotOpen;
+        }
+    }
+    const int mode =
+        clsConnection::CanWrite(path) ? clsConnection::ModeShareDenyNone : clsConnection::ModeRead;
+    const int rc = connection.OpenDB(user, path, mode);
+    if (rc != 0) why = connection.LastError();
+    return rc;
+}
+
+namespace {
+void RemoveWithJournal(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+} // namespace
+
 bool CreateNewPayrollDatabase(const QString& path, bool demo, int generatedEmployees) {
     TV_PROC("TolvarGlobal_CreateNewPayrollDatabase");
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         throw TolvarError(ErrorNumber::CannotOpen,
                           QStringLiteral("The folder %1 cannot be made.").arg(folder));
-    Schema::CreatePayrollDatabase(path);
-    if (!demo) return false;
-    // A database that did not get all of its demo data is removed, so that the next start
-    // offers to create it again.
+    if (!NoPayrollDatabase(path))
+        throw TolvarError(ErrorNumber::Refused,
+                          QStringLiteral("A payroll database exists already: %1").arg(path));
+    // Built under a passing name; one left by an interrupted earlier attempt is thrown away.
+    const QString building = path + QStringLiteral(".creating");
+    RemoveWithJournal(building);
     try {
+        Schema::CreatePayrollDatabase(building);
         clsConnection connection;
-        const int rc = connection.OpenDB(QString(), path, clsConnection::ModeDefault);
+        const int rc = connection.OpenDB(QString(), building, clsConnection::ModeDefault);
         if (rc != 0) throw TolvarError(rc, connection.LastError());
-        DemoData::Fill(connection);
-        if (generatedEmployees > 0) DemoData::AddEmployees(connection, generatedEmployees);
+        if (demo) {
+            DemoData::Fill(connection);
+            if (generatedEmployees > 0) DemoData::AddEmployees(connection, generatedEmployees);
+        }
+        // The finished file holds everything itself (no write-ahead log beside it) before it
+        // takes its name; the first program to open it turns the log on again.
+        Db::Exec(connection.cn(), QStringLiteral("PRAGMA journal_mode = DELETE"));
         connection.CloseDB();
     } catch (...) {
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-wal"));
-        QFile::remove(path + QStringLiteral("-shm"));
+        RemoveWithJournal(building);
         throw;
     }
+    // An empty file under the name, and a log left beside it, belong to no database.
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        RemoveWithJournal(building);
+        throw TolvarError(ErrorNumber::CannotOpen,
+                          QStringLiteral("The new database cannot be named %1: %2").arg(path, why));
+    }
+    {
+        // In use from the start with its write-ahead log, so that other programs may read while
+        // one writes.
+        clsConnection connection;
+        if (connection.OpenDB(QString(), path, clsConnection::ModeDefault) == 0) connection.CloseDB();
+    }
+    if (!demo) return false;
     // A sample Brenmar database beside the demo, to try the import on; a real one is left alone
     // and a sample that cannot be written is simply not there.
     const QString sibling = folder + QLatin1Char('/') + QLatin1String(SiblingFileName);
@@ -72,9 +151,9 @@ bool ReadGeneralLedger(clsConnection& connection) {
 namespace {
 const QString PayrollTitle = QStringLiteral("Payroll");
 
-void ReportPayrollOpenFailure(const QString& path, int rc) {
+void ReportPayrollOpenFailure(const QString& path, int rc, const QString& why = QString()) {
     ShowError(QStringLiteral("Error openning PR Database (") + path + QStringLiteral("): ") +
-                  QString::number(rc),
+                  QString::number(rc) + (why.isEmpty() ? QString() : QStringLiteral("\n") + why),
               MsgStyle::Critical, PayrollTitle);
 }
 
@@ -107,19 +186,16 @@ bool OpenDatabases(const QString& user, const DataPaths& paths, clsConnection& p
     TV_PROC("TolvarGlobal_Main");
     const QString& path = paths.payrollDatabasePath;
     generalLedgerOn = false;
-    if (!QFileInfo::exists(path) && !OfferNewDatabase(path)) {
+    // No file, or an empty one (which SQLite would take for an empty database and write
+    // into): a new installation.
+    if (NoPayrollDatabase(path) && !OfferNewDatabase(path)) {
         ReportPayrollOpenFailure(path, ErrorNumber::CannotOpen);
         return false;
     }
-    // SQLite would take an empty file for an empty database and write into it; an empty file
-    // is not a payroll database, and it stays as it is.
-    if (const QFileInfo file(path); file.isFile() && file.size() == 0) {
-        ReportPayrollOpenFailure(path, ErrorNumber::CannotOpen);
-        return false;
-    }
-    const int rc = payroll.OpenDB(user, path, clsConnection::ModeShareDenyNone);
+    QString why;
+    const int rc = OpenPayrollDatabase(payroll, user, path, why);
     if (rc != 0) {
-        ReportPayrollOpenFailure(path, rc);
+        ReportPayrollOpenFailure(path, rc, why);
         return false;
     }
 
@@ -142,8 +218,9 @@ bool OpenDatabases(const QString& user, const DataPaths& paths, clsConnection& p
 
     // A database that cannot be brought up to this program's shape is not worked on; it stays
     // at the last upgrade that succeeded.
+    // A database this program may only read is read as it is.
     try {
-        Schema::ApplyStartupUpgrades(payroll);
+        if (!payroll.ReadOnly()) Schema::ApplyStartupUpgrades(payroll);
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("The payroll database ") + path + QStringLiteral(" cannot be upgraded: "),
                   MsgStyle::Critical, PayrollTitle, &e);

@@ -15,10 +15,23 @@ namespace TolvarGlobal {
 // blanks, unchanged) when there is any, else the logged-on user.
 QString UserFromCommandLine(const QStringList& arguments);
 
-// Creates a new payroll database at path (its folder too); with demo set, fills it with the
-// demo companies, departments and employees when this build has them, and generatedEmployees
-// more employees. Raises on failure, leaving no file behind. Returns true when demo data was
-// written.
+// Whether there is no payroll database at path yet: no file, or an empty one (what an
+// interrupted copy, or a program that only touched the name, leaves behind).
+bool NoPayrollDatabase(const QString& path);
+
+// Opens connection on the payroll database at path, for the program and tolvar-cli: to read
+// and write, or to read only when this program cannot write the file or its folder (every
+// write then says so). A missing or empty file, or a file that is no payroll database (it has
+// no Control table), is refused before anything is written into it. Returns 0 or the error
+// number, with the reason in why.
+int OpenPayrollDatabase(clsConnection& connection, const QString& user, const QString& path, QString& why);
+
+// Creates a new payroll database at path (its folder too) where there is none yet (an empty
+// file is none); with demo set, fills it with the demo companies, departments and employees
+// when this build has them, and generatedEmployees more employees. The database is built
+// under a passing name beside path and takes its name only when complete, so a failure or an
+// interruption (a full disk, the program killed) leaves no half-made file under the name.
+// Raises on failure. Returns true when demo data was written.
 bool CreateNewPayrollDatabase(const QString& path, bool demo, int generatedEmployees = 0);
 
 // Whether this build can fill a new database with demo data.

@@ -2,10 +2,13 @@
 
 #include "engine/core/LogError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
+#include <QUrl>
 #include <atomic>
+#include <unistd.h>
 
 int clsConnection::BusyTimeoutMs = 5000;
 
@@ -90,18 +93,37 @@ int clsConnection::OpenDB(const QString& /*userid*/, const QString& datasource, 
     lastError_.clear();
     path_ = datasource;
     depth_ = 0;
-    // SQLite would make an empty file of a missing one; a missing database is an error here.
+    // SQLite would make an empty file of a missing one, and take an empty file for an empty
+    // database and write into it; neither is a database here.
     const QFileInfo info(datasource);
     if (!info.exists() || !info.isFile()) {
         lastError_ = QStringLiteral("The file does not exist.");
         return ErrorNumber::CannotOpen;
     }
+    if (info.size() == 0) {
+        lastError_ = QStringLiteral("The file is empty: it holds no database.");
+        return ErrorNumber::CannotOpen;
+    }
+    readOnly_ = opentype == ModeRead;
     int failure = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         registered_ = true;
-        db.setDatabaseName(datasource);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        if (readOnly_) {
+            // Read-only, through a URI. While another program has the database open its shared
+            // memory file is there to read through; without it, nobody is writing (a writer
+            // needs that file, and this folder may not take one), and the file is read as it
+            // stands.
+            const bool shared = QFileInfo::exists(datasource + QStringLiteral("-shm"));
+            db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                               (shared ? QStringLiteral("?mode=ro") : QStringLiteral("?immutable=1")));
+            db.setConnectOptions(
+                QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
+                    .arg(BusyTimeoutMs));
+        } else {
+            db.setDatabaseName(datasource);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        }
         if (!db.open()) {
             lastError_ = db.lastError().text();
             failure = ErrorNumber::CannotOpen;
@@ -115,7 +137,7 @@ int clsConnection::OpenDB(const QString& /*userid*/, const QString& datasource, 
                 lastError_ = q.lastError().text();
                 failure = MapError(q.lastError());
                 if (failure == ErrorNumber::DatabaseError) failure = ErrorNumber::CannotOpen;
-            } else {
+            } else if (!readOnly_) {
                 // WAL lets a second program read while this one writes.
                 q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             }
@@ -128,6 +150,13 @@ int clsConnection::OpenDB(const QString& /*userid*/, const QString& datasource, 
     return 0;
 }
 
+bool clsConnection::CanWrite(const QString& path) {
+    const QFileInfo info(path);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    return ::access(folder.constData(), W_OK) == 0 &&
+           (!info.exists() || ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) == 0);
+}
+
 void clsConnection::CloseDB() {
     // The kept statements go before their connection.
     KeptStatements().remove(this);
@@ -137,6 +166,7 @@ void clsConnection::CloseDB() {
         QSqlDatabase::removeDatabase(name_);
     }
     depth_ = 0;
+    readOnly_ = false;
 }
 
 UnitOfWork::UnitOfWork(clsConnection& connection, Kind kind)
@@ -190,6 +220,11 @@ void Raise(const QSqlQuery& q, std::source_location where) {
     QString description = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     if (description.trimmed().isEmpty())
         description = QStringLiteral("The database did not run the statement.");
+    if (description.contains(QLatin1String("readonly database")))
+        description =
+            QStringLiteral("The database cannot be changed: its file or the data folder is read-only "
+                           "(%1).")
+                .arg(description);
     throw TolvarError(MapError(error), description, where);
 }
 
@@ -197,6 +232,12 @@ void Run(QSqlQuery& q, const QVariantList& values, std::source_location where) {
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);
     if (!q.exec()) Raise(q, where);
+}
+
+bool Next(QSqlQuery& q, std::source_location where) {
+    if (q.next()) return true;
+    if (q.lastError().type() != QSqlError::NoError) Raise(q, where);
+    return false;
 }
 
 QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
@@ -213,7 +254,7 @@ QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& v
 QVariant Scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                 std::source_location where) {
     QSqlQuery q = Exec(db, sql, values, where);
-    return q.next() ? q.value(0) : QVariant();
+    return Next(q, where) ? q.value(0) : QVariant();
 }
 
 QString Quote(const QString& name) {

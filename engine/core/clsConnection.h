@@ -15,6 +15,9 @@ class clsConnection {
     static constexpr int ModeShareDenyNone = 16;
     static constexpr int ModeDefault = 0;
     static constexpr int ModeShareExclusive = 12;
+    // 1 reads only: for a file or folder this program cannot write. Nothing is written, not even
+    // the journal mode; every write fails as read-only.
+    static constexpr int ModeRead = 1;
     // How long a statement waits for another program's lock before it fails.
     static int BusyTimeoutMs;
 
@@ -25,11 +28,16 @@ class clsConnection {
 
     QSqlDatabase cn() const;
     // Opens datasource (a file path that must exist and be a SQLite database); returns 0 on
-    // success, else the error number. userid is accepted and not used. Nothing is shown.
+    // success, else the error number. userid is accepted and not used. Nothing is shown. An
+    // empty file is no database yet: it is refused like a missing one and left as it is.
     int OpenDB(const QString& userid, const QString& datasource, int opentype);
     void CloseDB();
     bool IsOpen() const;
     QString Path() const { return path_; }
+    // Whether the connection was opened to read only.
+    bool ReadOnly() const { return readOnly_; }
+    // Whether this program may write the file at path and create files beside it (its journal).
+    static bool CanWrite(const QString& path);
     // The description of the last OpenDB failure.
     QString LastError() const { return lastError_; }
 
@@ -42,6 +50,7 @@ class clsConnection {
     QString lastError_;
     int depth_ = 0;
     bool registered_ = false;
+    bool readOnly_ = false;
 };
 
 // One unit of work: BEGIN on the outermost level, a SAVEPOINT inside another. Commit() makes
@@ -76,6 +85,10 @@ namespace Db {
 // Prepares and runs sql with its values bound in order; raises on failure.
 QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {},
                std::source_location where = std::source_location::current());
+// Steps q to its next row; false after the last one. Every read loop goes through it: a row
+// that cannot be read (a damaged page, a lock) raises its error instead of passing for the
+// end of the rows, so nothing is built on a partial read.
+bool Next(QSqlQuery& q, std::source_location where = std::source_location::current());
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant Scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {},
                 std::source_location where = std::source_location::current());

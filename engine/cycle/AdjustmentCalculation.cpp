@@ -118,7 +118,7 @@ Money CalcAdj(clsConnection& connection, Money taxableGross, Money nonTaxableGro
     QList<Line> due;
     QSqlQuery& standing = queries->standing;
     Db::Run(standing, {employeeNumber});
-    while (standing.next()) {
+    while (Db::Next(standing)) {
         if (!AdjustmentDue(standing.value(2).toInt(), checkGroup, cycleWeek, biWeeklyFlag)) continue;
         const int type = standing.value(1).toInt();
         Money balance = Money::FromStored(standing.value(5));
@@ -126,7 +126,7 @@ Money CalcAdj(clsConnection& connection, Money taxableGross, Money nonTaxableGro
             // The balance is shared by the employee's checks of the run.
             QSqlQuery& earlier = queries->takenThisRun;
             Db::Run(earlier, {employeeNumber, standing.value(0)});
-            while (earlier.next())
+            while (Db::Next(earlier))
                 balance -= Money::FromStored(earlier.value(0));
             earlier.finish();
             if (balance < Money()) balance = Money();
@@ -168,7 +168,7 @@ Money GetAdj(clsConnection& connection, int employeeNumber, int companyNumber, i
     QSqlQuery& q = queries->checkLines;
     Db::Run(q, {employeeNumber, companyNumber, departmentNumber, checkGroup});
     Money sum;
-    while (q.next()) {
+    while (Db::Next(q)) {
         const int code = q.value(0).toInt();
         const Money amount = Money::FromStored(q.value(1));
         if (forTaxBase)
@@ -192,7 +192,7 @@ void GetYTD(clsConnection& connection, int employeeNumber, Money& ytdOasdi, Mone
     ytdMedicare = Money();
     QSqlQuery& q = queries->yearToDate;
     Db::Run(q, {employeeNumber});
-    while (q.next()) {
+    while (Db::Next(q)) {
         ytdOasdi += Money::FromStored(q.value(0));
         ytdMedicare += Money::FromStored(q.value(1));
     }

@@ -55,7 +55,7 @@ struct CheckRow {
 
 QList<AdjustmentEntry> Entries(QSqlQuery& q) {
     QList<AdjustmentEntry> list;
-    while (q.next())
+    while (Db::Next(q))
         list.append({q.value(0).toInt(), Trimmed(q.value(1)).left(18), Money::FromStored(q.value(2))});
     return list;
 }
@@ -67,7 +67,7 @@ Settings LoadSettings(clsConnection& connection) {
         Db::Exec(connection.cn(), QStringLiteral("SELECT PeriodEndingDate, CheckDate, CycleWeek, "
                                                  "CurrentMonth FROM Control ORDER BY rowid LIMIT 1"));
     Settings s;
-    if (!q.next()) return s;
+    if (!Db::Next(q)) return s;
     s.periodEndingDate = Lathmere::ToDate(q.value(0));
     s.checkDate = Lathmere::ToDate(q.value(1));
     s.cycleWeek = q.value(2).toInt();
@@ -95,11 +95,11 @@ QList<CompanyRow> LoadCompanies(clsConnection& connection) {
                                         "ORDER BY rowid LIMIT 1")))
         Db::Raise(company);
     QList<CompanyRow> rows;
-    while (numbers.next()) {
+    while (Db::Next(numbers)) {
         CompanyRow row;
         row.companyNumber = numbers.value(0).toInt();
         Db::Run(company, {row.companyNumber});
-        if (company.next()) {
+        if (Db::Next(company)) {
             row.valid = true;
             row.name = Trimmed(company.value(0));
             row.firstCheck = company.value(1).isNull() ? 1 : company.value(1).toInt() + 1;
@@ -248,7 +248,7 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
                 "FROM prChecks WHERE CompanyNumber = ? AND CheckGroup <> -1 "
                 "ORDER BY DepartmentNumber, EmployeeNumber, rowid"),
             {companyNumber});
-        while (q.next()) {
+        while (Db::Next(q)) {
             CheckRow c;
             c.rowid = q.value(0).toLongLong();
             c.employee = q.value(1).toInt();
@@ -349,7 +349,7 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
         for (const CheckRow& check : checks) {
             progress.Step(done++);
             Db::Run(employee, {check.employee});
-            if (!employee.next()) {
+            if (!Db::Next(employee)) {
                 ++result.skipped; // no employee: nothing printed, no number used
                 continue;
             }
@@ -377,7 +377,7 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
             std::array<KindFigures, 7> earnings = check.earnings;
             std::array<KindFigures, 6> withholding;
             Db::Run(groupSums, {check.employee, check.checkGroup});
-            if (groupSums.next()) {
+            if (Db::Next(groupSums)) {
                 for (int k = 0; k < 7; ++k)
                     earnings[k].yearToDate = Money::FromStored(groupSums.value(k));
                 for (int k = 0; k < 6; ++k)
@@ -389,7 +389,7 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
             QList<AdjustmentEntry> ytdList;
             if (!ignoreToDate) {
                 Db::Run(toDate, {check.employee, check.company});
-                if (toDate.next()) {
+                if (Db::Next(toDate)) {
                     for (int k = 0; k < 7; ++k)
                         earnings[k].yearToDate += Money::FromStored(toDate.value(k));
                     for (int k = 0; k < 6; ++k)

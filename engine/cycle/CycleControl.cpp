@@ -59,7 +59,7 @@ CycleState ReadCycleState(clsConnection& connection) {
         Db::Exec(connection.cn(),
                  QStringLiteral("SELECT CycleStep, CycleStepDateStamp FROM Control ORDER BY rowid LIMIT 1"));
     CycleState state;
-    if (q.next()) {
+    if (Db::Next(q)) {
         state.step = q.value(0).toInt();
         state.stamp = ParseStamp(q.value(1));
     }
@@ -186,6 +186,27 @@ int StepRecordedByRow(int row) {
     default:
         return 0;
     }
+}
+
+QString WorkRowsRefusal(const QString& table, int step, bool prePaid) {
+    const bool transactions = table == QLatin1String("prTrans");
+    const bool adjustments = table == QLatin1String("prAdjustments");
+    const bool checks = table == QLatin1String("prChecks");
+    if (!transactions && !adjustments && !checks) return QString();
+    if (prePaid && !transactions) return QString();
+    if (checks)
+        return QStringLiteral("The payroll calculation makes the run's checks: only pre-paid checks (check "
+                              "group -1) can be imported into prChecks.");
+    if (step == Step::NoRun)
+        return QStringLiteral("No payroll run is in progress: start a new payroll cycle before importing "
+                              "into %1.")
+            .arg(table);
+    if (step > Step::TransactionListShown)
+        return QStringLiteral("%1 cannot be changed once the payroll has been calculated (cycle step %2): "
+                              "start a new payroll cycle to change the run's transactions.")
+            .arg(table)
+            .arg(step);
+    return QString();
 }
 
 void SetCycleStep(clsConnection& connection, int step) {

@@ -68,6 +68,13 @@ bool MayRun(int row, int step);
 // own step window sets the step.
 int StepRecordedByRow(int row);
 
+// Why rows of the run's work tables cannot be imported (or replaced) at this step, as the grid
+// would refuse editing them; "" when they can. The transactions and the run's check
+// adjustments are edited only while the transaction list may be shown (steps 1 and 2); the
+// run's checks only the calculation makes; pre-paid checks and their adjustments (prePaid:
+// check group -1) may be entered at any step. Any other table gives "".
+QString WorkRowsRefusal(const QString& table, int step, bool prePaid);
+
 // Writes step and now as its stamp into the Control row, in one update. Raises 3021 when
 // there is no Control row.
 void SetCycleStep(clsConnection& connection, int step);

@@ -54,7 +54,7 @@ Settings LoadSettings(clsConnection& connection) {
                        "\"FICA-Med\", SeparateCompanyChecks, BiWeeklyFlag, CurrentMonth FROM Control "
                        "ORDER BY rowid LIMIT 1"));
     Settings s;
-    if (!q.next()) return s;
+    if (!Db::Next(q)) return s;
     s.cycleWeek = q.value(0).toInt();
     s.periodEndingDate = QDate::fromString(q.value(1).toString().trimmed().left(10), Qt::ISODate);
     s.ficaPct = q.value(2).isNull() ? 0.0f : q.value(2).toFloat();
@@ -90,7 +90,7 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
         QList<int> employees;
         {
             QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT EmployeeNumber FROM Employee ORDER BY rowid"));
-            while (q.next())
+            while (Db::Next(q))
                 employees << q.value(0).toInt();
         }
         progress.Start(QStringLiteral("Phase 1 of 2..."), int(employees.size()));
@@ -127,7 +127,7 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
             for (const int employee : employees) {
                 rows.clear();
                 Db::Run(transactions, {employee});
-                while (transactions.next())
+                while (Db::Next(transactions))
                     rows.append({transactions.value(0).toInt(), transactions.value(1).toInt(),
                                  transactions.value(2).toInt(), transactions.value(3).toInt(),
                                  transactions.value(4).toString(), transactions.value(5).toDouble(),

@@ -60,7 +60,7 @@ StartSettings LoadSettings(clsConnection& connection) {
         Db::Exec(connection.cn(),
                  QStringLiteral("SELECT PeriodEndingDate, CheckDate, CycleWeek, BiWeeklyFlag FROM Control "
                                 "ORDER BY rowid LIMIT 1"));
-    if (!q.next()) return s;
+    if (!Db::Next(q)) return s;
     if (const QDate d = StoredDate(q.value(0)); d.isValid()) s.periodEndingDate = d;
     if (const QDate d = StoredDate(q.value(1)); d.isValid()) s.checkDate = d;
     const int week = q.value(2).toInt();
@@ -109,7 +109,7 @@ BuildResult Process_Transactions(clsConnection& connection, Progress& progress) 
     QSqlQuery control = Db::Exec(
         db, QStringLiteral(
                 "SELECT PeriodEndingDate, CycleWeek, BiWeeklyFlag FROM Control ORDER BY rowid LIMIT 1"));
-    if (!control.next())
+    if (!Db::Next(control))
         throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("The Control table has no row."));
     const QDate periodEndingDate = StoredDate(control.value(0));
     const int cycleWeek = control.value(1).toInt();
@@ -122,7 +122,7 @@ BuildResult Process_Transactions(clsConnection& connection, Progress& progress) 
     {
         QSqlQuery q =
             Db::Exec(db, QStringLiteral("SELECT EmployeeNumber, PayFrequency FROM Employee ORDER BY rowid"));
-        while (q.next()) {
+        while (Db::Next(q)) {
             ++employeeCount;
             if (PayFrequency::IsPaid(q.value(1).toInt(), cycleWeek, biWeekly))
                 paid << q.value(0).toLongLong();
@@ -160,7 +160,7 @@ BuildResult Process_Transactions(clsConnection& connection, Progress& progress) 
         for (const qlonglong employee : paid) {
             lines.clear();
             Db::Run(rates, {employee});
-            while (rates.next()) {
+            while (Db::Next(rates)) {
                 if (!RateApplies(StoredDate(rates.value(6)), StoredDate(rates.value(7)), periodEndingDate))
                     continue;
                 // The rate is a plain number; a transaction keeps it as currency.

@@ -127,7 +127,7 @@ class Poster {
         int unionCode = 0;
         QString name;
         Db::Run(employee_, {c.employee});
-        if (employee_.next()) {
+        if (Db::Next(employee_)) {
             unionCode = employee_.value(0).toInt();
             name = Trimmed(employee_.value(1)) + QLatin1Char(' ') + Trimmed(employee_.value(2));
         }
@@ -169,7 +169,7 @@ class Poster {
             }
             sql += QStringLiteral(" ORDER BY a.AdjustmentNumber, a.rowid");
             QSqlQuery q = Db::Exec(db_, sql, keys);
-            while (q.next())
+            while (Db::Next(q))
                 adjustments.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(),
                                     Money::FromStored(q.value(3)), Money::FromStored(q.value(4)),
                                     q.value(5).toInt() != 0, q.value(6).toInt() != 0});
@@ -208,7 +208,7 @@ class Poster {
         for (const Adjustment& a : adjustments) {
             bool oneTime = a.oneTime;
             Db::Run(standingOneTime_, {c.employee, a.number});
-            if (standingOneTime_.next()) oneTime = standingOneTime_.value(0).toInt() != 0;
+            if (Db::Next(standingOneTime_)) oneTime = standingOneTime_.value(0).toInt() != 0;
             standingOneTime_.finish();
             const QVariant amount = a.amount.ToStored();
             Db::Run(addAdjToDate_, {amount, amount, amount, c.employee, a.number});
@@ -277,7 +277,7 @@ ControlValues LoadControl(clsConnection& connection) {
     QSqlQuery q =
         Db::Exec(db, QStringLiteral("SELECT PeriodEndingDate, CurrentMonth, CurrentQuarter FROM Control "
                                     "ORDER BY rowid LIMIT 1"));
-    if (!q.next())
+    if (!Db::Next(q))
         throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("The Control table has no row."));
     ControlValues v;
     v.periodEndingDate = Lathmere::ToDate(q.value(0));
@@ -345,7 +345,7 @@ Outcome UpdatePayroll(clsConnection& connection, const Options& options, Progres
         QList<Check> checks;
         {
             QSqlQuery q = Db::Exec(db, sql);
-            while (q.next()) {
+            while (Db::Next(q)) {
                 Check c;
                 c.rowid = q.value(0).toLongLong();
                 c.employee = q.value(1).toInt();

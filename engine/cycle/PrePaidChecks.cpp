@@ -52,7 +52,7 @@ QList<ListRow> List(clsConnection& connection) {
                                 "e.EmployeeNumber = c.EmployeeNumber WHERE c.CheckGroup = -1 "
                                 "ORDER BY c.CheckNumber, c.rowid"));
     QList<ListRow> rows;
-    while (q.next()) {
+    while (Db::Next(q)) {
         ListRow r;
         r.key = {q.value(0).toInt(), q.value(1).toLongLong()};
         r.checkDate = Lathmere::ToDate(q.value(2));
@@ -76,7 +76,7 @@ std::optional<Check> Load(clsConnection& connection, const Key& key) {
                                 "AND CheckGroup = -1 ORDER BY rowid LIMIT 1")
                      .arg(AmountColumns()),
                  {key.employee, key.checkNumber});
-    if (!q.next()) return std::nullopt;
+    if (!Db::Next(q)) return std::nullopt;
     Check c;
     c.employee = q.value(0).toInt();
     if (!q.value(1).isNull()) c.company = q.value(1).toInt();
@@ -96,7 +96,7 @@ std::optional<Check> Load(clsConnection& connection, const Key& key) {
                  QStringLiteral("SELECT AdjustmentNumber, Amount FROM prAdjustments WHERE EmployeeNumber = ? "
                                 "AND CheckNumber = ? AND CheckGroup = -1 ORDER BY rowid"),
                  {key.employee, key.checkNumber});
-    while (a.next())
+    while (Db::Next(a))
         c.adjustments.append({a.value(0).toInt(), Money::FromStored(a.value(1))});
     return c;
 }
@@ -207,7 +207,7 @@ Key Save(clsConnection& connection, const Check& check, const std::optional<Key>
         Db::Raise(standing);
     for (const AdjustmentLine& a : check.adjustments) {
         Db::Run(standing, {key.employee, a.adjustmentNumber});
-        if (!standing.next()) continue; // the employee has no such adjustment
+        if (!Db::Next(standing)) continue; // the employee has no such adjustment
         const QVariantList row{key.employee,        a.adjustmentNumber, standing.value(0), standing.value(1),
                                a.amount.ToStored(), standing.value(2),  standing.value(3), key.checkNumber};
         standing.finish();
@@ -274,7 +274,7 @@ Table Read(const QString& text, const QString& what, const QStringList& known) {
             Refuse(QStringLiteral("%1, line %2: unknown column %3")
                        .arg(what)
                        .arg(records.first().line)
-                       .arg(name));
+                       .arg(Lathmere::Shortened(name, 40)));
         header << name.toLower();
     }
     for (qsizetype i = 1; i < records.size(); ++i) {

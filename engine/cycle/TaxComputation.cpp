@@ -77,7 +77,7 @@ TaxTable LoadTaxTable(clsConnection& connection, const QString& taxCode) {
             "DeductionMarriedMonthly FROM TaxControl WHERE trim(TaxCode) = ? COLLATE NOCASE ORDER BY rowid "
             "LIMIT 1"),
         {code});
-    if (!c.next()) return t;
+    if (!Db::Next(c)) return t;
     t.found = true;
     t.separateTables = c.value(0).toInt() != 0;
     t.disabilityRate = c.value(1).toDouble();
@@ -94,7 +94,7 @@ TaxTable LoadTaxTable(clsConnection& connection, const QString& taxCode) {
                                 "FROM TaxTables WHERE trim(TaxCode) = ? COLLATE NOCASE "
                                 "ORDER BY Period, MarriedSingle, AtLeast, rowid"),
                  {code});
-    while (b.next()) {
+    while (Db::Next(b)) {
         const int period = b.value(0).toInt();
         const QString kind = Trimmed(b.value(1));
         if (period < 1 || period > 4) continue;
@@ -201,7 +201,7 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                                  "SELECT rowid, EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, "
                                  "GrossRegular + GrossOverTime + GrossHoliday + GrossVacation + GrossSick + "
                                  "GrossTaxable, Net FROM prChecks WHERE CheckGroup <> -1 ORDER BY rowid"));
-            while (q.next())
+            while (Db::Next(q))
                 checks.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(),
                                q.value(3).toInt(), q.value(4).toInt(), Money::FromStored(q.value(5)),
                                Money::FromStored(q.value(6))});
@@ -248,7 +248,7 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
             for (const CheckRow& check : checks) {
                 employee = check.employee;
                 Db::Run(readEmployee, {check.employee});
-                if (!readEmployee.next())
+                if (!Db::Next(readEmployee))
                     throw TolvarError(
                         ErrorNumber::NoCurrentRecord,
                         QStringLiteral("Employee %1 of a check does not exist.").arg(check.employee));

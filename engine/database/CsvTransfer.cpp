@@ -5,6 +5,7 @@
 #include "engine/core/Money.h"
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
+#include "engine/cycle/CycleControl.h"
 #include "engine/database/Schema.h"
 
 #include <QBuffer>
@@ -15,7 +16,9 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QStringList>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace CsvTransfer {
@@ -98,6 +101,11 @@ Converted ToValue(const Schema::Column& c, const Field& f) {
         static const QRegularExpression longDecimals(QStringLiteral("^[+-]?[0-9]*\\.[0-9]{5,}$"));
         if (longDecimals.match(t).hasMatch())
             return {{}, Shown(f.text) + QStringLiteral(" has more than 4 decimals.")};
+        static const QRegularExpression plainAmount(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]*)?$"));
+        if (plainAmount.match(t).hasMatch())
+            return {{},
+                    QStringLiteral("%1 is beyond the largest amount (%2).")
+                        .arg(Shown(f.text), Money::Max().ToPlainString())};
         return {{}, Shown(f.text) + QStringLiteral(" is not an amount.")};
     }
     case ColType::Date: {
@@ -168,129 +176,249 @@ QString QuoteField(const QString& text, bool emptyIsText) {
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-QList<Record> Parse(const QString& text) {
-    QList<Record> records;
-    const qsizetype n = text.size();
+namespace {
+
+// The offset of the first byte of bytes that is not part of a well-formed UTF-8 sequence
+// (overlong forms, surrogates and code points past U+10FFFF included), or -1.
+qsizetype FirstInvalidUtf8(const QByteArray& bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
     qsizetype i = 0;
-    int line = 1;
     while (i < n) {
-        Record record;
-        record.line = line;
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + length > n || b[i + 1] < low || b[i + 1] > high) return i;
+        for (int k = 2; k < length; ++k)
+            if (b[i + k] < 0x80 || b[i + k] > 0xBF) return i;
+        i += length;
+    }
+    return -1;
+}
+
+// Why bytes are not UTF-8: the offending byte and the text before it.
+QString NotUtf8(const QByteArray& bytes, qsizetype at) {
+    return QStringLiteral("the text is not UTF-8 (byte 0x%1 after %2); save the file as UTF-8.")
+        .arg(uint(static_cast<unsigned char>(bytes[at])), 2, 16, QLatin1Char('0'))
+        .arg(Shown(QString::fromUtf8(bytes.left(at)).right(20)));
+}
+
+} // namespace
+
+Reader::Reader(QIODevice& in) : in_(in) {}
+
+int Reader::Peek() {
+    if (pos_ >= buffer_.size()) {
+        consumed_ += pos_;
+        buffer_ = in_.read(1 << 16);
+        pos_ = 0;
+        if (!started_) {
+            started_ = true;
+            if (buffer_.startsWith("\xEF\xBB\xBF")) pos_ = 3;
+        }
+        if (pos_ >= buffer_.size()) return -1;
+    }
+    return static_cast<unsigned char>(buffer_[pos_]);
+}
+
+int Reader::Take() {
+    const int c = Peek();
+    if (c >= 0) ++pos_;
+    return c;
+}
+
+void Reader::Refuse(int line, qsizetype field, const QString& what) const {
+    const QString name = field <= names_.size() ? QStringLiteral(" (%1)").arg(names_[field - 1]) : QString();
+    throw TolvarError(ErrorNumber::Refused,
+                      QStringLiteral("Line %1, column %2%3: %4").arg(line).arg(field).arg(name, what));
+}
+
+bool Reader::Next(Record& record) {
+    for (;;) {
+        if (Peek() < 0) return false;
+        record.line = line_;
+        record.fields.clear();
+        qsizetype recordBytes = 0;
+        QByteArray bytes;
         bool endOfRecord = false;
         while (!endOfRecord) {
             Field field;
-            if (i < n && text[i] == QLatin1Char('"')) {
+            bytes.clear();
+            const qsizetype number = record.fields.size() + 1;
+            auto add = [&](int c) {
+                if (++recordBytes > MaxRecordBytes)
+                    throw TolvarError(
+                        ErrorNumber::Refused,
+                        QStringLiteral("Line %1: the row is longer than %2 MB; no payroll row is.")
+                            .arg(record.line)
+                            .arg(MaxRecordBytes / (1024 * 1024)));
+                bytes += char(c);
+            };
+            if (Peek() == '"') {
                 field.quoted = true;
-                ++i;
+                Take();
                 bool closed = false;
-                while (i < n) {
-                    const QChar ch = text[i];
-                    if (ch == QLatin1Char('"')) {
-                        if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-                            field.text += QLatin1Char('"');
-                            i += 2;
+                for (int c = Take(); c >= 0; c = Take()) {
+                    if (c == '"') {
+                        if (Peek() == '"') {
+                            Take();
+                            add('"');
                             continue;
                         }
-                        ++i;
                         closed = true;
                         break;
                     }
                     // A line break inside quotes belongs to the field; count it for messages.
-                    if (ch == QLatin1Char('\n') ||
-                        (ch == QLatin1Char('\r') && !(i + 1 < n && text[i + 1] == QLatin1Char('\n'))))
-                        ++line;
-                    field.text += ch;
-                    ++i;
+                    if (c == '\n' || (c == '\r' && Peek() != '\n')) ++line_;
+                    add(c);
                 }
-                if (!closed)
-                    Refuse(QStringLiteral("Line %1, field %2: a quoted field is not closed.")
-                               .arg(record.line)
-                               .arg(record.fields.size() + 1));
-                if (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\r') &&
-                    text[i] != QLatin1Char('\n'))
-                    Refuse(QStringLiteral("Line %1, field %2: text follows the closing quote.")
-                               .arg(line)
-                               .arg(record.fields.size() + 1));
+                if (!closed) Refuse(record.line, number, QStringLiteral("a quoted field is not closed."));
+                const int after = Peek();
+                if (after >= 0 && after != ',' && after != '\r' && after != '\n')
+                    Refuse(line_, number, QStringLiteral("text follows the closing quote."));
             } else {
-                const qsizetype start = i;
-                while (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\r') &&
-                       text[i] != QLatin1Char('\n'))
-                    ++i;
-                field.text = text.mid(start, i - start);
-                if (field.text.contains(QLatin1Char('"')))
-                    Refuse(QStringLiteral(
-                               "Line %1, field %2: a quote inside a field that does not start with one.")
-                               .arg(line)
-                               .arg(record.fields.size() + 1));
+                for (int c = Peek(); c >= 0 && c != ',' && c != '\r' && c != '\n'; c = Peek()) {
+                    if (c == '"')
+                        Refuse(line_, number,
+                               QStringLiteral("a quote inside a field that does not start with one."));
+                    add(Take());
+                }
             }
+            if (const qsizetype bad = FirstInvalidUtf8(bytes); bad >= 0)
+                Refuse(record.line, number, NotUtf8(bytes, bad));
+            field.text = QString::fromUtf8(bytes);
             record.fields << field;
-            if (i >= n) {
-                endOfRecord = true;
-            } else if (text[i] == QLatin1Char(',')) {
-                ++i;
-            } else {
+            const int c = Take();
+            if (c == '\r' || c == '\n') {
                 // CRLF, LF or a lone CR ends the record.
-                if (text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
-                ++i;
-                ++line;
+                if (c == '\r' && Peek() == '\n') Take();
+                ++line_;
+                endOfRecord = true;
+            } else if (c < 0) {
                 endOfRecord = true;
             }
         }
         const bool blankLine =
             record.fields.size() == 1 && !record.fields[0].quoted && record.fields[0].text.isEmpty();
-        if (!blankLine) records << record;
+        if (!blankLine) return true;
     }
+}
+
+QList<Record> Parse(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Reader reader(buffer);
+    QList<Record> records;
+    Record record;
+    while (reader.Next(record))
+        records << record;
     return records;
 }
 
-int Import(clsConnection& connection, const QString& tableName, const QString& csvText, bool replace,
+QString ReadUtf8File(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TolvarError(ErrorNumber::CannotOpen,
+                          QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    if (const qsizetype bad = FirstInvalidUtf8(bytes); bad >= 0) {
+        const qsizetype lineStart = bytes.lastIndexOf('\n', bad - 1) + 1;
+        Refuse(QStringLiteral("%1, line %2, column %3: %4")
+                   .arg(path)
+                   .arg(bytes.left(lineStart).count('\n') + 1)
+                   .arg(Lathmere::CharCount(QString::fromUtf8(bytes.mid(lineStart, bad - lineStart))) + 1)
+                   .arg(NotUtf8(bytes, bad)));
+    }
+    return QString::fromUtf8(bytes);
+}
+
+int Import(clsConnection& connection, const QString& tableName, QIODevice& in, bool replace,
            Progress* progress) {
     TV_PROC("CsvTransfer_Import");
     const Schema::Table& table = TableOrRefuse(tableName);
-    QString text = csvText;
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    const QList<Record> records = Parse(text);
-    if (records.isEmpty())
+    Reader reader(in);
+    Record header;
+    if (!reader.Next(header))
         Refuse(QStringLiteral("The file is empty: it needs a header row naming the columns of %1.")
                    .arg(table.name));
 
     // The header names the columns; the statement is built from the schema's names only.
-    const Record& header = records.first();
     QList<const Schema::Column*> columns;
     QStringList names, marks;
+    int checkGroupAt = -1;
     for (int k = 0; k < header.fields.size(); ++k) {
         const QString name = header.fields[k].text.trimmed();
         const Schema::Column* c = table.Find(name);
         if (!c)
-            Refuse(QStringLiteral("Line %1, column %2 (\"%3\"): %4 has no such column.")
+            Refuse(QStringLiteral("Line %1, column %2 (%3): %4 has no such column.")
                        .arg(header.line)
                        .arg(k + 1)
-                       .arg(name, table.name));
+                       .arg(Shown(name), table.name));
         if (columns.contains(c))
             Refuse(QStringLiteral("Line %1, column %2 (%3): the column is named twice.")
                        .arg(header.line)
                        .arg(k + 1)
                        .arg(c->name));
+        if (c->name == QLatin1String("CheckGroup")) checkGroupAt = k;
         columns << c;
-        names << Db::Quote(c->name);
+        names << c->name;
         marks << QStringLiteral("?");
     }
+    reader.SetColumnNames(names);
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << Db::Quote(name);
 
     const QSqlDatabase db = connection.cn();
     UnitOfWork work(connection);
+    // The run's work tables change only where the payroll cycle lets them be edited.
+    const int step =
+        Db::Scalar(db, QStringLiteral("SELECT CycleStep FROM Control ORDER BY rowid LIMIT 1")).toInt();
+    const QString runRowsRefused = CycleControl::WorkRowsRefusal(table.name, step, false);
+    const bool prePaidKind = table.name != QLatin1String("prTrans");
+    if (!runRowsRefused.isEmpty()) {
+        if (!prePaidKind) Refuse(runRowsRefused);
+        if (replace && Db::Scalar(db, QStringLiteral("SELECT count(*) FROM %1 WHERE CheckGroup IS NULL OR "
+                                                     "CheckGroup <> -1")
+                                          .arg(Db::Quote(table.name)))
+                               .toInt() > 0)
+            Refuse(QStringLiteral("Replacing %1 would delete the run's own rows. %2")
+                       .arg(table.name, runRowsRefused));
+    }
     if (replace) Db::Exec(db, QStringLiteral("DELETE FROM %1").arg(Db::Quote(table.name)));
     QSqlQuery insert(db);
     if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(Db::Quote(table.name), names.join(QStringLiteral(", ")),
+                            .arg(Db::Quote(table.name), quoted.join(QStringLiteral(", ")),
                                  marks.join(QStringLiteral(", ")))))
         Db::Raise(insert);
 
-    const int total = int(records.size()) - 1;
-    if (progress) progress->Start(QStringLiteral("Importing %1").arg(table.name), total);
+    // Progress in kilobytes of the file, as the number of rows is known only at its end.
+    const int totalKb = in.isSequential() ? 0 : int(in.size() / 1024);
+    if (progress) progress->Start(QStringLiteral("Importing %1").arg(table.name), totalKb);
+    int rows = 0;
     QVariantList values;
     values.reserve(columns.size());
-    for (int r = 1; r < records.size(); ++r) {
-        const Record& record = records[r];
+    Record record;
+    while (reader.Next(record)) {
         if (record.fields.size() != columns.size())
             Refuse(QStringLiteral("Line %1: %2 fields, but the header names %3 columns.")
                        .arg(record.line)
@@ -304,6 +432,11 @@ int Import(clsConnection& connection, const QString& tableName, const QString& c
                     QStringLiteral("Line %1, column %2: %3").arg(record.line).arg(columns[k]->name, v.error));
             values << v.value;
         }
+        if (!runRowsRefused.isEmpty()) {
+            const bool prePaid = checkGroupAt >= 0 && !values[checkGroupAt].isNull() &&
+                                 values[checkGroupAt].toLongLong() == -1;
+            if (!prePaid) Refuse(QStringLiteral("Line %1: %2").arg(record.line).arg(runRowsRefused));
+        }
         try {
             Db::Run(insert, values);
         } catch (const TolvarError& e) {
@@ -314,7 +447,8 @@ int Import(clsConnection& connection, const QString& tableName, const QString& c
             throw TolvarError(e.Number(),
                               QStringLiteral("Line %1: %2").arg(record.line).arg(e.Description()));
         }
-        if (progress && r % 500 == 0) progress->Step(r);
+        ++rows;
+        if (progress && rows % 500 == 0) progress->Step(int(reader.BytesRead() / 1024));
     }
     // The settings and cycle state live in exactly one Control row; every reader takes the first.
     if (table.name == QLatin1String("Control") &&
@@ -322,7 +456,15 @@ int Import(clsConnection& connection, const QString& tableName, const QString& c
         Refuse(QStringLiteral("Control holds exactly one row: import a file of one row with --replace."));
     work.Commit();
     if (progress) progress->Finish();
-    return total;
+    return rows;
+}
+
+int Import(clsConnection& connection, const QString& table, const QString& csvText, bool replace,
+           Progress* progress) {
+    QByteArray bytes = csvText.toUtf8();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return Import(connection, table, buffer, replace, progress);
 }
 
 int ImportFile(clsConnection& connection, const QString& table, const QString& path, bool replace,
@@ -333,7 +475,7 @@ int ImportFile(clsConnection& connection, const QString& table, const QString& p
     if (!file.open(QIODevice::ReadOnly))
         throw TolvarError(ErrorNumber::CannotOpen,
                           QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return Import(connection, table, QString::fromUtf8(file.readAll()), replace, progress);
+    return Import(connection, table, file, replace, progress);
 }
 
 int Export(clsConnection& connection, const QString& tableName, QIODevice& out) {
@@ -352,13 +494,20 @@ int Export(clsConnection& connection, const QString& tableName, QIODevice& out) 
     int rows = 0;
     const int n = int(table.columns.size());
     auto flush = [&] {
-        if (out.write(chunk) != chunk.size())
-            throw TolvarError(ErrorNumber::DatabaseError,
-                              QStringLiteral("Cannot write the export: %1").arg(out.errorString()));
+        errno = 0;
+        if (out.write(chunk) != chunk.size()) {
+            // A write cut short (a full disk) leaves the device without an error of its own;
+            // the system's reason is the cause.
+            const int cause = errno;
+            throw TolvarError(
+                ErrorNumber::DatabaseError,
+                QStringLiteral("Cannot write the export: %1")
+                    .arg(cause != 0 ? QString::fromLocal8Bit(std::strerror(cause)) : out.errorString()));
+        }
         chunk.clear();
     };
     QString line;
-    while (q.next()) {
+    while (Db::Next(q)) {
         line.clear();
         for (int k = 0; k < n; ++k) {
             if (k > 0) line += QLatin1Char(',');
@@ -387,6 +536,13 @@ int ExportFile(clsConnection& connection, const QString& table, const QString& p
         throw TolvarError(ErrorNumber::CannotOpen,
                           QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     const int rows = Export(connection, table, file);
+    // The last bytes reach the disk at flush; a failure there names its cause, where commit
+    // alone would only say that it failed.
+    if (!file.flush()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("Cannot write %1: %2").arg(path, why));
+    }
     if (!file.commit())
         throw TolvarError(ErrorNumber::CannotOpen,
                           QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));

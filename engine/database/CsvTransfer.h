@@ -13,6 +13,7 @@
 // Table and column names are taken from the schema description only; every value is bound.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QIODevice;
 class clsConnection;
@@ -31,19 +32,53 @@ struct Record {
     QList<Field> fields;
 };
 
-// Splits CSV text into records (RFC 4180). Lines with nothing on them are skipped.
-// Raises TolvarError(Refused) naming the line for an unclosed quote or a stray quote.
+// Reads a CSV stream one record at a time, so a file of any size costs the memory of one row.
+// The stream is UTF-8 (a leading byte-order mark is skipped); lines with nothing on them are
+// skipped. Raises TolvarError(Refused) naming the line and field for an unclosed or stray
+// quote, bytes that are not UTF-8, or a record longer than MaxRecordBytes.
+class Reader {
+  public:
+    static constexpr qsizetype MaxRecordBytes = 4 * 1024 * 1024;
+    explicit Reader(QIODevice& in);
+    // The next record; false at the end of the stream.
+    bool Next(Record& record);
+    // Names the fields in messages ("column 2 (FirstName)") once the header is known.
+    void SetColumnNames(const QStringList& names) { names_ = names; }
+    qint64 BytesRead() const { return consumed_ + pos_; }
+
+  private:
+    int Peek();
+    int Take();
+    [[noreturn]] void Refuse(int line, qsizetype field, const QString& what) const;
+    QIODevice& in_;
+    QByteArray buffer_;
+    qsizetype pos_ = 0;
+    qint64 consumed_ = 0;
+    int line_ = 1;
+    bool started_ = false;
+    QStringList names_;
+};
+
+// Splits CSV text into records (RFC 4180), as Reader does.
 QList<Record> Parse(const QString& text);
 
-// Adds the rows of csvText to table in one unit of work; with replace, the table's rows are
-// deleted first in the same unit. Returns the number of rows added. Any unknown table or
-// column, a value that does not fit its column, a row with the wrong number of fields or a
-// duplicate key refuses the whole file (TolvarError, number Refused, the message naming the
-// line and column); nothing is then written.
+// The text of a UTF-8 file (a leading byte-order mark dropped). A file that cannot be read
+// raises TolvarError(CannotOpen); bytes that are not UTF-8 are refused with their line and
+// column (TolvarError Refused).
+QString ReadUtf8File(const QString& path);
+
+// Adds the rows of a CSV stream to table in one unit of work, row by row; with replace, the
+// table's rows are deleted first in the same unit. Returns the number of rows added. Any
+// unknown table or column, a value that does not fit its column, a row with the wrong number
+// of fields or a duplicate key refuses the whole file (TolvarError, number Refused, the
+// message naming the line and column); nothing is then written. The run's work tables follow
+// the payroll cycle: prTrans and the run's check adjustments are imported only while the
+// transactions may be edited, computer checks never, pre-paid rows (check group -1) always.
+int Import(clsConnection& connection, const QString& table, QIODevice& in, bool replace,
+           Progress* progress = nullptr);
 int Import(clsConnection& connection, const QString& table, const QString& csvText, bool replace,
            Progress* progress = nullptr);
-// Import of a file (UTF-8, a leading byte-order mark is ignored). A file that cannot be read
-// raises TolvarError(CannotOpen).
+// Import of a file. A file that cannot be read raises TolvarError(CannotOpen).
 int ImportFile(clsConnection& connection, const QString& table, const QString& path, bool replace,
                Progress* progress = nullptr);
 

@@ -378,7 +378,7 @@ void AddEmployees(clsConnection& connection, int n, Progress* progress) {
         QSqlQuery q =
             Db::Exec(db, QStringLiteral("SELECT \"Department Number\", \"Company Number\" FROM Department "
                                         "ORDER BY \"Department Number\""));
-        while (q.next())
+        while (Db::Next(q))
             departments << qMakePair(q.value(0).toInt(), q.value(1).toInt());
     }
     QList<int> adjustments;
@@ -386,7 +386,7 @@ void AddEmployees(clsConnection& connection, int n, Progress* progress) {
         QSqlQuery q =
             Db::Exec(db, QStringLiteral("SELECT AdjustmentNumber FROM AdjustmentNames WHERE \"Union\" = 0 "
                                         "ORDER BY AdjustmentNumber LIMIT 2"));
-        while (q.next())
+        while (Db::Next(q))
             adjustments << q.value(0).toInt();
     }
     if (departments.isEmpty())

@@ -51,7 +51,7 @@ std::optional<Record> Record::Select(clsConnection& connection, const QString& t
     Record record(table);
     const QString sql = QStringLiteral("SELECT * FROM %1").arg(Db::Quote(record.table_.name)) + restSql;
     QSqlQuery q = Db::Exec(connection.cn(), sql, values);
-    if (!q.next()) return std::nullopt;
+    if (!Db::Next(q)) return std::nullopt;
     const QSqlRecord row = q.record();
     for (int i = 0; i < row.count(); ++i) {
         const int position = record.table_.Position(row.fieldName(i));

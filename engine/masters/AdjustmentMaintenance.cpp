@@ -41,7 +41,7 @@ QList<AdjustmentNameRow> LoadAdjustmentNames(clsConnection& connection) {
         Db::Exec(connection.cn(), QStringLiteral("SELECT AdjustmentNumber, Description, \"Union\", Account "
                                                  "FROM AdjustmentNames ORDER BY Description"));
     QList<AdjustmentNameRow> rows;
-    while (q.next()) {
+    while (Db::Next(q)) {
         AdjustmentNameRow r;
         r.adjustmentNumber = q.value(0).toLongLong();
         r.description = q.value(1).toString().trimmed();
@@ -112,7 +112,7 @@ QList<EmployeeAdjustmentRow> LoadEmployeeAdjustments(clsConnection& connection, 
                                 "Balance, OneTime FROM Adjustments WHERE EmployeeNumber = ? ORDER BY rowid"),
                  {employeeNumber});
     QList<EmployeeAdjustmentRow> rows;
-    while (q.next()) {
+    while (Db::Next(q)) {
         EmployeeAdjustmentRow r;
         r.adjustmentNumber = q.value(0).toLongLong();
         r.adjustmentType = q.value(1).toInt();
@@ -145,7 +145,8 @@ PayRateMaintenance::SaveResult SaveEmployeeAdjustments(clsConnection& connection
         if (r.adjustmentNumber == 0) continue;
         QString reason;
         Db::Run(known, {r.adjustmentNumber});
-        if (!known.next()) reason = QStringLiteral("adjustment %1 does not exist.").arg(r.adjustmentNumber);
+        if (!Db::Next(known))
+            reason = QStringLiteral("adjustment %1 does not exist.").arg(r.adjustmentNumber);
         known.finish();
         if (reason.isEmpty() && (r.adjustmentType < 1 || r.adjustmentType > AdjustmentTypeNames().size()))
             reason = QStringLiteral("no type chosen.");

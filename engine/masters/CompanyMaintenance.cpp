@@ -71,7 +71,7 @@ QList<DepartmentRow> DepartmentRows(clsConnection& connection, int companyNumber
                                           "WHERE \"Company Number\" = ? ORDER BY \"Department Number\""),
                            {companyNumber});
     QList<DepartmentRow> rows;
-    while (q.next()) {
+    while (Db::Next(q)) {
         const int number = q.value(0).toInt();
         rows << DepartmentRow{Number3(number) + QLatin1Char(' ') + Lathmere::noNulls(q.value(1)), number};
     }

@@ -85,7 +85,7 @@ QString OtherEmployeeWithId(clsConnection& connection, const QString& id, qint32
                                           "TRIM(EmployeeID) = ? COLLATE NOCASE AND EmployeeNumber <> ? "
                                           "ORDER BY EmployeeNumber LIMIT 1"),
                            {id.trimmed(), exceptNumber});
-    if (!q.next()) return QString();
+    if (!Db::Next(q)) return QString();
     const QString last = q.value(0).toString(), first = q.value(1).toString();
     return first.isEmpty() ? last : last + QStringLiteral(", ") + first;
 }

@@ -50,7 +50,7 @@ QList<PayRateRow> LoadPayRates(clsConnection& connection, int employeeNumber) {
                                 "ORDER BY rowid"),
                  {employeeNumber});
     QList<PayRateRow> rows;
-    while (q.next()) {
+    while (Db::Next(q)) {
         PayRateRow r;
         r.companyNumber = q.value(0).toInt();
         r.departmentNumber = q.value(1).toInt();
@@ -91,7 +91,8 @@ SaveResult SavePayRates(clsConnection& connection, int employeeNumber, const QLi
             reason = QStringLiteral("no company chosen.");
         } else {
             Db::Run(company, {r.companyNumber});
-            if (!company.next()) reason = QStringLiteral("company %1 does not exist.").arg(r.companyNumber);
+            if (!Db::Next(company))
+                reason = QStringLiteral("company %1 does not exist.").arg(r.companyNumber);
             company.finish();
         }
         if (reason.isEmpty()) {
@@ -99,7 +100,7 @@ SaveResult SavePayRates(clsConnection& connection, int employeeNumber, const QLi
                 reason = QStringLiteral("no department chosen.");
             } else {
                 Db::Run(department, {r.departmentNumber});
-                if (!department.next())
+                if (!Db::Next(department))
                     reason = QStringLiteral("department %1 does not exist.").arg(r.departmentNumber);
                 else if (department.value(0).toInt() != r.companyNumber)
                     reason = QStringLiteral("department %1 does not belong to company %2.")

@@ -73,7 +73,7 @@ QList<SourceRow> ReadSource(clsConnection& sibling, const Mapping& m) {
         positions << position;
     }
     QList<SourceRow> rows;
-    while (q.next()) {
+    while (Db::Next(q)) {
         SourceRow row;
         for (int position : positions)
             row.values << q.value(position);
@@ -142,7 +142,7 @@ bool ConfirmClear(clsConnection& payroll, Kind kind, const Mapping& m, const QSe
     const QString key = Db::Quote(m.columns.first().second);
     QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key, Db::Quote(m.target)));
     QList<int> gone;
-    while (q.next())
+    while (Db::Next(q))
         if (!sourceNumbers.contains(q.value(0).toInt())) gone << q.value(0).toInt();
     if (gone.isEmpty()) return true;
 
@@ -168,7 +168,7 @@ bool ConfirmClear(clsConnection& payroll, Kind kind, const Mapping& m, const QSe
         int total = 0;
         for (int number : gone) {
             Db::Run(count, {number});
-            if (count.next()) total += count.value(0).toInt();
+            if (Db::Next(count)) total += count.value(0).toInt();
             count.finish();
         }
         if (total > 0) parts << Plural(total, r.one, r.many);
@@ -274,7 +274,7 @@ Result Import(clsConnection& payroll, const QString& siblingPath, Kind kind, con
                                   QStringLiteral("\"%1\" is not a %2 number.").arg(number, m.noun.toLower()));
             const QVariantList values = TargetValues(m, row);
             Db::Run(exists, {values.first()});
-            existing = exists.next() && exists.value(0).toInt() > 0;
+            existing = Db::Next(exists) && exists.value(0).toInt() > 0;
             exists.finish();
             if (!existing) {
                 Db::Run(insert, values);

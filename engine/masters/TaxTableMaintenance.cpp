@@ -26,7 +26,7 @@ QList<TaxTableItem> ListTaxTables(clsConnection& connection) {
     QSqlQuery q = Db::Exec(connection.cn(),
                            QStringLiteral("SELECT TaxCode, Description FROM TaxControl ORDER BY rowid"));
     QList<TaxTableItem> items;
-    while (q.next())
+    while (Db::Next(q))
         items << TaxTableItem{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
     return items;
 }
@@ -36,7 +36,7 @@ std::optional<TaxControlRecord> LoadTaxControl(clsConnection& connection, const 
     QSqlQuery q =
         Db::Exec(connection.cn(), QStringLiteral("SELECT * FROM TaxControl WHERE TaxCode = ? COLLATE NOCASE"),
                  {taxCode.trimmed()});
-    if (!q.next()) return std::nullopt;
+    if (!Db::Next(q)) return std::nullopt;
     const auto v = [&](const QString& column) { return q.value(column); };
     TaxControlRecord r;
     r.taxCode = v(QStringLiteral("TaxCode")).toString().trimmed();
@@ -110,7 +110,7 @@ BracketSets LoadBrackets(clsConnection& connection, const QString& taxCode) {
                                 "ORDER BY Period, MarriedSingle, AtLeast"),
                  {taxCode.trimmed()});
     BracketSets sets;
-    while (q.next()) {
+    while (Db::Next(q)) {
         const int period = q.value(0).toInt();
         const QString ms = q.value(1).toString().trimmed().toUpper();
         if (period < 1 || period > PeriodCount || (ms != QLatin1String("S") && ms != QLatin1String("M")))

@@ -54,7 +54,7 @@ EmployeeFigures Load(clsConnection& connection, qint64 employee, qint64 company)
                  QStringLiteral("SELECT %1 FROM PayToDate WHERE EmployeeNumber = ? AND CompanyNumber = ?")
                      .arg(columns.join(QStringLiteral(", "))),
                  {employee, company});
-    if (!row.next()) return figures;
+    if (!Db::Next(row)) return figures;
     figures.exists = true;
     for (int i = 0; i < columns.size(); ++i)
         figures.values.insert(columns[i], row.value(i));
@@ -63,7 +63,7 @@ EmployeeFigures Load(clsConnection& connection, qint64 employee, qint64 company)
                  QStringLiteral("SELECT AdjustmentNumber, mtdAmount, qtdAmount, ytdAmount FROM AdjToDate "
                                 "WHERE EmployeeNumber = ? ORDER BY rowid"),
                  {employee});
-    while (adj.next())
+    while (Db::Next(adj))
         figures.adjustments.append({adj.value(0).toLongLong(),
                                     {Money::FromStored(adj.value(1)), Money::FromStored(adj.value(2)),
                                      Money::FromStored(adj.value(3))}});

@@ -25,7 +25,7 @@ QList<PlacedText> Labels(clsConnection& connection, const QString& startId, cons
                                                  "City, State, Zip FROM Employee ORDER BY EmployeeNumber"));
     QList<PlacedText> out;
     int page = 1, row = 1, column = 0;
-    while (q.next()) {
+    while (Db::Next(q)) {
         const QString id = Lathmere::noNulls(q.value(0)).toUpper();
         if (id < from || id > to) continue;
         if (++column > Across) {

@@ -74,7 +74,7 @@ QString Caption(clsConnection& connection, qint64 employeeNumber) {
     QSqlQuery q = Db::Exec(
         connection.cn(), QStringLiteral("SELECT LastName, FirstName FROM Employee WHERE EmployeeNumber = ?"),
         {employeeNumber});
-    if (!q.next()) return QStringLiteral("PR Transactions for:");
+    if (!Db::Next(q)) return QStringLiteral("PR Transactions for:");
     return QStringLiteral("PR Transactions for: ") + q.value(0).toString().trimmed() + QStringLiteral(", ") +
            q.value(1).toString().trimmed();
 }
@@ -92,7 +92,7 @@ Transactions Load(clsConnection& connection, qint64 employeeNumber) {
         QStringLiteral("SELECT CompanyNumber, DepartmentNumber, CheckGroup, PayType, RateCode, Hours, "
                        "Amount FROM prTrans WHERE EmployeeNumber = ? ORDER BY rowid"),
         {employeeNumber});
-    while (p.next())
+    while (Db::Next(p))
         t.pay << PayLine{p.value(0).toLongLong(),      p.value(1).toLongLong(),         p.value(2).toInt(),
                          p.value(3).toInt(),           p.value(4).toString().trimmed(), p.value(5).toDouble(),
                          Money::FromStored(p.value(6))};
@@ -104,7 +104,7 @@ Transactions Load(clsConnection& connection, qint64 employeeNumber) {
                        "ON n.AdjustmentNumber = a.AdjustmentNumber "
                        "WHERE a.EmployeeNumber = ? AND a.CheckGroup <> -1 ORDER BY a.rowid"),
         {employeeNumber});
-    while (a.next())
+    while (Db::Next(a))
         t.adjustments << AdjustmentLine{a.value(0).toLongLong(),
                                         a.value(1).toLongLong(),
                                         a.value(2).toInt(),

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 void LineListSink::AddLine(const QString& line, qint64 key) {
     lines << line;
@@ -64,18 +66,24 @@ class PlainTextJob : public ReportSink {
             return;
         }
         if (device_ == &stdout_) {
-            stdout_.flush();
+            if (!stdout_.flush()) Fail();
             return;
         }
+        if (!file_.flush()) Fail();
         if (!file_.commit()) Fail();
     }
 
   private:
     void Write(const QByteArray& bytes) {
-        if (device_->write(bytes) != bytes.size()) Fail();
+        errno = 0;
+        if (device_->write(bytes) != bytes.size()) Fail(errno);
     }
-    [[noreturn]] void Fail() {
-        const QString why = device_ ? device_->errorString() : file_.errorString();
+    // A write cut short (a full disk) leaves the device without an error of its own; the
+    // system's reason, when there is one, is the cause.
+    [[noreturn]] void Fail(int cause = 0) {
+        const QString why = cause != 0 ? QString::fromLocal8Bit(std::strerror(cause))
+                            : device_  ? device_->errorString()
+                                       : file_.errorString();
         throw TolvarError(75, QStringLiteral("Cannot write %1: %2").arg(path_, why));
     }
 

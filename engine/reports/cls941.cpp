@@ -89,7 +89,7 @@ void cls941::print_report() {
     QSqlQuery q = Db::Exec(db, sql, values);
     page_ = lines_ = 0;
     companyTotals_ = grandTotals_ = Totals{};
-    if (!q.next()) {
+    if (!Db::Next(q)) {
         rpt_.EndDoc();
         return;
     }
@@ -129,7 +129,7 @@ void cls941::print_report() {
         ++lines_;
         for (int i = 0; i < 4; ++i)
             companyTotals_[std::size_t(i)] += row[std::size_t(i)];
-    } while (q.next());
+    } while (Db::Next(q));
     CompanyTotals(company);
     rpt_.NewPage();
     ReportHeader();

@@ -81,7 +81,7 @@ bool clsCheckHistory::HasChecks(clsConnection& connection) {
     connection_ = &connection;
     QSqlQuery q = Checks();
     const QString from = StartEmployee.trimmed(), to = EndEmployee.trimmed();
-    while (q.next()) {
+    while (Db::Next(q)) {
         const QString id = Lathmere::noNulls(q.value(QStringLiteral("EmployeeID")));
         if (id >= from && id <= to) return true;
     }
@@ -99,7 +99,7 @@ void clsCheckHistory::print_report() {
     rpt_.FontSize(12);
     if (TotalsOnly) ReportHeader();
     const QString from = StartEmployee.trimmed(), to = EndEmployee.trimmed();
-    while (q.next()) {
+    while (Db::Next(q)) {
         const QString id = Lathmere::noNulls(q.value(QStringLiteral("EmployeeID")));
         if (id < from || id > to) continue;
         const qint64 employee = q.value(QStringLiteral("EmployeeNumber")).toLongLong();

@@ -53,7 +53,7 @@ void clsEmployeeList::print_report() {
     page_ = 0;
     ReportHeader();
     QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT * FROM Employee ORDER BY EmployeeID, EmployeeNumber"));
-    while (q.next()) {
+    while (Db::Next(q)) {
         QStringList payLines;
         QSqlQuery rates =
             Db::Exec(db,
@@ -61,7 +61,7 @@ void clsEmployeeList::print_report() {
                                     "Hours, Amount FROM PayRates WHERE EmployeeNumber = ? "
                                     "ORDER BY rowid"),
                      {q.value(QStringLiteral("EmployeeNumber"))});
-        while (rates.next())
+        while (Db::Next(rates))
             payLines << Number(rates.value(0), 0, 2, 3) + Number(rates.value(1), 0, 3, 2) +
                             Number(rates.value(2), 0, 1, 2) +
                             Lathmere::lpad(Lathmere::noNulls(rates.value(3)), 1) +

@@ -80,7 +80,7 @@ void clsPayFinal::print_report() {
     int cycleStep = 0;
     {
         QSqlQuery c = Db::Exec(db, QStringLiteral("SELECT PeriodEndingDate, CycleStep FROM Control"));
-        if (c.next()) {
+        if (Db::Next(c)) {
             periodDate_ = Lathmere::ToDate(c.value(0));
             cycleStep = c.value(1).toInt();
         }
@@ -122,7 +122,7 @@ void clsPayFinal::print_report() {
                   QStringLiteral("ORDER BY AdjustmentNumber");
     if (!adjustmentLines_.prepare(adjustmentSql)) Db::Raise(adjustmentLines_);
     ReportHeader();
-    while (checks.next()) {
+    while (Db::Next(checks)) {
         const qint64 company = checks.value(1).toLongLong();
         if (company != company_) {
             if (company_ != 0) {
@@ -204,7 +204,7 @@ void clsPayFinal::CheckLines(const QSqlQuery& c) {
     else
         Db::Run(adj, {employee, c.value(1), c.value(2), c.value(3)});
     QString buffer(95, QLatin1Char(' '));
-    while (adj.next()) {
+    while (Db::Next(adj)) {
         const qint64 number = adj.value(0).toLongLong();
         const Money amount = Money::FromStored(adj.value(1));
         int slot = 0;

@@ -48,7 +48,7 @@ void clsPayTrans::print_report() {
     const QSqlDatabase db = connection_.cn();
     {
         QSqlQuery c = Db::Exec(db, QStringLiteral("SELECT CheckDate, PeriodEndingDate FROM Control"));
-        if (c.next()) {
+        if (Db::Next(c)) {
             checkDate_ = Lathmere::ToDate(c.value(0));
             periodDate_ = Lathmere::ToDate(c.value(1));
         }
@@ -73,7 +73,7 @@ void clsPayTrans::print_report() {
                 "FROM prTrans, Employee WHERE Employee.EmployeeNumber = prTrans.EmployeeNumber "
                 "ORDER BY prTrans.CompanyNumber, prTrans.DepartmentNumber, Employee.EmployeeID, "
                 "prTrans.EmployeeNumber, prTrans.CheckGroup, prTrans.PayType"));
-    while (q.next()) {
+    while (Db::Next(q)) {
         const qint64 employee = q.value(0).toLongLong();
         const qint64 company = q.value(1).toLongLong();
         const qint64 department = q.value(2).toLongLong();

@@ -58,7 +58,7 @@ void clsRoster::print_report() {
     sql += QStringLiteral(" ORDER BY LastName, FirstName, MiddleName");
     QSqlQuery q = Db::Exec(connection_->cn(), sql);
     QStringList entries;
-    while (q.next()) {
+    while (Db::Next(q)) {
         const bool mark = Selection == AllEmployees && q.value(4).toInt() == 0;
         entries << (mark ? QStringLiteral("*") : QStringLiteral(" ")) +
                        Lathmere::lpad(Lathmere::noNulls(q.value(0)).left(4), 4) + QLatin1Char(' ') +

@@ -51,7 +51,7 @@ void clsToDate::print_report() {
                                     "ORDER BY EmployeeID, PayToDate.EmployeeNumber, CompanyNumber"));
     ReportHeader();
     QSet<qint64> deductionsCounted;
-    while (q.next()) {
+    while (Db::Next(q)) {
         if (lines_ > rpt_.PageSize() - 15) {
             rpt_.NewPage();
             ReportHeader();
@@ -62,7 +62,7 @@ void clsToDate::print_report() {
                      QStringLiteral("SELECT SUM(mtdAmount), SUM(qtdAmount), SUM(ytdAmount) FROM AdjToDate "
                                     "WHERE EmployeeNumber = ?"),
                      {employee});
-        const bool haveDeductions = d.next();
+        const bool haveDeductions = Db::Next(d);
         const bool countDeductions = !deductionsCounted.contains(employee);
         deductionsCounted.insert(employee);
         for (int p = 0; p < 3; ++p) {

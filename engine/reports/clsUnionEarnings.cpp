@@ -39,7 +39,7 @@ void clsUnionEarnings::ReadDeductionColumns() {
     QSqlQuery q = Db::Exec(connection_->cn(),
                            QStringLiteral("SELECT AdjustmentNumber, Description FROM AdjustmentNames "
                                           "WHERE [Union] <> 0 ORDER BY AdjustmentNumber"));
-    while (q.next() && deductions_.size() < DeductionColumns)
+    while (Db::Next(q) && deductions_.size() < DeductionColumns)
         deductions_.append({q.value(0).toLongLong(), Lathmere::noNulls(q.value(1))});
 }
 
@@ -57,7 +57,7 @@ void clsUnionEarnings::print_report() {
                 "Employee.LastName, Employee.SocialSecurity FROM UnionEarnings, Employee "
                 "WHERE Employee.EmployeeNumber = UnionEarnings.EmployeeNumber "
                 "ORDER BY UnionNumber, EmployeeID, UnionEarnings.EmployeeNumber, CheckDate, CheckNumber"));
-    while (q.next()) {
+    while (Db::Next(q)) {
         const qint64 unionNumber = q.value(QStringLiteral("UnionNumber")).toLongLong();
         const qint64 employee = q.value(QStringLiteral("EmployeeNumber")).toLongLong();
         const QString id = Lathmere::noNulls(q.value(QStringLiteral("EmployeeID")));

@@ -37,7 +37,7 @@ void clsUnionList::print_report() {
                                           "State, Zip FROM UnionName ORDER BY UnionNumber"));
     page_ = 0;
     ReportHeader();
-    while (q.next()) {
+    while (Db::Next(q)) {
         if (lines_ > rpt_.PageSize() - 14) {
             rpt_.NewPage();
             ReportHeader();

@@ -71,6 +71,7 @@ TEST_F(TolvarCli, ExportToAFileAndImportBack) {
 TEST_F(TolvarCli, RefusalsAndErrorsExitWithTheirStatusAndOneLine) {
     ASSERT_EQ(Run({"init"}).status, 0);
     const QString bad = Write("bad.csv", "EmployeeID,HireDate\nA,2026-01-01\nB,yesterday\n");
+    const QString transactions = Write("trans.csv", "EmployeeNumber,PayType,Amount\n1,1,10\n");
     struct Case {
         QStringList args;
         int status;
@@ -83,6 +84,7 @@ TEST_F(TolvarCli, RefusalsAndErrorsExitWithTheirStatusAndOneLine) {
         {{"import", "Employee"}, 2, "usage"},
         {{"export"}, 2, "usage"},
         {{"export", "Accounts"}, 2, "Unknown table"},
+        {{"import", "prTrans", transactions}, 2, "No payroll run is in progress"},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args);

@@ -2,9 +2,12 @@
 #include "engine/app/Purge.h"
 
 #include "engine/core/TolvarGlobal.h"
+#include "engine/core/clsConnection.h"
+#include "engine/database/Schema.h"
 #include "testkit/TestDatabase.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 TEST(Purge, TerminatedEmployeesOnlyTheirEmployeeRows) {
@@ -92,4 +95,69 @@ TEST(DatabaseMaintenance, CopyOntoItselfOrIntoAMissingFolderIsRefused) {
     EXPECT_THROW(DatabaseMaintenance::Copy(db.Connection(), db.Folder() + "/no/such/folder/x.db"),
                  TolvarError);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM Control").toInt(), 1);
+}
+
+namespace {
+QStringList Names(clsConnection& c) {
+    QStringList names;
+    QSqlQuery q = Db::Exec(c.cn(), "SELECT Name FROM Company ORDER BY CompanyNumber");
+    while (Db::Next(q))
+        names << q.value(0).toString();
+    return names;
+}
+} // namespace
+
+// A backup is restored only while no program has the database open; the log of the newer
+// database is never read into it, and the replaced database is kept whole.
+TEST(DatabaseMaintenance, RestorePutsTheBackupBackAndKeepsTheReplacedFile) {
+    TestDatabase db;
+    db.Insert("Company", {{"CompanyNumber", 1}, {"Name", "Backed up"}});
+    const QString backup = db.Folder() + "/backup.db";
+    DatabaseMaintenance::Copy(db.Connection(), backup);
+    db.Insert("Company", {{"CompanyNumber", 2}, {"Name", "Added later"}});
+
+    // Refused while a program (here the fixture's connection) has the database open.
+    try {
+        DatabaseMaintenance::Restore(db.Path(), backup);
+        ADD_FAILURE() << "restored under an open program";
+    } catch (const TolvarError& e) {
+        EXPECT_EQ(e.Number(), ErrorNumber::Refused);
+        EXPECT_TRUE(e.Description().contains("Another program has the payroll database open"));
+    }
+    EXPECT_EQ(Names(db.Connection()), (QStringList{"Backed up", "Added later"}));
+
+    // The newer database's log is left beside it, as a program that stopped leaves it.
+    QFile::copy(db.Path() + "-wal", db.Folder() + "/saved-wal");
+    db.Connection().CloseDB();
+    QFile::copy(db.Folder() + "/saved-wal", db.Path() + "-wal");
+    EXPECT_EQ(DatabaseMaintenance::Restore(db.Path(), backup), db.Path() + ".before-restore");
+    clsConnection restored, kept;
+    ASSERT_EQ(restored.OpenDB("u", db.Path(), 16), 0);
+    EXPECT_EQ(Names(restored), QStringList{"Backed up"});
+    EXPECT_TRUE(DatabaseMaintenance::CheckIntegrity(restored).isEmpty());
+    ASSERT_EQ(kept.OpenDB("u", db.Path() + ".before-restore", clsConnection::ModeRead), 0);
+    EXPECT_EQ(Names(kept), (QStringList{"Backed up", "Added later"}));
+}
+
+TEST(DatabaseMaintenance, RestoreRefusesWhatIsNoSoundPayrollDatabase) {
+    TestDatabase db;
+    db.Connection().CloseDB();
+    const QString ledger = db.Folder() + "/velmora.db";
+    Schema::CreateLedgerDatabase(ledger);
+    const QString junk = db.Folder() + "/junk.db";
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    const QByteArray before = [&] {
+        QFile d(db.Path());
+        return d.open(QIODevice::ReadOnly) ? d.readAll() : QByteArray();
+    }();
+    for (const QString& source : {ledger, junk, db.Folder() + "/missing.db"}) {
+        EXPECT_THROW(DatabaseMaintenance::Restore(db.Path(), source), TolvarError) << source.toStdString();
+        QFile d(db.Path());
+        ASSERT_TRUE(d.open(QIODevice::ReadOnly));
+        EXPECT_EQ(d.readAll(), before) << source.toStdString();
+        EXPECT_FALSE(QFile::exists(db.Path() + ".before-restore"));
+    }
 }

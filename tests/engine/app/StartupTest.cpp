@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace TolvarGlobal;
@@ -118,25 +119,72 @@ TEST(Startup, FileThatIsNoDatabaseEndsWithTheMessageAndStaysUnchanged) {
     };
     const QList<Case> cases{
         {"junk", QByteArray(4096, 'x')},
-        {"empty", QByteArray()},
-        {"cut-off database header", QByteArray("SQLite format 3\0", 16) + QByteArray(200, '\1')}};
+        {"cut-off database header", QByteArray("SQLite format 3\0", 16) + QByteArray(200, '\1')},
+        {"another program's database", QByteArray()}};
     for (const Case& c : cases) {
         TestDatabase db;
         Program program(db);
         program.paths.payrollDatabasePath = db.Folder() + "/broken.db";
-        QFile f(program.paths.payrollDatabasePath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c.content);
-        f.close();
+        QByteArray content = c.content;
+        if (content.isEmpty()) {
+            Schema::CreateLedgerDatabase(program.paths.payrollDatabasePath);
+            content = ReadAll(program.paths.payrollDatabasePath);
+        } else {
+            QFile f(program.paths.payrollDatabasePath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
         EXPECT_FALSE(program.Open()) << c.name;
         ASSERT_EQ(db.Presenter().shown.size(), 1) << c.name;
         EXPECT_TRUE(db.Presenter().shown[0].text.startsWith(
             OpenFailure(program.paths.payrollDatabasePath, 0).chopped(1)))
             << c.name;
         EXPECT_EQ(db.Presenter().shown[0].buttons, MsgStyle::Critical);
-        EXPECT_EQ(ReadAll(program.paths.payrollDatabasePath), c.content) << c.name;
+        EXPECT_EQ(ReadAll(program.paths.payrollDatabasePath), content) << c.name;
         EXPECT_FALSE(QFile::exists(program.paths.payrollDatabasePath + "-wal")) << c.name;
     }
+}
+
+// An empty file under the name (an interrupted copy) is no database yet: the program offers to
+// create one there, and leaves the file as it is when the clerk declines.
+TEST(Startup, EmptyFileIsNoDatabaseYet) {
+    for (const bool create : {false, true}) {
+        TestDatabase db;
+        Program program(db);
+        program.paths.payrollDatabasePath = db.Folder() + "/empty/tolvar.db";
+        QDir().mkpath(db.Folder() + "/empty");
+        QFile f(program.paths.payrollDatabasePath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        db.Presenter().answers = {create ? MsgAnswer::Yes : MsgAnswer::No, MsgAnswer::No};
+        EXPECT_EQ(program.Open(), create);
+        ASSERT_GE(db.Presenter().shown.size(), 1);
+        EXPECT_TRUE(db.Presenter().shown[0].text.startsWith("There is no payroll database at"));
+        if (create) {
+            EXPECT_EQ(db.Scalar("SELECT count(*) FROM Control").toInt(), 1);
+            EXPECT_FALSE(QFile::exists(program.paths.payrollDatabasePath + ".creating"));
+        } else {
+            EXPECT_EQ(QFileInfo(program.paths.payrollDatabasePath).size(), 0);
+        }
+    }
+}
+
+// A database this program cannot write is read as it is, and a write says why it fails.
+TEST(Startup, ReadOnlyConnectionReadsAndRefusesWritesReadably) {
+    TestDatabase db;
+    db.Insert("Company", {{"CompanyNumber", 3}, {"Name", "Acme"}});
+    db.Connection().CloseDB();
+    clsConnection reader;
+    ASSERT_EQ(reader.OpenDB("u", db.Path(), clsConnection::ModeRead), 0) << reader.LastError().toStdString();
+    EXPECT_TRUE(reader.ReadOnly());
+    EXPECT_EQ(Db::Scalar(reader.cn(), "SELECT Name FROM Company").toString(), "Acme");
+    try {
+        Db::Exec(reader.cn(), "DELETE FROM Company");
+        ADD_FAILURE() << "written";
+    } catch (const TolvarError& e) {
+        EXPECT_TRUE(e.Description().contains("read-only")) << e.Description().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(db.Path() + "-wal"));
 }
 
 TEST(Startup, LockedDatabaseEndsWithTheMessage) {

@@ -151,3 +151,36 @@ TEST(Connection, RefusedCommitRollsBackAndLeavesNoTransactionOpen) {
     EXPECT_NO_THROW(next.Commit());
     EXPECT_EQ(Db::Scalar(other.cn(), "SELECT count(*) FROM parent").toInt(), 1);
 }
+
+// A damaged page in the middle of a table is an error when the rows reach it, never the end of
+// the rows: a loop over the table raises after the rows before it.
+TEST(Connection, DamagedPageIsAnErrorNotTheEndOfTheRows) {
+    TestDatabase db;
+    db.Exec("CREATE TABLE wide (n INTEGER, text TEXT)");
+    db.Exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
+            "INSERT INTO wide SELECT i, printf('%0200d', i) FROM k");
+    const int pageSize = db.Scalar("PRAGMA page_size").toInt();
+    const int root = db.Scalar("SELECT rootpage FROM sqlite_master WHERE name = 'wide'").toInt();
+    const int pages = db.Scalar("PRAGMA page_count").toInt();
+    db.Connection().CloseDB();
+    QFile file(db.Path());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(qint64(root + (pages - root) / 2 - 1) * pageSize));
+    QByteArray junk(pageSize, '\0');
+    for (int i = 0; i < pageSize; ++i)
+        junk[i] = char((i * 37 + 11) & 0xff);
+    file.write(junk);
+    file.close();
+    ASSERT_EQ(db.Connection().OpenDB("u", db.Path(), 16), 0);
+    int rows = 0;
+    try {
+        QSqlQuery q = Db::Exec(db.Connection().cn(), "SELECT n FROM wide ORDER BY rowid");
+        while (Db::Next(q))
+            ++rows;
+        ADD_FAILURE() << "the loop ended after " << rows << " rows";
+    } catch (const TolvarError& e) {
+        EXPECT_TRUE(e.Description().contains("malformed")) << e.Description().toStdString();
+    }
+    EXPECT_GT(rows, 0);
+    EXPECT_LT(rows, 2000);
+}

@@ -6,6 +6,8 @@
 #include "engine/database/Schema.h"
 #include "testkit/TestDatabase.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -87,7 +89,9 @@ TEST(CsvTransfer, EveryTableRoundTripsIntoAFreshDatabase) {
                             {"Runtime Error Message", ""},
                             {"UserID", "  padded  "},
                             {"Result", 1}});
-    db.Exec("UPDATE Control SET CycleStepDateStamp = '2026-03-06 14:05:09', StateMaximum = 90000000");
+    // A run in progress (step 1), so that its transactions may be imported.
+    db.Exec("UPDATE Control SET CycleStep = 1, CycleStepDateStamp = '2026-03-06 14:05:09', "
+            "StateMaximum = 90000000");
 
     QTemporaryDir folder;
     const QString path = folder.filePath("copy.db");
@@ -143,6 +147,16 @@ TEST(CsvTransfer, MalformedFilesAreRefusedWhole) {
         {"duplicate key", "States", "Code,StateName\nZZ,Zedland\nOH,Ohio again\n", false,
          {"Line 3", "States", "already has a row"}},
         {"empty file", "Employee", "", true, {"header"}},
+        {"Arabic-Indic digits as money", "Employee", "EmployeeID,AdditionalFederalTax\nA,\u0661\u0662\u0663\n", true,
+         {"Line 2", "AdditionalFederalTax", "not an amount"}},
+        {"Arabic-Indic digits as a number", "Employee", "EmployeeID,PayFrequency\nA,\u0669\n", true,
+         {"Line 2", "PayFrequency", "not a whole number"}},
+        {"full-width digits in a real column", "PayRates", "EmployeeNumber,Hours\n1,\uFF14\uFF10\n", true,
+         {"Line 2", "Hours", "not a number"}},
+        {"money beyond the largest amount", "Employee", "EmployeeID,AdditionalStateTax\nA,922337203685477.5808\n", true,
+         {"Line 2", "AdditionalStateTax", "beyond the largest amount (922337203685477.5807)"}},
+        {"money far beyond", "Employee", "EmployeeID,AdditionalStateTax\nA,-99999999999999999999999\n", true,
+         {"Line 2", "beyond the largest amount"}},
     };
     // clang-format on
     TestDatabase db;
@@ -279,4 +293,97 @@ TEST(CsvTransfer, ColumnWidthCountsCharacters) {
     EXPECT_TRUE(refused.contains("Line 2, column FirstName: \"" + emoji.repeated(37) +
                                  "...\" is longer than the column's 50 characters."))
         << refused.toStdString();
+}
+
+// What a file holds but a field cannot: bytes that are not UTF-8 are refused with their line
+// and column, never stored as replacement characters; a long header name is shown shortened.
+TEST(CsvTransfer, BytesThatAreNotUtf8AndLongNamesAreRefusedReadably) {
+    TestDatabase db;
+    QByteArray bytes("EmployeeID,LastName\nA,Smith\nB,M\xfcller\n");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        CsvTransfer::Import(db.Connection(), "Employee", buffer, false);
+        ADD_FAILURE() << "stored";
+    } catch (const TolvarError& e) {
+        EXPECT_EQ(e.Number(), ErrorNumber::Refused);
+        EXPECT_TRUE(
+            e.Description().startsWith("Line 3, column 2 (LastName): the text is not UTF-8 (byte 0xfc "
+                                       "after \"M\")"))
+            << e.Description().toStdString();
+    }
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM Employee").toInt(), 0);
+
+    const QString path = db.Folder() + "/checks.csv";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("EmployeeNumber,CheckNumber\n7,1\xe2\x82\n");
+    file.close();
+    try {
+        CsvTransfer::ReadUtf8File(path);
+        ADD_FAILURE() << "read";
+    } catch (const TolvarError& e) {
+        EXPECT_TRUE(e.Description().contains("line 2, column 4: the text is not UTF-8 (byte 0xe2"))
+            << e.Description().toStdString();
+    }
+
+    const QString longName = QString(1000000, 'x');
+    const QString refused = Refusal(db.Connection(), "Employee", longName + ",EmployeeID\n1,A\n", false);
+    EXPECT_TRUE(refused.startsWith("Line 1, column 1 (\"" + QString(37, 'x') +
+                                   "...\"): Employee has no such column."))
+        << refused.left(200).toStdString();
+}
+
+// The run's work tables follow the payroll cycle: transactions and the run's check
+// adjustments while the transactions may be edited (steps 1 and 2), computer checks never,
+// pre-paid rows (check group -1) at any step. A refusal leaves the table as it was.
+TEST(CsvTransfer, WorkTablesFollowThePayrollCycle) {
+    struct Case {
+        const char* table;
+        int step;
+        const char* csv;
+        bool replace;
+        const char* refusal; // nullptr: accepted
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"prTrans", 0, "EmployeeNumber,PayType,Amount\n1,1,10\n", false, "No payroll run is in progress"},
+        {"prTrans", 1, "EmployeeNumber,PayType,Amount\n1,1,10\n", false, nullptr},
+        {"prTrans", 2, "EmployeeNumber,PayType,Amount\n1,1,10\n", true, nullptr},
+        {"prTrans", 3, "EmployeeNumber,PayType,Amount\n1,1,10\n", false, "once the payroll has been calculated"},
+        {"prAdjustments", 3, "EmployeeNumber,CheckGroup,Amount\n1,-1,5\n1,0,5\n", false, "Line 3: prAdjustments cannot be changed"},
+        {"prAdjustments", 4, "EmployeeNumber,CheckGroup,Amount\n1,-1,5\n", false, nullptr},
+        {"prChecks", 1, "EmployeeNumber,CheckGroup,Net\n1,0,100\n", false, "only pre-paid checks"},
+        {"prChecks", 1, "EmployeeNumber,Net\n1,100\n", false, "only pre-paid checks"},
+        {"prChecks", 5, "EmployeeNumber,CheckGroup,CheckNumber,Net\n1,-1,501,100\n", false, nullptr},
+        {"prChecks", 5, "EmployeeNumber,CheckGroup,CheckNumber,Net\n1,-1,502,100\n", true, "would delete the run's own rows"},
+    };
+    // clang-format on
+    TestDatabase db;
+    db.Insert("prChecks", {{"EmployeeNumber", 2}, {"CheckGroup", 0}, {"Net", 1000000}});
+    for (const Case& c : cases) {
+        db.Exec("UPDATE Control SET CycleStep = ?", {c.step});
+        const auto before = RowsOf(db.Connection(), c.table);
+        const QString message = Refusal(db.Connection(), c.table, c.csv, c.replace);
+        const std::string name = std::string(c.table) + " at step " + std::to_string(c.step);
+        if (!c.refusal) {
+            EXPECT_EQ(message, "") << name;
+            continue;
+        }
+        EXPECT_TRUE(message.contains(c.refusal)) << name << ": " << message.toStdString();
+        EXPECT_EQ(RowsOf(db.Connection(), c.table), before) << name;
+    }
+}
+
+// A write that fails (a full disk) is reported with its cause.
+TEST(CsvTransfer, ExportReportsAWriteThatFails) {
+    TestDatabase db;
+    QFile full("/dev/full");
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    try {
+        CsvTransfer::Export(db.Connection(), "States", full);
+        ADD_FAILURE() << "the export reported success";
+    } catch (const TolvarError& e) {
+        EXPECT_TRUE(e.Description().contains("No space left on device")) << e.Description().toStdString();
+    }
 }
