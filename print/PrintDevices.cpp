@@ -9,6 +9,9 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -21,6 +24,30 @@ struct PrintedLine {
     ReportFont font;
 };
 using Page = QList<PrintedLine>;
+
+// A PDF file written through a passing file that takes the file's place only when the whole
+// document is on disk: a full disk leaves an earlier file as it was and names its cause.
+class PdfFile {
+  public:
+    explicit PdfFile(const QString& path) : path_(path), file_(path) {
+        if (!file_.open(QIODevice::WriteOnly)) Fail();
+    }
+    QIODevice* Device() { return &file_; }
+    void Commit() {
+        errno = 0;
+        if (!file_.flush() || file_.error() != QFileDevice::NoError) Fail(errno);
+        if (!file_.commit()) Fail(errno);
+    }
+
+  private:
+    [[noreturn]] void Fail(int cause = 0) {
+        const QString why = cause != 0 ? QString::fromLocal8Bit(std::strerror(cause)) : file_.errorString();
+        file_.cancelWriting();
+        throw TolvarError(75, QStringLiteral("Cannot write %1: %2").arg(path_, why));
+    }
+    QString path_;
+    QSaveFile file_;
+};
 
 QString RightTrimmed(const QString& line) {
     qsizetype end = line.size();
@@ -133,7 +160,8 @@ class PdfJob : public PagedJob {
 
   protected:
     void Render() override {
-        QPdfWriter writer(path_);
+        PdfFile file(path_);
+        QPdfWriter writer(file.Device());
         writer.setTitle(title_);
         writer.setCreator(QStringLiteral("Tolvar"));
         writer.setPageLayout(QPageLayout(Letter, QPageLayout::Portrait,
@@ -142,6 +170,7 @@ class PdfJob : public PagedJob {
         if (!painter.begin(&writer)) throw TolvarError(75, QStringLiteral("Cannot write %1.").arg(path_));
         Paint(painter, writer);
         if (!painter.end()) throw TolvarError(75, QStringLiteral("Cannot write %1.").arg(path_));
+        file.Commit();
     }
 
   private:
@@ -235,7 +264,8 @@ void PrintPlaced(const QString& printerName, const QString& pdfPath, const QStri
         if (pdfPath.isEmpty())
             throw TolvarError(482, QStringLiteral("No PDF file was named for the PDF printer."));
         // The printable area of a common printer: a quarter inch in from each edge.
-        QPdfWriter writer(pdfPath);
+        PdfFile file(pdfPath);
+        QPdfWriter writer(file.Device());
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Tolvar"));
         writer.setPageLayout(
@@ -243,6 +273,7 @@ void PrintPlaced(const QString& printerName, const QString& pdfPath, const QStri
         if (!painter.begin(&writer)) throw TolvarError(75, QStringLiteral("Cannot write %1.").arg(pdfPath));
         PaintPlaced(painter, writer, items, size);
         if (!painter.end()) throw TolvarError(75, QStringLiteral("Cannot write %1.").arg(pdfPath));
+        file.Commit();
         return;
     }
     const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);

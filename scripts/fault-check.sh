@@ -172,6 +172,17 @@ set -e
 [ "$status" -ne 0 ] || fail "export onto a full disk reported success"
 [ "$(cat "$work/export.csv")" = "an earlier export" ] || fail "a failed export changed the earlier file"
 grep -qi "too large\|no space" "$work/err" || fail "export onto a full disk: $(cat "$work/err")"
+for kind in --out --pdf; do
+    echo "an earlier report" >"$work/report"
+    trials=$((trials + 1))
+    set +e
+    limited 64 "$cli" --data-folder "$d" report EmployeeList "$kind" "$work/report" >/dev/null 2>"$work/err"
+    status=$?
+    set -e
+    [ "$status" -ne 0 ] || fail "report $kind onto a full disk reported success"
+    [ "$(cat "$work/report")" = "an earlier report" ] || fail "a failed report $kind changed the earlier file"
+    grep -qi "too large\|no space" "$work/err" || fail "report $kind onto a full disk: $(cat "$work/err")"
+done
 d="$work/full"
 before=$(state "$d")
 trials=$((trials + 1))

@@ -40,9 +40,12 @@ class PlainTextJob : public ReportSink {
   public:
     PlainTextJob(QString path, QString* text) : path_(std::move(path)), text_(text) {
         if (text_) return;
-        const bool ok = path_ == QLatin1String("-")
-                            ? stdout_.open(stdout, QIODevice::WriteOnly)
-                            : (file_.setFileName(path_), file_.open(QIODevice::WriteOnly));
+        // Unbuffered: a line that does not fit on the disk fails at its own write, with the
+        // system's reason (a buffered write would fail later, without one).
+        const bool ok =
+            path_ == QLatin1String("-")
+                ? stdout_.open(stdout, QIODevice::WriteOnly)
+                : (file_.setFileName(path_), file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         if (!ok) Fail();
         device_ = path_ == QLatin1String("-") ? static_cast<QIODevice*>(&stdout_) : &file_;
     }
@@ -65,12 +68,13 @@ class PlainTextJob : public ReportSink {
             *text_ += out_;
             return;
         }
+        errno = 0;
         if (device_ == &stdout_) {
-            if (!stdout_.flush()) Fail();
+            if (!stdout_.flush()) Fail(errno);
             return;
         }
-        if (!file_.flush()) Fail();
-        if (!file_.commit()) Fail();
+        if (!file_.flush()) Fail(errno);
+        if (!file_.commit()) Fail(errno);
     }
 
   private:
