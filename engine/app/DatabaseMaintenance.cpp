@@ -143,10 +143,24 @@ QString Restore(const QString& payrollPath, const QString& source) {
         throw;
     }
 
+    // A log left beside the name belongs to the replaced database, never to the restored one.
+    auto putInPlace = [&]() -> QString {
+        QFile::remove(payrollPath + QStringLiteral("-wal"));
+        QFile::remove(payrollPath + QStringLiteral("-shm"));
+        QFile::remove(payrollPath + QStringLiteral("-journal"));
+        if (std::rename(QFile::encodeName(restoring).constData(),
+                        QFile::encodeName(payrollPath).constData()) == 0)
+            return QString();
+        return QStringLiteral("The restored database is %1 and cannot be named %2: %3")
+            .arg(restoring, payrollPath, QString::fromLocal8Bit(std::strerror(errno)));
+    };
     QString kept;
+    QString failure;
     if (payrollInfo.exists() && payrollInfo.size() > 0) {
         // No other program may have the database open: taking it exclusively fails while one
-        // has. Its log is then written into the file, so the kept file is whole by itself.
+        // has. Its log is then written into the file, so the kept file is whole by itself, and
+        // the files change places while this program still holds the database, so no program
+        // opens it in between.
         const QString name = QStringLiteral("tolvar-restore");
         QString busy;
         {
@@ -165,6 +179,18 @@ QString Restore(const QString& payrollPath, const QString& source) {
                          !q.exec(QStringLiteral("PRAGMA journal_mode = DELETE")))
                     busy = q.lastError().text();
                 q.finish();
+                if (busy.isEmpty()) {
+                    kept = payrollPath + QStringLiteral(".before-restore");
+                    RemoveWithLog(kept);
+                    if (std::rename(QFile::encodeName(payrollPath).constData(),
+                                    QFile::encodeName(kept).constData()) != 0) {
+                        failure = QStringLiteral("The payroll database cannot be kept as %1: %2")
+                                      .arg(kept, QString::fromLocal8Bit(std::strerror(errno)));
+                        RemoveWithLog(restoring);
+                    } else {
+                        failure = putInPlace();
+                    }
+                }
             }
             db.close();
         }
@@ -175,27 +201,10 @@ QString Restore(const QString& payrollPath, const QString& source) {
                                   "Tolvar window, then restore again.")
                        .arg(busy));
         }
-        kept = payrollPath + QStringLiteral(".before-restore");
-        RemoveWithLog(kept);
-        if (std::rename(QFile::encodeName(payrollPath).constData(), QFile::encodeName(kept).constData()) !=
-            0) {
-            const QString why = QString::fromLocal8Bit(std::strerror(errno));
-            RemoveWithLog(restoring);
-            throw TolvarError(ErrorNumber::CannotOpen,
-                              QStringLiteral("The payroll database cannot be kept as %1: %2").arg(kept, why));
-        }
+    } else {
+        failure = putInPlace();
     }
-    // A log left beside the name belongs to the replaced database, never to the restored one.
-    QFile::remove(payrollPath + QStringLiteral("-wal"));
-    QFile::remove(payrollPath + QStringLiteral("-shm"));
-    QFile::remove(payrollPath + QStringLiteral("-journal"));
-    if (std::rename(QFile::encodeName(restoring).constData(), QFile::encodeName(payrollPath).constData()) !=
-        0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        throw TolvarError(ErrorNumber::CannotOpen,
-                          QStringLiteral("The restored database is %1 and cannot be named %2: %3")
-                              .arg(restoring, payrollPath, why));
-    }
+    if (!failure.isEmpty()) throw TolvarError(ErrorNumber::CannotOpen, failure);
     return kept;
 }
 
