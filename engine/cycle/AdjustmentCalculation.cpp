@@ -60,10 +60,13 @@ Money AdjustmentAmount(int type, Money amount, Money balance, Money gross) {
     return a;
 }
 
-Money TaxBaseEffect(int code, Money amount) {
+Money TaxBaseEffect(int code, Money amount, TaxBase base) {
     switch (code) {
     case AdjustmentTaxCode::Taxable:
         return amount < Money() ? -amount : Money();
+    case AdjustmentTaxCode::PreTaxIncomeOnly:
+        if (base == TaxBase::Fica) return Money();
+        [[fallthrough]];
     case AdjustmentTaxCode::NonTaxable:
         return amount > Money() ? -amount : amount;
     case AdjustmentTaxCode::AddTaxDeduct:
@@ -92,7 +95,9 @@ AdjustmentQueries::AdjustmentQueries(const QSqlDatabase& db)
           Prepare(db, QStringLiteral("SELECT Code, Amount FROM prAdjustments WHERE EmployeeNumber = ? AND "
                                      "CompanyNumber = ? AND DepartmentNumber = ? AND CheckGroup = ?"))),
       yearToDate(Prepare(
-          db, QStringLiteral("SELECT ytdFICAOASDI, ytdFICAMed FROM PayToDate WHERE EmployeeNumber = ?"))),
+          db,
+          QStringLiteral(
+              "SELECT ytdFICAOASDI, ytdFICAMed, ytdMedicareWages FROM PayToDate WHERE EmployeeNumber = ?"))),
       takenThisRun(Prepare(db, QStringLiteral("SELECT Amount FROM prAdjustments WHERE EmployeeNumber = ? AND "
                                               "AdjustmentNumber = ? AND CheckGroup <> -1"))) {}
 
@@ -172,16 +177,38 @@ Money GetAdj(clsConnection& connection, int employeeNumber, int companyNumber, i
         const int code = q.value(0).toInt();
         const Money amount = Money::FromStored(q.value(1));
         if (forTaxBase)
-            sum += TaxBaseEffect(code, amount);
-        else if (code == AdjustmentTaxCode::Taxable || code == AdjustmentTaxCode::NonTaxable)
+            sum += TaxBaseEffect(code, amount, TaxBase::IncomeTax);
+        else if (code == AdjustmentTaxCode::Taxable || code == AdjustmentTaxCode::NonTaxable ||
+                 code == AdjustmentTaxCode::PreTaxIncomeOnly)
             sum += amount;
     }
     q.finish();
     return sum;
 }
 
+TaxBaseAdjustments GetTaxBaseAdj(clsConnection& connection, int employeeNumber, int companyNumber,
+                                 int departmentNumber, int checkGroup, AdjustmentQueries* queries) {
+    TV_PROC("TolvarGlobal_GetTaxBaseAdj");
+    std::unique_ptr<AdjustmentQueries> own;
+    if (!queries) {
+        own = std::make_unique<AdjustmentQueries>(connection.cn());
+        queries = own.get();
+    }
+    QSqlQuery& q = queries->checkLines;
+    Db::Run(q, {employeeNumber, companyNumber, departmentNumber, checkGroup});
+    TaxBaseAdjustments sums;
+    while (Db::Next(q)) {
+        const int code = q.value(0).toInt();
+        const Money amount = Money::FromStored(q.value(1));
+        sums.fica += TaxBaseEffect(code, amount, TaxBase::Fica);
+        sums.incomeTax += TaxBaseEffect(code, amount, TaxBase::IncomeTax);
+    }
+    q.finish();
+    return sums;
+}
+
 void GetYTD(clsConnection& connection, int employeeNumber, Money& ytdOasdi, Money& ytdMedicare,
-            AdjustmentQueries* queries) {
+            AdjustmentQueries* queries, Money* medicareWages) {
     TV_PROC("TolvarGlobal_GetYTD");
     std::unique_ptr<AdjustmentQueries> own;
     if (!queries) {
@@ -190,11 +217,13 @@ void GetYTD(clsConnection& connection, int employeeNumber, Money& ytdOasdi, Mone
     }
     ytdOasdi = Money();
     ytdMedicare = Money();
+    if (medicareWages) *medicareWages = Money();
     QSqlQuery& q = queries->yearToDate;
     Db::Run(q, {employeeNumber});
     while (Db::Next(q)) {
         ytdOasdi += Money::FromStored(q.value(0));
         ytdMedicare += Money::FromStored(q.value(1));
+        if (medicareWages) *medicareWages += Money::FromStored(q.value(2));
     }
     q.finish();
 }

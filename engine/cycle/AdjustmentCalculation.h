@@ -25,7 +25,13 @@ namespace AdjustmentTaxCode {
 constexpr int Taxable = 1;
 constexpr int NonTaxable = 2;
 constexpr int AddTaxDeduct = 3;
+// A pre-tax deduction for income tax only (a 401(k) deferral): it lowers the federal, state
+// and local wage base; OASDI and Medicare are still due on it.
+constexpr int PreTaxIncomeOnly = 4;
 } // namespace AdjustmentTaxCode
+
+// The two wage bases of a check: OASDI and Medicare, and federal, state and local income tax.
+enum class TaxBase { Fica, IncomeTax };
 
 // Whether an adjustment of this frequency is due on a check of checkGroup in a run of
 // cycleWeek. 1-4: that week; 5: weeks 1 and 3; 6: weeks 2 and 4; 7 and 8: bi-weekly runs
@@ -35,10 +41,11 @@ bool AdjustmentDue(int frequency, int checkGroup, int cycleWeek, bool biWeekly);
 // for the percent types that per cent of gross rounded to the cent; the declining types
 // never more than the balance, and nothing when the balance is 0.
 Money AdjustmentAmount(int type, Money amount, Money balance, Money gross);
-// How a check adjustment changes the taxable wage base: code 1 adds money paid out
+// How a check adjustment changes a taxable wage base: code 1 adds money paid out
 // (a negative amount), code 2 takes a deduction off (a positive amount) and adds a negative
-// one, code 3 adds the amount; other codes nothing.
-Money TaxBaseEffect(int code, Money amount);
+// one, code 3 adds the amount, code 4 works like code 2 on the income-tax base and leaves the
+// FICA base alone; other codes nothing.
+Money TaxBaseEffect(int code, Money amount, TaxBase base);
 
 // The prepared statements of the three routines below, for callers that run them once per
 // check (the payroll calculation). Bound to one connection; do not keep it past a phase.
@@ -50,7 +57,7 @@ class AdjustmentQueries {
     QSqlQuery lowerNet; // Net of a check minus the adjustments
     QSqlQuery lowerNetSeparate;
     QSqlQuery checkLines;   // the adjustments of one check
-    QSqlQuery yearToDate;   // year-to-date FICA withholding
+    QSqlQuery yearToDate;   // year-to-date FICA withholding and Medicare wages
     QSqlQuery takenThisRun; // what the run's earlier checks took of one standing adjustment
 };
 
@@ -64,14 +71,22 @@ Money CalcAdj(clsConnection& connection, Money taxableGross, Money nonTaxableGro
               int companyNumber, int departmentNumber, int checkGroup, int cycleWeek, bool updateNet,
               bool separateCompanyChecks, bool biWeeklyFlag, AdjustmentQueries* queries = nullptr);
 
-// The check's adjustments summed: with forTaxBase their effect on the taxable wage base
-// (TaxBaseEffect), otherwise the total of codes 1 and 2.
+// The check's adjustments summed: with forTaxBase their effect on the income-tax wage base
+// (TaxBaseEffect), otherwise the total of the deductions and payments that are not
+// add/tax/deduct (codes 1, 2 and 4).
 Money GetAdj(clsConnection& connection, int employeeNumber, int companyNumber, int departmentNumber,
              int checkGroup, bool forTaxBase, AdjustmentQueries* queries = nullptr);
 
+// What the check's adjustments add to each wage base (TaxBaseEffect), read in one pass.
+struct TaxBaseAdjustments {
+    Money fica, incomeTax;
+};
+TaxBaseAdjustments GetTaxBaseAdj(clsConnection& connection, int employeeNumber, int companyNumber,
+                                 int departmentNumber, int checkGroup, AdjustmentQueries* queries = nullptr);
+
 // The OASDI and Medicare withholding already taken this year, over all the employee's
-// PayToDate rows.
+// PayToDate rows; with medicareWages also the year's Medicare wages.
 void GetYTD(clsConnection& connection, int employeeNumber, Money& ytdOasdi, Money& ytdMedicare,
-            AdjustmentQueries* queries = nullptr);
+            AdjustmentQueries* queries = nullptr, Money* medicareWages = nullptr);
 
 } // namespace TolvarGlobal

@@ -51,8 +51,8 @@ Settings LoadSettings(clsConnection& connection) {
     QSqlQuery q = Db::Exec(
         connection.cn(),
         QStringLiteral("SELECT CycleWeek, PeriodEndingDate, \"FICA-Pct\", \"MED-Pct\", \"FICA-OASDI\", "
-                       "\"FICA-Med\", SeparateCompanyChecks, BiWeeklyFlag, CurrentMonth FROM Control "
-                       "ORDER BY rowid LIMIT 1"));
+                       "\"FICA-Med\", SeparateCompanyChecks, BiWeeklyFlag, CurrentMonth, AddlMedicarePct, "
+                       "AddlMedicareThreshold FROM Control ORDER BY rowid LIMIT 1"));
     Settings s;
     if (!Db::Next(q)) return s;
     s.cycleWeek = q.value(0).toInt();
@@ -64,6 +64,8 @@ Settings LoadSettings(clsConnection& connection) {
     s.separateCompanyChecks = q.value(6).toInt() != 0;
     s.biWeeklyFlag = q.value(7).toInt() != 0;
     if (!q.value(8).isNull()) s.currentMonth = q.value(8).toInt();
+    s.addlMedicarePct = q.value(9).isNull() ? 0.0f : q.value(9).toFloat();
+    s.addlMedicareThreshold = Money::FromStored(q.value(10));
     return s;
 }
 

@@ -22,10 +22,12 @@ inline const QString Caption = QStringLiteral("Calculate Payroll");
 struct Settings {
     int cycleWeek = 0;
     QDate periodEndingDate;
-    float ficaPct = 0;  // OASDI rate, single precision
-    float medPct = 0;   // Medicare rate, single precision
-    Money ficaOasdiMax; // yearly OASDI wage maximum
-    Money ficaMedMax;   // yearly Medicare wage maximum
+    float ficaPct = 0;           // OASDI rate, single precision
+    float medPct = 0;            // Medicare rate, single precision
+    Money ficaOasdiMax;          // yearly OASDI wage maximum
+    Money ficaMedMax;            // yearly Medicare wage maximum
+    float addlMedicarePct = 0;   // Additional Medicare rate, single precision
+    Money addlMedicareThreshold; // yearly Medicare wages above which it is withheld; 0 turns it off
     bool separateCompanyChecks = false;
     bool biWeeklyFlag = false;
     std::optional<int> currentMonth; // Control.CurrentMonth: the month the to-date figures were last rolled

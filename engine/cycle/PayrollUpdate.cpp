@@ -27,6 +27,10 @@ const QStringList MoneyColumns{"GrossRegular",    "GrossOverTime",
                                "FICAOASDI",       "FICAMed",
                                "StateDisability", "Net"};
 constexpr int GrossCount = 7; // the first MoneyColumns are the gross amounts
+// Kept by a check and its to-date figures, not by the check history or union earnings.
+const QStringList WageColumns{"MedicareWages"};
+// Everything PayToDate keeps of a check, under each prefix.
+const QStringList ToDateColumns = HoursColumns + MoneyColumns + WageColumns;
 
 constexpr qsizetype PostBatch = 1000;
 
@@ -63,6 +67,7 @@ struct Check {
     int checkGroup = 0;
     QVariantList hours;   // as HoursColumns
     QList<Money> amounts; // as MoneyColumns
+    QList<Money> wages;   // as WageColumns
 };
 
 // The statements of a posting, prepared once.
@@ -70,7 +75,7 @@ class Poster {
   public:
     explicit Poster(const QSqlDatabase& db) : db_(db) {
         QStringList sets;
-        for (const QString& c : HoursColumns + MoneyColumns)
+        for (const QString& c : ToDateColumns)
             for (const char* p : {"mtd", "qtd", "ytd"})
                 sets << QStringLiteral("%1%2 = coalesce(%1%2, 0) + ?").arg(QLatin1String(p), c);
         addToDate_ =
@@ -80,7 +85,7 @@ class Poster {
                             .arg(sets.join(QStringLiteral(", "))));
         QStringList zeroCols{"EmployeeNumber", "CompanyNumber", "DepartmentNumber"};
         for (const char* p : {"mtd", "qtd", "ytd"})
-            zeroCols << Prefixed(QLatin1String(p), HoursColumns + MoneyColumns);
+            zeroCols << Prefixed(QLatin1String(p), ToDateColumns);
         newToDate_ = Prepare(db, QStringLiteral("INSERT INTO PayToDate (%1) VALUES (?, ?, ?%2)")
                                      .arg(zeroCols.join(QStringLiteral(", ")),
                                           QString(QStringLiteral(", 0")).repeated(zeroCols.size() - 3)));
@@ -138,7 +143,7 @@ class Poster {
         QVariantList values;
         for (const QVariant& h : c.hours)
             values << h << h << h;
-        for (const Money& m : c.amounts)
+        for (const Money& m : c.amounts + c.wages)
             values << m.ToStored() << m.ToStored() << m.ToStored();
         values << c.employee << c.company;
         Db::Run(addToDate_, values);
@@ -253,7 +258,7 @@ void Roll(clsConnection& connection, Period period, int month, Progress& progres
     if (period == Period::Year) prefixes << QStringLiteral("ytd");
     QStringList toDate, adj;
     for (const QString& p : prefixes) {
-        for (const QString& c : Prefixed(p, HoursColumns + MoneyColumns))
+        for (const QString& c : Prefixed(p, ToDateColumns))
             toDate << c + QStringLiteral(" = 0");
         adj << p + QStringLiteral("Amount = 0");
     }
@@ -335,8 +340,9 @@ Outcome UpdatePayroll(clsConnection& connection, const Options& options, Progres
         const QSqlDatabase db = connection.cn();
         QString sql =
             QStringLiteral("SELECT rowid, EmployeeNumber, CompanyNumber, DepartmentNumber, CheckNumber, "
-                           "CheckDate, CheckGroup, %1, %2 FROM prChecks")
-                .arg(HoursColumns.join(QStringLiteral(", ")), MoneyColumns.join(QStringLiteral(", ")));
+                           "CheckDate, CheckGroup, %1, %2, %3 FROM prChecks")
+                .arg(HoursColumns.join(QStringLiteral(", ")), MoneyColumns.join(QStringLiteral(", ")),
+                     WageColumns.join(QStringLiteral(", ")));
         if (options.computerChecks && !options.prePaidChecks)
             sql += QStringLiteral(" WHERE CheckGroup <> -1");
         else if (!options.computerChecks)
@@ -358,6 +364,9 @@ Outcome UpdatePayroll(clsConnection& connection, const Options& options, Progres
                     c.hours << QVariant(q.value(7 + i).toDouble());
                 for (int i = 0; i < MoneyColumns.size(); ++i)
                     c.amounts << Money::FromStored(q.value(7 + int(HoursColumns.size()) + i));
+                for (int i = 0; i < WageColumns.size(); ++i)
+                    c.wages << Money::FromStored(
+                        q.value(7 + int(HoursColumns.size() + MoneyColumns.size()) + i));
                 checks << c;
             }
             if (q.lastError().isValid()) Db::Raise(q);

@@ -1,8 +1,11 @@
 #include "engine/cycle/PrePaidChecks.h"
 
+#include "NumberText.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/clsConnection.h"
+#include "engine/cycle/AdjustmentCalculation.h"
+#include "engine/cycle/TaxComputation.h"
 #include "engine/database/CsvTransfer.h"
 
 #include <QHash>
@@ -205,11 +208,18 @@ Key Save(clsConnection& connection, const Check& check, const std::optional<Key>
             QStringLiteral("SELECT AdjustmentType, TaxCode, Balance, OneTime FROM Adjustments WHERE "
                            "EmployeeNumber = ? AND AdjustmentNumber = ? ORDER BY rowid LIMIT 1")))
         Db::Raise(standing);
+    // The check's Medicare wages as the calculation counts them: its taxable pay with the FICA
+    // effect of its adjustments, for an employee who pays FICA.
+    Money medicareWages;
+    for (std::size_t i = 0; i + 1 < check.gross.size(); ++i) // all but the non-taxable pay
+        medicareWages += check.gross[i];
     for (const AdjustmentLine& a : check.adjustments) {
         Db::Run(standing, {key.employee, a.adjustmentNumber});
         if (!Db::Next(standing)) continue; // the employee has no such adjustment
         const QVariantList row{key.employee,        a.adjustmentNumber, standing.value(0), standing.value(1),
                                a.amount.ToStored(), standing.value(2),  standing.value(3), key.checkNumber};
+        medicareWages +=
+            TolvarGlobal::TaxBaseEffect(standing.value(1).toInt(), a.amount, TolvarGlobal::TaxBase::Fica);
         standing.finish();
         Db::Exec(
             db,
@@ -218,6 +228,16 @@ Key Save(clsConnection& connection, const Check& check, const std::optional<Key>
                            "coalesce(?, 0), coalesce(?, 0), ?, -1)"),
             row);
     }
+    const QString taxableCode = Trimmed(Db::Scalar(
+        db,
+        QStringLiteral("SELECT TaxableCode FROM Employee WHERE EmployeeNumber = ? ORDER BY rowid LIMIT 1"),
+        {key.employee}));
+    if (!pr4PayCalc::TakesFica(int(NumberText::Val(taxableCode)))) medicareWages = Money();
+    Db::Exec(
+        db,
+        QStringLiteral("UPDATE prChecks SET MedicareWages = ? WHERE EmployeeNumber = ? AND CheckNumber = ? "
+                       "AND CheckGroup = -1"),
+        {medicareWages.ToStored(), key.employee, key.checkNumber});
     unit.Commit();
     return key;
 }

@@ -62,6 +62,14 @@ Money MedicareWithholding(Money wageBase, float rate, Money yearlyWageMaximum, M
     return m > Money() ? m : Money();
 }
 
+Money AdditionalMedicareWithholding(Money wages, float rate, Money threshold, Money yearToDateWages) {
+    if (threshold.IsZero() || wages <= Money()) return Money();
+    const Money total = yearToDateWages + wages;
+    if (total <= threshold) return Money();
+    const Money above = yearToDateWages >= threshold ? wages : total - threshold;
+    return above.Times(Rate::FromSingle(rate), Money::Round::ToCent);
+}
+
 TaxTable LoadTaxTable(clsConnection& connection, const QString& taxCode) {
     TV_PROC("pr4PayCalc_LoadTaxTable");
     const QSqlDatabase db = connection.cn();
@@ -221,8 +229,8 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
         QSqlQuery writeCheck(db);
         if (!writeCheck.prepare(
                 QStringLiteral("UPDATE prChecks SET FICAOASDI = ?, FICAMed = ?, TaxFederal = ?, "
-                               "TaxState = ?, StateDisability = ?, TaxLocal = ?, Net = ? "
-                               "WHERE rowid = ?")))
+                               "TaxState = ?, StateDisability = ?, TaxLocal = ?, Net = ?, "
+                               "MedicareWages = ? WHERE rowid = ?")))
             Db::Raise(writeCheck);
         TolvarGlobal::AdjustmentQueries adjustments(db);
         // The tax tables do not change during the phase; each is read once.
@@ -237,7 +245,7 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
         const bool newYear = YearToDateIsLastYears(settings);
         // What an employee's earlier checks of this run took against the shared limits.
         struct Taken {
-            Money oasdi, medicare, disability;
+            Money oasdi, medicare, disability, medicareWages;
         };
         QHash<int, Taken> taken;
         QStringList notes;
@@ -271,21 +279,26 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                 readEmployee.finish();
 
                 Taken& before = taken[check.employee];
-                Money ytdOasdi, ytdMedicare;
+                Money ytdOasdi, ytdMedicare, ytdMedicareWages;
                 if (!newYear)
-                    TolvarGlobal::GetYTD(connection, check.employee, ytdOasdi, ytdMedicare, &adjustments);
+                    TolvarGlobal::GetYTD(connection, check.employee, ytdOasdi, ytdMedicare, &adjustments,
+                                         &ytdMedicareWages);
                 ytdOasdi += before.oasdi;
                 ytdMedicare += before.medicare;
-                const Money wageBase =
-                    check.taxableGross + TolvarGlobal::GetAdj(connection, check.employee, check.company,
-                                                              check.department, check.group, true,
-                                                              &adjustments);
+                ytdMedicareWages += before.medicareWages;
+                const TolvarGlobal::TaxBaseAdjustments adjusted = TolvarGlobal::GetTaxBaseAdj(
+                    connection, check.employee, check.company, check.department, check.group, &adjustments);
+                const Money ficaBase = check.taxableGross + adjusted.fica;
+                const Money wageBase = check.taxableGross + adjusted.incomeTax;
 
-                Money oasdi, medicare, federal, state, disability, local;
+                Money oasdi, medicare, medicareWages, federal, state, disability, local;
                 if (TakesFica(taxableCode)) {
-                    oasdi = OasdiWithholding(wageBase, settings.ficaPct, settings.ficaOasdiMax, ytdOasdi);
+                    oasdi = OasdiWithholding(ficaBase, settings.ficaPct, settings.ficaOasdiMax, ytdOasdi);
                     medicare =
-                        MedicareWithholding(wageBase, settings.medPct, settings.ficaMedMax, ytdMedicare);
+                        MedicareWithholding(ficaBase, settings.medPct, settings.ficaMedMax, ytdMedicare) +
+                        AdditionalMedicareWithholding(ficaBase, settings.addlMedicarePct,
+                                                      settings.addlMedicareThreshold, ytdMedicareWages);
+                    medicareWages = ficaBase;
                 }
                 if (TakesFederal(taxableCode)) {
                     Money scratch;
@@ -308,10 +321,11 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                 }
                 // State disability is recorded on the check but not taken off net pay.
                 const Money net = check.net - oasdi - medicare - federal - state - local;
-                Db::Run(writeCheck,
-                        {oasdi.ToStored(), medicare.ToStored(), federal.ToStored(), state.ToStored(),
-                         disability.ToStored(), local.ToStored(), net.ToStored(), check.rowid});
+                Db::Run(writeCheck, {oasdi.ToStored(), medicare.ToStored(), federal.ToStored(),
+                                     state.ToStored(), disability.ToStored(), local.ToStored(),
+                                     net.ToStored(), medicareWages.ToStored(), check.rowid});
                 before.oasdi += oasdi;
+                before.medicareWages += medicareWages;
                 before.medicare += medicare;
                 before.disability += disability;
 

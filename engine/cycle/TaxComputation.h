@@ -29,6 +29,10 @@ Money OasdiWithholding(Money wageBase, float rate, Money yearlyWageMaximum, Mone
 // Medicare withholding: the same with the Medicare rate and maximum; a maximum of 0 means no
 // cap (Medicare has none).
 Money MedicareWithholding(Money wageBase, float rate, Money yearlyWageMaximum, Money yearToDate);
+// Additional Medicare withholding: the rate times the part of the check's Medicare wages that
+// lies above the yearly threshold once the year's earlier Medicare wages are counted, rounded
+// to the cent; whatever the filing status. A threshold of 0 turns it off.
+Money AdditionalMedicareWithholding(Money wages, float rate, Money threshold, Money yearToDateWages);
 
 // One tax table: its TaxControl row and its brackets.
 struct TaxBracket {
@@ -66,12 +70,12 @@ Money CalcTax(clsConnection& connection, Money wageBase, const QString& taxCode,
               const QString& marriageStatus, int dependents, int payFrequency, Money& disability);
 
 // Phase 2: taxes every check of the run (pre-paid ones excepted) in the order they were
-// calculated. The yearly OASDI and Medicare caps and the state disability maximum of the pay
-// period are shared by an employee's checks of the run: each check takes what the earlier
-// ones left. Income tax stays per check. On a failure the whole phase is undone, "Payroll
-// Tax Error" is shown (critical, logged) and false is returned. Checks the clerk should look
-// at (no tax period for a taxed employee's pay frequency, a negative net) are added to
-// warnings when given.
+// calculated. The yearly OASDI and Medicare caps, the Additional Medicare threshold and the
+// state disability maximum of the pay period are shared by an employee's checks of the run:
+// each check takes what the earlier ones left. Each check keeps its Medicare wages. Income tax stays per
+// check. On a failure the whole phase is undone, "Payroll Tax Error" is shown (critical, logged) and false is
+// returned. Checks the clerk should look at (no tax period for a taxed employee's pay frequency, a negative
+// net) are added to warnings when given.
 bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress& progress,
                   QStringList* warnings = nullptr, PhaseFailure* failure = nullptr);
 

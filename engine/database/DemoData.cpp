@@ -313,17 +313,19 @@ void AddEmployees(const QSqlDatabase& db) {
 
     // Type: 1 fixed dollar, 2 fixed %, 3 declining dollar, 4 declining %. Frequency: 1-4 the
     // week, 5 1st & 3rd, 6 2nd & 4th, 7/8 bi-weekly halves, 9 each check. Tax code: 1 taxable,
-    // 2 non-taxable (before tax), 3 add/tax/deduct. A negative amount is paid out.
+    // 2 non-taxable (before tax), 3 add/tax/deduct, 4 pre-tax for income tax only. The 401(k)
+    // (adjustment 2) is a pre-tax deferral: FICA is still due on it; the health premium
+    // (adjustment 1, a cafeteria plan) is free of all these taxes. A negative amount is paid out.
     // clang-format off
     const Standing standing[] = {
-        {1, 1, 1, 9, 2, "125.00", "0", false},  {1, 2, 2, 9, 2, "6", "0", false},
+        {1, 1, 1, 9, 2, "125.00", "0", false},  {1, 2, 2, 9, 4, "6", "0", false},
         {2, 3, 1, 1, 1, "45.00", "0", false},   {2, 5, 1, 5, 1, "12.50", "0", true},
         {3, 3, 1, 1, 1, "45.00", "0", false},   {3, 1, 1, 9, 2, "210.00", "0", false},
-        {3, 4, 4, 9, 1, "10", "1500.00", false}, {4, 2, 2, 7, 2, "4", "0", false},
+        {3, 4, 4, 9, 1, "10", "1500.00", false}, {4, 2, 2, 7, 4, "4", "0", false},
         {4, 6, 3, 6, 1, "50.00", "600.00", false}, {5, 1, 1, 9, 2, "240.00", "0", false},
-        {5, 2, 2, 9, 2, "8", "0", false},       {5, 8, 1, 4, 3, "3.20", "0", false},
+        {5, 2, 2, 9, 4, "8", "0", false},       {5, 8, 1, 4, 3, "3.20", "0", false},
         {6, 1, 1, 9, 2, "95.00", "0", false},   {7, 3, 1, 1, 1, "45.00", "0", false},
-        {7, 7, 1, 9, 1, "-25.00", "0", false},  {8, 2, 2, 9, 2, "5", "0", false},
+        {7, 7, 1, 9, 1, "-25.00", "0", false},  {8, 2, 2, 9, 4, "5", "0", false},
         {9, 6, 3, 9, 1, "75.00", "300.00", false}, {10, 1, 1, 9, 2, "150.00", "0", false},
         {12, 3, 1, 1, 1, "45.00", "0", false},  {12, 5, 1, 3, 1, "18.00", "0", true},
     };
@@ -420,7 +422,7 @@ void AddEmployees(clsConnection& connection, int n, Progress* progress) {
                        "RateCode, Hours, Amount) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     adjustment.prepare(
         QStringLiteral("INSERT INTO Adjustments (EmployeeNumber, AdjustmentNumber, AdjustmentType, "
-                       "Frequency, TaxCode, Amount, Balance, OneTime) VALUES (?, ?, ?, 9, 2, ?, 0, 0)"));
+                       "Frequency, TaxCode, Amount, Balance, OneTime) VALUES (?, ?, ?, 9, ?, ?, 0, 0)"));
     if (progress) progress->Start(QStringLiteral("Adding employees"), n);
     const QDate firstHire(2005, 1, 3);
     for (int i = 0; i < n; ++i) {
@@ -454,8 +456,9 @@ void AddEmployees(clsConnection& connection, int n, Progress* progress) {
             Db::Run(rate, {number, home.second, home.first, 1, "S", hours, std::round(salary * 100) / 100});
             Db::Run(rate, {number, other.second, other.first, 1, "H", 4.0, 22.0});
         }
-        Db::Run(adjustment, {number, adjustments[0], 1, Money::FromDollars(50 + (i % 5) * 25).ToStored()});
-        Db::Run(adjustment, {number, adjustments[1], 2, Money::FromDollars(3 + i % 4).ToStored()});
+        // The health premium free of all taxes, the 401(k) deferral free of income tax only.
+        Db::Run(adjustment, {number, adjustments[0], 1, 2, Money::FromDollars(50 + (i % 5) * 25).ToStored()});
+        Db::Run(adjustment, {number, adjustments[1], 2, 4, Money::FromDollars(3 + i % 4).ToStored()});
         if (progress && (i + 1) % 1000 == 0) progress->Step(i + 1);
     }
     work.Commit();

@@ -168,15 +168,32 @@ QList<Table> BuildTables() {
                 Cur("AmountOver")},
                {Idx("TaxTables", {"TaxCode", "Period", "MarriedSingle"})}};
     t << Table{"Control",
-               {Single("FICA-Pct"), Cur("FICA-OASDI"), Single("MED-Pct"), Cur("FICA-Med"),
-                YesNo("SeparateCompanyChecks"), YesNo("GeneralLedger"), Short("CycleWeek"),
-                YesNo("BiWeeklyFlag"), Date("PeriodEndingDate"), Date("CheckDate"), Dbl("HoursWeekly"),
-                Dbl("HoursBiWeekly"), Dbl("HoursSemiMonthly"), Dbl("HoursMonthly"), Short("CurrentMonth"),
-                Short("CurrentQuarter"), Short("CycleStep"), Stamp("CycleStepDateStamp"),
-                Cur("StateMaximum")},
+               {Single("FICA-Pct"),
+                Cur("FICA-OASDI"),
+                Single("MED-Pct"),
+                Cur("FICA-Med"),
+                YesNo("SeparateCompanyChecks"),
+                YesNo("GeneralLedger"),
+                Short("CycleWeek"),
+                YesNo("BiWeeklyFlag"),
+                Date("PeriodEndingDate"),
+                Date("CheckDate"),
+                Dbl("HoursWeekly"),
+                Dbl("HoursBiWeekly"),
+                Dbl("HoursSemiMonthly"),
+                Dbl("HoursMonthly"),
+                Short("CurrentMonth"),
+                Short("CurrentQuarter"),
+                Short("CycleStep"),
+                Stamp("CycleStepDateStamp"),
+                Cur("StateMaximum"),
+                Single("AddlMedicarePct"),
+                Cur("AddlMedicareThreshold")},
                {}};
     QList<Column> payToDate{Long("EmployeeNumber"), Long("CompanyNumber"), Long("DepartmentNumber")};
     payToDate << ToDateBlock("mtd") << ToDateBlock("qtd") << ToDateBlock("ytd");
+    // Kept since the Additional Medicare withholding; after the blocks, where an upgrade adds them.
+    payToDate << Cur("mtdMedicareWages") << Cur("qtdMedicareWages") << Cur("ytdMedicareWages");
     t << Table{"PayToDate", payToDate, {Idx("PayToDate", {"EmployeeNumber", "CompanyNumber"})}};
     t << Table{"AdjToDate",
                {Long("EmployeeNumber"), Long("AdjustmentNumber"), Cur("mtdAmount"), Cur("qtdAmount"),
@@ -203,7 +220,7 @@ QList<Table> BuildTables() {
     QList<Column> checks{Long("EmployeeNumber"), Long("CompanyNumber"), Long("DepartmentNumber"),
                          Short("CheckGroup")};
     checks << CheckHours() << CheckGross() << CheckWithholding() << Cur("Net") << Long("CheckNumber")
-           << Date("CheckDate");
+           << Date("CheckDate") << Cur("MedicareWages");
     t << Table{"prChecks",
                checks,
                {Idx("prChecks", {"EmployeeNumber", "CheckGroup"}), Idx("prChecks", {"CompanyNumber"}),
@@ -372,18 +389,19 @@ void FillStartingRows(clsConnection& connection) {
     for (const auto& [code, name] : States())
         Db::Run(q, {code, name});
     // This year's federal figures: OASDI 6.2 % up to the wage base, Medicare 1.45 % with no
-    // wage cap (a Medicare maximum of 0).
+    // wage cap (a Medicare maximum of 0), Additional Medicare 0.9 % above 200,000.00 a year.
     const QDate today = QDate::currentDate();
-    Db::Exec(
-        db,
-        QStringLiteral("INSERT INTO Control (\"FICA-Pct\", \"FICA-OASDI\", \"MED-Pct\", \"FICA-Med\", "
-                       "SeparateCompanyChecks, GeneralLedger, CycleWeek, BiWeeklyFlag, PeriodEndingDate, "
-                       "CheckDate, HoursWeekly, HoursBiWeekly, HoursSemiMonthly, HoursMonthly, CurrentMonth, "
-                       "CurrentQuarter, CycleStep, CycleStepDateStamp, StateMaximum) "
-                       "VALUES (?, ?, ?, ?, 0, 0, 1, 0, ?, ?, 40, 80, 86.667, 173.333, ?, ?, 0, NULL, 0)"),
-        {0.062, Money::FromDollars(184500).ToStored(), 0.0145, Money().ToStored(),
-         today.toString(Qt::ISODate), today.toString(Qt::ISODate), today.month(),
-         (today.month() - 1) / 3 + 1});
+    Db::Exec(db,
+             QStringLiteral(
+                 "INSERT INTO Control (\"FICA-Pct\", \"FICA-OASDI\", \"MED-Pct\", \"FICA-Med\", "
+                 "SeparateCompanyChecks, GeneralLedger, CycleWeek, BiWeeklyFlag, PeriodEndingDate, "
+                 "CheckDate, HoursWeekly, HoursBiWeekly, HoursSemiMonthly, HoursMonthly, CurrentMonth, "
+                 "CurrentQuarter, CycleStep, CycleStepDateStamp, StateMaximum, AddlMedicarePct, "
+                 "AddlMedicareThreshold) "
+                 "VALUES (?, ?, ?, ?, 0, 0, 1, 0, ?, ?, 40, 80, 86.667, 173.333, ?, ?, 0, NULL, 0, ?, ?)"),
+             {0.062, Money::FromDollars(184500).ToStored(), 0.0145, Money().ToStored(),
+              today.toString(Qt::ISODate), today.toString(Qt::ISODate), today.month(),
+              (today.month() - 1) / 3 + 1, AddlMedicarePct, AddlMedicareThreshold().ToStored()});
     work.Commit();
 }
 
@@ -446,6 +464,60 @@ void MedicareMaximumFitsItsField(clsConnection& connection) {
     Db::Exec(connection.cn(), QStringLiteral("UPDATE Control SET \"FICA-Med\" = 0 WHERE \"FICA-Med\" > ?"),
              {Money::FromCents(99999999).ToStored()}); // 999,999.99, the widest the field shows
 }
+
+// The Additional Medicare rate and threshold in the control table, set to the federal figures,
+// and the Medicare wages the withholding counts: per check, and month, quarter and year to
+// date. To-date rows of a year already under way get the Medicare wages their Medicare
+// withholding stands for (withholding / rate, to the cent), so an employee already past the
+// threshold is not treated as starting from nothing.
+void AddAdditionalMedicare(clsConnection& connection) {
+    const QSqlDatabase db = connection.cn();
+    const QString control = QStringLiteral("Control");
+    if (!HasColumn(connection, control, QStringLiteral("AddlMedicarePct"))) {
+        AddColumnIfMissing(connection, control, QStringLiteral("AddlMedicarePct"), QStringLiteral("REAL"));
+        Db::Exec(db, QStringLiteral("UPDATE Control SET AddlMedicarePct = ?"), {AddlMedicarePct});
+    }
+    if (!HasColumn(connection, control, QStringLiteral("AddlMedicareThreshold"))) {
+        AddColumnIfMissing(connection, control, QStringLiteral("AddlMedicareThreshold"),
+                           QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
+        Db::Exec(db, QStringLiteral("UPDATE Control SET AddlMedicareThreshold = ?"),
+                 {AddlMedicareThreshold().ToStored()});
+    }
+    AddColumnIfMissing(connection, QStringLiteral("prChecks"), QStringLiteral("MedicareWages"),
+                       QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
+    if (HasColumn(connection, QStringLiteral("PayToDate"), QStringLiteral("ytdMedicareWages"))) return;
+    const QStringList prefixes{QStringLiteral("mtd"), QStringLiteral("qtd"), QStringLiteral("ytd")};
+    for (const QString& p : prefixes)
+        AddColumnIfMissing(connection, QStringLiteral("PayToDate"), p + QStringLiteral("MedicareWages"),
+                           QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
+    const QVariant medPct =
+        Db::Scalar(db, QStringLiteral("SELECT \"MED-Pct\" FROM Control ORDER BY rowid LIMIT 1"));
+    // The rate as it was entered (0.0145, not the single's 0.01449999958...), so that 2,900.00
+    // withheld stands for 200,000.00 of wages.
+    const Rate medicare =
+        Rate::FromDecimal(medPct.isNull() ? 0.0 : QString::number(medPct.toFloat(), 'g', 6).toDouble());
+    if (medicare.IsZero() || medicare.Numerator() < 0) return;
+    QList<QPair<qlonglong, QList<Money>>> rows;
+    {
+        QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT rowid, mtdFICAMed, qtdFICAMed, ytdFICAMed FROM "
+                                                  "PayToDate"));
+        while (Db::Next(q))
+            rows.append({q.value(0).toLongLong(),
+                         {Money::FromStored(q.value(1)), Money::FromStored(q.value(2)),
+                          Money::FromStored(q.value(3))}});
+    }
+    QSqlQuery update(db);
+    if (!update.prepare(QStringLiteral("UPDATE PayToDate SET mtdMedicareWages = ?, qtdMedicareWages = ?, "
+                                       "ytdMedicareWages = ? WHERE rowid = ?")))
+        Db::Raise(update);
+    for (const auto& [rowid, withheld] : rows) {
+        QVariantList values;
+        for (const Money& m : withheld)
+            values << m.MulDiv(medicare.Denominator(), medicare.Numerator(), Money::Round::ToCent).ToStored();
+        values << rowid;
+        Db::Run(update, values);
+    }
+}
 } // namespace
 
 const QList<Upgrade>& Upgrades() {
@@ -457,6 +529,10 @@ const QList<Upgrade>& Upgrades() {
          AddStateMaximum},
         {4, QStringLiteral("a Medicare wage maximum that fits its field (0, no cap)"),
          MedicareMaximumFitsItsField},
+        {5,
+         QStringLiteral("Additional Medicare: its rate and threshold (Control) and the Medicare wages of "
+                        "checks and to-date figures"),
+         AddAdditionalMedicare},
     };
     return upgrades;
 }

@@ -2,6 +2,8 @@
 // The payroll database described as data: every table with its columns in order, their
 // types and widths, and the indexes. Creating a database, the upgrades, form binding, import
 // and export all read this one description.
+#include "engine/core/Money.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -57,6 +59,13 @@ void CreatePayrollDatabase(const QString& path);
 // Creates the tables of an empty, open connection (used by CreatePayrollDatabase and tests)
 // and gives it the latest upgrade version.
 void CreateTables(clsConnection& connection);
+// The federal Additional Medicare figures (IRS Publication 15) a new database and the upgrade
+// that adds them start with: 0.9 % of the Medicare wages above 200,000.00 in a calendar year.
+inline constexpr double AddlMedicarePct = 0.009;
+inline Money AddlMedicareThreshold() {
+    return Money::FromDollars(200000);
+}
+
 // Fills States and the Control row.
 void FillStartingRows(clsConnection& connection);
 // Creates a ledger database with an empty Accounts table.

@@ -31,7 +31,8 @@ const QStringList& FrequencyNames() {
 
 const QStringList& TaxCodeNames() {
     static const QStringList names{QStringLiteral("Taxable"), QStringLiteral("Non-Taxable"),
-                                   QStringLiteral("Add/Tax/Deduct")};
+                                   QStringLiteral("Add/Tax/Deduct"),
+                                   QStringLiteral("Pre-Tax (income tax only)")};
     return names;
 }
 

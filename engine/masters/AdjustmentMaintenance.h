@@ -16,7 +16,7 @@ namespace AdjustmentMaintenance {
 // Code tables: a code is its position in the list plus one.
 const QStringList& AdjustmentTypeNames(); // 1..4
 const QStringList& FrequencyNames();      // 1..9
-const QStringList& TaxCodeNames();        // 1..3
+const QStringList& TaxCodeNames();        // 1..4
 
 // --- Adjustment names -------------------------------------------------------------------
 

@@ -30,6 +30,7 @@ const QList<Figure>& Figures() {
         {"WITHHOLDING", "OASDI", "FICAOASDI", false},
         {"WITHHOLDING", "FICA-MED", "FICAMed", false},
         {"WITHHOLDING", "SDI", "StateDisability", false},
+        {"WAGES", "MEDICARE", "MedicareWages", false},
         {"NET", "", "Net", false},
     };
     return figures;

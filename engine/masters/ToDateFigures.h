@@ -1,8 +1,8 @@
 #pragma once
-// The to-date figures of one employee: per company a PayToDate row with 21 figures for each of
-// month, quarter and year (hours and gross by kind of pay, withholding, net), and per employee
-// (shared by all companies) the to-date amounts of each addition and deduction (AdjToDate).
-// The payroll update keeps them; the PayToDate window enters opening balances and corrections.
+// The to-date figures of one employee: per company a PayToDate row with 22 figures for each of
+// month, quarter and year (hours and gross by kind of pay, withholding, Medicare wages, net), and per
+// employee (shared by all companies) the to-date amounts of each addition and deduction (AdjToDate). The
+// payroll update keeps them; the PayToDate window enters opening balances and corrections.
 #include "engine/core/Money.h"
 
 #include <QList>
@@ -20,7 +20,7 @@ namespace ToDateFigures {
 // counts hours (three decimals shown, width 8) or money (width 11). The window lays its fields
 // out from this table, so a column added here appears in every tab.
 struct Figure {
-    QString group;  // "HOURS-", "GROSS-", "WITHHOLDING", "NET"
+    QString group;  // "HOURS-", "GROSS-", "WITHHOLDING", "WAGES", "NET"
     QString label;  // "REG", "FEDERAL", ...
     QString column; // "HoursRegular", ...
     bool hours = false;

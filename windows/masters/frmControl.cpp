@@ -57,11 +57,15 @@ frmControl::frmControl(QWidget* parent) : ChildWindow(QStringLiteral("frmControl
     MasterForm::AddRow(fica, 1, QStringLiteral("FICA OASDI Maximum"), Number(this, "FICA-OASDI", 9, 2));
     MasterForm::AddRow(fica, 2, QStringLiteral("FICA Medical  Percentage"), Number(this, "MED-Pct", 6, 4));
     MasterForm::AddRow(fica, 3, QStringLiteral("FICA Medical Maximum"), Number(this, "FICA-Med", 9, 2));
-    MasterForm::AddRow(fica, 4, QStringLiteral("Current Cycle Week"), Number(this, "CycleWeek", 1, 0));
-    MasterForm::AddRow(fica, 5, QStringLiteral("Period Ending Date"), Date(this, "PeriodEndingDate"));
-    MasterForm::AddRow(fica, 6, QStringLiteral("Check Date"), Date(this, "CheckDate"));
-    MasterForm::AddRow(fica, 7, QStringLiteral("Current Month"), Number(this, "CurrentMonth", 2, 0));
-    MasterForm::AddRow(fica, 8, QStringLiteral("Current Quarter"), Number(this, "CurrentQuarter", 1, 0));
+    MasterForm::AddRow(fica, 4, QStringLiteral("Additional Medicare Percentage"),
+                       Number(this, "AddlMedicarePct", 6, 4));
+    MasterForm::AddRow(fica, 5, QStringLiteral("Additional Medicare Threshold"),
+                       Number(this, "AddlMedicareThreshold", 9, 2));
+    MasterForm::AddRow(fica, 6, QStringLiteral("Current Cycle Week"), Number(this, "CycleWeek", 1, 0));
+    MasterForm::AddRow(fica, 7, QStringLiteral("Period Ending Date"), Date(this, "PeriodEndingDate"));
+    MasterForm::AddRow(fica, 8, QStringLiteral("Check Date"), Date(this, "CheckDate"));
+    MasterForm::AddRow(fica, 9, QStringLiteral("Current Month"), Number(this, "CurrentMonth", 2, 0));
+    MasterForm::AddRow(fica, 10, QStringLiteral("Current Quarter"), Number(this, "CurrentQuarter", 1, 0));
 
     auto* hours = new QGroupBox(QStringLiteral("Hours Per Pay Period"), this);
     hours->setObjectName(QStringLiteral("fraHours"));

@@ -105,10 +105,14 @@ TEST(AdjustmentCalculation, GetAdjByTaxCodeAndGetYtd) {
     line(2, "15");      // before-tax deduction: base - 15
     line(2, "-5");      // base - 5
     line(3, "7");       // add/tax/deduct: base + 7
-    line(4, "100");     // unknown code: nothing
+    line(4, "50");      // pre-tax for income tax only: income-tax base - 50, FICA base unchanged
+    line(5, "100");     // unknown code: nothing
     line(1, "1000", 9); // another check's line
-    EXPECT_EQ(GetAdj(f.db.Connection(), e, 1, 2, 0, true), M("7"));
-    EXPECT_EQ(GetAdj(f.db.Connection(), e, 1, 2, 0, false), M("20"));
+    EXPECT_EQ(GetAdj(f.db.Connection(), e, 1, 2, 0, true), M("-43"));
+    EXPECT_EQ(GetAdj(f.db.Connection(), e, 1, 2, 0, false), M("70"));
+    const TaxBaseAdjustments bases = GetTaxBaseAdj(f.db.Connection(), e, 1, 2, 0);
+    EXPECT_EQ(bases.fica, M("7"));
+    EXPECT_EQ(bases.incomeTax, M("-43"));
 
     f.db.Insert("PayToDate", {{"EmployeeNumber", e},
                               {"CompanyNumber", 1},
@@ -117,9 +121,11 @@ TEST(AdjustmentCalculation, GetAdjByTaxCodeAndGetYtd) {
     f.db.Insert("PayToDate", {{"EmployeeNumber", e},
                               {"CompanyNumber", 2},
                               {"ytdFICAOASDI", Stored("50")},
-                              {"ytdFICAMed", Stored("5")}});
-    Money oasdi = M("1"), medicare = M("1");
-    GetYTD(f.db.Connection(), e, oasdi, medicare);
+                              {"ytdFICAMed", Stored("5")},
+                              {"ytdMedicareWages", Stored("344.83")}});
+    Money oasdi = M("1"), medicare = M("1"), wages = M("1");
+    GetYTD(f.db.Connection(), e, oasdi, medicare, nullptr, &wages);
     EXPECT_EQ(oasdi, M("150.10"));
     EXPECT_EQ(medicare, M("25.0025"));
+    EXPECT_EQ(wages, M("344.83"));
 }

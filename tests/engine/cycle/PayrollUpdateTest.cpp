@@ -34,9 +34,10 @@ class PayrollUpdateTest : public ::testing::Test {
                 "HoursOverTime = 2, HoursHoliday = 3, HoursVacation = 4, HoursSick = 5, HoursTaxable = 6, "
                 "HoursNonTaxable = 7, GrossOverTime = ?, GrossHoliday = ?, GrossVacation = ?, GrossSick = ?, "
                 "GrossTaxable = ?, GrossNonTaxable = ?, TaxFederal = ?, TaxState = ?, TaxLocal = ?, "
-                "FICAOASDI = ?, FICAMed = ?, StateDisability = ? WHERE rowid = ?",
+                "FICAOASDI = ?, FICAMed = ?, StateDisability = ?, MedicareWages = ? WHERE rowid = ?",
                 {number, Stored("21"), Stored("22"), Stored("23"), Stored("24"), Stored("25"), Stored("26"),
-                 Stored("31"), Stored("32"), Stored("33"), Stored("34"), Stored("35"), Stored("36"), id});
+                 Stored("31"), Stored("32"), Stored("33"), Stored("34"), Stored("35"), Stored("36"),
+                 Stored("480"), id});
         return id;
     }
     void CheckAdjustment(int employee, int company, int department, int group, int number, int adjustment,
@@ -56,6 +57,7 @@ class PayrollUpdateTest : public ::testing::Test {
         QList<QPair<QString, QVariant>> values{{"EmployeeNumber", employee}, {"CompanyNumber", company}};
         for (const char* p : {"mtd", "qtd", "ytd"}) {
             values << qMakePair(QString::fromLatin1(p) + "GrossRegular", Stored(each));
+            values << qMakePair(QString::fromLatin1(p) + "MedicareWages", Stored(each));
             values << qMakePair(QString::fromLatin1(p) + "HoursRegular", QVariant(10.0));
         }
         db.Insert("PayToDate", values);
@@ -86,10 +88,11 @@ TEST_F(PayrollUpdateTest, EveryAmountReachesItsOwnColumn) {
                 "%1HoursVacation, %1HoursSick, %1HoursTaxable, %1HoursNonTaxable, %1GrossRegular, "
                 "%1GrossOverTime, %1GrossHoliday, %1GrossVacation, %1GrossSick, %1GrossTaxable, "
                 "%1GrossNonTaxable, %1TaxFederal, %1TaxState, %1TaxLocal, %1FICAOASDI, %1FICAMed, "
-                "%1StateDisability, %1Net FROM PayToDate WHERE EmployeeNumber = ? AND CompanyNumber = 1")
+                "%1StateDisability, %1Net, %1MedicareWages FROM PayToDate WHERE EmployeeNumber = ? AND "
+                "CompanyNumber = 1")
                 .arg(QLatin1String(p));
         const QVariantList r = Row(sql, {e});
-        ASSERT_EQ(r.size(), 22) << p;
+        ASSERT_EQ(r.size(), 23) << p;
         EXPECT_EQ(r[0].toInt(), 2);
         for (int i = 0; i < 7; ++i)
             EXPECT_EQ(r[1 + i].toDouble(), i == 0 ? 40.0 : double(i + 1)) << p << i;
@@ -99,6 +102,7 @@ TEST_F(PayrollUpdateTest, EveryAmountReachesItsOwnColumn) {
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(Money::FromStored(r[15 + i]), Money::FromDollars(31 + i)) << p << i;
         EXPECT_EQ(Money::FromStored(r[21]), M("400"));
+        EXPECT_EQ(Money::FromStored(r[22]), M("480"));
     }
     EXPECT_EQ(Row("SELECT CompanyNumber, DepartmentNumber, CheckNumber, CheckDate, HoursSick, GrossSick, "
                   "FICAMed, Net, Adjustments FROM CheckHistory"),
@@ -159,6 +163,11 @@ TEST_F(PayrollUpdateTest, RollOverClearsWhatTheNewPeriodStarts) {
         EXPECT_EQ(Money::FromStored(r[2]), M(c.ytd ? "500" : "600"));
         EXPECT_EQ(r[3].toDouble(), c.mtd ? 40.0 : 50.0);
         EXPECT_EQ(r[4].toDouble(), c.ytd ? 40.0 : 50.0);
+        EXPECT_EQ(Row("SELECT mtdMedicareWages, qtdMedicareWages, ytdMedicareWages FROM PayToDate WHERE "
+                      "EmployeeNumber = ?",
+                      {e}),
+                  (QVariantList{Stored(c.mtd ? "480" : "580"), Stored(c.qtd ? "480" : "580"),
+                                Stored(c.ytd ? "480" : "580")}));
         const QVariantList a =
             Row("SELECT mtdAmount, qtdAmount, ytdAmount FROM AdjToDate WHERE EmployeeNumber = ?", {e});
         EXPECT_EQ(a, (QVariantList{c.mtd ? Stored("0") : Stored("100"), c.qtd ? Stored("0") : Stored("100"),

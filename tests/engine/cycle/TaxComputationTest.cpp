@@ -199,6 +199,75 @@ TEST(TaxComputation, FicaCaps) {
     EXPECT_EQ(MedicareWithholding(M("1000"), 0.0145f, M("10000"), M("140")), M("5"));
 }
 
+TEST(TaxComputation, AdditionalMedicareOnlyAboveTheThreshold) {
+    const struct {
+        const char *wages, *ytdWages, *threshold, *extra;
+    } cases[] = {
+        {"2000", "199000", "200000", "9.00"},    // crosses: 0.9 % of the 1,000.00 above
+        {"1000.50", "250000", "200000", "9.00"}, // wholly above: 9.0045
+        {"1000", "199000", "200000", "0"},       // reaches the threshold, no more
+        {"1000", "100000", "200000", "0"},       {"5000", "250000", "0", "0"}, // a threshold of 0: off
+        {"-500", "250000", "200000", "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AdditionalMedicareWithholding(M(c.wages), 0.009f, M(c.threshold), M(c.ytdWages)),
+                  M(c.extra))
+            << c.wages << " " << c.ytdWages << " " << c.threshold;
+}
+
+TEST(TaxComputation, AdditionalMedicareSharedByTheRunsChecksAndStartedAfreshInJanuary) {
+    for (const bool january : {false, true}) {
+        SCOPED_TRACE(january ? "first run of January" : "June");
+        CycleFixture f;
+        f.SetRun(january ? QDate(2024, 1, 5) : QDate(2024, 6, 7), 1);
+        f.SetFica(0, "0", 0.0145, "0");
+        f.db.Exec("UPDATE Control SET AddlMedicarePct = 0.009, AddlMedicareThreshold = ?",
+                  {Stored("200000")});
+        const int e = f.Employee(9, "1");
+        f.db.Insert("PayToDate",
+                    {{"EmployeeNumber", e}, {"CompanyNumber", 1}, {"ytdMedicareWages", Stored("199500")}});
+        // June: the first check crosses (500.00 above: 4.50 more), the second lies wholly above
+        // (9.00 more). January: last year's wages do not count.
+        f.Transaction(e, 1, 2, 0, 1, "S", 0, "1000");
+        f.Transaction(e, 1, 2, 1, 1, "S", 0, "1000");
+        Calculate(f.db.Connection());
+        const QList<QVariantList> expected =
+            january
+                ? QList<QVariantList>{{Stored("14.50"), Stored("1000")}, {Stored("14.50"), Stored("1000")}}
+                : QList<QVariantList>{{Stored("19.00"), Stored("1000")}, {Stored("23.50"), Stored("1000")}};
+        EXPECT_EQ(f.db.Rows("SELECT FICAMed, MedicareWages FROM prChecks ORDER BY CheckGroup"), expected);
+    }
+}
+
+TEST(TaxComputation, PreTaxDeferralLowersOnlyTheIncomeTaxBase) {
+    // 100.00 off a 1,000.00 check: a 401(k) deferral leaves OASDI and Medicare on 1,000.00, a
+    // non-taxable deduction takes it off every base. Federal 10 % and state 5 % on 900.00.
+    const struct {
+        int code;
+        const char *oasdi, *medicare, *medicareWages;
+    } cases[] = {{4, "62.00", "14.50", "1000"}, {2, "55.80", "13.05", "900"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        CycleFixture f;
+        f.SetRun(QDate(2024, 6, 7), 1);
+        f.SetFica(0.062, "100000", 0.0145, "0");
+        TaxTableRow(f, "FD", false);
+        Bracket(f, "FD", 1, "S", "0", "99999", "0", 10, "0");
+        TaxTableRow(f, "ST", false);
+        Bracket(f, "ST", 1, "S", "0", "99999", "0", 5, "0");
+        const int e = f.Employee(9, "4");
+        f.db.Exec("UPDATE Employee SET FederalTaxCode = 'FD', StateTaxCode = 'ST'");
+        f.Transaction(e, 1, 2, 0, 1, "S", 0, "1000");
+        f.Adjustment(e, 11, 1, 9, c.code, "100");
+        Calculate(f.db.Connection());
+        const Money net = M("900") - M(c.oasdi) - M(c.medicare) - M("90") - M("45");
+        EXPECT_EQ(
+            f.db.Rows("SELECT FICAOASDI, FICAMed, TaxFederal, TaxState, MedicareWages, Net FROM prChecks"),
+            (QList<QVariantList>{{Stored(c.oasdi), Stored(c.medicare), Stored("90"), Stored("45"),
+                                  Stored(c.medicareWages), net.ToStored()}}));
+    }
+}
+
 TEST(TaxComputation, TaxableCodesThroughTheCalculation) {
     // Code: which of FICA, federal and state/local are taken.
     const struct {

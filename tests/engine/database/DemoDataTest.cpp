@@ -28,7 +28,14 @@ TEST(DemoData, CoversTheCodeTablesAnEmployerUses) {
     EXPECT_EQ(Column(db, "SELECT DISTINCT AdjustmentType FROM Adjustments ORDER BY 1"),
               QStringList({"1", "2", "3", "4"}));
     EXPECT_EQ(Column(db, "SELECT DISTINCT TaxCode FROM Adjustments ORDER BY 1"),
-              QStringList({"1", "2", "3"}));
+              QStringList({"1", "2", "3", "4"}));
+    // The 401(k) is a pre-tax deferral (income tax only), the health premium free of all taxes.
+    EXPECT_EQ(Column(db, "SELECT DISTINCT a.TaxCode FROM Adjustments a JOIN AdjustmentNames n ON "
+                         "n.AdjustmentNumber = a.AdjustmentNumber WHERE n.Description = '401(k)'"),
+              QStringList({"4"}));
+    EXPECT_EQ(Column(db, "SELECT DISTINCT a.TaxCode FROM Adjustments a JOIN AdjustmentNames n ON "
+                         "n.AdjustmentNumber = a.AdjustmentNumber WHERE n.Description = 'Health insurance'"),
+              QStringList({"2"}));
     EXPECT_GE(db.Scalar("SELECT count(DISTINCT Frequency) FROM Adjustments").toInt(), 4);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM Company").toInt(), 2);
     // Some employees are paid by both companies.

@@ -54,7 +54,7 @@ TEST(Schema, ColumnPositionsThatProceduresRelyOn) {
     EXPECT_EQ(checks->Position("TaxFederal"), 18);
     EXPECT_EQ(checks->Position("Net"), 24);
     const Schema::Table* toDate = Schema::FindTable("PayToDate");
-    EXPECT_EQ(toDate->columns.size(), 66);
+    EXPECT_EQ(toDate->columns.size(), 69);
     EXPECT_EQ(toDate->Position("mtdHoursRegular"), 3);
     EXPECT_EQ(toDate->Position("mtdHoursSick"), 7);
     EXPECT_EQ(toDate->Position("qtdHoursRegular"), 24);
@@ -134,11 +134,18 @@ TEST(Schema, NumberedUpgradesBringEveryDatabaseToTheLatestShapeOnce) {
     // An older release's database: no adjWork, prAdjustments without its four work columns,
     // Control without StateMaximum, one adjustment row that must survive.
     const QStringList oldShape{
-        "DROP TABLE adjWork", "DROP TABLE prAdjustments",
+        "DROP TABLE adjWork",
+        "DROP TABLE prAdjustments",
         "CREATE TABLE prAdjustments (EmployeeNumber INTEGER, AdjustmentNumber INTEGER, Type INTEGER, "
         "Code INTEGER, Amount INTEGER, Balance INTEGER, OneTime INTEGER)",
         "INSERT INTO prAdjustments VALUES (1, 2, 1, 1, 50000, 0, 0)",
-        "ALTER TABLE Control DROP COLUMN StateMaximum"};
+        "ALTER TABLE Control DROP COLUMN StateMaximum",
+        "ALTER TABLE Control DROP COLUMN AddlMedicarePct",
+        "ALTER TABLE Control DROP COLUMN AddlMedicareThreshold",
+        "ALTER TABLE prChecks DROP COLUMN MedicareWages",
+        "ALTER TABLE PayToDate DROP COLUMN mtdMedicareWages",
+        "ALTER TABLE PayToDate DROP COLUMN qtdMedicareWages",
+        "ALTER TABLE PayToDate DROP COLUMN ytdMedicareWages"};
     struct Case {
         const char* name;
         QStringList setup;
@@ -161,7 +168,7 @@ TEST(Schema, NumberedUpgradesBringEveryDatabaseToTheLatestShapeOnce) {
             db.Exec(sql);
         Schema::ApplyStartupUpgrades(db.Connection());
         EXPECT_EQ(VersionOf(db), Schema::LatestVersion()) << c.name;
-        for (const char* table : {"adjWork", "prAdjustments", "Control"})
+        for (const char* table : {"adjWork", "prAdjustments", "Control", "prChecks", "PayToDate"})
             EXPECT_EQ(ColumnsOf(db, table), DescribedColumns(table)) << c.name << " " << table;
         if (c.shapeUnchanged) {
             EXPECT_EQ(SchemaText(db), latestShape) << c.name;
@@ -176,6 +183,35 @@ TEST(Schema, NumberedUpgradesBringEveryDatabaseToTheLatestShapeOnce) {
         Schema::ApplyStartupUpgrades(db.Connection());
         EXPECT_EQ(SchemaText(db), upgraded) << c.name;
     }
+}
+
+TEST(Schema, AdditionalMedicareUpgradeSetsTheFiguresAndTheYearsMedicareWages) {
+    // A version-4 database in the middle of a year: Medicare withheld at 1.45 % but no Medicare
+    // wages kept. 2,900.00 withheld stands for 200,000.00 of wages, 14.51 for 1,000.69.
+    TestDatabase db;
+    for (const char* sql : {"ALTER TABLE Control DROP COLUMN AddlMedicarePct",
+                            "ALTER TABLE Control DROP COLUMN AddlMedicareThreshold",
+                            "ALTER TABLE PayToDate DROP COLUMN mtdMedicareWages",
+                            "ALTER TABLE PayToDate DROP COLUMN qtdMedicareWages",
+                            "ALTER TABLE PayToDate DROP COLUMN ytdMedicareWages", "PRAGMA user_version = 4"})
+        db.Exec(sql);
+    db.Exec("UPDATE Control SET \"MED-Pct\" = 0.0145");
+    db.Insert("PayToDate", {{"EmployeeNumber", 1},
+                            {"CompanyNumber", 1},
+                            {"mtdFICAMed", Money::FromCents(1451).ToStored()},
+                            {"qtdFICAMed", Money::FromCents(1451).ToStored()},
+                            {"ytdFICAMed", Money::FromDollars(2900).ToStored()}});
+    Schema::ApplyStartupUpgrades(db.Connection());
+    EXPECT_EQ(db.Rows("SELECT mtdMedicareWages, qtdMedicareWages, ytdMedicareWages FROM PayToDate"),
+              (QList<QVariantList>{{Money::FromCents(100069).ToStored(), Money::FromCents(100069).ToStored(),
+                                    Money::FromDollars(200000).ToStored()}}));
+    EXPECT_FLOAT_EQ(db.Scalar("SELECT AddlMedicarePct FROM Control").toFloat(), 0.009f);
+    EXPECT_EQ(db.Scalar("SELECT AddlMedicareThreshold FROM Control"), Money::FromDollars(200000).ToStored());
+    // Figures a clerk set afterwards are kept by a second start.
+    db.Exec("UPDATE Control SET AddlMedicareThreshold = 0");
+    db.Exec("PRAGMA user_version = 4");
+    Schema::ApplyStartupUpgrades(db.Connection());
+    EXPECT_EQ(db.Scalar("SELECT AddlMedicareThreshold FROM Control").toLongLong(), 0);
 }
 
 TEST(Schema, UpgradesAtOrBelowTheStoredVersionAreNotRunAgain) {

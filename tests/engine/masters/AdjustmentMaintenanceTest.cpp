@@ -32,7 +32,8 @@ TEST(AdjustmentCodes, CodeTablesHaveTheirTexts) {
     EXPECT_EQ(AdjustmentTypeNames()[3], "Declining %");
     EXPECT_EQ(FrequencyNames().size(), 9);
     EXPECT_EQ(FrequencyNames()[8], "Each Check");
-    EXPECT_EQ(TaxCodeNames(), (QStringList{"Taxable", "Non-Taxable", "Add/Tax/Deduct"}));
+    EXPECT_EQ(TaxCodeNames(),
+              (QStringList{"Taxable", "Non-Taxable", "Add/Tax/Deduct", "Pre-Tax (income tax only)"}));
 }
 
 TEST_F(Adjustments, NamesAreAddedUpdatedAndBlankRowsLeftAlone) {

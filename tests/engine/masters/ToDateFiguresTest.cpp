@@ -19,6 +19,7 @@ ToDateFigures::EmployeeFigures Entered(const char* ytdNet, QList<ToDateFigures::
             f.values.insert(period + figure.column, figure.hours ? QVariant(0.0) : Money().ToStored());
     f.values["ytdNet"] = M(ytdNet).ToStored();
     f.values["mtdHoursRegular"] = 12.5;
+    f.values["ytdMedicareWages"] = M("210000").ToStored();
     f.adjustments = std::move(adjustments);
     return f;
 }
@@ -33,7 +34,8 @@ TEST(ToDateFigures, SaveAddsTheRowThenUpdatesItAndSharesAdjustmentsAcrossCompani
     ASSERT_TRUE(loaded.exists);
     EXPECT_EQ(Money::FromStored(loaded.values["ytdNet"]), M("100.5"));
     EXPECT_DOUBLE_EQ(loaded.values["mtdHoursRegular"].toDouble(), 12.5);
-    EXPECT_EQ(loaded.values.size(), 63);
+    EXPECT_EQ(Money::FromStored(loaded.values["ytdMedicareWages"]), M("210000"));
+    EXPECT_EQ(loaded.values.size(), 66);
 
     // The second company: its own row, the same adjustment rows (replaced by the last save).
     ToDateFigures::Save(db.Connection(), e, 2, Entered("7", {{4, {M("4"), M("5"), M("6")}}}));

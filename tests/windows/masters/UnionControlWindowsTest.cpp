@@ -1,5 +1,6 @@
 #include "testkit/WindowTestKit.h"
 
+#include "engine/core/Money.h"
 #include "testkit/TestDatabase.h"
 #include "windows/masters/MasterGlobals.h"
 #include "windows/masters/Union.h"
@@ -60,8 +61,11 @@ TEST(ControlWindow, ShowsSavesAndCancelsTheOneRow) {
     auto* window = new frmControl;
     EXPECT_EQ(window->windowTitle(), "Payroll Control Table");
     EXPECT_EQ(TextOf(window, "txtFICAPct"), "0.062");
+    EXPECT_EQ(TextOf(window, "txtAddlMedicarePct"), "0.009");
+    EXPECT_EQ(TextOf(window, "txtAddlMedicareThreshold"), "200000.00");
     EXPECT_EQ(TextOf(window, "txtCycleWeek"), "2");
     Type(window, "txtCycleWeek", "4");
+    Type(window, "txtAddlMedicareThreshold", "250000.00");
     Type(window, "txtFICAOASDI", "176100.00");
     window->findChild<QCheckBox*>("chkSeparateCompanyChecks")->setChecked(true);
     window->findChild<QDateEdit*>("dtCheckDate")->setDate(QDate(2026, 5, 8));
@@ -71,6 +75,8 @@ TEST(ControlWindow, ShowsSavesAndCancelsTheOneRow) {
         db.Rows("SELECT COUNT(*), CycleWeek, \"FICA-OASDI\", SeparateCompanyChecks, CheckDate, CycleStep, "
                 "StateMaximum FROM Control"),
         QList<QVariantList>({{1, 4, 1761000000, 1, "2026-05-08", 3, 70000000}}));
+
+    EXPECT_EQ(db.Scalar("SELECT AddlMedicareThreshold FROM Control"), Money::FromDollars(250000).ToStored());
 
     // Hours keep their three decimals through the window.
     EXPECT_EQ(db.Scalar("SELECT HoursSemiMonthly FROM Control").toDouble(), 86.667);

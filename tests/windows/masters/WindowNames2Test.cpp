@@ -55,7 +55,8 @@ TEST(MasterWindowNames, PayRateAndAdjustmentWindows) {
          {"grdAdjustments_2_0", nullptr, nullptr,
           "1st week|2nd week|3rd week|4th week|1st & 3rd week|2nd & 4th week|1st or 2nd biweekly|"
           "3rd or 4th biweekly|Each Check"},
-         {"grdAdjustments_3_0", nullptr, nullptr, "Taxable|Non-Taxable|Add/Tax/Deduct"},
+         {"grdAdjustments_3_0", nullptr, nullptr,
+          "Taxable|Non-Taxable|Add/Tax/Deduct|Pre-Tax (income tax only)"},
          {"lstAdjustments"},
          {"Cmd_0", "SAVE"},
          {"Cmd_1", "DELETE"},

@@ -203,13 +203,14 @@ TEST(PayToDateWindow, LoadsSavesAndAsksBeforeDroppingEntries) {
     auto* window = new PayToDate;
     window->ShowChild();
     window->Form_Activate();
-    ASSERT_EQ(window->txtFigures[2].size(), 21);
+    ASSERT_EQ(window->txtFigures[2].size(), 22);
     EXPECT_EQ(TextOf(window, "txtytdNet"), "50.000");
     // A new row for the second company: empty fields, saved as a new row.
     window->lstCompanies->setCurrentIndex(1);
     window->lstCompanies_Click();
     EXPECT_EQ(TextOf(window, "txtytdNet"), "");
     Type(window, "txtmtdGrossRegular", "12.345");
+    Type(window, "txtytdMedicareWages", "210000");
     qobject_cast<QComboBox*>(window->grdAdjustments[0]->cellWidget(0, 0))->setCurrentIndex(1);
     window->grdAdjustments[2]->item(0, 1)->setText("9.5");
     // Unsaved: choosing the first company again asks; No keeps the entries and the choice.
@@ -224,6 +225,8 @@ TEST(PayToDateWindow, LoadsSavesAndAsksBeforeDroppingEntries) {
     EXPECT_FALSE(window->HasChanges());
     EXPECT_EQ(db.Scalar("SELECT mtdGrossRegular FROM PayToDate WHERE CompanyNumber = 2").toLongLong(),
               123450);
+    EXPECT_EQ(db.Scalar("SELECT ytdMedicareWages FROM PayToDate WHERE CompanyNumber = 2"),
+              Money::FromDollars(210000).ToStored());
     EXPECT_EQ(db.Scalar("SELECT ytdAmount FROM AdjToDate WHERE EmployeeNumber = ?", {e}).toLongLong(), 95000);
     // A failed save keeps the entries and reports.
     Type(window, "txtmtdGrossRegular", "20");
