@@ -34,6 +34,25 @@ class PrePaidChecksTest : public ::testing::Test {
     }
 };
 
+TEST_F(PrePaidChecksTest, ACheckKeepsItsMedicareWages) {
+    // 1,000.00 of pay, 40.00 of it non-taxable; a 401(k) deferral of 100.00 stays in the
+    // Medicare wages, a cafeteria-plan deduction of 50.00 does not: 910.00. No FICA: none.
+    f.Adjustment(employee, 5, 1, 9, 4, "100");
+    f.Adjustment(employee, 6, 1, 9, 2, "50");
+    for (const char* taxable : {"4", "0"}) {
+        SCOPED_TRACE(taxable);
+        db.Exec("UPDATE Employee SET TaxableCode = ?", {QString::fromLatin1(taxable)});
+        Check c = Valid(taxable[0] == '4' ? 21 : 22);
+        c.gross[0] = M("960");
+        c.gross[6] = M("40");
+        c.adjustments = {{5, M("100")}, {6, M("50")}};
+        const Key key = Save(db.Connection(), c);
+        EXPECT_EQ(f.MoneyOf("SELECT MedicareWages FROM prChecks WHERE CheckNumber = ?", {*c.checkNumber}),
+                  M(taxable[0] == '4' ? "910" : "0"));
+        Delete(db.Connection(), key);
+    }
+}
+
 TEST_F(PrePaidChecksTest, RefusesWhatTheUpdateCouldNotPostOrTellApart) {
     Check empty;
     EXPECT_EQ(Refusal(db.Connection(), empty),
