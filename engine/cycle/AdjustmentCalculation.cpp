@@ -4,6 +4,7 @@
 #include "engine/core/clsConnection.h"
 
 #include <QList>
+#include <optional>
 
 namespace TolvarGlobal {
 
@@ -101,6 +102,67 @@ AdjustmentQueries::AdjustmentQueries(const QSqlDatabase& db)
       takenThisRun(Prepare(db, QStringLiteral("SELECT Amount FROM prAdjustments WHERE EmployeeNumber = ? AND "
                                               "AdjustmentNumber = ? AND CheckGroup <> -1"))) {}
 
+StandingAdjustment ReadStanding(const QSqlQuery& q, int first) {
+    return {q.value(first),     q.value(first + 1), q.value(first + 2), q.value(first + 3),
+            q.value(first + 4), q.value(first + 5), q.value(first + 6)};
+}
+
+namespace {
+// Writes the due adjustments of one check; with ownUnit in a unit of work of its own.
+Money TakeDue(clsConnection& connection, const QList<StandingAdjustment>& standing, Money taxableGross,
+              Money nonTaxableGross, int employeeNumber, int companyNumber, int departmentNumber,
+              int checkGroup, int cycleWeek, bool updateNet, bool separateCompanyChecks, bool biWeeklyFlag,
+              AdjustmentQueries& queries, bool ownUnit) {
+    // A check without pay takes no adjustments.
+    if (taxableGross.IsZero() && nonTaxableGross.IsZero()) return Money();
+    const Money gross = taxableGross + nonTaxableGross;
+
+    struct Line {
+        QVariant adjustmentNumber;
+        int type, code;
+        Money amount, balance;
+        QVariant oneTime;
+    };
+    QList<Line> due;
+    for (const StandingAdjustment& s : standing) {
+        if (!AdjustmentDue(s.frequency.toInt(), checkGroup, cycleWeek, biWeeklyFlag)) continue;
+        const int type = s.type.toInt();
+        Money balance = Money::FromStored(s.balance);
+        if (type == AdjustmentType::DecliningDollar || type == AdjustmentType::DecliningPercent) {
+            // The balance is shared by the employee's checks of the run.
+            QSqlQuery& earlier = queries.takenThisRun;
+            Db::Run(earlier, {employeeNumber, s.number});
+            while (Db::Next(earlier))
+                balance -= Money::FromStored(earlier.value(0));
+            earlier.finish();
+            if (balance < Money()) balance = Money();
+        }
+        due.append({s.number, type, s.taxCode.toInt(),
+                    AdjustmentAmount(type, Money::FromStored(s.amount), balance, gross), balance, s.oneTime});
+    }
+    if (due.isEmpty()) return Money();
+
+    Money total;
+    std::optional<UnitOfWork> work;
+    if (ownUnit) work.emplace(connection);
+    for (const Line& l : due) {
+        Db::Run(queries.addLine,
+                {employeeNumber, l.adjustmentNumber, l.type, l.code, l.amount.ToStored(),
+                 l.balance.ToStored(), l.oneTime, companyNumber, departmentNumber, checkGroup});
+        total += l.amount;
+    }
+    if (!total.IsZero() && updateNet) {
+        if (separateCompanyChecks)
+            Db::Run(queries.lowerNetSeparate,
+                    {total.ToStored(), employeeNumber, checkGroup, companyNumber, departmentNumber});
+        else
+            Db::Run(queries.lowerNet, {total.ToStored(), employeeNumber, checkGroup});
+    }
+    if (work) work->Commit();
+    return total;
+}
+} // namespace
+
 Money CalcAdj(clsConnection& connection, Money taxableGross, Money nonTaxableGross, int employeeNumber,
               int companyNumber, int departmentNumber, int checkGroup, int cycleWeek, bool updateNet,
               bool separateCompanyChecks, bool biWeeklyFlag, AdjustmentQueries* queries) {
@@ -112,54 +174,25 @@ Money CalcAdj(clsConnection& connection, Money taxableGross, Money nonTaxableGro
         own = std::make_unique<AdjustmentQueries>(connection.cn());
         queries = own.get();
     }
-    const Money gross = taxableGross + nonTaxableGross;
+    QList<StandingAdjustment> standing;
+    QSqlQuery& q = queries->standing;
+    Db::Run(q, {employeeNumber});
+    while (Db::Next(q))
+        standing.append(ReadStanding(q));
+    q.finish();
+    return TakeDue(connection, standing, taxableGross, nonTaxableGross, employeeNumber, companyNumber,
+                   departmentNumber, checkGroup, cycleWeek, updateNet, separateCompanyChecks, biWeeklyFlag,
+                   *queries, true);
+}
 
-    struct Line {
-        QVariant adjustmentNumber;
-        int type, code;
-        Money amount, balance;
-        QVariant oneTime;
-    };
-    QList<Line> due;
-    QSqlQuery& standing = queries->standing;
-    Db::Run(standing, {employeeNumber});
-    while (Db::Next(standing)) {
-        if (!AdjustmentDue(standing.value(2).toInt(), checkGroup, cycleWeek, biWeeklyFlag)) continue;
-        const int type = standing.value(1).toInt();
-        Money balance = Money::FromStored(standing.value(5));
-        if (type == AdjustmentType::DecliningDollar || type == AdjustmentType::DecliningPercent) {
-            // The balance is shared by the employee's checks of the run.
-            QSqlQuery& earlier = queries->takenThisRun;
-            Db::Run(earlier, {employeeNumber, standing.value(0)});
-            while (Db::Next(earlier))
-                balance -= Money::FromStored(earlier.value(0));
-            earlier.finish();
-            if (balance < Money()) balance = Money();
-        }
-        due.append({standing.value(0), type, standing.value(3).toInt(),
-                    AdjustmentAmount(type, Money::FromStored(standing.value(4)), balance, gross), balance,
-                    standing.value(6)});
-    }
-    standing.finish();
-    if (due.isEmpty()) return Money();
-
-    Money total;
-    UnitOfWork work(connection);
-    for (const Line& l : due) {
-        Db::Run(queries->addLine,
-                {employeeNumber, l.adjustmentNumber, l.type, l.code, l.amount.ToStored(),
-                 l.balance.ToStored(), l.oneTime, companyNumber, departmentNumber, checkGroup});
-        total += l.amount;
-    }
-    if (!total.IsZero() && updateNet) {
-        if (separateCompanyChecks)
-            Db::Run(queries->lowerNetSeparate,
-                    {total.ToStored(), employeeNumber, checkGroup, companyNumber, departmentNumber});
-        else
-            Db::Run(queries->lowerNet, {total.ToStored(), employeeNumber, checkGroup});
-    }
-    work.Commit();
-    return total;
+Money CalcAdj(clsConnection& connection, const QList<StandingAdjustment>& standing, Money taxableGross,
+              Money nonTaxableGross, int employeeNumber, int companyNumber, int departmentNumber,
+              int checkGroup, int cycleWeek, bool updateNet, bool separateCompanyChecks, bool biWeeklyFlag,
+              AdjustmentQueries& queries) {
+    TV_PROC("TolvarGlobal_CalcAdj");
+    return TakeDue(connection, standing, taxableGross, nonTaxableGross, employeeNumber, companyNumber,
+                   departmentNumber, checkGroup, cycleWeek, updateNet, separateCompanyChecks, biWeeklyFlag,
+                   queries, false);
 }
 
 Money GetAdj(clsConnection& connection, int employeeNumber, int companyNumber, int departmentNumber,

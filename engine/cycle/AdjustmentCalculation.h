@@ -4,8 +4,10 @@
 // positive amount lowers net pay, a negative one raises it.
 #include "engine/core/Money.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QVariant>
 #include <memory>
 
 class clsConnection;
@@ -70,6 +72,22 @@ class AdjustmentQueries {
 Money CalcAdj(clsConnection& connection, Money taxableGross, Money nonTaxableGross, int employeeNumber,
               int companyNumber, int departmentNumber, int checkGroup, int cycleWeek, bool updateNet,
               bool separateCompanyChecks, bool biWeeklyFlag, AdjustmentQueries* queries = nullptr);
+
+// One standing adjustment as stored, for a caller that reads every employee's standing
+// adjustments in one pass (the values are taken apart only when the adjustment is due).
+struct StandingAdjustment {
+    QVariant number, type, frequency, taxCode, amount, balance, oneTime;
+};
+// The standing adjustment in the current row of q, whose columns from first on are
+// AdjustmentNumber, AdjustmentType, Frequency, TaxCode, Amount, Balance and OneTime.
+StandingAdjustment ReadStanding(const QSqlQuery& q, int first = 0);
+
+// CalcAdj with the employee's standing adjustments (in table order) already read, for the
+// payroll calculation: its own unit of work holds the lines, so none is opened here.
+Money CalcAdj(clsConnection& connection, const QList<StandingAdjustment>& standing, Money taxableGross,
+              Money nonTaxableGross, int employeeNumber, int companyNumber, int departmentNumber,
+              int checkGroup, int cycleWeek, bool updateNet, bool separateCompanyChecks, bool biWeeklyFlag,
+              AdjustmentQueries& queries);
 
 // The check's adjustments summed: with forTaxBase their effect on the income-tax wage base
 // (TaxBaseEffect), otherwise the total of the deductions and payments that are not

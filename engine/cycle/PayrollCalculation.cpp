@@ -89,13 +89,13 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
     TV_PROC("pr4PayCalc_ProcessPayroll");
     const QSqlDatabase db = connection.cn();
     try {
-        QList<int> employees;
-        {
-            QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT EmployeeNumber FROM Employee ORDER BY rowid"));
-            while (Db::Next(q))
-                employees << q.value(0).toInt();
-        }
-        progress.Start(QStringLiteral("Phase 1 of 2..."), int(employees.size()));
+        // Only employees with transactions take part: the progress counts them.
+        const int paid =
+            Db::Scalar(db, QStringLiteral("SELECT count(DISTINCT t.EmployeeNumber) FROM prTrans t "
+                                          "JOIN Employee e ON e.EmployeeNumber = t.EmployeeNumber "
+                                          "WHERE t.CheckGroup <> -1"))
+                .toInt();
+        progress.Start(QStringLiteral("Phase 1 of 2..."), paid);
 
         // One unit of work for the phase: it stands whole or not at all.
         UnitOfWork phase(connection);
@@ -103,17 +103,27 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
             Db::Exec(db, QStringLiteral("DELETE FROM prChecks WHERE CheckGroup <> -1"));
             Db::Exec(db, QStringLiteral("DELETE FROM prAdjustments WHERE CheckGroup <> -1"));
 
-            // Read by check group first, so each check's transactions come together and every
-            // check is closed, and takes its adjustments, exactly once. Transactions of the
-            // pre-paid group -1 would land on a hand-written check and are left alone.
+            // Every employee's transactions in one pass, by employee, then by check group, so each
+            // check's transactions come together and every check is closed, and takes its
+            // adjustments, exactly once. Transactions of the pre-paid group -1 would land on a
+            // hand-written check and are left alone, as are those of no employee.
             QSqlQuery transactions(db);
             transactions.setForwardOnly(true);
-            if (!transactions.prepare(
-                    QStringLiteral("SELECT CompanyNumber, DepartmentNumber, CheckGroup, PayType, RateCode, "
-                                   "Hours, Amount FROM prTrans "
-                                   "WHERE EmployeeNumber = ? AND CheckGroup <> -1 "
-                                   "ORDER BY CheckGroup, CompanyNumber, DepartmentNumber, rowid")))
+            if (!transactions.prepare(QStringLiteral(
+                    "SELECT t.EmployeeNumber, t.CompanyNumber, t.DepartmentNumber, t.CheckGroup, t.PayType, "
+                    "t.RateCode, t.Hours, t.Amount FROM prTrans t "
+                    "JOIN Employee e ON e.EmployeeNumber = t.EmployeeNumber WHERE t.CheckGroup <> -1 "
+                    "ORDER BY t.EmployeeNumber, t.CheckGroup, t.CompanyNumber, t.DepartmentNumber, t.rowid")))
                 Db::Raise(transactions);
+            // The standing adjustments, walked in step by employee number.
+            QSqlQuery standing(db);
+            standing.setForwardOnly(true);
+            if (!standing.prepare(QStringLiteral(
+                    "SELECT EmployeeNumber, AdjustmentNumber, AdjustmentType, Frequency, TaxCode, "
+                    "Amount, Balance, OneTime FROM Adjustments WHERE EmployeeNumber IN "
+                    "(SELECT EmployeeNumber FROM prTrans WHERE CheckGroup <> -1) "
+                    "ORDER BY EmployeeNumber, rowid")))
+                Db::Raise(standing);
             QSqlQuery addCheck(db);
             if (!addCheck.prepare(QStringLiteral(
                     "INSERT INTO prChecks (EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, "
@@ -124,17 +134,27 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                 Db::Raise(addCheck);
             TolvarGlobal::AdjustmentQueries adjustments(db);
 
+            Db::Run(transactions, {});
+            bool more = Db::Next(transactions);
+            Db::Run(standing, {});
+            bool moreStanding = Db::Next(standing);
             QList<Transaction> rows;
+            QList<TolvarGlobal::StandingAdjustment> employeeAdjustments;
             int done = 0;
-            for (const int employee : employees) {
+            while (more) {
+                const int employee = transactions.value(0).toInt();
                 rows.clear();
-                Db::Run(transactions, {employee});
-                while (Db::Next(transactions))
-                    rows.append({transactions.value(0).toInt(), transactions.value(1).toInt(),
-                                 transactions.value(2).toInt(), transactions.value(3).toInt(),
-                                 transactions.value(4).toString(), transactions.value(5).toDouble(),
-                                 Money::FromStored(transactions.value(6))});
-                transactions.finish();
+                for (; more && transactions.value(0).toInt() == employee; more = Db::Next(transactions))
+                    rows.append({transactions.value(1).toInt(), transactions.value(2).toInt(),
+                                 transactions.value(3).toInt(), transactions.value(4).toInt(),
+                                 transactions.value(5).toString(), transactions.value(6).toDouble(),
+                                 Money::FromStored(transactions.value(7))});
+                employeeAdjustments.clear();
+                while (moreStanding && standing.value(0).toLongLong() < employee)
+                    moreStanding = Db::Next(standing);
+                for (; moreStanding && standing.value(0).toLongLong() == employee;
+                     moreStanding = Db::Next(standing))
+                    employeeAdjustments.append(TolvarGlobal::ReadStanding(standing, 1));
 
                 auto close = [&](const Check& c) {
                     QVariantList values{employee, c.company, c.department, c.group};
@@ -144,10 +164,9 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                         values << g.ToStored();
                     values << c.net.ToStored();
                     Db::Run(addCheck, values);
-                    TolvarGlobal::CalcAdj(connection, c.taxable, c.nonTaxable, employee, c.company,
-                                          c.department, c.group, settings.cycleWeek, true,
-                                          settings.separateCompanyChecks, settings.biWeeklyFlag,
-                                          &adjustments);
+                    TolvarGlobal::CalcAdj(connection, employeeAdjustments, c.taxable, c.nonTaxable, employee,
+                                          c.company, c.department, c.group, settings.cycleWeek, true,
+                                          settings.separateCompanyChecks, settings.biWeeklyFlag, adjustments);
                 };
                 Check current;
                 bool open = false;
@@ -175,10 +194,11 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                     }
                     current.net += e;
                 }
-                // An employee without transactions gets no check.
                 if (open) close(current);
                 progress.Step(++done);
             }
+            transactions.finish();
+            standing.finish();
             CycleControl::SetCycleStep(connection, CycleControl::Step::Calculated);
             phase.Commit();
         }

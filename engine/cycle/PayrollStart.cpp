@@ -138,43 +138,42 @@ BuildResult Process_Transactions(clsConnection& connection, Progress& progress) 
         Db::Exec(db, QStringLiteral("DELETE FROM prChecks WHERE CheckGroup <> -1"));
         Db::Exec(db, QStringLiteral("DELETE FROM prTrans"));
 
+        // Every pay line in one ordered pass, walked in step with the paid employees (both by
+        // employee number; the employee number is the Employee table's row number).
         QSqlQuery rates(db);
         rates.setForwardOnly(true);
-        if (!rates.prepare(
-                QStringLiteral("SELECT CompanyNumber, DepartmentNumber, PayType, RateCode, Hours, Amount, "
-                               "StartDate, EndDate FROM PayRates WHERE EmployeeNumber = ? ORDER BY rowid")))
+        if (!rates.prepare(QStringLiteral(
+                "SELECT EmployeeNumber, CompanyNumber, DepartmentNumber, PayType, RateCode, Hours, Amount, "
+                "StartDate, EndDate FROM PayRates ORDER BY EmployeeNumber, rowid")))
             Db::Raise(rates);
+        Db::Run(rates, {});
+        bool more = Db::Next(rates);
         QSqlQuery add(db);
         if (!add.prepare(QStringLiteral(
                 "INSERT INTO prTrans (EmployeeNumber, CompanyNumber, DepartmentNumber, "
                 "CheckGroup, PayType, RateCode, Hours, Amount) VALUES (?, ?, ?, 0, ?, ?, ?, ?)")))
             Db::Raise(add);
 
-        struct Line {
-            QVariant company, department, payType, rateCode;
-            double hours;
-            Money amount;
-        };
-        QList<Line> lines;
         int done = 0;
         for (const qlonglong employee : paid) {
-            lines.clear();
-            Db::Run(rates, {employee});
-            while (Db::Next(rates)) {
-                if (!RateApplies(StoredDate(rates.value(6)), StoredDate(rates.value(7)), periodEndingDate))
+            // The pay lines of employees not paid this week (or of no employee) are passed over.
+            while (more && rates.value(0).toLongLong() < employee)
+                more = Db::Next(rates);
+            int lines = 0;
+            for (; more && rates.value(0).toLongLong() == employee; more = Db::Next(rates)) {
+                if (!RateApplies(StoredDate(rates.value(7)), StoredDate(rates.value(8)), periodEndingDate))
                     continue;
                 // The rate is a plain number; a transaction keeps it as currency.
-                lines.append({rates.value(0), rates.value(1), rates.value(2), rates.value(3),
-                              rates.value(4).toDouble(), Money::FromDouble(rates.value(5).toDouble())});
+                Db::Run(add,
+                        {employee, rates.value(1), rates.value(2), rates.value(3), rates.value(4),
+                         rates.value(5).toDouble(), Money::FromDouble(rates.value(6).toDouble()).ToStored()});
+                ++lines;
             }
-            rates.finish();
-            for (const Line& l : lines)
-                Db::Run(add, {employee, l.company, l.department, l.payType, l.rateCode, l.hours,
-                              l.amount.ToStored()});
-            if (!lines.isEmpty()) ++result.employeesPaid;
-            result.transactions += int(lines.size());
+            if (lines > 0) ++result.employeesPaid;
+            result.transactions += lines;
             progress.Step(++done);
         }
+        rates.finish();
         CycleControl::SetCycleStep(connection, CycleControl::Step::Started);
         build.Commit();
     } catch (...) {

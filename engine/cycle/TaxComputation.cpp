@@ -197,35 +197,62 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
     const QSqlDatabase db = connection.cn();
     int employee = 0;
     try {
+        // The checks with their employees' tax particulars, in one pass.
         struct CheckRow {
             qlonglong rowid;
             int employee, company, department, group;
             Money taxableGross, net;
+            QString marriage, federalCode, stateCode, localCode, who;
+            int payFrequency, taxableCode, federalDependents, stateDependents, localDependents;
+            Money additionalFederal, additionalState, additionalLocal;
         };
         QList<CheckRow> checks;
         {
-            QSqlQuery q =
-                Db::Exec(db, QStringLiteral(
-                                 "SELECT rowid, EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, "
-                                 "GrossRegular + GrossOverTime + GrossHoliday + GrossVacation + GrossSick + "
-                                 "GrossTaxable, Net FROM prChecks WHERE CheckGroup <> -1 ORDER BY rowid"));
-            while (Db::Next(q))
-                checks.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(),
-                               q.value(3).toInt(), q.value(4).toInt(), Money::FromStored(q.value(5)),
-                               Money::FromStored(q.value(6))});
+            QSqlQuery q = Db::Exec(
+                db,
+                QStringLiteral(
+                    "SELECT c.rowid, c.EmployeeNumber, c.CompanyNumber, c.DepartmentNumber, c.CheckGroup, "
+                    "c.GrossRegular + c.GrossOverTime + c.GrossHoliday + c.GrossVacation + c.GrossSick + "
+                    "c.GrossTaxable, c.Net, e.EmployeeNumber, e.MarriageStatus, e.PayFrequency, "
+                    "e.TaxableCode, e.FederalTaxCode, e.StateTaxCode, e.LocalTaxCode, e.FederalDependents, "
+                    "e.StateDependents, e.LocalDependents, e.AdditionalFederalTax, e.AdditionalStateTax, "
+                    "e.AdditionalLocalTax, e.EmployeeID, e.FirstName, e.LastName FROM prChecks c "
+                    "LEFT JOIN Employee e ON e.EmployeeNumber = c.EmployeeNumber "
+                    "WHERE c.CheckGroup <> -1 ORDER BY c.rowid"));
+            while (Db::Next(q)) {
+                CheckRow c;
+                c.rowid = q.value(0).toLongLong();
+                c.employee = employee = q.value(1).toInt();
+                c.company = q.value(2).toInt();
+                c.department = q.value(3).toInt();
+                c.group = q.value(4).toInt();
+                c.taxableGross = Money::FromStored(q.value(5));
+                c.net = Money::FromStored(q.value(6));
+                if (q.value(7).isNull())
+                    throw TolvarError(
+                        ErrorNumber::NoCurrentRecord,
+                        QStringLiteral("Employee %1 of a check does not exist.").arg(c.employee));
+                c.marriage = Trimmed(q.value(8));
+                c.payFrequency = q.value(9).toInt();
+                c.taxableCode = int(NumberText::Val(Trimmed(q.value(10))));
+                c.federalCode = Trimmed(q.value(11));
+                c.stateCode = Trimmed(q.value(12));
+                c.localCode = Trimmed(q.value(13));
+                c.federalDependents = q.value(14).toInt();
+                c.stateDependents = q.value(15).toInt();
+                c.localDependents = q.value(16).toInt();
+                c.additionalFederal = Money::FromStored(q.value(17));
+                c.additionalState = Money::FromStored(q.value(18));
+                c.additionalLocal = Money::FromStored(q.value(19));
+                c.who = QStringLiteral("%1 %2 %3")
+                            .arg(Trimmed(q.value(20)), Trimmed(q.value(21)), Trimmed(q.value(22)))
+                            .simplified();
+                checks.append(c);
+            }
+            employee = 0;
         }
         progress.Start(QStringLiteral("Phase 2 of 2..."), int(checks.size()));
 
-        QSqlQuery readEmployee(db);
-        readEmployee.setForwardOnly(true);
-        if (!readEmployee.prepare(
-                QStringLiteral("SELECT MarriageStatus, PayFrequency, TaxableCode, FederalTaxCode, "
-                               "StateTaxCode, LocalTaxCode, "
-                               "FederalDependents, StateDependents, LocalDependents, AdditionalFederalTax, "
-                               "AdditionalStateTax, "
-                               "AdditionalLocalTax, EmployeeID, FirstName, LastName FROM Employee "
-                               "WHERE EmployeeNumber = ?")))
-            Db::Raise(readEmployee);
         QSqlQuery writeCheck(db);
         if (!writeCheck.prepare(
                 QStringLiteral("UPDATE prChecks SET FICAOASDI = ?, FICAMed = ?, TaxFederal = ?, "
@@ -252,37 +279,53 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
 
         UnitOfWork phase(connection);
         {
+            // The year-to-date withholding, read in one pass by employee number in step with the
+            // checks (phase 1 writes them by employee); a check out of that order reads its own.
+            QSqlQuery yearToDate(db);
+            yearToDate.setForwardOnly(true);
+            bool moreYearToDate = false;
+            if (!newYear) {
+                if (!yearToDate.prepare(
+                        QStringLiteral("SELECT EmployeeNumber, ytdFICAOASDI, ytdFICAMed, "
+                                       "ytdMedicareWages FROM PayToDate ORDER BY EmployeeNumber")))
+                    Db::Raise(yearToDate);
+                Db::Run(yearToDate, {});
+                moreYearToDate = Db::Next(yearToDate);
+            }
+            int walked = 0;
+            Money walkedOasdi, walkedMedicare, walkedMedicareWages;
+
             int done = 0;
             for (const CheckRow& check : checks) {
                 employee = check.employee;
-                Db::Run(readEmployee, {check.employee});
-                if (!Db::Next(readEmployee))
-                    throw TolvarError(
-                        ErrorNumber::NoCurrentRecord,
-                        QStringLiteral("Employee %1 of a check does not exist.").arg(check.employee));
-                const QString marriage = Trimmed(readEmployee.value(0));
-                const int payFrequency = readEmployee.value(1).toInt();
-                const int taxableCode = int(NumberText::Val(Trimmed(readEmployee.value(2))));
-                const QString federalCode = Trimmed(readEmployee.value(3));
-                const QString stateCode = Trimmed(readEmployee.value(4));
-                const QString localCode = Trimmed(readEmployee.value(5));
-                const int federalDependents = readEmployee.value(6).toInt();
-                const int stateDependents = readEmployee.value(7).toInt();
-                const int localDependents = readEmployee.value(8).toInt();
-                const Money additionalFederal = Money::FromStored(readEmployee.value(9));
-                const Money additionalState = Money::FromStored(readEmployee.value(10));
-                const Money additionalLocal = Money::FromStored(readEmployee.value(11));
-                const QString who = QStringLiteral("%1 %2 %3")
-                                        .arg(Trimmed(readEmployee.value(12)), Trimmed(readEmployee.value(13)),
-                                             Trimmed(readEmployee.value(14)))
-                                        .simplified();
-                readEmployee.finish();
+                const QString& marriage = check.marriage;
+                const int payFrequency = check.payFrequency;
+                const int taxableCode = check.taxableCode;
 
                 Taken& before = taken[check.employee];
                 Money ytdOasdi, ytdMedicare, ytdMedicareWages;
-                if (!newYear)
-                    TolvarGlobal::GetYTD(connection, check.employee, ytdOasdi, ytdMedicare, &adjustments,
-                                         &ytdMedicareWages);
+                if (!newYear) {
+                    if (check.employee > walked) {
+                        walked = check.employee;
+                        walkedOasdi = walkedMedicare = walkedMedicareWages = Money();
+                        while (moreYearToDate && yearToDate.value(0).toLongLong() < walked)
+                            moreYearToDate = Db::Next(yearToDate);
+                        for (; moreYearToDate && yearToDate.value(0).toLongLong() == walked;
+                             moreYearToDate = Db::Next(yearToDate)) {
+                            walkedOasdi += Money::FromStored(yearToDate.value(1));
+                            walkedMedicare += Money::FromStored(yearToDate.value(2));
+                            walkedMedicareWages += Money::FromStored(yearToDate.value(3));
+                        }
+                    }
+                    if (check.employee == walked) {
+                        ytdOasdi = walkedOasdi;
+                        ytdMedicare = walkedMedicare;
+                        ytdMedicareWages = walkedMedicareWages;
+                    } else {
+                        TolvarGlobal::GetYTD(connection, check.employee, ytdOasdi, ytdMedicare, &adjustments,
+                                             &ytdMedicareWages);
+                    }
+                }
                 ytdOasdi += before.oasdi;
                 ytdMedicare += before.medicare;
                 ytdMedicareWages += before.medicareWages;
@@ -302,22 +345,22 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                 }
                 if (TakesFederal(taxableCode)) {
                     Money scratch;
-                    federal = CalcTax(table(federalCode), wageBase, marriage, federalDependents, payFrequency,
-                                      scratch) +
-                              additionalFederal;
+                    federal = CalcTax(table(check.federalCode), wageBase, marriage, check.federalDependents,
+                                      payFrequency, scratch) +
+                              check.additionalFederal;
                 }
                 if (TakesStateAndLocal(taxableCode)) {
                     // The period's disability maximum counts what the earlier checks took.
                     Money periodDisability = before.disability;
-                    state = CalcTax(table(stateCode), wageBase, marriage, stateDependents, payFrequency,
-                                    periodDisability) +
-                            additionalState;
+                    state = CalcTax(table(check.stateCode), wageBase, marriage, check.stateDependents,
+                                    payFrequency, periodDisability) +
+                            check.additionalState;
                     disability = periodDisability - before.disability;
                     if (disability < Money()) disability = Money();
                     Money scratch;
-                    local = CalcTax(table(localCode), wageBase, marriage, localDependents, payFrequency,
-                                    scratch) +
-                            additionalLocal;
+                    local = CalcTax(table(check.localCode), wageBase, marriage, check.localDependents,
+                                    payFrequency, scratch) +
+                            check.additionalLocal;
                 }
                 // State disability is recorded on the check but not taken off net pay.
                 const Money net = check.net - oasdi - medicare - federal - state - local;
@@ -330,7 +373,7 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                 before.disability += disability;
 
                 const QString checkName =
-                    QStringLiteral("Employee %1, check group %2").arg(who).arg(check.group);
+                    QStringLiteral("Employee %1, check group %2").arg(check.who).arg(check.group);
                 if ((TakesFederal(taxableCode) || TakesStateAndLocal(taxableCode)) &&
                     PayFrequency::TaxPeriod(payFrequency) == 0)
                     notes << checkName + QStringLiteral(": pay frequency %1 has no tax period; no income "

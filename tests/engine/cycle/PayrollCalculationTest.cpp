@@ -204,3 +204,39 @@ TEST(PayrollCalculation, CalculateRunsBothPhasesAndATaxFailureUndoesTheStep) {
     EXPECT_TRUE(f.db.Presenter().shown[0].text.startsWith("Payroll Tax Error"));
     EXPECT_EQ(f.db.Connection().TransactionDepth(), 0);
 }
+
+TEST(PayrollCalculation, EachEmployeeTakesOnlyHisOwnLinesAdjustmentsAndToDateFigures) {
+    CycleFixture f;
+    f.SetRun(QDate(2024, 6, 7), 1);
+    f.SetFica(0.062, "100000", 0, "0"); // at most 6,200.00 OASDI a year
+    const int a = f.Employee(9, "1");
+    const int noPay = f.Employee(9, "1");
+    const int c = f.Employee(9, "1");
+    const int d = f.Employee(9, "1");
+    auto toDate = [&](int employee, int company, const char* oasdi) {
+        f.db.Insert(
+            "PayToDate",
+            {{"EmployeeNumber", employee}, {"CompanyNumber", company}, {"ytdFICAOASDI", Stored(oasdi)}});
+    };
+    // Entered out of employee order, one employee's rows between another's.
+    toDate(d, 1, "6150");
+    toDate(a, 2, "190");
+    toDate(noPay, 1, "6200");
+    toDate(a, 1, "6000");
+    f.Transaction(d, 1, 2, 0, 1, "S", 0, "1000");
+    f.Transaction(a, 1, 2, 0, 1, "S", 0, "600");
+    f.Transaction(c, 1, 2, 0, 1, "S", 0, "1000");
+    f.Transaction(a, 1, 2, 0, 3, "S", 0, "400");
+    f.Adjustment(d, 21, 1, 9, 0, "20");    // no effect on the wage base
+    f.Adjustment(noPay, 22, 1, 9, 2, "5"); // no check, so nothing taken
+    f.Adjustment(c, 23, 1, 9, 2, "50");    // before tax: OASDI on 950.00
+    NoProgress progress;
+    const auto outcome = Calculate(f.db.Connection(), progress);
+    ASSERT_TRUE(outcome.payrollDone && outcome.taxesDone);
+    EXPECT_EQ(f.db.Rows("SELECT EmployeeNumber, FICAOASDI, Net FROM prChecks ORDER BY EmployeeNumber"),
+              (QList<QVariantList>{{a, Stored("10"), Stored("990")},
+                                   {c, Stored("58.90"), Stored("891.10")},
+                                   {d, Stored("50"), Stored("930")}}));
+    EXPECT_EQ(f.db.Rows("SELECT EmployeeNumber, Amount FROM prAdjustments ORDER BY EmployeeNumber"),
+              (QList<QVariantList>{{c, Stored("50")}, {d, Stored("20")}}));
+}

@@ -103,6 +103,39 @@ TEST(PayrollStart, BuildsTheRunsTransactions) {
     EXPECT_EQ(f.db.Scalar("SELECT CheckGroup FROM prChecks").toInt(), -1);
 }
 
+TEST(PayrollStart, PayLinesEnteredInAnyOrderGoToTheirOwnEmployees) {
+    CycleFixture f;
+    f.SetRun(QDate(2024, 6, 7), 1);
+    const int first = f.Employee(9);
+    const int unpaid = f.Employee(2);
+    const int last = f.Employee(9);
+    auto rate = [&](int employee, int payType, double amount) {
+        f.db.Insert("PayRates", {{"EmployeeNumber", employee},
+                                 {"CompanyNumber", 1},
+                                 {"DepartmentNumber", 2},
+                                 {"PayType", payType},
+                                 {"RateCode", "S"},
+                                 {"Hours", 0},
+                                 {"Amount", amount}});
+    };
+    rate(last, 1, 300);
+    rate(first, 1, 100);
+    rate(unpaid, 1, 200);
+    rate(last, 3, 30);
+    rate(99, 1, 1); // of no employee
+    rate(first, 3, 10);
+
+    NoProgress progress;
+    const auto result = pr1PayProcess::Process_Transactions(f.db.Connection(), progress);
+    EXPECT_EQ(result.employeesPaid, 2);
+    EXPECT_EQ(result.transactions, 4);
+    EXPECT_EQ(f.db.Rows("SELECT EmployeeNumber, PayType, Amount FROM prTrans ORDER BY rowid"),
+              (QList<QVariantList>{{first, 1, Stored("100")},
+                                   {first, 3, Stored("10")},
+                                   {last, 1, Stored("300")},
+                                   {last, 3, Stored("30")}}));
+}
+
 TEST(PayrollStart, SettingsRoundTripThroughTheControlRow) {
     CycleFixture f;
     pr1PayStart::StartSettings s;
