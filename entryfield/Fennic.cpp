@@ -9,6 +9,7 @@ namespace Fennic {
 namespace {
 const QString vantryClass = QStringLiteral("Fennic.Vantry");
 BeepHandler beepHandler;
+RefusalHandler refusalHandler;
 MessageHandler messageHandler;
 
 bool isVantry(const QString& className) {
@@ -48,6 +49,15 @@ void Beep() {
         beepHandler();
     else
         QApplication::beep();
+}
+
+void SetRefusalHandler(RefusalHandler handler) {
+    refusalHandler = std::move(handler);
+}
+
+void Refuse(QWidget* control, const QString& reason) {
+    Beep();
+    if (refusalHandler) refusalHandler(control, reason);
 }
 
 void SetMessageHandler(MessageHandler handler) {

@@ -36,6 +36,13 @@ using BeepHandler = std::function<void()>;
 FENNIC_EXPORT void SetBeepHandler(BeepHandler handler);
 FENNIC_EXPORT void Beep();
 
+// Input a control drops (a letter in a number field, a digit past the field's width): beeps and
+// hands the reason to the refusal handler, which the program shows in its status bar. Replaceable;
+// nullptr leaves only the beep.
+using RefusalHandler = std::function<void(QWidget* control, const QString& reason)>;
+FENNIC_EXPORT void SetRefusalHandler(RefusalHandler handler);
+FENNIC_EXPORT void Refuse(QWidget* control, const QString& reason);
+
 // A message box with an OK button. Replaceable so that a test runs without a modal dialog;
 // nullptr restores the default.
 using MessageHandler = std::function<void(QWidget* parent, const QString& text, const QString& title)>;

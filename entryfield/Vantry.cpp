@@ -35,6 +35,7 @@ class VantryEdit : public QLineEdit {
         const bool inserts = !typed.isEmpty() && typed.at(0).isPrint() &&
                              !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if (inserts && limit > 0 && text().size() - selectedText().size() >= limit) {
+            Fennic::Refuse(m_owner, Vantry::WidthReason(limit));
             event->accept();
             return;
         }
@@ -186,6 +187,13 @@ std::unique_ptr<QKeyEvent> keyEventFromCharacter(short k, Qt::KeyboardModifiers 
 
 QChar charOf(short k) {
     return QChar(ushort(k));
+}
+
+QString trimmedRight(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ')
+        --n;
+    return text.left(n);
 }
 
 } // namespace
@@ -443,6 +451,7 @@ void Vantry::baseKeyRelease(QKeyEvent* event) {
 short Vantry::characterKey(short k) {
     if (k == 13) return k; // Enter goes to the host untouched and keeps the fresh-focus state
 
+    const QString before = Text();
     if (m_freshFocus && SelStart() == 0 && SelLength() > 0 && m_style != txtDATE) {
         // The first key after entering the field replaces the old content.
         SetSelText(QString());
@@ -464,6 +473,13 @@ short Vantry::characterKey(short k) {
             s[c] = u'.';
         else
             s.insert(c, cap ? charOf(k).toUpper() : charOf(k));
+        // A key that takes the text past the width is refused (the blanks that pad the field make
+        // room); a stored text already wider than the field may still be edited.
+        const qsizetype length = trimmedRight(s).size();
+        if (w > 0 && length > w && length > trimmedRight(before).size()) {
+            Fennic::Refuse(this, WidthReason(w));
+            return 0;
+        }
         SetText(s);
         SetSelStart(c + 1);
         // An upper-case field without a width is never full.
@@ -478,14 +494,27 @@ short Vantry::characterKey(short k) {
     case txtNUMERIC: {
         const int w = m_maxLength == 0 ? 10 : m_maxLength;
         const bool allowed = (k >= '0' && k <= '9') || k == '.' || k == '-';
-        if (!allowed || Text().size() > w || (k == '.' && Text().contains(u'.'))) {
-            Fennic::Beep();
+        if (!allowed) {
+            Fennic::Refuse(this,
+                           QStringLiteral("Only digits, a point and a minus sign go in a number field."));
+            return 0;
+        }
+        if (k == '.' && Text().contains(u'.')) {
+            Fennic::Refuse(this, QStringLiteral("The number already has its decimal point."));
+            return 0;
+        }
+        if (Text().size() > w) {
+            Fennic::Refuse(this, WidthReason(w));
             return 0;
         }
         s[c] = charOf(k); // overtype
+        if (!NumberText::FitsField(NumberText::Val(s), w, m_decimals)) {
+            Fennic::Refuse(this, DigitsReason(w, m_decimals));
+            return 0;
+        }
         SetText(s);
         SetSelStart(c + 1);
-        if (m_autoTab && c >= w) sendTab();
+        if (m_autoTab && c + 1 >= w) sendTab(); // the field is full
         return 0;
     }
     case txtDATE: {
@@ -507,7 +536,7 @@ short Vantry::characterKey(short k) {
             SetText(Fennic::DateMask);
             Refresh();
         } else {
-            Fennic::Beep();
+            Fennic::Refuse(this, QStringLiteral("Only digits go in a date (month/day/year)."));
         }
         if (m_autoTab && SelStart() == 10) sendTab();
         return 0;
@@ -541,6 +570,7 @@ void Vantry::baseFocusIn(QFocusEvent* event) {
     SetSelStart(0);
     SetSelLength(m_maxLength);
     m_freshFocus = true;
+    m_enteredText = Text();
     // A number is retyped whole, so the click that enters a numeric field keeps the selection;
     // in a text field the click puts the caret where it lands, to fix one letter.
     if (event->reason() == Qt::MouseFocusReason && m_style == txtNUMERIC) txtBase->enteredByClick();
@@ -573,6 +603,19 @@ bool Vantry::leaveField() {
     switch (m_style) {
     case txtNUMERIC:
         if (w == 0) w = 10;
+        if (!NumberText::FitsField(NumberText::Val(Text()), w, m_decimals)) {
+            // A stored value wider than the field may be passed over as it is shown; a typed or
+            // pasted one is refused rather than cut to another number.
+            if (Text() == m_enteredText) {
+                m_freshFocus = false;
+                return true;
+            }
+            Fennic::ShowMessage(window(),
+                                QStringLiteral("%1 does not fit this field. %2")
+                                    .arg(Text().trimmed(), DigitsReason(w, m_decimals)),
+                                QStringLiteral("Number Entry"));
+            return false;
+        }
         s = NumberText::FormatPattern(NumberText::Val(Text()), NumberText::NumericPattern(w, m_decimals));
         break;
     case txtDATE: {
@@ -598,4 +641,14 @@ bool Vantry::leaveField() {
         SetText(*aligned);
     m_freshFocus = false;
     return true;
+}
+
+QString Vantry::WidthReason(int width) {
+    return QStringLiteral("This field takes at most %1 characters.").arg(width);
+}
+
+QString Vantry::DigitsReason(int width, int decimals) {
+    const int digits = NumberText::IntegerDigits(width, decimals);
+    if (decimals > 0) return QStringLiteral("It takes at most %1 digits before the point.").arg(digits);
+    return QStringLiteral("It takes at most %1 digits.").arg(digits);
 }

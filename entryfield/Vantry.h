@@ -89,6 +89,11 @@ class FENNIC_EXPORT Vantry : public QWidget {
     // which has been said.
     bool FinishEntry();
 
+    // The reasons given when input does not fit: "This field takes at most 9 characters.",
+    // "It takes at most 6 digits before the point."
+    static QString WidthReason(int width);
+    static QString DigitsReason(int width, int decimals);
+
   signals:
     // Raised for every character key after the control's own handling; 0 when the control used
     // the key. The editor then applies the key the handler leaves (0: none).
@@ -128,4 +133,5 @@ class FENNIC_EXPORT Vantry : public QWidget {
     bool m_freshFocus = false;
     bool m_normalized = false;
     bool m_inField = false;
+    QString m_enteredText; // the text as the field was entered
 };

@@ -1,6 +1,7 @@
 #include "NumberText.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace NumberText {
@@ -83,6 +84,38 @@ QString FormatPattern(double value, const QString& pattern) {
     result += intDigits;
     if (decimals > 0) result += u'.' + fracDigits;
     return result;
+}
+
+std::optional<QString> PlainNumber(const QString& text, bool allowDollar) {
+    QString t = text.trimmed();
+    QString sign;
+    bool signed_ = false;
+    auto takeSign = [&] {
+        if (!signed_ && (t.startsWith(u'-') || t.startsWith(u'+'))) {
+            signed_ = true;
+            if (t.startsWith(u'-')) sign = QStringLiteral("-");
+            t = t.mid(1).trimmed();
+        }
+    };
+    takeSign();
+    if (allowDollar && t.startsWith(u'$')) t = t.mid(1).trimmed();
+    takeSign();
+    if (t.contains(u',')) {
+        static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+        if (!grouped.match(t).hasMatch()) return std::nullopt;
+        t.remove(u',');
+    }
+    static const QRegularExpression plain(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    if (!plain.match(t).hasMatch()) return std::nullopt;
+    return sign + t;
+}
+
+bool FitsField(double value, int width, int decimals) {
+    return FormatPattern(value, NumericPattern(width, decimals)).size() <= width;
+}
+
+int IntegerDigits(int width, int decimals) {
+    return decimals > 0 ? width - decimals - 1 : width;
 }
 
 } // namespace NumberText

@@ -3,6 +3,7 @@
 // pattern, one rule each for the whole program: the engine's reports and the entry field
 // read and show numbers alike.
 #include <QString>
+#include <optional>
 
 namespace NumberText {
 
@@ -22,5 +23,18 @@ QString NumericPattern(int width, int decimals);
 // binary 2.67499...) and rounded half away from zero: 2.675 with "0.00" is "2.68". No grouping;
 // a minus only when a non-zero digit shows. An empty pattern gives the plain general form.
 QString FormatPattern(double value, const QString& pattern);
+
+// The plain decimal text ("-1200.50") of a number as a clerk types it: blanks around, an
+// optional sign, with allowDollar a "$" before or after the sign, digits whose thousands commas
+// (if any) group three digits each, and an optional point with decimals. Nothing for anything
+// else ("12abc", "1,20.00", "$" where it is not allowed, no digit at all).
+std::optional<QString> PlainNumber(const QString& text, bool allowDollar);
+
+// True when the value, shown through the pattern of a numeric field of that width and decimals,
+// takes at most `width` characters (the sign included).
+bool FitsField(double value, int width, int decimals);
+
+// The most digits before the point that a numeric field of that width and decimals shows.
+int IntegerDigits(int width, int decimals);
 
 } // namespace NumberText

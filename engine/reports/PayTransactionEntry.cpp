@@ -3,51 +3,24 @@
 #include "engine/core/LogError.h"
 #include "engine/core/clsConnection.h"
 
-#include <QRegularExpression>
+#include "NumberText.h"
+
 #include <QSqlQuery>
 
 namespace PayTransactionEntry {
 
-namespace {
-// The text without a leading sign and "$", and without thousands commas where they group
-// three digits each; empty when the commas stand elsewhere.
-QString PlainNumber(QString text, bool allowDollar) {
-    text = text.trimmed();
-    QString sign;
-    if (text.startsWith(QLatin1Char('-'))) {
-        sign = QStringLiteral("-");
-        text = text.mid(1).trimmed();
-    }
-    if (allowDollar && text.startsWith(QLatin1Char('$'))) text = text.mid(1).trimmed();
-    if (sign.isEmpty() && text.startsWith(QLatin1Char('-'))) {
-        sign = QStringLiteral("-");
-        text = text.mid(1).trimmed();
-    }
-    if (text.contains(QLatin1Char(','))) {
-        static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
-        if (!grouped.match(text).hasMatch()) return QString();
-        text.remove(QLatin1Char(','));
-    }
-    static const QRegularExpression plain(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    if (!plain.match(text).hasMatch()) return QString();
-    return sign + text;
-}
-} // namespace
-
 std::optional<Money> ParseAmount(const QString& text) {
     if (text.trimmed().isEmpty()) return Money();
-    const QString plain = PlainNumber(text, true);
-    if (plain.isEmpty()) return std::nullopt;
-    return Money::Parse(plain);
+    const std::optional<QString> plain = NumberText::PlainNumber(text, true);
+    if (!plain) return std::nullopt;
+    return Money::Parse(*plain);
 }
 
 std::optional<double> ParseHours(const QString& text) {
     if (text.trimmed().isEmpty()) return 0.0;
-    const QString plain = PlainNumber(text, false);
-    bool ok = false;
-    const double hours = plain.toDouble(&ok);
-    if (plain.isEmpty() || !ok) return std::nullopt;
-    return hours;
+    const std::optional<QString> plain = NumberText::PlainNumber(text, false);
+    if (!plain) return std::nullopt;
+    return NumberText::Val(*plain);
 }
 
 QString CheckGroupRefusal(const QString& text) {

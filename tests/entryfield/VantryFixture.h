@@ -26,11 +26,13 @@ class VantryFixture : public ::testing::Test {
         Fennic::SetBeepHandler([this] { ++beeps; });
         Fennic::SetMessageHandler(
             [this](QWidget*, const QString& text, const QString& title) { messages << title + ": " + text; });
+        Fennic::SetRefusalHandler([this](QWidget*, const QString& reason) { refusals << reason; });
     }
 
     void TearDown() override {
         Fennic::SetBeepHandler(nullptr);
         Fennic::SetMessageHandler(nullptr);
+        Fennic::SetRefusalHandler(nullptr);
     }
 
     // A field loaded from a stored definition, placed above `next` in the window.
@@ -90,4 +92,5 @@ class VantryFixture : public ::testing::Test {
     Vantry* field = nullptr;
     int beeps = 0;
     QStringList messages;
+    QStringList refusals; // reasons of dropped input
 };

@@ -38,8 +38,8 @@ TEST_F(KeysTest, KeystrokeRulesPerStyle) {
         {"numeric: sign anywhere", {1, 10}, "-1-2-", "-1-2-", 0},
         {"numeric: overtype", {1, 10, 0, 0, false, "12345"}, "⇱→→9", "12945", 0},
         {"numeric: backspace deletes", {1, 10, 0, 0, false, "123"}, "⇲⌫", "12", 0},
-        {"numeric: one past the width, then refused", {1, 5}, "1234567", "123456", 1},
-        {"numeric: no width falls back to 10", {1, 0}, "123456789012", "12345678901", 1},
+        {"numeric: refused past the width", {1, 5}, "1234567", "12345", 2},
+        {"numeric: no width falls back to 10", {1, 0}, "123456789012", "1234567890", 2},
         {"text: trailing blank while typing", {0, 10}, "ab", "ab ", 0},
         {"text: inserted at the caret", {0, 0, 0, 0, false, "ac"}, "⇱→b", "abc", 0},
         {"text: point replaces the character under the caret",
@@ -47,13 +47,13 @@ TEST_F(KeysTest, KeystrokeRulesPerStyle) {
          "⇱→.",
          "a.cd",
          0},
-        {"text: past MaxLength accepted with a beep", {0, 3}, "abcde", "abcde ", 3},
+        {"text: a beep when full, refused past MaxLength", {0, 3}, "abcde", "abc ", 3},
         {"text: no width falls back to 255",
          {0, 0, 0, 0, false, QString(253, 'x')},
          "⇲ab",
          QString(253, 'x') + "ab ",
          1},
-        {"upper case: no beep past the width", {3, 4}, "ab1z9", "AB1Z9 ", 0},
+        {"upper case: no beep at the width, refused past it", {3, 4}, "ab1z9", "AB1Z ", 1},
         {"date: digits skip the separators", {2, 10, 0, 0, false, ""}, "12252024", "12/25/2024", 0},
         {"date: backspace and ' move the caret without erasing",
          {2, 10, 0, 0, false, "12/25/2024"},
@@ -70,7 +70,7 @@ TEST_F(KeysTest, KeystrokeRulesPerStyle) {
          "12/25/20245",
          0},
         {"other style: keys pass to the editor", {7, 0, 0, 0, false, "ab"}, "⇲c", "abc", 0},
-        {"other style: the editor holds MaxLength", {7, 3, 0, 0, false, "abc"}, "⇲d", "abc", 0},
+        {"other style: the editor holds MaxLength, with a beep", {7, 3, 0, 0, false, "abc"}, "⇲d", "abc", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,11 +97,11 @@ TEST_F(KeysTest, LeavingFormatsAndAligns) {
         {"empty numeric 11.2 right", {1, 11, 2, 1}, "", "       0.00"},
         {"numeric without width right", {1, 0, 0, 1}, "5", "         5"},
         {"numeric below width 4: plain number, padded left", {1, 3, 0, 0}, "12", "12 "},
-        {"numeric too long for its width stays unformatted", {1, 5, 2, 1}, "1234", "1234"},
+        {"numeric digits past its width refused", {1, 5, 2, 1}, "1234", "12.00"},
         {"numeric value only", {1, 8, 2, 1}, "-1-2", "   -1.00"},
         {"numeric rounding", {1, 8, 1, 1}, "2.25", "     2.3"},
         {"text trimmed and padded", {0, 8, 0, 0, false, "  ab "}, "", "ab      "},
-        {"text past MaxLength only trimmed", {0, 3}, "abcde", "abcde"},
+        {"text typed past MaxLength held to it", {0, 3}, "abcde", "abc"},
         {"text without width right", {0, 0, 0, 1, false, "ab"}, "", QString(253, ' ') + "ab"},
         {"text centred n = 2.5", {0, 7, 0, 2, false, "ab"}, "", "  ab"},
         {"upper case without width centred", {3, 0, 0, 2, false, "AB"}, "", QString(126, ' ') + "AB"},
@@ -169,7 +169,7 @@ TEST_F(KeysTest, AutoTabMovesToTheNextFieldByAPostedTab) {
         QChar lastKey;
         QString textAfterLeaving;
     } cases[] = {
-        {"numeric after the key typed at the width", {1, 5, 0, 1, true}, "12345", '6', "123456"},
+        {"numeric after the key that fills the width", {1, 5, 0, 1, true}, "1234", '5', "12345"},
         {"text when the caret reaches MaxLength", {0, 3, 0, 0, true}, "ab", 'c', "abc"},
         {"upper case when the caret reaches MaxLength", {3, 2, 0, 0, true}, "a", 'b', "AB"},
         {"date at the end of the year", {2, 10, 0, 0, true, ""}, "1225202", '4', "12/25/2024"},
@@ -304,7 +304,7 @@ void showClickable(Vantry* field) {
 
 // An amount field (numeric 8.2, right-justified, AutoTab) entered by a click behaves as when it is
 // entered by Tab: the whole field is selected and fresh, the first key replaces the amount, and
-// the automatic move waits until the field is full.
+// the automatic move comes when the field is full.
 TEST_F(KeysTest, ClickIntoAFieldSelectsItAsTabDoes) {
     const struct {
         const char* what;
@@ -328,9 +328,7 @@ TEST_F(KeysTest, ClickIntoAFieldSelectsItAsTabDoes) {
         type("2345.6");
         EXPECT_EQ(focusAfterEvents(), base()) << "not full after seven characters";
         type("7");
-        EXPECT_EQ(focusAfterEvents(), base())
-            << "eight characters fill the width; the move waits for one more";
-        leaveField();
+        EXPECT_EQ(focusAfterEvents(), next) << "eight characters fill the width: the move follows";
         EXPECT_EQ(field->Text(), "12345.67");
         delete field;
     }
@@ -368,4 +366,63 @@ TEST_F(KeysTest, ClickIntoATextFieldPlacesTheCaret) {
         EXPECT_TRUE(field->Text().contains(" Tools", Qt::CaseInsensitive)) << field->Text().toStdString();
         delete field;
     }
+}
+
+// Input the field drops beeps and gives the reason the program shows in its status bar.
+TEST_F(KeysTest, DroppedInputIsRefusedWithAReason) {
+    const QString sixDigits = "It takes at most 6 digits before the point.";
+    const struct {
+        const char* what;
+        Field field;
+        QString keys;
+        QString text;
+        QStringList reasons;
+    } cases[] = {
+        {"a number wider than its field", {1, 9, 2, 1}, "123456789012", "123456", QStringList(6, sixDigits)},
+        {"a letter in a number",
+         {1, 9, 2, 1},
+         "1a",
+         "1",
+         {"Only digits, a point and a minus sign go in a number field."}},
+        {"a letter in a date",
+         {2, 10, 0, 0, false, ""},
+         "x",
+         Fennic::DateMask,
+         {"Only digits go in a date (month/day/year)."}},
+        {"text past the width", {0, 3}, "abcd", "abc ", {"This field takes at most 3 characters."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        addField(definitionOf(c.field));
+        refusals.clear();
+        enterField();
+        type(c.keys);
+        EXPECT_EQ(field->Text(), c.text);
+        EXPECT_EQ(refusals, c.reasons);
+        leaveField();
+        delete field;
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A pasted number too wide for the field is refused on leaving, not cut to another number; a
+// stored value wider than the field is passed over as it shows.
+TEST_F(KeysTest, ANumberWiderThanItsFieldIsRefusedOnLeavingUnlessItWasThere) {
+    addField(definitionOf({1, 9, 2, 1}));
+    enterField();
+    base()->insert("123456789012");
+    leaveField();
+    EXPECT_EQ(messages, QStringList{"Number Entry: 123456789012 does not fit this field. It takes at most 6 "
+                                    "digits before the point."});
+    EXPECT_EQ(focusAfterEvents(), base());
+    EXPECT_EQ(field->Text(), "123456789012");
+    delete field;
+
+    messages.clear();
+    addField(definitionOf({1, 9, 2, 1, false, "1234567890.00"}));
+    enterField();
+    leaveField();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(field->Text(), "1234567890.00");
+    EXPECT_EQ(QApplication::focusWidget(), next);
 }

@@ -72,3 +72,54 @@ TEST(NumberText, FormatPatternRoundsTheDecimalAsTyped) {
     for (const auto& c : cases)
         EXPECT_EQ(FormatPattern(c.value, c.pattern), c.text) << c.value << " " << c.pattern;
 }
+
+// Amounts as a clerk types them: "$" where money is typed, commas only where they group
+// thousands; anything else is no number rather than a different one.
+TEST(NumberText, PlainNumberTakesTypedFormsOrNothing) {
+    const struct {
+        const char* text;
+        bool dollar;
+        const char* plain; // nullptr: refused
+    } cases[] = {
+        {"1200", true, "1200"},
+        {" 1,200.00 ", true, "1200.00"},
+        {"$1,200.00", true, "1200.00"},
+        {"-$12.50", true, "-12.50"},
+        {"$-12.50", true, "-12.50"},
+        {"1,234,567", false, "1234567"},
+        {".5", false, ".5"},
+        {"$12", false, nullptr},
+        {"1,20.00", true, nullptr},
+        {"12,3456", true, nullptr},
+        {"12abc", true, nullptr},
+        {"1.2.3", true, nullptr},
+        {"--5", true, nullptr},
+        {"$", true, nullptr},
+        {"", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QString> plain = PlainNumber(c.text, c.dollar);
+        if (c.plain)
+            EXPECT_EQ(plain, QString(c.plain)) << c.text;
+        else
+            EXPECT_FALSE(plain) << c.text;
+    }
+}
+
+// A field of width 9 with two decimals shows "123456.00" at most: six digits before the point.
+TEST(NumberText, FitsFieldCountsTheShownText) {
+    const struct {
+        double value;
+        int width, decimals;
+        bool fits;
+    } cases[] = {
+        {123456, 9, 2, true},        {1234567, 9, 2, false}, {-12345, 9, 2, true}, {-123456, 9, 2, false},
+        {123456789012, 9, 2, false}, {99, 2, 0, true},       {100, 2, 0, false},   {1234567890, 10, 0, true},
+        {12345678901, 10, 0, false}, {0.005, 4, 2, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitsField(c.value, c.width, c.decimals), c.fits)
+            << c.value << " in " << c.width << "," << c.decimals;
+    EXPECT_EQ(IntegerDigits(9, 2), 6);
+    EXPECT_EQ(IntegerDigits(10, 0), 10);
+}

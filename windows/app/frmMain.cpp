@@ -16,6 +16,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+
+#include "Fennic.h"
 #include <cmath>
 
 namespace {
@@ -47,6 +49,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     workspace_ = new QMdiArea(this);
     workspace_->setObjectName(QStringLiteral("Workspace"));
     workspace_->setBackground(palette().brush(QPalette::Dark));
+    workspace_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    workspace_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(workspace_);
 
     QStatusBar* bar = new QStatusBar(this);
@@ -63,11 +67,16 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     RegisterMenuCommands(*this);
     g_main = this;
     ChildWindow::SetWorkspace(workspace_);
+    // Input a field drops is said where the clerk looks next, besides the beep.
+    Fennic::SetRefusalHandler([bar](QWidget*, const QString& reason) { bar->showMessage(reason, 5000); });
     Form_Load();
 }
 
 frmMain::~frmMain() {
-    if (g_main == this) g_main = nullptr;
+    if (g_main == this) {
+        g_main = nullptr;
+        Fennic::SetRefusalHandler(nullptr);
+    }
 }
 
 frmMain* frmMain::Instance() {

@@ -19,10 +19,6 @@ namespace FC = FormControls;
 
 namespace {
 
-// Set on a money or number field whose value did not fit its width and is therefore shown
-// empty; saving the field untouched keeps the stored value instead of writing 0 over it.
-constexpr const char* HiddenValue = "tolvarBindingHiddenValue";
-
 // A list's pick-list marker, not a column.
 bool IsPickListMarker(const QString& tag) {
     return tag == QLatin1String("FP");
@@ -45,16 +41,10 @@ QString GeneralFormat(const QVariant& v) {
     return v.toString();
 }
 
-// A value right-aligned in the field's width; a field without a width shows it unpadded.
-// Returns "" when it does not fit.
-QString FitField(const QString& text, int width) {
-    return width > 0 ? Lathmere::lpad(text, width) : text;
-}
-
+// A value right-aligned in the field's width. A value wider than the field (a field without a
+// width) is shown whole, never blank, so that what is saved back is what was shown.
 void ShowFitted(QWidget* w, const QString& text, int width) {
-    const QString shown = FitField(text, width);
-    FC::SetText(w, shown);
-    w->setProperty(HiddenValue, shown.isEmpty() && !text.isEmpty());
+    FC::SetText(w, width > int(text.size()) ? Lathmere::lpad(text, width) : text);
 }
 
 QString MoneyText(const Schema::Column& c, const QVariant& v, int width) {
@@ -78,7 +68,6 @@ void SelectKey(QWidget* w, const QVariant& v) {
 void Show(QWidget* w, FC::Kind kind, const Schema::Column& c, const QVariant& v) {
     const bool text = kind == FC::Kind::EntryField || kind == FC::Kind::TextBox;
     const int width = FC::MaxLength(w);
-    w->setProperty(HiddenValue, QVariant());
     switch (c.Group()) {
     case TypeGroup::Text:
         if (FC::IsList(kind))
@@ -194,10 +183,15 @@ std::optional<QVariant> Read(QWidget* w, FC::Kind kind, const Schema::Column& c,
         return std::nullopt;
     case TypeGroup::Money:
     case TypeGroup::Single:
-    case TypeGroup::Other:
+    case TypeGroup::Other: {
         if (!text) return std::nullopt;
-        if (w->property(HiddenValue).toBool() && FC::Text(w).trimmed().isEmpty()) return std::nullopt;
-        return StoredNumber(c, NumberText::Val(Lathmere::noNulls(FC::Text(w))));
+        const QString typed = Lathmere::noNulls(FC::Text(w));
+        // An amount goes into money exactly as it reads; other text keeps the field's own reading.
+        if (c.type == ColType::Currency)
+            if (const std::optional<QString> plain = NumberText::PlainNumber(typed, false))
+                if (const std::optional<Money> amount = Money::Parse(*plain)) return amount->ToStored();
+        return StoredNumber(c, NumberText::Val(typed));
+    }
     }
     return std::nullopt;
 }

@@ -3,10 +3,15 @@
 #include "windows/forms/DatePicker.h"
 #include "windows/forms/PickListControls.h"
 
+#include "Fennic.h"
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace GridCells {
 
@@ -19,6 +24,8 @@ QComboBox* SetComboCell(QTableWidget* grid, int row, int col, const PickLists::R
         grid->setCellWidget(row, col, combo);
     }
     TolvarGlobal::FillList(combo, rows);
+    // The column widens to the longest name it offers.
+    grid->setColumnWidth(col, std::max(grid->columnWidth(col), combo->sizeHint().width()));
     return combo;
 }
 
@@ -118,9 +125,35 @@ QString NumberDelegate::displayText(const QVariant& value, const QLocale&) const
     return QString::number(value.toDouble(), 'f', decimals_);
 }
 
+namespace {
+// A number cell's editor: a key the range or the decimals do not let in is refused aloud
+// instead of vanishing.
+class NumberEditor : public QDoubleSpinBox {
+  public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const QString before = lineEdit()->text();
+        const bool retyped = lineEdit()->selectedText() == event->text(); // the same digit over itself
+        const bool typing = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        QDoubleSpinBox::keyPressEvent(event);
+        if (typing && !retyped && lineEdit()->text() == before)
+            Fennic::Refuse(this,
+                           QStringLiteral("\"%1\" is not taken: this column takes numbers from %2 to %3 "
+                                          "with at most %4 decimals.")
+                               .arg(event->text(), QString::number(minimum(), 'f', decimals()),
+                                    QString::number(maximum(), 'f', decimals()))
+                               .arg(decimals()));
+    }
+};
+} // namespace
+
 QWidget* NumberDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                       const QModelIndex&) const {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new NumberEditor(parent);
+    box->setObjectName(QStringLiteral("NumberEditor"));
     box->setDecimals(decimals_);
     box->setRange(minimum_, maximum_);
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);

@@ -5,13 +5,19 @@
 #include "windows/app/ChildWindow.h"
 #include "windows/app/frmMessage.h"
 
+#include "Fennic.h"
+#include "Vantry.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using TolvarGlobal::GetSetting;
@@ -122,6 +128,29 @@ TEST(frmMain, ClosingMinimisedSavesNeitherPlacementNorState) {
     }
     EXPECT_EQ(Stored("WindowState"), "2");
     EXPECT_EQ(Stored("MainLeft"), "");
+}
+
+// A key an entry field drops beeps and says why in the status bar.
+TEST(frmMain, DroppedInputIsSaidInTheStatusBar) {
+    TestDatabase db;
+    frmMain main;
+    main.show();
+    auto* window = ChildWindow::ShowOnce<ChildWindow>("Employee", [] { return new ChildWindow("Employee"); });
+    auto* field = new Vantry(window);
+    field->SetSTYLE(Vantry::txtNUMERIC);
+    field->SetMaxLength(9);
+    field->SetDecimals(2);
+    field->show();
+    QApplication::setActiveWindow(&main);
+    QLineEdit* base = field->findChild<QLineEdit*>("txtBase");
+    base->setFocus(Qt::TabFocusReason);
+    int beeps = 0;
+    Fennic::SetBeepHandler([&beeps] { ++beeps; });
+    QTest::keyClicks(base, "12x");
+    Fennic::SetBeepHandler(nullptr);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(main.statusBar()->currentMessage(),
+              "Only digits, a point and a minus sign go in a number field.");
 }
 
 TEST(frmMain, CaptionShowsUserAndDatabase) {

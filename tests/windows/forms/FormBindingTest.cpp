@@ -155,7 +155,7 @@ TEST_F(FormBinding, ShowsEveryColumnInItsKindOfControl) {
     EXPECT_TRUE(w.Find<QCheckBox>("chkActive")->isChecked());
     EXPECT_FALSE(w.Find<QCheckBox>("chkUnion")->isChecked()); // null shows unchecked
     EXPECT_EQ(w.Text("txtPay"), "   1234.50");
-    EXPECT_EQ(w.Text("txtBonus"), ""); // 123456.78 is wider than 6
+    EXPECT_EQ(w.Text("txtBonus"), "123456.78"); // wider than 6: shown whole
     EXPECT_EQ(w.Text("txtRate"), "   12.75");
     EXPECT_EQ(w.Text("txtPct"), "0.0765");      // the field's text is the pattern
     EXPECT_EQ(w.Text("txtFactor"), "     1.5"); // blank field: general format
@@ -208,7 +208,7 @@ TEST_F(FormBinding, SavesEveryEnabledControlBackInStoredForm) {
     EXPECT_EQ(row[4].toLongLong(), 0);
     EXPECT_EQ(row[5].toLongLong(), 1);
     EXPECT_EQ(row[6].toLongLong(), 999900);     // 99.99 in ten-thousandths
-    EXPECT_EQ(row[7].toLongLong(), 1234567800); // shown empty, untouched: kept
+    EXPECT_EQ(row[7].toLongLong(), 1234567800); // shown wider than its field, untouched: kept
     EXPECT_DOUBLE_EQ(row[8].toDouble(), 8.5);
     EXPECT_DOUBLE_EQ(row[9].toDouble(), 0.08);
     EXPECT_TRUE(row[10].isNull());
@@ -222,15 +222,15 @@ TEST_F(FormBinding, SavesEveryEnabledControlBackInStoredForm) {
     EXPECT_TRUE(db.Presenter().shown.isEmpty());
 }
 
-TEST_F(FormBinding, AnAmountTooWideForItsFieldIsShownEmptyAndSavedOnlyWhenRetyped) {
+TEST_F(FormBinding, AnAmountTooWideForItsFieldIsShownWholeAndSavedAsShown) {
     Record r = Load();
     Lathmere::move_tbl_scr(r, w.frm.get());
-    ASSERT_EQ(w.Text("txtBonus"), "");
+    ASSERT_EQ(w.Text("txtBonus"), "123456.78");
     w.Find<Vantry>("txtBonus")->SetText(QStringLiteral("  50.25"));
     Lathmere::move_scr_tbl(r, w.frm.get());
     EXPECT_EQ(r.Value("Bonus").toLongLong(), 502500);
 
-    // Reloading a value that fits clears the mark: emptying the field then stores 0.
+    // An emptied field stores 0.
     r.SetMoney("Bonus", Money::FromCents(1000));
     Lathmere::move_tbl_scr(r, w.frm.get());
     EXPECT_EQ(w.Text("txtBonus"), " 10.00");
@@ -246,7 +246,7 @@ TEST_F(FormBinding, MoneyIsRightAlignedInTheFieldWidth) {
         const char* shown;
     };
     for (const Case& c :
-         {Case{10, 12345000, "   1234.50"}, Case{6, 12345000, ""}, Case{8, -70000, "   -7.00"},
+         {Case{10, 12345000, "   1234.50"}, Case{6, 12345000, "1234.50"}, Case{8, -70000, "   -7.00"},
           Case{7, 125, "   0.01"}, Case{0, 12345000, "1234.50"}}) {
         Record r(table);
         r.SetValue("Pay", c.stored);
