@@ -147,6 +147,7 @@ frmPrePaid::frmPrePaid(const std::optional<Key>& key, QWidget* parent) : QDialog
                 if (previousRow >= 0 && previousColumn == 0) grdAdjustments_LeaveCell(previousRow);
             });
     grdAdjustments->setCurrentCell(0, 0);
+    entries_ = ChildWindow::EntriesOf(this);
 }
 
 void frmPrePaid::LoadAdjustmentList() {
@@ -287,39 +288,60 @@ void frmPrePaid::ClearScreen() {
     }
 }
 
+bool frmPrePaid::SaveCheck() {
+    const Check check = FromScreen();
+    try {
+        const QString refusal = PrePaidChecks::Refusal(TolvarGlobal::gConnection, check, key_);
+        if (!refusal.isEmpty()) {
+            ShowError(refusal, MsgStyle::OK, PrePaidChecks::EntryCaption);
+            return false;
+        }
+        const QString difference = PrePaidChecks::NetDifference(check);
+        if (!difference.isEmpty() &&
+            ShowError(difference + QStringLiteral(" Save the check as written?"), MsgStyle::YesNo,
+                      PrePaidChecks::EntryCaption) != MsgAnswer::Yes)
+            return false;
+        PrePaidChecks::Save(TolvarGlobal::gConnection, check, key_);
+        ++saved_;
+    } catch (const TolvarError& e) {
+        ShowError(QStringLiteral("The check could not be saved."), MsgStyle::Critical,
+                  PrePaidChecks::EntryCaption, &e);
+        return false;
+    }
+    ChildWindow::SaySaved(QStringLiteral("Pre-paid check %1").arg(check.checkNumber.value_or(0)));
+    return true;
+}
+
+void frmPrePaid::reject() {
+    // EXIT, Escape and the close box: a check with unsaved entries is asked about first.
+    if (ChildWindow::EntriesOf(this) != entries_) {
+        const int answer = ChildWindow::AskSaveChanges(QStringLiteral("the pre-paid check"), windowTitle());
+        if (answer == MsgAnswer::Yes) {
+            if (!SaveCheck()) return;
+        } else if (answer != MsgAnswer::No) {
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
 void frmPrePaid::Cmd_Click(int index) {
     TV_PROC("frmPrePaid_Cmd_Click");
     switch (index) {
     case Save: {
-        const Check check = FromScreen();
-        try {
-            const QString refusal = PrePaidChecks::Refusal(TolvarGlobal::gConnection, check, key_);
-            if (!refusal.isEmpty()) {
-                ShowError(refusal, MsgStyle::OK, PrePaidChecks::EntryCaption);
-                return;
-            }
-            const QString difference = PrePaidChecks::NetDifference(check);
-            if (!difference.isEmpty() &&
-                ShowError(difference + QStringLiteral(" Save the check as written?"), MsgStyle::YesNo,
-                          PrePaidChecks::EntryCaption) != MsgAnswer::Yes)
-                return;
-            PrePaidChecks::Save(TolvarGlobal::gConnection, check, key_);
-            ++saved_;
-        } catch (const TolvarError& e) {
-            ShowError(QStringLiteral("The check could not be saved."), MsgStyle::Critical,
-                      PrePaidChecks::EntryCaption, &e);
-            return;
-        }
+        if (!SaveCheck()) return;
         if (key_) {
             accept();
         } else {
             ClearScreen();
+            entries_ = ChildWindow::EntriesOf(this);
             lstEmployees->setFocus();
         }
         break;
     }
     case Clear:
         ClearScreen();
+        entries_ = ChildWindow::EntriesOf(this);
         break;
     case Exit:
         reject();

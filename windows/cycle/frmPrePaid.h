@@ -35,6 +35,9 @@ class frmPrePaid : public QDialog {
     void grdAdjustments_LeaveCell(int row);
     // The checks saved since the window opened.
     int Saved() const { return saved_; }
+    // EXIT, Escape and the close box ask "Save changes to the pre-paid check?" when entries
+    // changed since the window opened or the last save (Yes saves, Cancel keeps the window).
+    void reject() override;
 
     QComboBox* lstEmployees;
     QComboBox* lstCompanies;
@@ -51,6 +54,9 @@ class frmPrePaid : public QDialog {
   private:
     void Load();
     void LoadAdjustmentList();
+    // Checks and saves the check on the screen; false (and said) when it was not saved.
+    bool SaveCheck();
     std::optional<PrePaidChecks::Key> key_;
+    QStringList entries_; // the entries as loaded or last saved
     int saved_ = 0;
 };

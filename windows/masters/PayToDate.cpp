@@ -207,9 +207,22 @@ void PayToDate::lstCompanies_Click() {
 }
 
 bool PayToDate::MayDropEntries() {
-    if (!HasChanges()) return true;
-    return ShowError(QStringLiteral("The figures shown have changes that are not saved. Discard them?"),
-                     MsgStyle::YesNo, Caption) == MsgAnswer::Yes;
+    // Before an employee is chosen there is nothing that could be saved.
+    if (employee_ == 0 || !HasChanges()) return true;
+    const int answer = AskSaveChanges(EntriesName(), Caption);
+    if (answer == MsgAnswer::Yes) return cmdSave_Click();
+    return answer == MsgAnswer::No;
+}
+
+QString PayToDate::EntriesName() const {
+    const int row = lstEmployees->findData(employee_);
+    QString name = QStringLiteral("the to-date figures");
+    if (row >= 0) name += QStringLiteral(" of ") + lstEmployees->itemText(row).trimmed();
+    return name;
+}
+
+bool PayToDate::SaveEntries() {
+    return cmdSave_Click();
 }
 
 void PayToDate::SetDescription(int row, qint64 adjustmentNumber) {
@@ -251,6 +264,7 @@ void PayToDate::LoadFigures() {
     }
     loading_ = false;
     loaded_ = Snapshot();
+    MarkEntriesSaved();
 }
 
 QStringList PayToDate::Snapshot() const {
@@ -330,6 +344,8 @@ bool PayToDate::cmdSave_Click() {
     }
     adding_ = false;
     loaded_ = Snapshot();
+    MarkEntriesSaved();
+    SaySaved(EntriesName());
     return true;
 }
 

@@ -4,7 +4,8 @@
 // ToDateFigures::Figures()), each with a grid of the employee's addition and deduction
 // to-date amounts (shared by all companies; row n of the three grids is one adjustment).
 // SAVE writes all of it in one transaction; a failure is reported and the entries stay.
-// Choosing another employee or company with unsaved entries asks first.
+// Choosing another employee or company, or closing, with unsaved entries asks "Save changes to
+// the to-date figures of NAME?" first.
 #include "engine/masters/ToDateFigures.h"
 #include "windows/app/ChildWindow.h"
 
@@ -44,6 +45,9 @@ class PayToDate : public ChildWindow {
 
   protected:
     bool event(QEvent* e) override;
+    // EXIT or the close box with unsaved figures asks to save them first.
+    bool SaveEntries() override;
+    QString EntriesName() const override;
 
   private:
     QStringList Snapshot() const;

@@ -112,7 +112,11 @@ void frmMaintenance::cmdGet_Click() {
     const QString title = QLatin1String(SiblingImport::MessageTitle);
     lstMessages->clear();
     ProgressBar1->setValue(0);
-    if (ShowError(QStringLiteral("Continue?"), MsgStyle::YesNo, title) != MsgAnswer::Yes) return;
+    // Replacing or clearing existing records is not undone: Enter then answers No.
+    const bool overwrites = chkReplace->isChecked() || chkClear->isChecked();
+    if (ShowError(QStringLiteral("Continue?"), MsgStyle::YesNo | (overwrites ? MsgStyle::DefaultButton2 : 0),
+                  title) != MsgAnswer::Yes)
+        return;
     const QString path = SiblingImport::SiblingDatabasePath();
     if (path.isEmpty()) {
         ShowError(QLatin1String(SiblingImport::InvalidInputText), MsgStyle::OK, title);

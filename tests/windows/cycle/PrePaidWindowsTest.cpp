@@ -76,6 +76,30 @@ TEST_F(PrePaidWindowsTest, EmptyListDisablesReportAndPost) {
               (QStringList{"You must select a check to EDIT.", "You must select a check to DELETE."}));
 }
 
+// EXIT with a check typed but not saved asks; Cancel keeps the window, Yes saves and closes. An
+// untouched window closes without a question.
+TEST_F(PrePaidWindowsTest, ExitAsksAboutAnUnsavedCheck) {
+    {
+        frmPrePaid untouched;
+        untouched.show();
+        untouched.Cmd[frmPrePaid::Exit]->click();
+        EXPECT_FALSE(untouched.isVisible());
+        EXPECT_TRUE(Shown().isEmpty());
+    }
+    frmPrePaid w;
+    w.show();
+    Fill(w, "5003", "445", {{1, 5}});
+    db.Presenter().answers = {MsgAnswer::Cancel};
+    w.Cmd[frmPrePaid::Exit]->click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(Shown(), QStringList{"Save changes to the pre-paid check?"});
+    db.Presenter().answers = {MsgAnswer::Yes};
+    w.Cmd[frmPrePaid::Exit]->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.Saved(), 1);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM prChecks WHERE CheckNumber = 5003").toInt(), 1);
+}
+
 TEST_F(PrePaidWindowsTest, ChecksInARowThenEditAndDelete) {
     {
         frmPrePaid w;

@@ -213,8 +213,8 @@ TEST(PayToDateWindow, LoadsSavesAndAsksBeforeDroppingEntries) {
     Type(window, "txtytdMedicareWages", "210000");
     qobject_cast<QComboBox*>(window->grdAdjustments[0]->cellWidget(0, 0))->setCurrentIndex(1);
     window->grdAdjustments[2]->item(0, 1)->setText("9.5");
-    // Unsaved: choosing the first company again asks; No keeps the entries and the choice.
-    db.Presenter().answers = {MsgAnswer::No};
+    // Unsaved: choosing the first company again asks; Cancel keeps the entries and the choice.
+    db.Presenter().answers = {MsgAnswer::Cancel};
     window->lstCompanies->setCurrentIndex(0);
     window->lstCompanies_Click();
     EXPECT_EQ(window->lstCompanies->currentIndex(), 1);
@@ -236,7 +236,17 @@ TEST(PayToDateWindow, LoadsSavesAndAsksBeforeDroppingEntries) {
     EXPECT_EQ(db.Scalar("SELECT mtdGrossRegular FROM PayToDate WHERE CompanyNumber = 2").toLongLong(),
               123450);
     EXPECT_TRUE(window->HasChanges());
+    // Closing asks too: Yes tries the save, which fails and keeps the window; No drops the entries.
+    db.Presenter().shown.clear();
     db.Presenter().answers = {MsgAnswer::Yes};
+    EXPECT_FALSE(window->Unload());
+    ASSERT_FALSE(db.Presenter().shown.isEmpty());
+    EXPECT_EQ(db.Presenter().shown.first().text.toStdString(),
+              "Save changes to the to-date figures of 1: Zeller, Ann?");
+    db.Presenter().answers = {MsgAnswer::No};
+    EXPECT_TRUE(window->Unload());
+    EXPECT_EQ(db.Scalar("SELECT mtdGrossRegular FROM PayToDate WHERE CompanyNumber = 2").toLongLong(),
+              123450);
     CloseWindow(window);
     TolvarGlobal::CurrentEmployeeNumber = 0;
 }
