@@ -81,6 +81,9 @@ void ChildWindow::ShowChild() {
         sub->setAttribute(Qt::WA_DeleteOnClose);
         if (moved) sub->move(placedAt);
         if (resized) sub->resize(placedSize);
+        // Tiling or shrinking stops where the window's labels, fields and buttons still fit; the
+        // workspace scrolls to what then lies beyond its edge.
+        sub->setMinimumSize(sub->minimumSizeHint());
         sub->show();
     }
     show();

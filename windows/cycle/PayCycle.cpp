@@ -56,6 +56,14 @@ PayCycle::PayCycle(QWidget* parent) : ChildWindow(WindowName, parent) {
     grdCycle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdCycle->setMinimumHeight(grdCycle->horizontalHeader()->sizeHint().height() + RowCount * rowHeight +
                                2 * grdCycle->frameWidth());
+    // ... and every column shows whole, the CLICK buttons too, however narrow the window is made.
+    int longestStep = 0;
+    for (int row = 1; row <= RowCount; ++row)
+        longestStep = std::max(longestStep, grdCycle->fontMetrics().horizontalAdvance(StepName(row)));
+    grdCycle->setMinimumWidth(
+        longestStep + 20 +
+        grdCycle->fontMetrics().horizontalAdvance(QStringLiteral("12/31/2026 12:59:59 PM")) + 20 +
+        grdCycle->cellWidget(0, ColProcess)->sizeHint().width() + 12 + 2 * grdCycle->frameWidth());
 
     Cmd = new QPushButton(QStringLiteral("EXIT"), this);
     Cmd->setObjectName(QStringLiteral("Cmd"));
@@ -68,7 +76,8 @@ PayCycle::PayCycle(QWidget* parent) : ChildWindow(WindowName, parent) {
     // The window's own height, or more when this screen's rows need it to show all seven.
     const int frameHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight) +
                             2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth) + 8;
-    SetPlacement(0, 0, std::max(3285, PixelsToTwips(layout->minimumSize().height() + frameHeight)), 6210);
+    SetPlacement(0, 0, std::max(3285, PixelsToTwips(layout->minimumSize().height() + frameHeight)),
+                 std::max(6210, PixelsToTwips(layout->minimumSize().width() + 16)));
 
     // Coming back to the grid from a step window or a report shows the new step: inside the
     // main window that is the workspace activating this window's frame.

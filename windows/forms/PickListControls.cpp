@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace TolvarGlobal {
 
@@ -19,6 +21,16 @@ QWidget* ListControl(QWidget* frm, const QString& name) {
     return frm->findChild<QWidget*>(name);
 }
 
+void FitToItems(QComboBox* combo) {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    // The open list shows every name whole even where the closed box is given less room.
+    combo->view()->setMinimumWidth(widest + combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16);
+    combo->updateGeometry();
+}
+
 void FillList(QWidget* list, const PickLists::Rows& rows) {
     if (!list) return;
     const QSignalBlocker quiet(list);
@@ -27,6 +39,7 @@ void FillList(QWidget* list, const PickLists::Rows& rows) {
         for (const PickLists::Row& row : rows)
             combo->addItem(row.text, row.key);
         combo->setCurrentIndex(-1);
+        FitToItems(combo);
     } else if (auto* box = qobject_cast<QListWidget*>(list)) {
         box->clear();
         for (const PickLists::Row& row : rows) {
@@ -46,6 +59,8 @@ void FillList(QWidget* list, const PickLists::Rows& rows) {
         }
         tree->addTopLevelItems(items);
         tree->setCurrentItem(nullptr);
+        for (int c = 0; c < tree->columnCount(); ++c)
+            tree->resizeColumnToContents(c);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using AdjustmentMaintenance::AdjustmentNameRow;
 
@@ -22,12 +23,16 @@ AdjustmentNames::AdjustmentNames(QWidget* parent)
 
     grdAdjustments = new QTableWidget(0, 4, this);
     grdAdjustments->setObjectName(QStringLiteral("grdAdjustments"));
-    grdAdjustments->setHorizontalHeaderLabels(
-        {QStringLiteral("Description"), QStringLiteral("Union"), QStringLiteral("Account"), QString()});
+    grdAdjustments->setHorizontalHeaderLabels({QStringLiteral("Description"), QStringLiteral("Union"),
+                                               QStringLiteral("Account"), QStringLiteral("Number")});
     grdAdjustments->setSelectionMode(QAbstractItemView::SingleSelection);
-    const int widths[] = {230, 50, 190, 50};
-    for (int c = 0; c < 4; ++c)
+    const int widths[] = {230, 50, 190, 60};
+    int needed = 50; // row numbers, frame and scroll bar
+    for (int c = 0; c < 4; ++c) {
         grdAdjustments->setColumnWidth(c, widths[c]);
+        needed += widths[c];
+    }
+    grdAdjustments->setMinimumWidth(needed); // every column shows, the number's too
     connect(grdAdjustments, &QTableWidget::itemChanged, this, [this] { KeepBlankRowBelow(); });
 
     auto* buttons = new QHBoxLayout;
@@ -43,7 +48,7 @@ AdjustmentNames::AdjustmentNames(QWidget* parent)
     layout->addWidget(grdAdjustments);
     layout->addLayout(buttons);
 
-    SetPlacement(0, 0, 5115, 8490);
+    SetPlacement(0, 0, 5115, std::max(8490, PixelsToTwips(minimumSizeHint().width() + 10)));
     lstAccounts = new QListWidget(this);
     lstAccounts->setObjectName(QStringLiteral("lstAccounts"));
     lstAccounts->hide();

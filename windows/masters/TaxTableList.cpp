@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 TaxTableList::TaxTableList(QWidget* parent) : ChildWindow(QStringLiteral("TaxTableList"), parent) {
@@ -40,7 +41,12 @@ TaxTableList::TaxTableList(QWidget* parent) : ChildWindow(QStringLiteral("TaxTab
     layout->addWidget(lstTaxtables);
     layout->addLayout(buttons);
 
-    SetPlacement(0, 0, 2835, 4800);
+    // Room for a code and its whole description, and a dozen tables, without scrolling sideways.
+    const QFontMetrics metrics(lstTaxtables->font());
+    lstTaxtables->setMinimumSize(metrics.horizontalAdvance(QString(56, QLatin1Char('0'))) +
+                                     lstTaxtables->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                                 metrics.lineSpacing() * 12);
+    MasterForm::Place(this, 0, 0, 2835, 4800);
     LoadList();
 }
 

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -37,7 +38,11 @@ TaxTableTwo::TaxTableTwo(const QString& taxCode, const QString& description, QWi
                 table->setItemDelegateForColumn(c, new GridCells::NumberDelegate(2, 0, 99999999.99, table));
             table->setItemDelegateForColumn(ColPercent, new GridCells::NumberDelegate(3, 0, 100, table));
             table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-            table->setMinimumWidth(390); // room for amounts such as 999999.00
+            // Room for amounts such as 99999999.99 in every column, beside the row numbers.
+            const QFontMetrics metrics(table->font());
+            table->setMinimumWidth(5 * (metrics.horizontalAdvance(QStringLiteral("99999999.99")) + 12) +
+                                   metrics.horizontalAdvance(QStringLiteral("999")) + 12 +
+                                   table->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
             table->verticalHeader()->setDefaultSectionSize(22);
             spTable[k] = table;
             grid->addWidget(

@@ -4,9 +4,13 @@
 #include "windows/app/frmMain.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,4 +116,33 @@ TEST(ChildWindow, ClosingReturnsToTheWindowItWasOpenedFrom) {
     ASSERT_NE(area->activeSubWindow(), nullptr);
     EXPECT_EQ(area->activeSubWindow()->widget(), list);
     ChildWindow::CloseAll();
+}
+
+// Window > Tile in a small workspace: no window is squashed below what its labels and buttons
+// need; the workspace scrolls instead.
+TEST(ChildWindow, TilingStopsAtWhatAWindowNeeds) {
+    TestDatabase db;
+    frmMain main;
+    main.resize(500, 400);
+    main.show();
+    QList<ChildWindow*> windows;
+    for (const QString name : {"Control", "Cycle", "Rates"}) {
+        auto* w = ChildWindow::ShowOnce<ChildWindow>(name, [name] {
+            auto* window = new ChildWindow(name);
+            auto* grid = new QGridLayout(window);
+            for (int row = 0; row < 6; ++row) {
+                grid->addWidget(new QLabel(QStringLiteral("Federal Unemployment Rate %1").arg(row)), row, 0);
+                grid->addWidget(new QLineEdit, row, 1);
+            }
+            grid->addWidget(new QPushButton(QStringLiteral("SAVE")), 6, 1);
+            return window;
+        });
+        windows << w;
+    }
+    main.Workspace()->tileSubWindows();
+    QApplication::processEvents();
+    for (ChildWindow* w : windows) {
+        EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+        EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->objectName().toStdString();
+    }
 }

@@ -40,7 +40,7 @@ TEST(MasterWindowNames, PayRateAndAdjustmentWindows) {
 
     QPointer<AdjustmentNames> names = new AdjustmentNames;
     ExpectWindow(names, "AdjustmentNames", "Adjustment Descriptions",
-                 {{"grdAdjustments", nullptr, nullptr, "Description|Union|Account|"},
+                 {{"grdAdjustments", nullptr, nullptr, "Description|Union|Account|Number"},
                   {"lstAccounts"},
                   {"Cmd_0", "SAVE"},
                   {"Cmd_1", "DELETE"},
