@@ -28,8 +28,6 @@ void FitToItems(QComboBox* combo) {
         widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
     // The open list shows every name whole even where the closed box is given less room.
     combo->view()->setMinimumWidth(widest + combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16);
-    // The layout's minimum follows the longest name, so the window that holds it grows to show it.
-    combo->setMinimumWidth(combo->sizeHint().width());
     combo->updateGeometry();
 }
 
