@@ -42,11 +42,17 @@ void FillList(QWidget* list, const PickLists::Rows& rows) {
         FitToItems(combo);
     } else if (auto* box = qobject_cast<QListWidget*>(list)) {
         box->clear();
+        int widest = 0;
         for (const PickLists::Row& row : rows) {
             auto* item = new QListWidgetItem(row.text, box);
             item->setData(Qt::UserRole, row.key);
+            widest = std::max(widest, box->fontMetrics().horizontalAdvance(row.text));
         }
         box->setCurrentRow(-1);
+        // The list is never narrower than its longest row, so no name is cut (it only grows).
+        const int needed =
+            widest + 2 * box->frameWidth() + box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+        if (needed > box->minimumWidth()) box->setMinimumWidth(needed);
     } else if (auto* tree = qobject_cast<QTreeWidget*>(list)) {
         tree->clear();
         QList<QTreeWidgetItem*> items;

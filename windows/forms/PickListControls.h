@@ -13,12 +13,12 @@ class QComboBox;
 
 namespace TolvarGlobal {
 // Fills a QComboBox, QListWidget or QTreeWidget with rows. A drop-down is then as wide as its
-// longest item (FitToItems); a tree's columns fit their texts.
+// longest item (FitToItems), a list box at least as wide as its longest row; a tree's columns
+// fit their texts.
 void FillList(QWidget* list, const PickLists::Rows& rows);
 // Makes the drop-down ask for the width of its longest item, and its open list show every item
 // whole.
 void FitToItems(QComboBox* combo);
-void FillList(QWidget* list, const PickLists::Rows& rows);
 // Whether the control is a keyed ("FP") list.
 bool IsKeyedList(const QWidget* list);
 // The control of that name: frm itself when it bears the name, else its child; nullptr if none.
