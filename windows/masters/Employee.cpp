@@ -182,7 +182,6 @@ Employee::Employee(QWidget* parent)
 
 void Employee::Form_Load() {
     TV_PROC("Employee_Form_Load");
-    MasterForm::Place(this, 0, 0, 6420, 8370);
     try {
         TolvarGlobal::GetStates(this);
         TolvarGlobal::GetUnions(this);
@@ -194,6 +193,8 @@ void Employee::Form_Load() {
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral(" "), MsgStyle::Critical, Caption, &e);
     }
+    // Placed once the pick lists are filled, so the window is wide enough for their longest names.
+    MasterForm::Place(this, 0, 0, 6420, 8370);
     // A new employee has no check history or to-date figures yet.
     for (QPushButton* b : {cmdCheckHistory, cmdToDate})
         b->setEnabled(!adding_);
