@@ -198,6 +198,9 @@ Money CalcAdj(clsConnection& connection, const QList<StandingAdjustment>& standi
 Money GetAdj(clsConnection& connection, int employeeNumber, int companyNumber, int departmentNumber,
              int checkGroup, bool forTaxBase, AdjustmentQueries* queries) {
     TV_PROC("TolvarGlobal_GetAdj");
+    if (forTaxBase)
+        return GetTaxBaseAdj(connection, employeeNumber, companyNumber, departmentNumber, checkGroup, queries)
+            .incomeTax;
     std::unique_ptr<AdjustmentQueries> own;
     if (!queries) {
         own = std::make_unique<AdjustmentQueries>(connection.cn());
@@ -208,12 +211,9 @@ Money GetAdj(clsConnection& connection, int employeeNumber, int companyNumber, i
     Money sum;
     while (Db::Next(q)) {
         const int code = q.value(0).toInt();
-        const Money amount = Money::FromStored(q.value(1));
-        if (forTaxBase)
-            sum += TaxBaseEffect(code, amount, TaxBase::IncomeTax);
-        else if (code == AdjustmentTaxCode::Taxable || code == AdjustmentTaxCode::NonTaxable ||
-                 code == AdjustmentTaxCode::PreTaxIncomeOnly)
-            sum += amount;
+        if (code == AdjustmentTaxCode::Taxable || code == AdjustmentTaxCode::NonTaxable ||
+            code == AdjustmentTaxCode::PreTaxIncomeOnly)
+            sum += Money::FromStored(q.value(1));
     }
     q.finish();
     return sum;
