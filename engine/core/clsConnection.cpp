@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
 #include <atomic>
+#include <sqlite3.h>
 #include <unistd.h>
 
 int clsConnection::BusyTimeoutMs = 5000;
@@ -57,8 +59,8 @@ void RunKept(clsConnection& connection, UnitStatement statement, int level) {
     if (!it->exec()) Db::Raise(*it);
 }
 
-int MapError(const QSqlError& error) {
-    const QString text = error.databaseText() + QLatin1Char(' ') + error.driverText();
+// The error number of a database message.
+int MapErrorText(const QString& text) {
     if (text.contains(QLatin1String("UNIQUE constraint")) || text.contains(QLatin1String("PRIMARY KEY")))
         return ErrorNumber::DuplicateKey;
     if (text.contains(QLatin1String("no such table"))) return 3078;
@@ -68,6 +70,28 @@ int MapError(const QSqlError& error) {
     if (text.contains(QLatin1String("not a database")) || text.contains(QLatin1String("malformed")))
         return 3343;
     return ErrorNumber::DatabaseError;
+}
+
+int MapError(const QSqlError& error) {
+    return MapErrorText(error.databaseText() + QLatin1Char(' ') + error.driverText());
+}
+
+// Raises a database message as the error the program reacts to.
+[[noreturn]] void RaiseMessage(int number, QString description, std::source_location where) {
+    if (description.trimmed().isEmpty())
+        description = QStringLiteral("The database did not run the statement.");
+    if (description.contains(QLatin1String("readonly database")))
+        description =
+            QStringLiteral("The database cannot be changed: its file or the data folder is read-only "
+                           "(%1).")
+                .arg(description);
+    throw TolvarError(number, description, where);
+}
+
+// The last message SQLite gave on db, raised.
+[[noreturn]] void RaiseSqlite(sqlite3* db, std::source_location where) {
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    RaiseMessage(MapErrorText(message), message, where);
 }
 } // namespace
 
@@ -217,15 +241,8 @@ namespace Db {
 
 void Raise(const QSqlQuery& q, std::source_location where) {
     const QSqlError error = q.lastError();
-    QString description = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    if (description.trimmed().isEmpty())
-        description = QStringLiteral("The database did not run the statement.");
-    if (description.contains(QLatin1String("readonly database")))
-        description =
-            QStringLiteral("The database cannot be changed: its file or the data folder is read-only "
-                           "(%1).")
-                .arg(description);
-    throw TolvarError(MapError(error), description, where);
+    RaiseMessage(MapError(error), error.databaseText().isEmpty() ? error.text() : error.databaseText(),
+                 where);
 }
 
 void Run(QSqlQuery& q, const QVariantList& values, std::source_location where) {
@@ -261,6 +278,128 @@ QString Quote(const QString& name) {
     QString n = name;
     n.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+Statement::Statement(clsConnection& connection, const QString& sql, std::source_location where) {
+    const QSqlDatabase db = connection.cn();
+    if (!db.isOpen())
+        throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("The database is not open."), where);
+    // Qt's SQLite driver gives its connection handle out as "sqlite3*".
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw TolvarError(ErrorNumber::DatabaseError,
+                          QStringLiteral("The database is not a SQLite database."), where);
+    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(sqlite, text.constData(), int(text.size()), &statement_, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+        RaiseSqlite(sqlite, where);
+    }
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(statement_);
+}
+
+void Statement::finish() {
+    sqlite3_reset(statement_);
+    state_ = State::Idle;
+}
+
+QVariant Statement::value(int column) const {
+    if (state_ != State::OnRow || column < 0 || column >= sqlite3_column_count(statement_)) return {};
+    switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(statement_, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement_, column);
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement_, column)),
+                          sqlite3_column_bytes(statement_, column));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, column)),
+                                 sqlite3_column_bytes(statement_, column));
+    }
+}
+
+namespace {
+// Binds one value the way Qt's SQLite driver does, so a row written through a Statement is the
+// row a QSqlQuery would have written: a null string, byte array or date is NULL, integers and
+// booleans are integers, doubles are reals, anything else is its text.
+int BindValue(sqlite3_stmt* statement, int index, const QVariant& value) {
+    const int type = value.userType();
+    if (!value.isValid() || value.isNull() ||
+        (type == QMetaType::QString && static_cast<const QString*>(value.constData())->isNull()) ||
+        (type == QMetaType::QByteArray && static_cast<const QByteArray*>(value.constData())->isNull()))
+        return sqlite3_bind_null(statement, index);
+    switch (type) {
+    case QMetaType::QByteArray: {
+        const QByteArray* bytes = static_cast<const QByteArray*>(value.constData());
+        return sqlite3_bind_blob(statement, index, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(statement, index, value.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::QString: {
+        const QString* text = static_cast<const QString*>(value.constData());
+        return sqlite3_bind_text16(statement, index, text->utf16(), int(text->size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString text = value.toString();
+        if (text.isNull()) return sqlite3_bind_null(statement, index);
+        return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// Steps a statement: true on a row, false when it is done (and then reset); raises on an error.
+bool Step(sqlite3_stmt* statement, std::source_location where) {
+    const int result = sqlite3_step(statement);
+    if (result == SQLITE_ROW) return true;
+    if (result == SQLITE_DONE) {
+        sqlite3_reset(statement);
+        return false;
+    }
+    sqlite3* db = sqlite3_db_handle(statement);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_reset(statement);
+    RaiseMessage(MapErrorText(message), message, where);
+}
+} // namespace
+
+void Run(Statement& s, const QVariantList& values, std::source_location where) {
+    s.finish();
+    if (values.size() != sqlite3_bind_parameter_count(s.statement_))
+        throw TolvarError(ErrorNumber::DatabaseError, QStringLiteral("Parameter count mismatch"), where);
+    for (int i = 0; i < values.size(); ++i)
+        if (BindValue(s.statement_, i + 1, values[i]) != SQLITE_OK)
+            RaiseSqlite(sqlite3_db_handle(s.statement_), where);
+    if (Step(s.statement_, where)) s.state_ = Statement::State::RowAhead;
+}
+
+bool Next(Statement& s, std::source_location where) {
+    switch (s.state_) {
+    case Statement::State::RowAhead:
+        s.state_ = Statement::State::OnRow;
+        return true;
+    case Statement::State::OnRow:
+        if (Step(s.statement_, where)) return true;
+        s.state_ = Statement::State::Idle;
+        return false;
+    case Statement::State::Idle:
+        break;
+    }
+    return false;
 }
 
 } // namespace Db

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <source_location>
 
+struct sqlite3_stmt;
+
 class clsConnection {
   public:
     // Connect modes: 16 shares the file with other programs, 0 is the default (also shared),
@@ -97,4 +99,34 @@ void Run(QSqlQuery& q, const QVariantList& values,
          std::source_location where = std::source_location::current());
 // Quotes a table or column name for SQL (names come from the schema, never from input).
 QString Quote(const QString& name);
+
+// A statement prepared once on a connection and run many times straight through SQLite, for the
+// statements a payroll run executes per employee, check or line: it skips the copies Qt makes of
+// every bound and every read value. Run and Next work on it as on a prepared QSqlQuery, values
+// are bound the way Qt binds them, and value() gives what QSqlQuery::value gives (qlonglong,
+// double, QString, QByteArray; NULL as a null QString). It must end before its connection closes.
+class Statement {
+  public:
+    Statement(clsConnection& connection, const QString& sql,
+              std::source_location where = std::source_location::current());
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    // The column of the current row.
+    QVariant value(int column) const;
+    // Ends the current read, so the statement holds nothing of the database.
+    void finish();
+
+  private:
+    friend void Run(Statement& s, const QVariantList& values, std::source_location where);
+    friend bool Next(Statement& s, std::source_location where);
+    enum class State { Idle, RowAhead, OnRow };
+    sqlite3_stmt* statement_ = nullptr;
+    State state_ = State::Idle;
+};
+// Binds values in order and runs s; a statement that returns rows stands before its first row.
+void Run(Statement& s, const QVariantList& values,
+         std::source_location where = std::source_location::current());
+// Steps s to its next row; false after the last one (and s is finished).
+bool Next(Statement& s, std::source_location where = std::source_location::current());
 } // namespace Db

@@ -9,13 +9,6 @@
 namespace TolvarGlobal {
 
 namespace {
-QSqlQuery Prepare(const QSqlDatabase& db, const QString& sql) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) Db::Raise(q);
-    return q;
-}
-
 // per cent of gross, rounded to the cent.
 Money PercentOf(Money percent, Money gross) {
     // percent is a number of per cent with four decimals: gross x percent.Raw() / 10^6.
@@ -77,32 +70,32 @@ Money TaxBaseEffect(int code, Money amount, TaxBase base) {
     }
 }
 
-AdjustmentQueries::AdjustmentQueries(const QSqlDatabase& db)
-    : standing(Prepare(
-          db, QStringLiteral("SELECT AdjustmentNumber, AdjustmentType, Frequency, TaxCode, Amount, "
-                             "Balance, OneTime FROM Adjustments WHERE EmployeeNumber = ? ORDER BY rowid"))),
-      addLine(Prepare(
-          db, QStringLiteral("INSERT INTO prAdjustments (EmployeeNumber, AdjustmentNumber, Type, Code, "
+AdjustmentQueries::AdjustmentQueries(clsConnection& connection)
+    : standing(connection,
+               QStringLiteral("SELECT AdjustmentNumber, AdjustmentType, Frequency, TaxCode, Amount, "
+                              "Balance, OneTime FROM Adjustments WHERE EmployeeNumber = ? ORDER BY rowid")),
+      addLine(connection,
+              QStringLiteral("INSERT INTO prAdjustments (EmployeeNumber, AdjustmentNumber, Type, Code, "
                              "Amount, Balance, OneTime, CompanyNumber, DepartmentNumber, CheckGroup) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))),
-      lowerNet(Prepare(
-          db, QStringLiteral("UPDATE prChecks SET Net = Net - ? WHERE rowid = (SELECT rowid FROM prChecks "
-                             "WHERE EmployeeNumber = ? AND CheckGroup = ? ORDER BY rowid LIMIT 1)"))),
-      lowerNetSeparate(
-          Prepare(db, QStringLiteral("UPDATE prChecks SET Net = Net - ? WHERE rowid = (SELECT rowid FROM "
-                                     "prChecks WHERE EmployeeNumber = ? AND CheckGroup = ? AND "
-                                     "CompanyNumber = ? AND DepartmentNumber = ? ORDER BY rowid LIMIT 1)"))),
-      checkLines(
-          Prepare(db, QStringLiteral("SELECT Code, Amount FROM prAdjustments WHERE EmployeeNumber = ? AND "
-                                     "CompanyNumber = ? AND DepartmentNumber = ? AND CheckGroup = ?"))),
-      yearToDate(Prepare(
-          db,
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+      lowerNet(connection,
+               QStringLiteral("UPDATE prChecks SET Net = Net - ? WHERE rowid = (SELECT rowid FROM prChecks "
+                              "WHERE EmployeeNumber = ? AND CheckGroup = ? ORDER BY rowid LIMIT 1)")),
+      lowerNetSeparate(connection,
+                       QStringLiteral("UPDATE prChecks SET Net = Net - ? WHERE rowid = (SELECT rowid FROM "
+                                      "prChecks WHERE EmployeeNumber = ? AND CheckGroup = ? AND "
+                                      "CompanyNumber = ? AND DepartmentNumber = ? ORDER BY rowid LIMIT 1)")),
+      checkLines(connection,
+                 QStringLiteral("SELECT Code, Amount FROM prAdjustments WHERE EmployeeNumber = ? AND "
+                                "CompanyNumber = ? AND DepartmentNumber = ? AND CheckGroup = ?")),
+      yearToDate(
+          connection,
           QStringLiteral(
-              "SELECT ytdFICAOASDI, ytdFICAMed, ytdMedicareWages FROM PayToDate WHERE EmployeeNumber = ?"))),
-      takenThisRun(Prepare(db, QStringLiteral("SELECT Amount FROM prAdjustments WHERE EmployeeNumber = ? AND "
-                                              "AdjustmentNumber = ? AND CheckGroup <> -1"))) {}
+              "SELECT ytdFICAOASDI, ytdFICAMed, ytdMedicareWages FROM PayToDate WHERE EmployeeNumber = ?")),
+      takenThisRun(connection, QStringLiteral("SELECT Amount FROM prAdjustments WHERE EmployeeNumber = ? AND "
+                                              "AdjustmentNumber = ? AND CheckGroup <> -1")) {}
 
-StandingAdjustment ReadStanding(const QSqlQuery& q, int first) {
+StandingAdjustment ReadStanding(const Db::Statement& q, int first) {
     return {q.value(first),     q.value(first + 1), q.value(first + 2), q.value(first + 3),
             q.value(first + 4), q.value(first + 5), q.value(first + 6)};
 }
@@ -130,7 +123,7 @@ Money TakeDue(clsConnection& connection, const QList<StandingAdjustment>& standi
         Money balance = Money::FromStored(s.balance);
         if (type == AdjustmentType::DecliningDollar || type == AdjustmentType::DecliningPercent) {
             // The balance is shared by the employee's checks of the run.
-            QSqlQuery& earlier = queries.takenThisRun;
+            Db::Statement& earlier = queries.takenThisRun;
             Db::Run(earlier, {employeeNumber, s.number});
             while (Db::Next(earlier))
                 balance -= Money::FromStored(earlier.value(0));
@@ -171,11 +164,11 @@ Money CalcAdj(clsConnection& connection, Money taxableGross, Money nonTaxableGro
     if (taxableGross.IsZero() && nonTaxableGross.IsZero()) return Money();
     std::unique_ptr<AdjustmentQueries> own;
     if (!queries) {
-        own = std::make_unique<AdjustmentQueries>(connection.cn());
+        own = std::make_unique<AdjustmentQueries>(connection);
         queries = own.get();
     }
     QList<StandingAdjustment> standing;
-    QSqlQuery& q = queries->standing;
+    Db::Statement& q = queries->standing;
     Db::Run(q, {employeeNumber});
     while (Db::Next(q))
         standing.append(ReadStanding(q));
@@ -203,10 +196,10 @@ Money GetAdj(clsConnection& connection, int employeeNumber, int companyNumber, i
             .incomeTax;
     std::unique_ptr<AdjustmentQueries> own;
     if (!queries) {
-        own = std::make_unique<AdjustmentQueries>(connection.cn());
+        own = std::make_unique<AdjustmentQueries>(connection);
         queries = own.get();
     }
-    QSqlQuery& q = queries->checkLines;
+    Db::Statement& q = queries->checkLines;
     Db::Run(q, {employeeNumber, companyNumber, departmentNumber, checkGroup});
     Money sum;
     while (Db::Next(q)) {
@@ -224,10 +217,10 @@ TaxBaseAdjustments GetTaxBaseAdj(clsConnection& connection, int employeeNumber, 
     TV_PROC("TolvarGlobal_GetTaxBaseAdj");
     std::unique_ptr<AdjustmentQueries> own;
     if (!queries) {
-        own = std::make_unique<AdjustmentQueries>(connection.cn());
+        own = std::make_unique<AdjustmentQueries>(connection);
         queries = own.get();
     }
-    QSqlQuery& q = queries->checkLines;
+    Db::Statement& q = queries->checkLines;
     Db::Run(q, {employeeNumber, companyNumber, departmentNumber, checkGroup});
     TaxBaseAdjustments sums;
     while (Db::Next(q)) {
@@ -245,13 +238,13 @@ void GetYTD(clsConnection& connection, int employeeNumber, Money& ytdOasdi, Mone
     TV_PROC("TolvarGlobal_GetYTD");
     std::unique_ptr<AdjustmentQueries> own;
     if (!queries) {
-        own = std::make_unique<AdjustmentQueries>(connection.cn());
+        own = std::make_unique<AdjustmentQueries>(connection);
         queries = own.get();
     }
     ytdOasdi = Money();
     ytdMedicare = Money();
     if (medicareWages) *medicareWages = Money();
-    QSqlQuery& q = queries->yearToDate;
+    Db::Statement& q = queries->yearToDate;
     Db::Run(q, {employeeNumber});
     while (Db::Next(q)) {
         ytdOasdi += Money::FromStored(q.value(0));

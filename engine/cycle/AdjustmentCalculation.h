@@ -3,14 +3,11 @@
 // what each takes, and the sums the tax computation needs. Adjustments are deductions: a
 // positive amount lowers net pay, a negative one raises it.
 #include "engine/core/Money.h"
+#include "engine/core/clsConnection.h"
 
 #include <QList>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QVariant>
 #include <memory>
-
-class clsConnection;
 
 namespace TolvarGlobal {
 
@@ -53,14 +50,14 @@ Money TaxBaseEffect(int code, Money amount, TaxBase base);
 // check (the payroll calculation). Bound to one connection; do not keep it past a phase.
 class AdjustmentQueries {
   public:
-    explicit AdjustmentQueries(const QSqlDatabase& db);
-    QSqlQuery standing; // an employee's standing adjustments
-    QSqlQuery addLine;  // one prAdjustments row
-    QSqlQuery lowerNet; // Net of a check minus the adjustments
-    QSqlQuery lowerNetSeparate;
-    QSqlQuery checkLines;   // the adjustments of one check
-    QSqlQuery yearToDate;   // year-to-date FICA withholding and Medicare wages
-    QSqlQuery takenThisRun; // what the run's earlier checks took of one standing adjustment
+    explicit AdjustmentQueries(clsConnection& connection);
+    Db::Statement standing; // an employee's standing adjustments
+    Db::Statement addLine;  // one prAdjustments row
+    Db::Statement lowerNet; // Net of a check minus the adjustments
+    Db::Statement lowerNetSeparate;
+    Db::Statement checkLines;   // the adjustments of one check
+    Db::Statement yearToDate;   // year-to-date FICA withholding and Medicare wages
+    Db::Statement takenThisRun; // what the run's earlier checks took of one standing adjustment
 };
 
 // Writes one prAdjustments row per standing adjustment due on the check (employee, company,
@@ -80,7 +77,7 @@ struct StandingAdjustment {
 };
 // The standing adjustment in the current row of q, whose columns from first on are
 // AdjustmentNumber, AdjustmentType, Frequency, TaxCode, Amount, Balance and OneTime.
-StandingAdjustment ReadStanding(const QSqlQuery& q, int first = 0);
+StandingAdjustment ReadStanding(const Db::Statement& q, int first = 0);
 
 // CalcAdj with the employee's standing adjustments (in table order) already read, for the
 // payroll calculation: its own unit of work holds the lines, so none is opened here.

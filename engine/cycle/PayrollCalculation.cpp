@@ -107,32 +107,29 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
             // check's transactions come together and every check is closed, and takes its
             // adjustments, exactly once. Transactions of the pre-paid group -1 would land on a
             // hand-written check and are left alone, as are those of no employee.
-            QSqlQuery transactions(db);
-            transactions.setForwardOnly(true);
-            if (!transactions.prepare(QStringLiteral(
+            Db::Statement transactions(
+                connection,
+                QStringLiteral(
                     "SELECT t.EmployeeNumber, t.CompanyNumber, t.DepartmentNumber, t.CheckGroup, t.PayType, "
                     "t.RateCode, t.Hours, t.Amount FROM prTrans t "
                     "JOIN Employee e ON e.EmployeeNumber = t.EmployeeNumber WHERE t.CheckGroup <> -1 "
-                    "ORDER BY t.EmployeeNumber, t.CheckGroup, t.CompanyNumber, t.DepartmentNumber, t.rowid")))
-                Db::Raise(transactions);
+                    "ORDER BY t.EmployeeNumber, t.CheckGroup, t.CompanyNumber, t.DepartmentNumber, t.rowid"));
             // The standing adjustments, walked in step by employee number.
-            QSqlQuery standing(db);
-            standing.setForwardOnly(true);
-            if (!standing.prepare(QStringLiteral(
-                    "SELECT EmployeeNumber, AdjustmentNumber, AdjustmentType, Frequency, TaxCode, "
-                    "Amount, Balance, OneTime FROM Adjustments WHERE EmployeeNumber IN "
-                    "(SELECT EmployeeNumber FROM prTrans WHERE CheckGroup <> -1) "
-                    "ORDER BY EmployeeNumber, rowid")))
-                Db::Raise(standing);
-            QSqlQuery addCheck(db);
-            if (!addCheck.prepare(QStringLiteral(
+            Db::Statement standing(
+                connection, QStringLiteral("SELECT EmployeeNumber, AdjustmentNumber, AdjustmentType, "
+                                           "Frequency, TaxCode, Amount, Balance, OneTime FROM Adjustments "
+                                           "WHERE EmployeeNumber IN "
+                                           "(SELECT EmployeeNumber FROM prTrans WHERE CheckGroup <> -1) "
+                                           "ORDER BY EmployeeNumber, rowid"));
+            Db::Statement addCheck(
+                connection,
+                QStringLiteral(
                     "INSERT INTO prChecks (EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, "
                     "HoursRegular, HoursOverTime, HoursVacation, HoursSick, HoursHoliday, HoursTaxable, "
                     "HoursNonTaxable, GrossRegular, GrossOverTime, GrossVacation, GrossSick, GrossHoliday, "
                     "GrossTaxable, GrossNonTaxable, Net) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
-                Db::Raise(addCheck);
-            TolvarGlobal::AdjustmentQueries adjustments(db);
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            TolvarGlobal::AdjustmentQueries adjustments(connection);
 
             Db::Run(transactions, {});
             bool more = Db::Next(transactions);

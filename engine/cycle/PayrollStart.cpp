@@ -120,8 +120,9 @@ BuildResult Process_Transactions(clsConnection& connection, Progress& progress) 
     QList<qlonglong> paid;
     int employeeCount = 0;
     {
-        QSqlQuery q =
-            Db::Exec(db, QStringLiteral("SELECT EmployeeNumber, PayFrequency FROM Employee ORDER BY rowid"));
+        Db::Statement q(connection,
+                        QStringLiteral("SELECT EmployeeNumber, PayFrequency FROM Employee ORDER BY rowid"));
+        Db::Run(q, {});
         while (Db::Next(q)) {
             ++employeeCount;
             if (PayFrequency::IsPaid(q.value(1).toInt(), cycleWeek, biWeekly))
@@ -140,19 +141,16 @@ BuildResult Process_Transactions(clsConnection& connection, Progress& progress) 
 
         // Every pay line in one ordered pass, walked in step with the paid employees (both by
         // employee number; the employee number is the Employee table's row number).
-        QSqlQuery rates(db);
-        rates.setForwardOnly(true);
-        if (!rates.prepare(QStringLiteral(
-                "SELECT EmployeeNumber, CompanyNumber, DepartmentNumber, PayType, RateCode, Hours, Amount, "
-                "StartDate, EndDate FROM PayRates ORDER BY EmployeeNumber, rowid")))
-            Db::Raise(rates);
+        Db::Statement rates(connection,
+                            QStringLiteral("SELECT EmployeeNumber, CompanyNumber, DepartmentNumber, "
+                                           "PayType, RateCode, Hours, Amount, StartDate, EndDate "
+                                           "FROM PayRates ORDER BY EmployeeNumber, rowid"));
         Db::Run(rates, {});
         bool more = Db::Next(rates);
-        QSqlQuery add(db);
-        if (!add.prepare(QStringLiteral(
-                "INSERT INTO prTrans (EmployeeNumber, CompanyNumber, DepartmentNumber, "
-                "CheckGroup, PayType, RateCode, Hours, Amount) VALUES (?, ?, ?, 0, ?, ?, ?, ?)")))
-            Db::Raise(add);
+        Db::Statement add(connection,
+                          QStringLiteral("INSERT INTO prTrans (EmployeeNumber, CompanyNumber, "
+                                         "DepartmentNumber, CheckGroup, PayType, RateCode, Hours, "
+                                         "Amount) VALUES (?, ?, ?, 0, ?, ?, ?, ?)"));
 
         int done = 0;
         for (const qlonglong employee : paid) {

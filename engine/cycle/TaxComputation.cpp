@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <cmath>
+#include <vector>
 
 namespace pr4PayCalc {
 
@@ -202,14 +203,15 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
             qlonglong rowid;
             int employee, company, department, group;
             Money taxableGross, net;
-            QString marriage, federalCode, stateCode, localCode, who;
+            QString marriage, federalCode, stateCode, localCode;
+            QVariant id, firstName, lastName; // named only in a note
             int payFrequency, taxableCode, federalDependents, stateDependents, localDependents;
             Money additionalFederal, additionalState, additionalLocal;
         };
-        QList<CheckRow> checks;
+        std::vector<CheckRow> checks;
         {
-            QSqlQuery q = Db::Exec(
-                db,
+            Db::Statement q(
+                connection,
                 QStringLiteral(
                     "SELECT c.rowid, c.EmployeeNumber, c.CompanyNumber, c.DepartmentNumber, c.CheckGroup, "
                     "c.GrossRegular + c.GrossOverTime + c.GrossHoliday + c.GrossVacation + c.GrossSick + "
@@ -219,6 +221,7 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                     "e.AdditionalLocalTax, e.EmployeeID, e.FirstName, e.LastName FROM prChecks c "
                     "LEFT JOIN Employee e ON e.EmployeeNumber = c.EmployeeNumber "
                     "WHERE c.CheckGroup <> -1 ORDER BY c.rowid"));
+            Db::Run(q, {});
             while (Db::Next(q)) {
                 CheckRow c;
                 c.rowid = q.value(0).toLongLong();
@@ -244,22 +247,20 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                 c.additionalFederal = Money::FromStored(q.value(17));
                 c.additionalState = Money::FromStored(q.value(18));
                 c.additionalLocal = Money::FromStored(q.value(19));
-                c.who = QStringLiteral("%1 %2 %3")
-                            .arg(Trimmed(q.value(20)), Trimmed(q.value(21)), Trimmed(q.value(22)))
-                            .simplified();
-                checks.append(c);
+                c.id = q.value(20);
+                c.firstName = q.value(21);
+                c.lastName = q.value(22);
+                checks.push_back(std::move(c));
             }
             employee = 0;
         }
         progress.Start(QStringLiteral("Phase 2 of 2..."), int(checks.size()));
 
-        QSqlQuery writeCheck(db);
-        if (!writeCheck.prepare(
-                QStringLiteral("UPDATE prChecks SET FICAOASDI = ?, FICAMed = ?, TaxFederal = ?, "
-                               "TaxState = ?, StateDisability = ?, TaxLocal = ?, Net = ?, "
-                               "MedicareWages = ? WHERE rowid = ?")))
-            Db::Raise(writeCheck);
-        TolvarGlobal::AdjustmentQueries adjustments(db);
+        Db::Statement writeCheck(
+            connection, QStringLiteral("UPDATE prChecks SET FICAOASDI = ?, FICAMed = ?, TaxFederal = ?, "
+                                       "TaxState = ?, StateDisability = ?, TaxLocal = ?, Net = ?, "
+                                       "MedicareWages = ? WHERE rowid = ?"));
+        TolvarGlobal::AdjustmentQueries adjustments(connection);
         // The tax tables do not change during the phase; each is read once.
         QHash<QString, TaxTable> tables;
         auto table = [&](const QString& code) -> const TaxTable& {
@@ -281,14 +282,12 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
         {
             // The year-to-date withholding, read in one pass by employee number in step with the
             // checks (phase 1 writes them by employee); a check out of that order reads its own.
-            QSqlQuery yearToDate(db);
-            yearToDate.setForwardOnly(true);
+            Db::Statement yearToDate(connection,
+                                     QStringLiteral("SELECT EmployeeNumber, ytdFICAOASDI, ytdFICAMed, "
+                                                    "ytdMedicareWages FROM PayToDate ORDER BY "
+                                                    "EmployeeNumber"));
             bool moreYearToDate = false;
             if (!newYear) {
-                if (!yearToDate.prepare(
-                        QStringLiteral("SELECT EmployeeNumber, ytdFICAOASDI, ytdFICAMed, "
-                                       "ytdMedicareWages FROM PayToDate ORDER BY EmployeeNumber")))
-                    Db::Raise(yearToDate);
                 Db::Run(yearToDate, {});
                 moreYearToDate = Db::Next(yearToDate);
             }
@@ -372,16 +371,21 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                 before.medicare += medicare;
                 before.disability += disability;
 
-                const QString checkName =
-                    QStringLiteral("Employee %1, check group %2").arg(check.who).arg(check.group);
+                auto checkName = [&check] {
+                    const QString who =
+                        QStringLiteral("%1 %2 %3")
+                            .arg(Trimmed(check.id), Trimmed(check.firstName), Trimmed(check.lastName))
+                            .simplified();
+                    return QStringLiteral("Employee %1, check group %2").arg(who).arg(check.group);
+                };
                 if ((TakesFederal(taxableCode) || TakesStateAndLocal(taxableCode)) &&
                     PayFrequency::TaxPeriod(payFrequency) == 0)
-                    notes << checkName + QStringLiteral(": pay frequency %1 has no tax period; no income "
-                                                        "tax was withheld.")
-                                             .arg(payFrequency);
+                    notes << checkName() + QStringLiteral(": pay frequency %1 has no tax period; no income "
+                                                          "tax was withheld.")
+                                               .arg(payFrequency);
                 if (net < Money())
-                    notes << checkName + QStringLiteral(": net pay %1; the deductions exceed the pay.")
-                                             .arg(net.ToString());
+                    notes << checkName() + QStringLiteral(": net pay %1; the deductions exceed the pay.")
+                                               .arg(net.ToString());
                 progress.Step(++done);
             }
             phase.Commit();
