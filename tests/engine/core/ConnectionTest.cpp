@@ -2,6 +2,7 @@
 
 #include "testkit/TestDatabase.h"
 
+#include <QDate>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -183,4 +184,79 @@ TEST(Connection, DamagedPageIsAnErrorNotTheEndOfTheRows) {
     }
     EXPECT_GT(rows, 0);
     EXPECT_LT(rows, 2000);
+}
+
+// A statement stepped through SQLite directly writes and reads exactly what a QSqlQuery does:
+// each value is written through both, and the stored type and value, and the value read back
+// through both, agree.
+TEST(Connection, StatementBindsAndReadsAsQtDoes) {
+    TestDatabase db;
+    db.Exec("CREATE TABLE v (n INTEGER PRIMARY KEY, x)");
+    const QList<QVariant> cases{QVariant(),
+                                QVariant(QString()),
+                                QVariant(QString("")),
+                                QVariant(QString("Zoë Ångström – 東京")),
+                                QVariant(42),
+                                QVariant(true),
+                                QVariant(qlonglong(-9007199254740993LL)),
+                                QVariant(123.456),
+                                QVariant(QByteArray("\x01\x02", 2)),
+                                QVariant(QByteArray()),
+                                QVariant(QDate(2026, 3, 6))};
+    Db::Statement add(db.Connection(), "INSERT INTO v (n, x) VALUES (?, ?)");
+    for (int i = 0; i < cases.size(); ++i) {
+        db.Exec("INSERT INTO v (n, x) VALUES (?, ?)", {2 * i, cases[i]});
+        Db::Run(add, {2 * i + 1, cases[i]});
+    }
+    Db::Statement read(db.Connection(), "SELECT x FROM v WHERE n = ?");
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QVariantList viaQt =
+            db.Rows("SELECT typeof(x), quote(x), x FROM v WHERE n = ?", {2 * i}).value(0);
+        const QVariantList direct =
+            db.Rows("SELECT typeof(x), quote(x), x FROM v WHERE n = ?", {2 * i + 1}).value(0);
+        EXPECT_EQ(direct.value(0).toString().toStdString(), viaQt.value(0).toString().toStdString());
+        EXPECT_EQ(direct.value(1).toString().toStdString(), viaQt.value(1).toString().toStdString());
+        Db::Run(read, {2 * i});
+        ASSERT_TRUE(Db::Next(read));
+        const QVariant value = read.value(0);
+        EXPECT_EQ(value.metaType(), viaQt.value(2).metaType());
+        EXPECT_EQ(value.isNull(), viaQt.value(2).isNull());
+        EXPECT_EQ(value, viaQt.value(2));
+        EXPECT_FALSE(Db::Next(read));
+    }
+}
+
+// Rows come one by one and end; a statement run again starts afresh, also when the last read
+// was left before its end; a failure raises the error the program reacts to.
+TEST(Connection, StatementRunsAgainAndRaisesItsErrors) {
+    TestDatabase db;
+    db.Exec("CREATE TABLE r (n INTEGER PRIMARY KEY)");
+    Db::Statement add(db.Connection(), "INSERT INTO r (n) VALUES (?)");
+    for (int n = 1; n <= 3; ++n)
+        Db::Run(add, {n});
+    Db::Statement above(db.Connection(), "SELECT n FROM r WHERE n > ? ORDER BY n");
+    Db::Run(above, {0});
+    ASSERT_TRUE(Db::Next(above));
+    EXPECT_EQ(above.value(0).toInt(), 1);
+    Db::Run(above, {1});
+    QList<int> seen;
+    while (Db::Next(above))
+        seen << above.value(0).toInt();
+    EXPECT_EQ(seen, (QList<int>{2, 3}));
+    EXPECT_FALSE(Db::Next(above));
+    EXPECT_FALSE(above.value(0).isValid());
+
+    try {
+        Db::Run(add, {2});
+        FAIL() << "duplicate accepted";
+    } catch (const TolvarError& e) {
+        EXPECT_EQ(e.Number(), 3022);
+    }
+    Db::Run(add, {4}); // the failure left the statement usable
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM r").toInt(), 4);
+    EXPECT_THROW(Db::Run(add, {}), TolvarError);
+    EXPECT_THROW(Db::Statement(db.Connection(), "SELECT nothing FROM r"), TolvarError);
+    clsConnection closed;
+    EXPECT_THROW(Db::Statement(closed, "SELECT 1"), TolvarError);
 }
