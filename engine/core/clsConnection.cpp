@@ -307,6 +307,10 @@ void Statement::finish() {
     state_ = State::Idle;
 }
 
+int Statement::RowsChanged() const {
+    return sqlite3_changes(sqlite3_db_handle(statement_));
+}
+
 QVariant Statement::value(int column) const {
     if (state_ != State::OnRow || column < 0 || column >= sqlite3_column_count(statement_)) return {};
     switch (sqlite3_column_type(statement_, column)) {

@@ -116,6 +116,8 @@ class Statement {
     QVariant value(int column) const;
     // Ends the current read, so the statement holds nothing of the database.
     void finish();
+    // The rows the statement's last run inserted, changed or deleted (asked right after Run).
+    int RowsChanged() const;
 
   private:
     friend void Run(Statement& s, const QVariantList& values, std::source_location where);

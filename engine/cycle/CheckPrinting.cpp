@@ -53,7 +53,7 @@ struct CheckRow {
     Money net;
 };
 
-QList<AdjustmentEntry> Entries(QSqlQuery& q) {
+QList<AdjustmentEntry> Entries(Db::Statement& q) {
     QList<AdjustmentEntry> list;
     while (Db::Next(q))
         list.append({q.value(0).toInt(), Trimmed(q.value(1)).left(18), Money::FromStored(q.value(2))});
@@ -228,26 +228,21 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
                            Progress& progress) {
     TV_PROC("pr5PrintChecks_Process_Checks");
     const QSqlDatabase db = connection.cn();
-    auto prepare = [&db](const QString& sql) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql)) Db::Raise(q);
-        return q;
-    };
+    auto prepare = [&connection](const QString& sql) { return Db::Statement(connection, sql); };
 
     // The company's checks, read first: each is then printed and written in its own unit.
     QList<CheckRow> checks;
     {
-        QSqlQuery q = Db::Exec(
-            db,
+        Db::Statement q(
+            connection,
             QStringLiteral(
                 "SELECT rowid, EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, HoursRegular, "
                 "HoursOverTime, HoursVacation, HoursSick, HoursHoliday, HoursTaxable, HoursNonTaxable, "
                 "GrossRegular, GrossOverTime, GrossVacation, GrossSick, GrossHoliday, GrossTaxable, "
                 "GrossNonTaxable, TaxFederal, TaxState, TaxLocal, FICAMed, FICAOASDI, StateDisability, Net "
                 "FROM prChecks WHERE CompanyNumber = ? AND CheckGroup <> -1 "
-                "ORDER BY DepartmentNumber, EmployeeNumber, rowid"),
-            {companyNumber});
+                "ORDER BY DepartmentNumber, EmployeeNumber, rowid"));
+        Db::Run(q, {companyNumber});
         while (Db::Next(q)) {
             CheckRow c;
             c.rowid = q.value(0).toLongLong();
@@ -264,41 +259,40 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
             c.net = Money::FromStored(q.value(25));
             checks << c;
         }
-        if (q.lastError().isValid()) Db::Raise(q);
     }
 
-    QSqlQuery employee = prepare(QStringLiteral(
+    Db::Statement employee = prepare(QStringLiteral(
         "SELECT EmployeeID, FirstName, MiddleName, LastName, Address1, Address2, City, State, Zip, "
         "SocialSecurity, FederalDependents FROM Employee WHERE EmployeeNumber = ? ORDER BY rowid LIMIT 1"));
-    QSqlQuery groupSums = prepare(QStringLiteral(
+    Db::Statement groupSums = prepare(QStringLiteral(
         "SELECT sum(GrossRegular), sum(GrossOverTime), sum(GrossVacation), sum(GrossSick), "
         "sum(GrossHoliday), "
         "sum(GrossTaxable), sum(GrossNonTaxable), sum(TaxFederal), sum(TaxState), sum(TaxLocal), "
         "sum(FICAMed), sum(FICAOASDI), sum(StateDisability) FROM prChecks "
         "WHERE EmployeeNumber = ? AND CheckGroup = ?"));
-    QSqlQuery toDate = prepare(QStringLiteral(
+    Db::Statement toDate = prepare(QStringLiteral(
         "SELECT ytdGrossRegular, ytdGrossOverTime, ytdGrossVacation, ytdGrossSick, ytdGrossHoliday, "
         "ytdGrossTaxable, ytdGrossNonTaxable, ytdTaxFederal, ytdTaxState, ytdTaxLocal, ytdFICAMed, "
         "ytdFICAOASDI, ytdStateDisability, ytdNet FROM PayToDate WHERE EmployeeNumber = ? AND CompanyNumber "
         "= ? "
         "ORDER BY rowid LIMIT 1"));
     // An adjustment whose name was removed still belongs to the check (and gets its number).
-    QSqlQuery currentAdjustments =
+    Db::Statement currentAdjustments =
         prepare(QStringLiteral("SELECT a.AdjustmentNumber, n.Description, a.Amount FROM prAdjustments a "
                                "LEFT JOIN AdjustmentNames n ON n.AdjustmentNumber = a.AdjustmentNumber "
                                "WHERE a.EmployeeNumber = ? AND a.CompanyNumber IS ? AND a.DepartmentNumber "
                                "IS ? AND a.CheckGroup = ? "
                                "ORDER BY a.AdjustmentNumber, a.rowid"));
-    QSqlQuery ytdAdjustments =
+    Db::Statement ytdAdjustments =
         prepare(QStringLiteral("SELECT t.AdjustmentNumber, n.Description, t.ytdAmount FROM AdjToDate t "
                                "LEFT JOIN AdjustmentNames n ON n.AdjustmentNumber = t.AdjustmentNumber "
                                "WHERE t.EmployeeNumber = ? ORDER BY t.AdjustmentNumber, t.rowid"));
-    QSqlQuery numberAdjustments = prepare(QStringLiteral(
+    Db::Statement numberAdjustments = prepare(QStringLiteral(
         "UPDATE prAdjustments SET CheckNumber = ? WHERE EmployeeNumber = ? AND CompanyNumber IS ? "
         "AND DepartmentNumber IS ? AND CheckGroup = ?"));
-    QSqlQuery numberCheck =
+    Db::Statement numberCheck =
         prepare(QStringLiteral("UPDATE prChecks SET CheckDate = ?, CheckNumber = ? WHERE rowid = ?"));
-    QSqlQuery lastUsed =
+    Db::Statement lastUsed =
         prepare(QStringLiteral("UPDATE Company SET LastUsedCheck = ? WHERE CompanyNumber = ?"));
 
     const bool ignoreToDate = ToDateFiguresIgnored(settings);

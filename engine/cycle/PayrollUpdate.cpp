@@ -45,13 +45,6 @@ QStringList Prefixed(const QString& prefix, const QStringList& columns) {
     return out;
 }
 
-QSqlQuery Prepare(const QSqlDatabase& db, const QString& sql) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) Db::Raise(q);
-    return q;
-}
-
 QString Marks(qsizetype n) {
     QStringList marks;
     for (qsizetype i = 0; i < n; ++i)
@@ -70,61 +63,88 @@ struct Check {
     QList<Money> wages;   // as WageColumns
 };
 
+// The statements of a posting whose columns follow the lists above.
+QString AddToDateSql() {
+    QStringList sets;
+    for (const QString& c : ToDateColumns)
+        for (const char* p : {"mtd", "qtd", "ytd"})
+            sets << QStringLiteral("%1%2 = coalesce(%1%2, 0) + ?").arg(QLatin1String(p), c);
+    return QStringLiteral("UPDATE PayToDate SET %1 WHERE rowid = (SELECT rowid FROM PayToDate "
+                          "WHERE EmployeeNumber = ? AND CompanyNumber IS ? ORDER BY rowid LIMIT 1)")
+        .arg(sets.join(QStringLiteral(", ")));
+}
+
+QString NewToDateSql() {
+    QStringList zeroCols{"EmployeeNumber", "CompanyNumber", "DepartmentNumber"};
+    for (const char* p : {"mtd", "qtd", "ytd"})
+        zeroCols << Prefixed(QLatin1String(p), ToDateColumns);
+    return QStringLiteral("INSERT INTO PayToDate (%1) VALUES (?, ?, ?%2)")
+        .arg(zeroCols.join(QStringLiteral(", ")),
+             QString(QStringLiteral(", 0")).repeated(zeroCols.size() - 3));
+}
+
+QString UnionSql() {
+    QStringList unionCols{"EmployeeNumber", "UnionNumber", "CheckNumber", "CheckDate"};
+    unionCols << HoursColumns << MoneyColumns.mid(0, GrossCount);
+    for (int i = 1; i <= 9; ++i)
+        unionCols << QStringLiteral("dedNumber%1").arg(i) << QStringLiteral("dedAmount%1").arg(i);
+    unionCols << QStringLiteral("dedOther");
+    return QStringLiteral("INSERT INTO UnionEarnings (%1) VALUES (%2)")
+        .arg(unionCols.join(QStringLiteral(", ")), Marks(unionCols.size()));
+}
+
+QString HistorySql() {
+    QStringList historyCols{"EmployeeNumber", "CompanyNumber", "DepartmentNumber", "CheckNumber",
+                            "CheckDate"};
+    historyCols << HoursColumns << MoneyColumns << QStringLiteral("Adjustments");
+    return QStringLiteral("INSERT INTO CheckHistory (%1) VALUES (%2)")
+        .arg(historyCols.join(QStringLiteral(", ")), Marks(historyCols.size()));
+}
+
+// A check's own adjustments: its employee, check group and number, and for a computer check its
+// company and department (a pre-paid check's adjustments carry neither).
+QString CheckAdjustmentsSql(bool computerCheck) {
+    return QStringLiteral("SELECT a.rowid, a.AdjustmentNumber, a.Type, a.Amount, a.Balance, a.OneTime, "
+                          "coalesce(n.[Union], 0) FROM prAdjustments a LEFT JOIN AdjustmentNames n "
+                          "ON n.AdjustmentNumber = a.AdjustmentNumber WHERE a.EmployeeNumber = ? AND "
+                          "a.CheckGroup = ? AND a.CheckNumber IS ?") +
+           (computerCheck ? QStringLiteral(" AND a.CompanyNumber IS ? AND a.DepartmentNumber IS ?")
+                          : QString()) +
+           QStringLiteral(" ORDER BY a.AdjustmentNumber, a.rowid");
+}
+
 // The statements of a posting, prepared once.
 class Poster {
   public:
-    explicit Poster(const QSqlDatabase& db) : db_(db) {
-        QStringList sets;
-        for (const QString& c : ToDateColumns)
-            for (const char* p : {"mtd", "qtd", "ytd"})
-                sets << QStringLiteral("%1%2 = coalesce(%1%2, 0) + ?").arg(QLatin1String(p), c);
-        addToDate_ =
-            Prepare(db, QStringLiteral("UPDATE PayToDate SET %1 WHERE rowid = (SELECT rowid FROM PayToDate "
-                                       "WHERE EmployeeNumber = ? AND CompanyNumber IS ? "
-                                       "ORDER BY rowid LIMIT 1)")
-                            .arg(sets.join(QStringLiteral(", "))));
-        QStringList zeroCols{"EmployeeNumber", "CompanyNumber", "DepartmentNumber"};
-        for (const char* p : {"mtd", "qtd", "ytd"})
-            zeroCols << Prefixed(QLatin1String(p), ToDateColumns);
-        newToDate_ = Prepare(db, QStringLiteral("INSERT INTO PayToDate (%1) VALUES (?, ?, ?%2)")
-                                     .arg(zeroCols.join(QStringLiteral(", ")),
-                                          QString(QStringLiteral(", 0")).repeated(zeroCols.size() - 3)));
-        employee_ = Prepare(db, QStringLiteral("SELECT UnionCode, FirstName, LastName FROM Employee "
-                                               "WHERE EmployeeNumber = ? ORDER BY rowid LIMIT 1"));
-        QStringList unionCols{"EmployeeNumber", "UnionNumber", "CheckNumber", "CheckDate"};
-        unionCols << HoursColumns << MoneyColumns.mid(0, GrossCount);
-        for (int i = 1; i <= 9; ++i)
-            unionCols << QStringLiteral("dedNumber%1").arg(i) << QStringLiteral("dedAmount%1").arg(i);
-        unionCols << QStringLiteral("dedOther");
-        union_ = Prepare(db, QStringLiteral("INSERT INTO UnionEarnings (%1) VALUES (%2)")
-                                 .arg(unionCols.join(QStringLiteral(", ")), Marks(unionCols.size())));
-        standingOneTime_ =
-            Prepare(db, QStringLiteral("SELECT OneTime FROM Adjustments WHERE EmployeeNumber = ? "
-                                       "AND AdjustmentNumber = ? ORDER BY rowid LIMIT 1"));
-        addAdjToDate_ = Prepare(
-            db,
-            QStringLiteral("UPDATE AdjToDate SET mtdAmount = coalesce(mtdAmount, 0) + ?, qtdAmount = "
-                           "coalesce(qtdAmount, 0) + ?, ytdAmount = coalesce(ytdAmount, 0) + ? WHERE rowid = "
-                           "(SELECT rowid FROM AdjToDate WHERE EmployeeNumber = ? AND AdjustmentNumber = ? "
-                           "ORDER BY rowid LIMIT 1)"));
-        newAdjToDate_ =
-            Prepare(db, QStringLiteral("INSERT INTO AdjToDate (EmployeeNumber, AdjustmentNumber, "
-                                       "mtdAmount, qtdAmount, ytdAmount) VALUES (?, ?, ?, ?, ?)"));
-        deleteStanding_ = Prepare(
-            db, QStringLiteral("DELETE FROM Adjustments WHERE EmployeeNumber = ? AND AdjustmentNumber = ?"));
-        reduceStanding_ = Prepare(
-            db, QStringLiteral(
-                    "UPDATE Adjustments SET Balance = coalesce(Balance, 0) - ? WHERE rowid = (SELECT rowid "
-                    "FROM Adjustments WHERE EmployeeNumber = ? AND AdjustmentNumber = ? "
-                    "ORDER BY rowid LIMIT 1)"));
-        deleteAdjustment_ = Prepare(db, QStringLiteral("DELETE FROM prAdjustments WHERE rowid = ?"));
-        QStringList historyCols{"EmployeeNumber", "CompanyNumber", "DepartmentNumber", "CheckNumber",
-                                "CheckDate"};
-        historyCols << HoursColumns << MoneyColumns << QStringLiteral("Adjustments");
-        history_ = Prepare(db, QStringLiteral("INSERT INTO CheckHistory (%1) VALUES (%2)")
-                                   .arg(historyCols.join(QStringLiteral(", ")), Marks(historyCols.size())));
-        deleteCheck_ = Prepare(db, QStringLiteral("DELETE FROM prChecks WHERE rowid = ?"));
-    }
+    explicit Poster(clsConnection& connection)
+        : addToDate_(connection, AddToDateSql()), newToDate_(connection, NewToDateSql()),
+          employee_(connection, QStringLiteral("SELECT UnionCode, FirstName, LastName FROM Employee "
+                                               "WHERE EmployeeNumber = ? ORDER BY rowid LIMIT 1")),
+          computerCheckAdjustments_(connection, CheckAdjustmentsSql(true)),
+          prePaidCheckAdjustments_(connection, CheckAdjustmentsSql(false)), union_(connection, UnionSql()),
+          standingOneTime_(connection,
+                           QStringLiteral("SELECT OneTime FROM Adjustments WHERE EmployeeNumber = ? "
+                                          "AND AdjustmentNumber = ? ORDER BY rowid LIMIT 1")),
+          addAdjToDate_(
+              connection,
+              QStringLiteral("UPDATE AdjToDate SET mtdAmount = coalesce(mtdAmount, 0) + ?, qtdAmount = "
+                             "coalesce(qtdAmount, 0) + ?, ytdAmount = coalesce(ytdAmount, 0) + ? WHERE "
+                             "rowid = (SELECT rowid FROM AdjToDate WHERE EmployeeNumber = ? AND "
+                             "AdjustmentNumber = ? ORDER BY rowid LIMIT 1)")),
+          newAdjToDate_(connection,
+                        QStringLiteral("INSERT INTO AdjToDate (EmployeeNumber, AdjustmentNumber, "
+                                       "mtdAmount, qtdAmount, ytdAmount) VALUES (?, ?, ?, ?, ?)")),
+          deleteStanding_(
+              connection,
+              QStringLiteral("DELETE FROM Adjustments WHERE EmployeeNumber = ? AND AdjustmentNumber = ?")),
+          reduceStanding_(connection,
+                          QStringLiteral("UPDATE Adjustments SET Balance = coalesce(Balance, 0) - ? "
+                                         "WHERE rowid = (SELECT rowid FROM Adjustments WHERE "
+                                         "EmployeeNumber = ? AND AdjustmentNumber = ? "
+                                         "ORDER BY rowid LIMIT 1)")),
+          deleteAdjustment_(connection, QStringLiteral("DELETE FROM prAdjustments WHERE rowid = ?")),
+          history_(connection, HistorySql()),
+          deleteCheck_(connection, QStringLiteral("DELETE FROM prChecks WHERE rowid = ?")) {}
 
     // Posts one check; returns the status text of its employee.
     void Post(const Check& c, const std::function<void(const QString&)>& status) {
@@ -147,7 +167,7 @@ class Poster {
             values << m.ToStored() << m.ToStored() << m.ToStored();
         values << c.employee << c.company;
         Db::Run(addToDate_, values);
-        if (addToDate_.numRowsAffected() < 1) {
+        if (addToDate_.RowsChanged() < 1) {
             Db::Run(newToDate_, {c.employee, c.company, c.department});
             Db::Run(addToDate_, values);
         }
@@ -162,23 +182,15 @@ class Poster {
         };
         QList<Adjustment> adjustments;
         {
-            QString sql = QStringLiteral(
-                "SELECT a.rowid, a.AdjustmentNumber, a.Type, a.Amount, a.Balance, a.OneTime, "
-                "coalesce(n.[Union], 0) FROM prAdjustments a LEFT JOIN AdjustmentNames n "
-                "ON n.AdjustmentNumber = a.AdjustmentNumber WHERE a.EmployeeNumber = ? AND a.CheckGroup = ? "
-                "AND a.CheckNumber IS ?");
+            const bool computerCheck = c.checkGroup != -1;
+            Db::Statement& q = computerCheck ? computerCheckAdjustments_ : prePaidCheckAdjustments_;
             QVariantList keys{c.employee, c.checkGroup, c.checkNumber};
-            if (c.checkGroup != -1) {
-                sql += QStringLiteral(" AND a.CompanyNumber IS ? AND a.DepartmentNumber IS ?");
-                keys << c.company << c.department;
-            }
-            sql += QStringLiteral(" ORDER BY a.AdjustmentNumber, a.rowid");
-            QSqlQuery q = Db::Exec(db_, sql, keys);
+            if (computerCheck) keys << c.company << c.department;
+            Db::Run(q, keys);
             while (Db::Next(q))
                 adjustments.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(),
                                     Money::FromStored(q.value(3)), Money::FromStored(q.value(4)),
                                     q.value(5).toInt() != 0, q.value(6).toInt() != 0});
-            if (q.lastError().isValid()) Db::Raise(q);
         }
 
         const QVariant checkDate = c.checkDate.isNull() || Trimmed(c.checkDate).isEmpty()
@@ -217,7 +229,7 @@ class Poster {
             standingOneTime_.finish();
             const QVariant amount = a.amount.ToStored();
             Db::Run(addAdjToDate_, {amount, amount, amount, c.employee, a.number});
-            if (addAdjToDate_.numRowsAffected() < 1)
+            if (addAdjToDate_.RowsChanged() < 1)
                 Db::Run(newAdjToDate_, {c.employee, a.number, amount, amount, amount});
             adjustmentTotal += a.amount;
             if (oneTime) Db::Run(deleteStanding_, {c.employee, a.number});
@@ -242,9 +254,9 @@ class Poster {
     }
 
   private:
-    QSqlDatabase db_;
-    QSqlQuery addToDate_, newToDate_, employee_, union_, standingOneTime_, addAdjToDate_, newAdjToDate_,
-        deleteStanding_, reduceStanding_, deleteAdjustment_, history_, deleteCheck_;
+    Db::Statement addToDate_, newToDate_, employee_, computerCheckAdjustments_, prePaidCheckAdjustments_,
+        union_, standingOneTime_, addAdjToDate_, newAdjToDate_, deleteStanding_, reduceStanding_,
+        deleteAdjustment_, history_, deleteCheck_;
 };
 
 void Roll(clsConnection& connection, Period period, int month, Progress& progress) {
@@ -350,7 +362,8 @@ Outcome UpdatePayroll(clsConnection& connection, const Options& options, Progres
         sql += QStringLiteral(" ORDER BY rowid");
         QList<Check> checks;
         {
-            QSqlQuery q = Db::Exec(db, sql);
+            Db::Statement q(connection, sql);
+            Db::Run(q, {});
             while (Db::Next(q)) {
                 Check c;
                 c.rowid = q.value(0).toLongLong();
@@ -369,11 +382,10 @@ Outcome UpdatePayroll(clsConnection& connection, const Options& options, Progres
                         q.value(7 + int(HoursColumns.size() + MoneyColumns.size()) + i));
                 checks << c;
             }
-            if (q.lastError().isValid()) Db::Raise(q);
         }
 
         progress.Start(QStringLiteral("Updating Payroll..."), int(checks.size()));
-        Poster poster(db);
+        Poster poster(connection);
         // Each check is posted in a unit of its own inside a batch committed as one (a commit per
         // check would make the disk's flushes decide the time). A failing check is undone, the
         // checks before it in the batch are committed; a killed update loses the open batch whole.

@@ -254,7 +254,13 @@ TEST(Connection, StatementRunsAgainAndRaisesItsErrors) {
         EXPECT_EQ(e.Number(), 3022);
     }
     Db::Run(add, {4}); // the failure left the statement usable
+    EXPECT_EQ(add.RowsChanged(), 1);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM r").toInt(), 4);
+    Db::Statement raise(db.Connection(), "UPDATE r SET n = n + 10 WHERE n > ?");
+    Db::Run(raise, {2});
+    EXPECT_EQ(raise.RowsChanged(), 2);
+    Db::Run(raise, {100});
+    EXPECT_EQ(raise.RowsChanged(), 0);
     EXPECT_THROW(Db::Run(add, {}), TolvarError);
     EXPECT_THROW(Db::Statement(db.Connection(), "SELECT nothing FROM r"), TolvarError);
     clsConnection closed;
