@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
@@ -45,6 +46,13 @@ QString UnitStatementText(UnitStatement statement, int level) {
 QHash<const clsConnection*, QHash<int, QSqlQuery>>& KeptStatements() {
     static QHash<const clsConnection*, QHash<int, QSqlQuery>> kept;
     return kept;
+}
+
+// The statements open on each connection. SQLite does not close a connection that still has
+// statements (its file would stay open), so closing the connection ends them first.
+QHash<const clsConnection*, QSet<Db::Statement*>>& OpenStatements() {
+    static QHash<const clsConnection*, QSet<Db::Statement*>> open;
+    return open;
 }
 
 void RunKept(clsConnection& connection, UnitStatement statement, int level) {
@@ -184,6 +192,8 @@ bool clsConnection::CanWrite(const QString& path) {
 void clsConnection::CloseDB() {
     // The kept statements go before their connection.
     KeptStatements().remove(this);
+    for (Db::Statement* statement : OpenStatements().take(this))
+        statement->End();
     if (registered_) {
         registered_ = false;
         { QSqlDatabase::database(name_, false).close(); }
@@ -296,10 +306,23 @@ Statement::Statement(clsConnection& connection, const QString& sql, std::source_
         statement_ = nullptr;
         RaiseSqlite(sqlite, where);
     }
+    connection_ = &connection;
+    OpenStatements()[connection_].insert(this);
 }
 
 Statement::~Statement() {
+    if (connection_) {
+        const auto open = OpenStatements().find(connection_);
+        if (open != OpenStatements().end()) open->remove(this);
+    }
     sqlite3_finalize(statement_);
+}
+
+void Statement::End() {
+    sqlite3_finalize(statement_);
+    statement_ = nullptr;
+    connection_ = nullptr;
+    state_ = State::Idle;
 }
 
 void Statement::finish() {
@@ -308,7 +331,7 @@ void Statement::finish() {
 }
 
 int Statement::RowsChanged() const {
-    return sqlite3_changes(sqlite3_db_handle(statement_));
+    return statement_ ? sqlite3_changes(sqlite3_db_handle(statement_)) : 0;
 }
 
 QVariant Statement::value(int column) const {
@@ -382,6 +405,8 @@ bool Step(sqlite3_stmt* statement, std::source_location where) {
 } // namespace
 
 void Run(Statement& s, const QVariantList& values, std::source_location where) {
+    if (!s.statement_)
+        throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("The database is not open."), where);
     s.finish();
     if (values.size() != sqlite3_bind_parameter_count(s.statement_))
         throw TolvarError(ErrorNumber::DatabaseError, QStringLiteral("Parameter count mismatch"), where);

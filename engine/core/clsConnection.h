@@ -104,7 +104,8 @@ QString Quote(const QString& name);
 // statements a payroll run executes per employee, check or line: it skips the copies Qt makes of
 // every bound and every read value. Run and Next work on it as on a prepared QSqlQuery, values
 // are bound the way Qt binds them, and value() gives what QSqlQuery::value gives (qlonglong,
-// double, QString, QByteArray; NULL as a null QString). It must end before its connection closes.
+// double, QString, QByteArray; NULL as a null QString). Closing the connection ends it: a run
+// after that fails as on a closed database.
 class Statement {
   public:
     Statement(clsConnection& connection, const QString& sql,
@@ -120,9 +121,13 @@ class Statement {
     int RowsChanged() const;
 
   private:
+    friend class ::clsConnection;
     friend void Run(Statement& s, const QVariantList& values, std::source_location where);
     friend bool Next(Statement& s, std::source_location where);
+    // Finalizes the statement before its connection closes.
+    void End();
     enum class State { Idle, RowAhead, OnRow };
+    clsConnection* connection_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
     State state_ = State::Idle;
 };

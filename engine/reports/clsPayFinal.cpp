@@ -89,29 +89,29 @@ void clsPayFinal::print_report() {
     final_ = forceForm_ ? form_ != Form::Initial : cycleStep >= 5;
     if (prePaid_) periodDate_ = QDate::currentDate();
 
-    QSqlQuery checks = Db::Exec(
-        db, QStringLiteral(
-                "SELECT prChecks.EmployeeNumber, prChecks.CompanyNumber, prChecks.DepartmentNumber, "
-                "prChecks.CheckGroup, prChecks.HoursRegular, prChecks.HoursOverTime, "
-                "prChecks.GrossRegular, prChecks.GrossOverTime, prChecks.GrossTaxable, "
-                "prChecks.GrossHoliday, prChecks.TaxFederal, prChecks.FICAMed, prChecks.FICAOASDI, "
-                "prChecks.TaxState, prChecks.TaxLocal, prChecks.StateDisability, prChecks.CheckNumber, "
-                "prChecks.CheckDate, prChecks.GrossSick, prChecks.GrossVacation, prChecks.Net, "
-                "Employee.EmployeeID, Employee.LastName, Employee.FirstName "
-                "FROM prChecks, Employee WHERE Employee.EmployeeNumber = prChecks.EmployeeNumber AND ") +
-                (prePaid_ ? QStringLiteral("prChecks.CheckGroup = -1")
-                          : QStringLiteral("prChecks.CheckGroup <> -1")) +
-                QStringLiteral(
-                    " ORDER BY prChecks.CompanyNumber, prChecks.DepartmentNumber, Employee.EmployeeID, "
-                    "prChecks.EmployeeNumber, prChecks.CheckGroup"));
+    Db::Statement checks(
+        connection_,
+        QStringLiteral(
+            "SELECT prChecks.EmployeeNumber, prChecks.CompanyNumber, prChecks.DepartmentNumber, "
+            "prChecks.CheckGroup, prChecks.HoursRegular, prChecks.HoursOverTime, "
+            "prChecks.GrossRegular, prChecks.GrossOverTime, prChecks.GrossTaxable, "
+            "prChecks.GrossHoliday, prChecks.TaxFederal, prChecks.FICAMed, prChecks.FICAOASDI, "
+            "prChecks.TaxState, prChecks.TaxLocal, prChecks.StateDisability, prChecks.CheckNumber, "
+            "prChecks.CheckDate, prChecks.GrossSick, prChecks.GrossVacation, prChecks.Net, "
+            "Employee.EmployeeID, Employee.LastName, Employee.FirstName "
+            "FROM prChecks, Employee WHERE Employee.EmployeeNumber = prChecks.EmployeeNumber AND ") +
+            (prePaid_ ? QStringLiteral("prChecks.CheckGroup = -1")
+                      : QStringLiteral("prChecks.CheckGroup <> -1")) +
+            QStringLiteral(
+                " ORDER BY prChecks.CompanyNumber, prChecks.DepartmentNumber, Employee.EmployeeID, "
+                "prChecks.EmployeeNumber, prChecks.CheckGroup"));
+    Db::Run(checks, {});
     // The check's own adjustments. Before numbers are given: by the keys check printing uses
     // (employee, company, department, check group), so two checks of one check group never show
     // each other's adjustments. After: by check number as well; numbers run per company and a
     // pre-paid check carries a hand-written one, so the number alone can be another check's.
     // Pre-paid adjustments carry no company or department: their check group tells them.
     // Prepared once for the whole report; CheckLines runs it for each check.
-    adjustmentLines_ = QSqlQuery(db);
-    adjustmentLines_.setForwardOnly(true);
     const QString adjustmentSql =
         final_ && prePaid_
             ? QStringLiteral("SELECT AdjustmentNumber, Amount FROM prAdjustments WHERE EmployeeNumber = ? "
@@ -120,7 +120,7 @@ void clsPayFinal::print_report() {
                              "AND CompanyNumber = ? AND DepartmentNumber IS ? AND CheckGroup = ? ") +
                   (final_ ? QStringLiteral("AND CheckNumber = ? ") : QString()) +
                   QStringLiteral("ORDER BY AdjustmentNumber");
-    if (!adjustmentLines_.prepare(adjustmentSql)) Db::Raise(adjustmentLines_);
+    adjustmentLines_.emplace(connection_, adjustmentSql);
     ReportHeader();
     while (Db::Next(checks)) {
         const qint64 company = checks.value(1).toLongLong();
@@ -144,7 +144,7 @@ void clsPayFinal::print_report() {
         }
         CheckLines(checks);
     }
-    adjustmentLines_ = QSqlQuery();
+    adjustmentLines_.reset();
     pageskip();
     CompanyTotal();
     rpt_.EndDoc();
@@ -173,7 +173,7 @@ void clsPayFinal::ReportHeader() {
     lines_ += 5;
 }
 
-void clsPayFinal::CheckLines(const QSqlQuery& c) {
+void clsPayFinal::CheckLines(const Db::Statement& c) {
     const qint64 employee = c.value(0).toLongLong();
     const QString id = Lathmere::rtpad(c.value(21).toString().left(4), 4);
     const QString name =
@@ -196,7 +196,7 @@ void clsPayFinal::CheckLines(const QSqlQuery& c) {
                clsReport::Tab(120), RightIn(last, 7)});
 
     // The check's own adjustments (the query print_report prepared).
-    QSqlQuery& adj = adjustmentLines_;
+    Db::Statement& adj = *adjustmentLines_;
     if (final_ && prePaid_)
         Db::Run(adj, {employee, c.value(16)});
     else if (final_)

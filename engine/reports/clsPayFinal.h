@@ -5,11 +5,12 @@
 // register (before checks are printed), the final register (after) and the register of the
 // pre-paid checks.
 #include "engine/core/Money.h"
+#include "engine/core/clsConnection.h"
 #include "engine/reports/ReportCatalog.h"
 
 #include <QDate>
-#include <QSqlQuery>
 #include <array>
+#include <optional>
 
 class clsPayFinal : public ReportObject, public std::enable_shared_from_this<clsPayFinal> {
   public:
@@ -33,13 +34,13 @@ class clsPayFinal : public ReportObject, public std::enable_shared_from_this<cls
     void ReportHeader();
     void pageskip();
     void CompanyTotal();
-    void CheckLines(const QSqlQuery& check);
+    void CheckLines(const Db::Statement& check);
     QString SlotDescription(int slot) const;
     QString Description(qint64 adjustmentNumber, bool* found = nullptr) const;
 
     clsConnection& connection_;
     clsReport rpt_;
-    QSqlQuery adjustmentLines_; // a check's adjustments, prepared once per report run
+    std::optional<Db::Statement> adjustmentLines_; // a check's adjustments, prepared once per report run
     bool prePaid_ = false;
     bool forceForm_ = false;
     Form form_ = Form::Initial;

@@ -65,14 +65,16 @@ void clsPayTrans::print_report() {
     empExt_ = deptExt_ = rptExt_ = Amounts{};
 
     // Employees sharing an ID (blank IDs of new employees, say) are kept apart by their number.
-    QSqlQuery q = Db::Exec(
-        db, QStringLiteral(
-                "SELECT prTrans.EmployeeNumber, prTrans.CompanyNumber, prTrans.DepartmentNumber, "
-                "prTrans.CheckGroup, prTrans.PayType, prTrans.RateCode, prTrans.Hours, prTrans.Amount, "
-                "Employee.EmployeeID, Employee.FirstName, Employee.LastName "
-                "FROM prTrans, Employee WHERE Employee.EmployeeNumber = prTrans.EmployeeNumber "
-                "ORDER BY prTrans.CompanyNumber, prTrans.DepartmentNumber, Employee.EmployeeID, "
-                "prTrans.EmployeeNumber, prTrans.CheckGroup, prTrans.PayType"));
+    Db::Statement q(
+        connection_,
+        QStringLiteral(
+            "SELECT prTrans.EmployeeNumber, prTrans.CompanyNumber, prTrans.DepartmentNumber, "
+            "prTrans.CheckGroup, prTrans.PayType, prTrans.RateCode, prTrans.Hours, prTrans.Amount, "
+            "Employee.EmployeeID, Employee.FirstName, Employee.LastName "
+            "FROM prTrans, Employee WHERE Employee.EmployeeNumber = prTrans.EmployeeNumber "
+            "ORDER BY prTrans.CompanyNumber, prTrans.DepartmentNumber, Employee.EmployeeID, "
+            "prTrans.EmployeeNumber, prTrans.CheckGroup, prTrans.PayType"));
+    Db::Run(q, {});
     while (Db::Next(q)) {
         const qint64 employee = q.value(0).toLongLong();
         const qint64 company = q.value(1).toLongLong();

@@ -265,4 +265,13 @@ TEST(Connection, StatementRunsAgainAndRaisesItsErrors) {
     EXPECT_THROW(Db::Statement(db.Connection(), "SELECT nothing FROM r"), TolvarError);
     clsConnection closed;
     EXPECT_THROW(Db::Statement(closed, "SELECT 1"), TolvarError);
+
+    // Closing the connection with a read still open ends the statement and really closes the
+    // file (the last connection takes its write-ahead log away); the statement then refuses.
+    Db::Run(above, {0});
+    ASSERT_TRUE(Db::Next(above));
+    db.Connection().CloseDB();
+    EXPECT_FALSE(QFile::exists(db.Path() + "-wal"));
+    EXPECT_FALSE(Db::Next(above));
+    EXPECT_THROW(Db::Run(above, {0}), TolvarError);
 }
