@@ -9,6 +9,14 @@
 namespace TolvarGlobal {
 
 namespace {
+// The caller's prepared statements, or a set of its own (kept in own) for a single call.
+AdjustmentQueries* Prepared(clsConnection& connection, AdjustmentQueries* given,
+                            std::unique_ptr<AdjustmentQueries>& own) {
+    if (given) return given;
+    own = std::make_unique<AdjustmentQueries>(connection);
+    return own.get();
+}
+
 // per cent of gross, rounded to the cent.
 Money PercentOf(Money percent, Money gross) {
     // percent is a number of per cent with four decimals: gross x percent.Raw() / 10^6.
@@ -163,10 +171,7 @@ Money CalcAdj(clsConnection& connection, Money taxableGross, Money nonTaxableGro
     // A check without pay takes no adjustments.
     if (taxableGross.IsZero() && nonTaxableGross.IsZero()) return Money();
     std::unique_ptr<AdjustmentQueries> own;
-    if (!queries) {
-        own = std::make_unique<AdjustmentQueries>(connection);
-        queries = own.get();
-    }
+    queries = Prepared(connection, queries, own);
     QList<StandingAdjustment> standing;
     Db::Statement& q = queries->standing;
     Db::Run(q, {employeeNumber});
@@ -191,35 +196,16 @@ Money CalcAdj(clsConnection& connection, const QList<StandingAdjustment>& standi
 Money GetAdj(clsConnection& connection, int employeeNumber, int companyNumber, int departmentNumber,
              int checkGroup, bool forTaxBase, AdjustmentQueries* queries) {
     TV_PROC("TolvarGlobal_GetAdj");
-    if (forTaxBase)
-        return GetTaxBaseAdj(connection, employeeNumber, companyNumber, departmentNumber, checkGroup, queries)
-            .incomeTax;
-    std::unique_ptr<AdjustmentQueries> own;
-    if (!queries) {
-        own = std::make_unique<AdjustmentQueries>(connection);
-        queries = own.get();
-    }
-    Db::Statement& q = queries->checkLines;
-    Db::Run(q, {employeeNumber, companyNumber, departmentNumber, checkGroup});
-    Money sum;
-    while (Db::Next(q)) {
-        const int code = q.value(0).toInt();
-        if (code == AdjustmentTaxCode::Taxable || code == AdjustmentTaxCode::NonTaxable ||
-            code == AdjustmentTaxCode::PreTaxIncomeOnly)
-            sum += Money::FromStored(q.value(1));
-    }
-    q.finish();
-    return sum;
+    const TaxBaseAdjustments sums =
+        GetTaxBaseAdj(connection, employeeNumber, companyNumber, departmentNumber, checkGroup, queries);
+    return forTaxBase ? sums.incomeTax : sums.deductionsAndPayments;
 }
 
 TaxBaseAdjustments GetTaxBaseAdj(clsConnection& connection, int employeeNumber, int companyNumber,
                                  int departmentNumber, int checkGroup, AdjustmentQueries* queries) {
     TV_PROC("TolvarGlobal_GetTaxBaseAdj");
     std::unique_ptr<AdjustmentQueries> own;
-    if (!queries) {
-        own = std::make_unique<AdjustmentQueries>(connection);
-        queries = own.get();
-    }
+    queries = Prepared(connection, queries, own);
     Db::Statement& q = queries->checkLines;
     Db::Run(q, {employeeNumber, companyNumber, departmentNumber, checkGroup});
     TaxBaseAdjustments sums;
@@ -228,6 +214,9 @@ TaxBaseAdjustments GetTaxBaseAdj(clsConnection& connection, int employeeNumber, 
         const Money amount = Money::FromStored(q.value(1));
         sums.fica += TaxBaseEffect(code, amount, TaxBase::Fica);
         sums.incomeTax += TaxBaseEffect(code, amount, TaxBase::IncomeTax);
+        if (code == AdjustmentTaxCode::Taxable || code == AdjustmentTaxCode::NonTaxable ||
+            code == AdjustmentTaxCode::PreTaxIncomeOnly)
+            sums.deductionsAndPayments += amount;
     }
     q.finish();
     return sums;
@@ -237,10 +226,7 @@ void GetYTD(clsConnection& connection, int employeeNumber, Money& ytdOasdi, Mone
             AdjustmentQueries* queries, Money* medicareWages) {
     TV_PROC("TolvarGlobal_GetYTD");
     std::unique_ptr<AdjustmentQueries> own;
-    if (!queries) {
-        own = std::make_unique<AdjustmentQueries>(connection);
-        queries = own.get();
-    }
+    queries = Prepared(connection, queries, own);
     ytdOasdi = Money();
     ytdMedicare = Money();
     if (medicareWages) *medicareWages = Money();

@@ -92,9 +92,11 @@ Money CalcAdj(clsConnection& connection, const QList<StandingAdjustment>& standi
 Money GetAdj(clsConnection& connection, int employeeNumber, int companyNumber, int departmentNumber,
              int checkGroup, bool forTaxBase, AdjustmentQueries* queries = nullptr);
 
-// What the check's adjustments add to each wage base (TaxBaseEffect), read in one pass.
+// What the check's adjustments add to each wage base (TaxBaseEffect), and the total of its
+// deductions and payments that are not add/tax/deduct (codes 1, 2 and 4), read in one pass.
 struct TaxBaseAdjustments {
     Money fica, incomeTax;
+    Money deductionsAndPayments;
 };
 TaxBaseAdjustments GetTaxBaseAdj(clsConnection& connection, int employeeNumber, int companyNumber,
                                  int departmentNumber, int checkGroup, AdjustmentQueries* queries = nullptr);
