@@ -96,9 +96,11 @@ int MapError(const QSqlError& error) {
     throw TolvarError(number, description, where);
 }
 
-// The last message SQLite gave on db, raised.
-[[noreturn]] void RaiseSqlite(sqlite3* db, std::source_location where) {
+// The last message SQLite gave on db, raised; a statement whose step failed is reset once the
+// message is read, so it can run again.
+[[noreturn]] void RaiseSqlite(sqlite3* db, std::source_location where, sqlite3_stmt* failed = nullptr) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    if (failed) sqlite3_reset(failed);
     RaiseMessage(MapErrorText(message), message, where);
 }
 } // namespace
@@ -397,10 +399,7 @@ bool Step(sqlite3_stmt* statement, std::source_location where) {
         sqlite3_reset(statement);
         return false;
     }
-    sqlite3* db = sqlite3_db_handle(statement);
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_reset(statement);
-    RaiseMessage(MapErrorText(message), message, where);
+    RaiseSqlite(sqlite3_db_handle(statement), where, statement);
 }
 } // namespace
 
