@@ -1,6 +1,7 @@
 // tolvar-cli run update: step 7 of the payroll run, the posting of the run's checks, behind the
 // cycle grid's guard (except for a posting of pre-paid checks only, as the pre-paid list's POST
-// opens it); --yes answers the roll-over question.
+// opens it); --yes answers the roll-over question. The check date decides the period the
+// checks are posted into.
 #include "cli/Cli.h"
 
 #include "engine/core/Progress.h"
@@ -20,14 +21,24 @@ int UpdatePayroll(QStringList args) {
 
     OpenPayroll();
     clsConnection& connection = Cli::gConnection;
-    if (options.computerChecks &&
-        !CycleControl::MayUpdateFiles(CycleControl::ReadCycleState(Cli::gConnection).step))
-        return Refusal;
+    // The engine reads the cycle step again under the write lock; this says where it will post.
+    const pr7PayUpdate::Posting posting = pr7PayUpdate::PostingPeriod(connection, options);
     NoProgress progress;
     const pr7PayUpdate::Outcome outcome = pr7PayUpdate::UpdatePayroll(connection, options, progress);
+    if (outcome.refused) {
+        Err() << outcome.refusal << Qt::endl;
+        return Refusal;
+    }
+    if (outcome.done || outcome.posted > 0) {
+        const QString where = pr7PayUpdate::PostingText(posting, options);
+        if (!where.isEmpty()) Out() << where << Qt::endl;
+    }
     Out() << (outcome.rolled ? "Rolled the to-date figures into the new period. " : "") << outcome.posted
           << " checks posted. Cycle step " << CycleControl::ReadCycleState(Cli::gConnection).step << "."
           << Qt::endl;
+    for (const QString& notice : outcome.notices)
+        Err() << notice << Qt::endl;
+    if (!outcome.refusal.isEmpty()) Err() << outcome.refusal << Qt::endl;
     return outcome.done ? Success : Failure;
 }
 

@@ -100,8 +100,10 @@ AdjustmentQueries::AdjustmentQueries(clsConnection& connection)
           connection,
           QStringLiteral(
               "SELECT ytdFICAOASDI, ytdFICAMed, ytdMedicareWages FROM PayToDate WHERE EmployeeNumber = ?")),
+      // Every check adjustment waiting to be posted counts: the run's earlier checks and the
+      // pre-paid checks (group -1) not yet posted, which take the same balance when they are.
       takenThisRun(connection, QStringLiteral("SELECT Amount FROM prAdjustments WHERE EmployeeNumber = ? AND "
-                                              "AdjustmentNumber = ? AND CheckGroup <> -1")) {}
+                                              "AdjustmentNumber = ?")) {}
 
 StandingAdjustment ReadStanding(const Db::Statement& q, int first) {
     return {q.value(first),     q.value(first + 1), q.value(first + 2), q.value(first + 3),
@@ -130,7 +132,8 @@ Money TakeDue(clsConnection& connection, const QList<StandingAdjustment>& standi
         const int type = s.type.toInt();
         Money balance = Money::FromStored(s.balance);
         if (type == AdjustmentType::DecliningDollar || type == AdjustmentType::DecliningPercent) {
-            // The balance is shared by the employee's checks of the run.
+            // The balance is shared by the employee's checks of the run and the pre-paid checks
+            // waiting to be posted.
             Db::Statement& earlier = queries.takenThisRun;
             Db::Run(earlier, {employeeNumber, s.number});
             while (Db::Next(earlier))

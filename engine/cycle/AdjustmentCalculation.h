@@ -57,15 +57,16 @@ class AdjustmentQueries {
     Db::Statement lowerNetSeparate;
     Db::Statement checkLines;   // the adjustments of one check
     Db::Statement yearToDate;   // year-to-date FICA withholding and Medicare wages
-    Db::Statement takenThisRun; // what the run's earlier checks took of one standing adjustment
+    Db::Statement takenThisRun; // what the run's earlier checks and waiting pre-paid checks took of one standing adjustment
 };
 
 // Writes one prAdjustments row per standing adjustment due on the check (employee, company,
 // department, check group) and, with updateNet, takes their total off the check's Net (the
 // check found by employee and group, and by company and department when checks are
 // separated by company). A check without gross pay takes nothing. A declining adjustment
-// takes no more than its balance less what the employee's earlier checks of the run took of
-// it, and records that balance. Returns the total taken.
+// takes no more than its balance less what the employee's earlier checks of the run and the
+// pre-paid checks waiting to be posted took of it, and records that balance. Returns the total
+// taken.
 Money CalcAdj(clsConnection& connection, Money taxableGross, Money nonTaxableGross, int employeeNumber,
               int companyNumber, int departmentNumber, int checkGroup, int cycleWeek, bool updateNet,
               bool separateCompanyChecks, bool biWeeklyFlag, AdjustmentQueries* queries = nullptr);

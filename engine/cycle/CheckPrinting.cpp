@@ -65,20 +65,22 @@ Settings LoadSettings(clsConnection& connection) {
     TV_PROC("pr5PrintChecks_LoadSettings");
     QSqlQuery q =
         Db::Exec(connection.cn(), QStringLiteral("SELECT PeriodEndingDate, CheckDate, CycleWeek, "
-                                                 "CurrentMonth FROM Control ORDER BY rowid LIMIT 1"));
+                                                 "CurrentMonth, CurrentYear FROM Control ORDER BY rowid LIMIT 1"));
     Settings s;
     if (!Db::Next(q)) return s;
     s.periodEndingDate = Lathmere::ToDate(q.value(0));
     s.checkDate = Lathmere::ToDate(q.value(1));
     s.cycleWeek = q.value(2).toInt();
     if (!q.value(3).isNull()) s.currentMonth = q.value(3).toInt();
+    if (!q.value(4).isNull()) s.currentYear = q.value(4).toInt();
     return s;
 }
 
 bool ToDateFiguresIgnored(const Settings& settings) {
     // The calculation's own rule, so stubs and checks agree.
-    return pr4PayCalc::YearToDateIsLastYears(settings.periodEndingDate, settings.cycleWeek,
-                                             settings.currentMonth);
+    return pr4PayCalc::YearToDateIsLastYears(
+        pr4PayCalc::DecidingDate(settings.checkDate, settings.periodEndingDate), settings.cycleWeek,
+        settings.currentMonth, settings.currentYear);
 }
 
 QString CompanyRow::Label() const {

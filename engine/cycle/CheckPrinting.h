@@ -33,6 +33,7 @@ struct Settings {
     QDate checkDate;
     int cycleWeek = 0;
     std::optional<int> currentMonth; // null when never set
+    std::optional<int> currentYear;  // the year of currentMonth; null when never set
 };
 Settings LoadSettings(clsConnection& connection);
 

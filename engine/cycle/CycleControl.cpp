@@ -146,12 +146,17 @@ bool MayDisplayFinalRegister(int step) {
     return true;
 }
 
+QString UpdateFilesRefusal(int step) {
+    if (step < Step::ChecksPrinted)
+        return QStringLiteral("Payroll files cannot be updated unless checks have been printed.");
+    if (step == Step::FilesUpdated) return QStringLiteral("Payroll files have already been updated.");
+    return QString();
+}
+
 bool MayUpdateFiles(int step) {
     TV_PROC("CycleControl_MayUpdateFiles");
-    if (step < Step::ChecksPrinted)
-        return Refuse(QStringLiteral("Payroll files cannot be updated unless checks have been printed."));
-    if (step == Step::FilesUpdated) return Refuse(QStringLiteral("Payroll files have already been updated."));
-    return true;
+    const QString refusal = UpdateFilesRefusal(step);
+    return refusal.isEmpty() || Refuse(refusal);
 }
 
 bool MayRun(int row, int step) {

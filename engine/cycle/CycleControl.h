@@ -62,6 +62,8 @@ bool MayDisplayInitialRegister(int step); // row 4
 bool MayPrintChecks(int step);            // row 5: asks the re-print question
 bool MayDisplayFinalRegister(int step);   // row 6
 bool MayUpdateFiles(int step);            // row 7
+// Row 7's refusal at this step without showing it; "" when the files may be updated.
+QString UpdateFilesRefusal(int step);
 // The guard of a row by its number; false for a row outside 1 to 7.
 bool MayRun(int row, int step);
 // The step a display row records once its report has run (2, 4, 6); 0 for the rows whose

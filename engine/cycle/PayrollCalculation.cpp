@@ -3,8 +3,10 @@
 #include "engine/core/LogError.h"
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
+#include "engine/database/Schema.h"
 #include "engine/cycle/AdjustmentCalculation.h"
 #include "engine/cycle/CycleControl.h"
+#include "engine/cycle/PayrollUpdate.h"
 #include "engine/cycle/TaxComputation.h"
 
 #include <QList>
@@ -52,7 +54,7 @@ Settings LoadSettings(clsConnection& connection) {
         connection.cn(),
         QStringLiteral("SELECT CycleWeek, PeriodEndingDate, \"FICA-Pct\", \"MED-Pct\", \"FICA-OASDI\", "
                        "\"FICA-Med\", SeparateCompanyChecks, BiWeeklyFlag, CurrentMonth, AddlMedicarePct, "
-                       "AddlMedicareThreshold FROM Control ORDER BY rowid LIMIT 1"));
+                       "AddlMedicareThreshold, CurrentYear, CheckDate FROM Control ORDER BY rowid LIMIT 1"));
     Settings s;
     if (!Db::Next(q)) return s;
     s.cycleWeek = q.value(0).toInt();
@@ -66,13 +68,17 @@ Settings LoadSettings(clsConnection& connection) {
     if (!q.value(8).isNull()) s.currentMonth = q.value(8).toInt();
     s.addlMedicarePct = q.value(9).isNull() ? 0.0f : q.value(9).toFloat();
     s.addlMedicareThreshold = Money::FromStored(q.value(10));
+    if (!q.value(11).isNull()) s.currentYear = q.value(11).toInt();
+    s.checkDate = QDate::fromString(q.value(12).toString().trimmed().left(10), Qt::ISODate);
     return s;
 }
 
-bool YearToDateIsLastYears(const QDate& periodEndingDate, int cycleWeek, std::optional<int> currentMonth) {
-    if (!periodEndingDate.isValid() || periodEndingDate.month() != 1) return false;
-    if (!currentMonth) return cycleWeek == 1;
-    return *currentMonth != 1;
+bool YearToDateIsLastYears(const QDate& checkDate, int cycleWeek, std::optional<int> currentMonth,
+                           std::optional<int> currentYear) {
+    if (!checkDate.isValid()) return false;
+    if (!currentMonth) return checkDate.month() == 1 && cycleWeek == 1;
+    const int year = currentYear ? *currentYear : Schema::YearOfMonth(*currentMonth, checkDate);
+    return pr7PayUpdate::RollPeriod(year, *currentMonth, checkDate) == pr7PayUpdate::Period::Year;
 }
 
 Money Extension(const QString& rateCode, int payType, Money amount, double hours) {

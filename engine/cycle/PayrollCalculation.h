@@ -31,18 +31,27 @@ struct Settings {
     bool separateCompanyChecks = false;
     bool biWeeklyFlag = false;
     std::optional<int> currentMonth; // Control.CurrentMonth: the month the to-date figures were last rolled
+    std::optional<int> currentYear;  // Control.CurrentYear: the year of that month
+    QDate checkDate;                 // the run's check date: it decides the period
 };
 // From the first Control row (no row: all zero).
 Settings LoadSettings(clsConnection& connection);
 
 // Whether a run's year-to-date figures still belong to the old year, so that its yearly
-// limits start afresh: the period ends in January and the payroll update has not yet rolled
-// the figures into the new year (CurrentMonth is not 1). Without a CurrentMonth only the
-// first run of January (cycle week 1) starts the year. The calculation and the check stubs
-// both go by this rule.
-bool YearToDateIsLastYears(const QDate& periodEndingDate, int cycleWeek, std::optional<int> currentMonth);
+// limits start afresh: the run's checks are paid in a later year than the one the to-date
+// figures hold (CurrentYear and CurrentMonth), so the payroll update will roll the year
+// (pr7PayUpdate::RollPeriod). Without a CurrentMonth only the first run (cycle week 1) paid in
+// January starts the year; without a CurrentYear the year in which CurrentMonth last began.
+// The calculation, the check stubs and the update all go by this rule.
+bool YearToDateIsLastYears(const QDate& checkDate, int cycleWeek, std::optional<int> currentMonth,
+                           std::optional<int> currentYear);
+// The date that decides a run's period: its check date, or its period ending date when it has none.
+inline QDate DecidingDate(const QDate& checkDate, const QDate& periodEndingDate) {
+    return checkDate.isValid() ? checkDate : periodEndingDate;
+}
 inline bool YearToDateIsLastYears(const Settings& s) {
-    return YearToDateIsLastYears(s.periodEndingDate, s.cycleWeek, s.currentMonth);
+    return YearToDateIsLastYears(DecidingDate(s.checkDate, s.periodEndingDate), s.cycleWeek, s.currentMonth,
+                                 s.currentYear);
 }
 
 // Pay types of a transaction.

@@ -6,7 +6,11 @@
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
 #include "engine/cycle/CycleControl.h"
+#include "engine/cycle/PayrollCalculation.h"
+#include "engine/database/Schema.h"
 
+#include <QHash>
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -52,7 +56,49 @@ QString Marks(qsizetype n) {
     return marks.join(QStringLiteral(", "));
 }
 
-// One chosen check.
+// The money PayToDate keeps of a check under each prefix: the amounts, then the wages.
+const QStringList ToDateMoneyColumns = MoneyColumns + WageColumns;
+const QStringList Prefixes{"mtd", "qtd", "ytd"};
+
+// The prefixes a roll-over clears.
+QStringList Cleared(Period period) {
+    if (period == Period::None) return {};
+    if (period == Period::Month) return {QStringLiteral("mtd")};
+    if (period == Period::Quarter) return {QStringLiteral("mtd"), QStringLiteral("qtd")};
+    return Prefixes;
+}
+
+QString MonthText(int year, int month) {
+    return QLocale::c().standaloneMonthName(month, QLocale::LongFormat) + QLatin1Char(' ') +
+           QString::number(year);
+}
+
+QString DateText(const QDate& date) {
+    return date.toString(QStringLiteral("MM/dd/yyyy"));
+}
+
+QString PeriodWord(Period period) {
+    return period == Period::Year ? QStringLiteral("year") : period == Period::Quarter ? QStringLiteral("quarter")
+                                                                                          : QStringLiteral("month");
+}
+
+// The checks an update chooses, as a condition on prChecks (alias c). A computer check is
+// posted only once it was printed (it has a number).
+QString ChosenChecks(const Options& options) {
+    const QString printed = QStringLiteral("(c.CheckGroup <> -1 AND coalesce(c.CheckNumber, 0) <> 0)");
+    if (options.computerChecks && options.prePaidChecks)
+        return QStringLiteral("(c.CheckGroup = -1 OR ") + printed + QLatin1Char(')');
+    if (options.computerChecks) return printed;
+    return QStringLiteral("c.CheckGroup = -1");
+}
+
+// The check adjustments of the chosen kinds, as a condition on prAdjustments (alias a).
+QString ChosenAdjustments(const Options& options) {
+    if (options.computerChecks && options.prePaidChecks) return QStringLiteral("1 = 1");
+    return options.computerChecks ? QStringLiteral("a.CheckGroup <> -1") : QStringLiteral("a.CheckGroup = -1");
+}
+
+// One chosen check, as read inside the unit of work that posts it.
 struct Check {
     qlonglong rowid = 0;
     int employee = 0;
@@ -63,21 +109,70 @@ struct Check {
     QList<Money> wages;   // as WageColumns
 };
 
+QString CheckColumns() {
+    return QStringLiteral("c.rowid, c.EmployeeNumber, c.CompanyNumber, c.DepartmentNumber, c.CheckNumber, "
+                          "c.CheckDate, c.CheckGroup, ") +
+           Prefixed(QStringLiteral("c."), HoursColumns + MoneyColumns + WageColumns).join(QStringLiteral(", "));
+}
+
+Check ReadCheck(const Db::Statement& q) {
+    Check c;
+    c.rowid = q.value(0).toLongLong();
+    c.employee = q.value(1).toInt();
+    c.company = q.value(2);
+    c.department = q.value(3);
+    c.checkNumber = q.value(4);
+    c.checkDate = q.value(5);
+    c.checkGroup = q.value(6).toInt();
+    int column = 7;
+    for (int i = 0; i < HoursColumns.size(); ++i)
+        c.hours << QVariant(q.value(column++).toDouble());
+    for (int i = 0; i < MoneyColumns.size(); ++i)
+        c.amounts << Money::FromStored(q.value(column++));
+    for (int i = 0; i < WageColumns.size(); ++i)
+        c.wages << Money::FromStored(q.value(column++));
+    return c;
+}
+
+// The date a check is posted with: its own, or today's when it has none.
+QDate PostedDate(const QVariant& checkDate) {
+    const QDate date = Lathmere::ToDate(checkDate);
+    return date.isValid() ? date : QDate::currentDate();
+}
+
+QString CheckName(const QVariant& number, int employee, const QString& name = QString()) {
+    const QString who = name.trimmed().isEmpty()
+                            ? QStringLiteral("employee %1").arg(employee)
+                            : QStringLiteral("employee %1 (%2)").arg(QString::number(employee), name.trimmed());
+    return QStringLiteral("check %1 of %2").arg(Trimmed(number), who);
+}
+
 // The statements of a posting whose columns follow the lists above.
-QString AddToDateSql() {
+QString ReadToDateSql() {
+    QStringList columns{QStringLiteral("rowid")};
+    for (const QString& p : Prefixes)
+        columns << Prefixed(p, ToDateMoneyColumns);
+    return QStringLiteral("SELECT %1 FROM PayToDate WHERE EmployeeNumber = ? AND CompanyNumber IS ? "
+                          "ORDER BY rowid LIMIT 1")
+        .arg(columns.join(QStringLiteral(", ")));
+}
+
+// Hours are added where they stand; the money figures are written as worked out exactly.
+QString WriteToDateSql() {
     QStringList sets;
-    for (const QString& c : ToDateColumns)
-        for (const char* p : {"mtd", "qtd", "ytd"})
-            sets << QStringLiteral("%1%2 = coalesce(%1%2, 0) + ?").arg(QLatin1String(p), c);
-    return QStringLiteral("UPDATE PayToDate SET %1 WHERE rowid = (SELECT rowid FROM PayToDate "
-                          "WHERE EmployeeNumber = ? AND CompanyNumber IS ? ORDER BY rowid LIMIT 1)")
-        .arg(sets.join(QStringLiteral(", ")));
+    for (const QString& p : Prefixes)
+        for (const QString& c : Prefixed(p, HoursColumns))
+            sets << QStringLiteral("%1 = coalesce(%1, 0) + ?").arg(c);
+    for (const QString& p : Prefixes)
+        for (const QString& c : Prefixed(p, ToDateMoneyColumns))
+            sets << c + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE PayToDate SET %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", ")));
 }
 
 QString NewToDateSql() {
     QStringList zeroCols{"EmployeeNumber", "CompanyNumber", "DepartmentNumber"};
-    for (const char* p : {"mtd", "qtd", "ytd"})
-        zeroCols << Prefixed(QLatin1String(p), ToDateColumns);
+    for (const QString& p : Prefixes)
+        zeroCols << Prefixed(p, ToDateColumns);
     return QStringLiteral("INSERT INTO PayToDate (%1) VALUES (?, ?, ?%2)")
         .arg(zeroCols.join(QStringLiteral(", ")),
              QString(QStringLiteral(", 0")).repeated(zeroCols.size() - 3));
@@ -113,41 +208,56 @@ QString CheckAdjustmentsSql(bool computerCheck) {
            QStringLiteral(" ORDER BY a.AdjustmentNumber, a.rowid");
 }
 
+// An amount added to a to-date figure; a sum past the largest amount raises Overflow naming the
+// figure, before anything of the check is written.
+Money Added(Money figure, Money amount, const QString& column) {
+    try {
+        return figure + amount;
+    } catch (const TolvarError& e) {
+        if (e.Number() != ErrorNumber::Overflow) throw;
+        throw TolvarError(ErrorNumber::Overflow,
+                          QStringLiteral("Overflow: %1 would pass the largest amount.").arg(column));
+    }
+}
+
 // The statements of a posting, prepared once.
 class Poster {
   public:
-    explicit Poster(clsConnection& connection)
-        : addToDate_(connection, AddToDateSql()), newToDate_(connection, NewToDateSql()),
+    Poster(clsConnection& connection, const Posting& posting)
+        : posting_(posting), removeCheck_(connection, QStringLiteral("DELETE FROM prChecks WHERE rowid = ? AND "
+                                                                     "EmployeeNumber = ? AND CheckGroup = ? "
+                                                                     "AND CheckNumber IS ?")),
+          readToDate_(connection, ReadToDateSql()), writeToDate_(connection, WriteToDateSql()),
+          newToDate_(connection, NewToDateSql()),
           employee_(connection, QStringLiteral("SELECT UnionCode, FirstName, LastName FROM Employee "
                                                "WHERE EmployeeNumber = ? ORDER BY rowid LIMIT 1")),
           computerCheckAdjustments_(connection, CheckAdjustmentsSql(true)),
           prePaidCheckAdjustments_(connection, CheckAdjustmentsSql(false)), union_(connection, UnionSql()),
-          standingOneTime_(connection,
-                           QStringLiteral("SELECT OneTime FROM Adjustments WHERE EmployeeNumber = ? "
-                                          "AND AdjustmentNumber = ? ORDER BY rowid LIMIT 1")),
-          addAdjToDate_(
-              connection,
-              QStringLiteral("UPDATE AdjToDate SET mtdAmount = coalesce(mtdAmount, 0) + ?, qtdAmount = "
-                             "coalesce(qtdAmount, 0) + ?, ytdAmount = coalesce(ytdAmount, 0) + ? WHERE "
-                             "rowid = (SELECT rowid FROM AdjToDate WHERE EmployeeNumber = ? AND "
-                             "AdjustmentNumber = ? ORDER BY rowid LIMIT 1)")),
+          standing_(connection, QStringLiteral("SELECT rowid, OneTime, Balance FROM Adjustments WHERE "
+                                               "EmployeeNumber = ? AND AdjustmentNumber = ? ORDER BY rowid "
+                                               "LIMIT 1")),
+          readAdjToDate_(connection,
+                         QStringLiteral("SELECT rowid, mtdAmount, qtdAmount, ytdAmount FROM AdjToDate WHERE "
+                                        "EmployeeNumber = ? AND AdjustmentNumber = ? ORDER BY rowid LIMIT 1")),
+          writeAdjToDate_(connection, QStringLiteral("UPDATE AdjToDate SET mtdAmount = ?, qtdAmount = ?, "
+                                                     "ytdAmount = ? WHERE rowid = ?")),
           newAdjToDate_(connection,
                         QStringLiteral("INSERT INTO AdjToDate (EmployeeNumber, AdjustmentNumber, "
                                        "mtdAmount, qtdAmount, ytdAmount) VALUES (?, ?, ?, ?, ?)")),
           deleteStanding_(
               connection,
               QStringLiteral("DELETE FROM Adjustments WHERE EmployeeNumber = ? AND AdjustmentNumber = ?")),
-          reduceStanding_(connection,
-                          QStringLiteral("UPDATE Adjustments SET Balance = coalesce(Balance, 0) - ? "
-                                         "WHERE rowid = (SELECT rowid FROM Adjustments WHERE "
-                                         "EmployeeNumber = ? AND AdjustmentNumber = ? "
-                                         "ORDER BY rowid LIMIT 1)")),
+          setBalance_(connection, QStringLiteral("UPDATE Adjustments SET Balance = ? WHERE rowid = ?")),
           deleteAdjustment_(connection, QStringLiteral("DELETE FROM prAdjustments WHERE rowid = ?")),
-          history_(connection, HistorySql()),
-          deleteCheck_(connection, QStringLiteral("DELETE FROM prChecks WHERE rowid = ?")) {}
+          history_(connection, HistorySql()) {}
 
-    // Posts one check; returns the status text of its employee.
-    void Post(const Check& c, const std::function<void(const QString&)>& status) {
+    // Posts one check inside the caller's unit of work. Its prChecks row is removed first: when
+    // that removes no row, another program has posted or deleted the check, and false is
+    // returned for the caller to undo the unit. notices gets what the clerk should know.
+    bool Post(const Check& c, QStringList& notices, const std::function<void(const QString&)>& status) {
+        Db::Run(removeCheck_, {c.rowid, c.employee, c.checkGroup, c.checkNumber});
+        if (removeCheck_.RowsChanged() != 1) return false;
+
         // The employee: union code and name (a missing employee posts without them).
         int unionCode = 0;
         QString name;
@@ -159,18 +269,7 @@ class Poster {
         employee_.finish();
         if (status) status(QStringLiteral("Updating Payroll: (%1) %2").arg(c.employee).arg(name));
 
-        // To-date figures of the employee under the check's company.
-        QVariantList values;
-        for (const QVariant& h : c.hours)
-            values << h << h << h;
-        for (const Money& m : c.amounts + c.wages)
-            values << m.ToStored() << m.ToStored() << m.ToStored();
-        values << c.employee << c.company;
-        Db::Run(addToDate_, values);
-        if (addToDate_.RowsChanged() < 1) {
-            Db::Run(newToDate_, {c.employee, c.company, c.department});
-            Db::Run(addToDate_, values);
-        }
+        PostToDate(c);
 
         // The check's own adjustments: its employee, check group and number, and for a computer
         // check its company and department (a pre-paid check's adjustments carry neither).
@@ -193,9 +292,8 @@ class Poster {
                                     q.value(5).toInt() != 0, q.value(6).toInt() != 0});
         }
 
-        const QVariant checkDate = c.checkDate.isNull() || Trimmed(c.checkDate).isEmpty()
-                                       ? QVariant(QDate::currentDate().toString(Qt::ISODate))
-                                       : c.checkDate;
+        const QDate posted = PostedDate(c.checkDate);
+        const QVariant checkDate = posted.toString(Qt::ISODate);
 
         // Union earnings of a union member: the first nine union deductions by number, the
         // rest summed.
@@ -223,26 +321,48 @@ class Poster {
         // The adjustments: to-date figures, one-time and declining standing adjustments.
         Money adjustmentTotal;
         for (const Adjustment& a : adjustments) {
+            PostAdjToDate(c.employee, a.number, a.amount);
+            adjustmentTotal = Added(adjustmentTotal, a.amount, QStringLiteral("the adjustment total"));
+
             bool oneTime = a.oneTime;
-            Db::Run(standingOneTime_, {c.employee, a.number});
-            if (Db::Next(standingOneTime_)) oneTime = standingOneTime_.value(0).toInt() != 0;
-            standingOneTime_.finish();
-            const QVariant amount = a.amount.ToStored();
-            Db::Run(addAdjToDate_, {amount, amount, amount, c.employee, a.number});
-            if (addAdjToDate_.RowsChanged() < 1)
-                Db::Run(newAdjToDate_, {c.employee, a.number, amount, amount, amount});
-            adjustmentTotal += a.amount;
-            if (oneTime) Db::Run(deleteStanding_, {c.employee, a.number});
-            if (a.type >= 3) {
-                if (a.balance - a.amount <= Money())
+            qlonglong standingRow = 0;
+            Money balance;
+            Db::Run(standing_, {c.employee, a.number});
+            if (Db::Next(standing_)) {
+                standingRow = standing_.value(0).toLongLong();
+                oneTime = standing_.value(1).toInt() != 0;
+                balance = Money::FromStored(standing_.value(2));
+            }
+            standing_.finish();
+            if (oneTime) {
+                Db::Run(deleteStanding_, {c.employee, a.number});
+            } else if (a.type >= 3) {
+                // A declining balance goes down from what stands now (another check may have
+                // taken some of it since this one was calculated) and never below zero. The
+                // check was paid as printed: what it took beyond the balance stays on the check
+                // and in its history, and the clerk is told.
+                if (standingRow == 0) {
+                    if (a.amount > Money())
+                        notices << QStringLiteral("%1 took %2 of declining adjustment %3, whose balance was "
+                                                  "already used up or removed.")
+                                       .arg(CheckName(c.checkNumber, c.employee, name), a.amount.ToString(),
+                                            QString::number(a.number));
+                } else if (a.amount >= balance) {
                     Db::Run(deleteStanding_, {c.employee, a.number});
-                else
-                    Db::Run(reduceStanding_, {amount, c.employee, a.number});
+                    if (a.amount > balance)
+                        notices << QStringLiteral("%1 took %2 of declining adjustment %3, %4 more than the "
+                                                  "balance left (%5); the adjustment is used up and removed.")
+                                       .arg(CheckName(c.checkNumber, c.employee, name), a.amount.ToString(),
+                                            QString::number(a.number), (a.amount - balance).ToString(),
+                                            balance.ToString());
+                } else {
+                    Db::Run(setBalance_, {(balance - a.amount).ToStored(), standingRow});
+                }
             }
             Db::Run(deleteAdjustment_, {a.rowid});
         }
 
-        // Check history, then the check leaves the work table.
+        // Check history, with the check's own date.
         QVariantList row{c.employee, c.company, c.department.isNull() ? QVariant(0) : c.department,
                          c.checkNumber, checkDate};
         row << c.hours;
@@ -250,40 +370,317 @@ class Poster {
             row << m.ToStored();
         row << adjustmentTotal.ToStored();
         Db::Run(history_, row);
-        Db::Run(deleteCheck_, {c.rowid});
+
+        // A pre-paid check paid in another month goes into the figures of the current one.
+        if (c.checkGroup == -1 && posting_.year != 0 &&
+            (posted.year() != posting_.year || posted.month() != posting_.month))
+            notices << QStringLiteral("Pre-paid %1 is dated %2 but was posted into the figures of %3; the "
+                                      "check history keeps its date.")
+                           .arg(CheckName(c.checkNumber, c.employee, name), DateText(posted),
+                                MonthText(posting_.year, posting_.month));
+        return true;
     }
 
   private:
-    Db::Statement addToDate_, newToDate_, employee_, computerCheckAdjustments_, prePaidCheckAdjustments_,
-        union_, standingOneTime_, addAdjToDate_, newAdjToDate_, deleteStanding_, reduceStanding_,
-        deleteAdjustment_, history_, deleteCheck_;
+    // The check's amounts into the employee's to-date figures under its company.
+    void PostToDate(const Check& c) {
+        const QStringList money = ToDateMoneyColumns;
+        Db::Run(readToDate_, {c.employee, c.company});
+        if (!Db::Next(readToDate_)) {
+            readToDate_.finish();
+            Db::Run(newToDate_, {c.employee, c.company, c.department});
+            Db::Run(readToDate_, {c.employee, c.company});
+            Db::Next(readToDate_);
+        }
+        const qlonglong rowid = readToDate_.value(0).toLongLong();
+        const QList<Money> amounts = c.amounts + c.wages;
+        QVariantList values;
+        for (int p = 0; p < Prefixes.size(); ++p)
+            for (const QVariant& h : c.hours)
+                values << h;
+        for (int p = 0; p < Prefixes.size(); ++p)
+            for (int i = 0; i < money.size(); ++i)
+                values << Added(Money::FromStored(readToDate_.value(1 + p * int(money.size()) + i)), amounts[i],
+                                Prefixes[p] + money[i])
+                              .ToStored();
+        readToDate_.finish();
+        values << rowid;
+        Db::Run(writeToDate_, values);
+    }
+
+    void PostAdjToDate(int employee, int number, Money amount) {
+        Db::Run(readAdjToDate_, {employee, number});
+        if (!Db::Next(readAdjToDate_)) {
+            readAdjToDate_.finish();
+            const QVariant stored = amount.ToStored();
+            Db::Run(newAdjToDate_, {employee, number, stored, stored, stored});
+            return;
+        }
+        QVariantList values;
+        for (int p = 0; p < Prefixes.size(); ++p)
+            values << Added(Money::FromStored(readAdjToDate_.value(1 + p)), amount,
+                            Prefixes[p] + QStringLiteral("Amount of adjustment %1").arg(number))
+                          .ToStored();
+        values << readAdjToDate_.value(0);
+        readAdjToDate_.finish();
+        Db::Run(writeAdjToDate_, values);
+    }
+
+    const Posting posting_;
+    Db::Statement removeCheck_, readToDate_, writeToDate_, newToDate_, employee_, computerCheckAdjustments_,
+        prePaidCheckAdjustments_, union_, standing_, readAdjToDate_, writeAdjToDate_, newAdjToDate_,
+        deleteStanding_, setBalance_, deleteAdjustment_, history_;
 };
 
-void Roll(clsConnection& connection, Period period, int month, Progress& progress) {
+// Why the run's computer checks cannot be posted yet: the companies with checks that were never
+// printed (no check number); "" when every check has its number.
+QString UnprintedRefusal(clsConnection& connection) {
+    Db::Statement q(connection,
+                    QStringLiteral("SELECT c.CompanyNumber, count(*), sum(CASE WHEN EXISTS (SELECT 1 FROM "
+                                   "Employee e WHERE e.EmployeeNumber = c.EmployeeNumber) THEN 0 ELSE 1 END) "
+                                   "FROM prChecks c WHERE c.CheckGroup <> -1 AND coalesce(c.CheckNumber, 0) = 0 "
+                                   "GROUP BY c.CompanyNumber ORDER BY c.CompanyNumber"));
+    Db::Run(q, {});
+    QStringList lines;
+    int orphans = 0;
+    while (Db::Next(q)) {
+        const int count = q.value(1).toInt();
+        orphans += q.value(2).toInt();
+        lines << (count == 1 ? QStringLiteral("Company %1 has 1 check that was not printed.")
+                             : QStringLiteral("Company %1 has %2 checks that were not printed."))
+                     .arg(q.value(0).isNull() ? QStringLiteral("(none)") : Trimmed(q.value(0)))
+                     .arg(count);
+    }
+    if (lines.isEmpty()) return QString();
+    QString text = lines.join(QLatin1Char('\n')) + (lines.size() == 1 ? QLatin1Char(' ') : QLatin1Char('\n')) +
+                   QStringLiteral("Print them before the update.");
+    if (orphans > 0)
+        text += QStringLiteral("\n%1 of them belong to employees that no longer exist and cannot be printed: "
+                               "calculate the payroll again.")
+                    .arg(orphans);
+    return text;
+}
+
+// Why posting the chosen checks would take a to-date figure past the largest amount; "" when
+// every figure stays within it. Worked out before anything is written, from the figures as
+// they will stand after the roll-over.
+QString OverflowRefusal(clsConnection& connection, const Options& options, Period roll) {
+    const QStringList cleared = Cleared(roll);
+    const QStringList money = ToDateMoneyColumns;
+    const int n = int(money.size());
+    QString failing;
+    auto refusal = [](const QString& what, const QString& figure) {
+        return QStringLiteral("Posting %1 would take the to-date figure %2 past the largest amount. Nothing "
+                              "was posted.")
+            .arg(what, figure);
+    };
+
+    // The check amounts, by employee and company.
+    Db::Statement checks(connection, QStringLiteral("SELECT c.EmployeeNumber, c.CompanyNumber, c.CheckNumber, ") +
+                                         Prefixed(QStringLiteral("c."), money).join(QStringLiteral(", ")) +
+                                         QStringLiteral(" FROM prChecks c WHERE ") + ChosenChecks(options) +
+                                         QStringLiteral(" ORDER BY c.rowid"));
+    Db::Statement toDate(connection, ReadToDateSql());
+    QHash<QString, QList<Money>> sums;
+    Db::Run(checks, {});
+    while (Db::Next(checks)) {
+        const int employee = checks.value(0).toInt();
+        const QVariant company = checks.value(1);
+        const QString what = CheckName(checks.value(2), employee);
+        const QString key = QString::number(employee) + QLatin1Char('/') + Trimmed(company);
+        auto it = sums.find(key);
+        try {
+            if (it == sums.end()) {
+                QList<Money> figures(3 * n);
+                Db::Run(toDate, {employee, company});
+                if (Db::Next(toDate))
+                    for (int p = 0; p < 3; ++p)
+                        for (int i = 0; i < n; ++i) {
+                            failing = Prefixes[p] + money[i];
+                            if (!cleared.contains(Prefixes[p]))
+                                figures[p * n + i] = Money::FromStored(toDate.value(1 + p * n + i));
+                        }
+                toDate.finish();
+                it = sums.insert(key, figures);
+            }
+            for (int p = 0; p < 3; ++p)
+                for (int i = 0; i < n; ++i) {
+                    failing = Prefixes[p] + money[i];
+                    (*it)[p * n + i] += Money::FromStored(checks.value(3 + i));
+                }
+        } catch (const TolvarError& e) {
+            if (e.Number() != ErrorNumber::Overflow) throw;
+            return refusal(what, failing);
+        }
+    }
+    checks.finish();
+
+    // The check adjustments, by employee and adjustment, and each check's adjustment total.
+    Db::Statement adjustments(connection,
+                              QStringLiteral("SELECT a.EmployeeNumber, a.AdjustmentNumber, a.CheckNumber, "
+                                             "a.CheckGroup, a.Amount FROM prAdjustments a WHERE ") +
+                                  ChosenAdjustments(options) + QStringLiteral(" ORDER BY a.rowid"));
+    Db::Statement adjToDate(connection, QStringLiteral("SELECT mtdAmount, qtdAmount, ytdAmount FROM AdjToDate "
+                                                       "WHERE EmployeeNumber = ? AND AdjustmentNumber = ? "
+                                                       "ORDER BY rowid LIMIT 1"));
+    QHash<QString, QList<Money>> adjustmentSums;
+    QHash<QString, Money> checkTotals;
+    Db::Run(adjustments, {});
+    while (Db::Next(adjustments)) {
+        const int employee = adjustments.value(0).toInt();
+        const int number = adjustments.value(1).toInt();
+        const QString what = CheckName(adjustments.value(2), employee);
+        const QString key = QStringLiteral("%1/%2").arg(employee).arg(number);
+        auto it = adjustmentSums.find(key);
+        try {
+            const Money amount = Money::FromStored(adjustments.value(4));
+            if (it == adjustmentSums.end()) {
+                QList<Money> figures(3);
+                Db::Run(adjToDate, {employee, number});
+                if (Db::Next(adjToDate))
+                    for (int p = 0; p < 3; ++p) {
+                        failing = Prefixes[p] + QStringLiteral("Amount of adjustment %1").arg(number);
+                        if (!cleared.contains(Prefixes[p])) figures[p] = Money::FromStored(adjToDate.value(p));
+                    }
+                adjToDate.finish();
+                it = adjustmentSums.insert(key, figures);
+            }
+            for (int p = 0; p < 3; ++p) {
+                failing = Prefixes[p] + QStringLiteral("Amount of adjustment %1").arg(number);
+                (*it)[p] += amount;
+            }
+            failing = QStringLiteral("Adjustments of the check history");
+            checkTotals[QStringLiteral("%1/%2/%3")
+                            .arg(employee)
+                            .arg(adjustments.value(3).toInt())
+                            .arg(Trimmed(adjustments.value(2)))] += amount;
+        } catch (const TolvarError& e) {
+            if (e.Number() != ErrorNumber::Overflow) throw;
+            return refusal(what, failing);
+        }
+    }
+    return QString();
+}
+
+// The figures roll into the posting's period, in one unit of work. The period is worked out
+// again under the write lock: when another program has rolled them meanwhile, nothing rolls.
+bool Roll(clsConnection& connection, const Posting& posting, Progress& progress) {
     TV_PROC("pr7PayUpdate_Roll");
     const QSqlDatabase db = connection.cn();
     const int rows = Db::Scalar(db, QStringLiteral("SELECT count(*) FROM PayToDate")).toInt() +
                      Db::Scalar(db, QStringLiteral("SELECT count(*) FROM AdjToDate")).toInt() + 1;
     progress.Start(QStringLiteral("Rolling MTD/QTD/YTD tables into new month..."), rows);
-    QStringList prefixes{QStringLiteral("mtd")};
-    if (period != Period::Month) prefixes << QStringLiteral("qtd");
-    if (period == Period::Year) prefixes << QStringLiteral("ytd");
+    UnitOfWork unit(connection);
+    const ControlValues control = LoadControl(connection);
+    const Period period = RollPeriod(control.currentYear, control.currentMonth, posting.checkDate);
+    if (period == Period::None) {
+        unit.Commit();
+        progress.Finish();
+        return false;
+    }
     QStringList toDate, adj;
-    for (const QString& p : prefixes) {
+    for (const QString& p : Cleared(period)) {
         for (const QString& c : Prefixed(p, ToDateColumns))
             toDate << c + QStringLiteral(" = 0");
         adj << p + QStringLiteral("Amount = 0");
     }
-    UnitOfWork unit(connection);
     Db::Exec(db, QStringLiteral("UPDATE PayToDate SET ") + toDate.join(QStringLiteral(", ")));
     Db::Exec(db, QStringLiteral("UPDATE AdjToDate SET ") + adj.join(QStringLiteral(", ")));
     if (period != Period::Month) Db::Exec(db, QStringLiteral("DELETE FROM UnionEarnings"));
-    Db::Exec(
-        db,
-        QStringLiteral("UPDATE Control SET CurrentMonth = ? WHERE rowid = (SELECT min(rowid) FROM Control)"),
-        {month});
+    const int month = posting.checkDate.month();
+    Db::Exec(db,
+             QStringLiteral("UPDATE Control SET CurrentMonth = ?, CurrentYear = ?, CurrentQuarter = ? WHERE "
+                            "rowid = (SELECT min(rowid) FROM Control)"),
+             {month, posting.checkDate.year(), QuarterOf(month)});
     unit.Commit();
     progress.Step(rows);
+    progress.Finish();
+    return true;
+}
+
+// What the update will do, worked out under the write lock before anything is written.
+struct Plan {
+    QString refusal;
+    Posting posting;
+    QStringList notices;
+};
+
+Plan MakePlan(clsConnection& connection, const Options& options) {
+    TV_PROC("pr7PayUpdate_Plan");
+    Plan plan;
+    UnitOfWork unit(connection);
+    if (options.computerChecks) {
+        plan.refusal = CycleControl::UpdateFilesRefusal(CycleControl::ReadCycleState(connection).step);
+        if (plan.refusal.isEmpty()) plan.refusal = UnprintedRefusal(connection);
+    }
+    if (plan.refusal.isEmpty()) {
+        plan.posting = PostingPeriod(connection, options);
+        plan.refusal = OverflowRefusal(connection, options, plan.posting.roll);
+    }
+    if (!plan.refusal.isEmpty()) return plan; // nothing written: the unit is undone
+    const ControlValues control = LoadControl(connection);
+    const QDate date = plan.posting.checkDate;
+    if (options.computerChecks && date.isValid() && plan.posting.roll == Period::None &&
+        (date.year() * 12 + date.month() < control.currentYear * 12 + control.currentMonth))
+        plan.notices << QStringLiteral("The checks of the run are dated %1, before %2, the period the to-date "
+                                       "figures hold; they were posted into %2.")
+                            .arg(DateText(date), MonthText(control.currentYear, control.currentMonth));
+    unit.Commit();
+    return plan;
+}
+
+// Posts every chosen check, a batch at a time. Each batch is read and posted under the write
+// lock, each check in a unit of its own inside the batch (a commit per check would make the
+// disk's flushes decide the time). A failing check is undone and the checks before it in the
+// batch are committed; a killed update loses the open batch whole.
+void PostChecks(clsConnection& connection, const Options& options, const Posting& posting, Progress& progress,
+                Outcome& outcome) {
+    const QString where = ChosenChecks(options);
+    const int total =
+        Db::Scalar(connection.cn(), QStringLiteral("SELECT count(*) FROM prChecks c WHERE ") + where).toInt();
+    progress.Start(QStringLiteral("Updating Payroll..."), total);
+    Poster poster(connection, posting);
+    Db::Statement batchRows(connection, QStringLiteral("SELECT ") + CheckColumns() +
+                                            QStringLiteral(" FROM prChecks c WHERE ") + where +
+                                            QStringLiteral(" AND c.rowid > ? ORDER BY c.rowid LIMIT ?"));
+    qlonglong after = 0;
+    for (;;) {
+        UnitOfWork batch(connection);
+        QList<Check> checks;
+        Db::Run(batchRows, {after, PostBatch});
+        while (Db::Next(batchRows))
+            checks << ReadCheck(batchRows);
+        if (checks.isEmpty()) {
+            batch.Commit();
+            break;
+        }
+        int inBatch = 0;
+        QStringList notices;
+        auto commitBatch = [&] {
+            batch.Commit();
+            outcome.posted += inBatch;
+            outcome.notices << notices;
+        };
+        try {
+            for (const Check& c : checks) {
+                after = c.rowid;
+                UnitOfWork unit(connection);
+                QStringList checkNotices;
+                if (!poster.Post(c, checkNotices, options.status)) {
+                    unit.Rollback(); // another program has posted or removed it
+                    continue;
+                }
+                unit.Commit();
+                ++inBatch;
+                notices << checkNotices;
+                progress.Step(std::min(outcome.posted + inBatch, total));
+            }
+        } catch (const TolvarError&) {
+            commitBatch();
+            throw;
+        }
+        commitBatch();
+    }
     progress.Finish();
 }
 } // namespace
@@ -291,22 +688,25 @@ void Roll(clsConnection& connection, Period period, int month, Progress& progres
 ControlValues LoadControl(clsConnection& connection) {
     TV_PROC("pr7PayUpdate_Form_Load");
     const QSqlDatabase db = connection.cn();
-    QSqlQuery q =
-        Db::Exec(db, QStringLiteral("SELECT PeriodEndingDate, CurrentMonth, CurrentQuarter FROM Control "
-                                    "ORDER BY rowid LIMIT 1"));
+    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT PeriodEndingDate, CheckDate, CurrentMonth, CurrentYear, "
+                                              "CurrentQuarter FROM Control ORDER BY rowid LIMIT 1"));
     if (!Db::Next(q))
         throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("The Control table has no row."));
     ControlValues v;
     v.periodEndingDate = Lathmere::ToDate(q.value(0));
-    v.currentMonth = q.value(1).isNull() ? v.periodEndingDate.month() : q.value(1).toInt();
-    v.currentQuarter = q.value(2).isNull() ? 1 : q.value(2).toInt();
-    if (q.value(1).isNull() || q.value(2).isNull()) {
-        q.finish();
+    v.checkDate = Lathmere::ToDate(q.value(1));
+    const QDate run = pr4PayCalc::DecidingDate(v.checkDate, v.periodEndingDate);
+    const QDate reference = run.isValid() ? run : QDate::currentDate();
+    const bool nulls = q.value(2).isNull() || q.value(3).isNull() || q.value(4).isNull();
+    v.currentMonth = q.value(2).isNull() ? reference.month() : q.value(2).toInt();
+    v.currentYear = q.value(3).isNull() ? Schema::YearOfMonth(v.currentMonth, reference) : q.value(3).toInt();
+    v.currentQuarter = q.value(4).isNull() ? QuarterOf(v.currentMonth) : q.value(4).toInt();
+    q.finish();
+    if (nulls)
         Db::Exec(db,
-                 QStringLiteral("UPDATE Control SET CurrentMonth = ?, CurrentQuarter = ? WHERE rowid = "
-                                "(SELECT min(rowid) FROM Control)"),
-                 {v.currentMonth, v.currentQuarter});
-    }
+                 QStringLiteral("UPDATE Control SET CurrentMonth = ?, CurrentYear = ?, CurrentQuarter = ? WHERE "
+                                "rowid = (SELECT min(rowid) FROM Control)"),
+                 {v.currentMonth, v.currentYear, v.currentQuarter});
     return v;
 }
 
@@ -320,10 +720,15 @@ QString ReadyText(const QDate& periodEndingDate) {
            (periodEndingDate.isValid() ? periodEndingDate.toString(QStringLiteral("MM/dd/yyyy")) : QString());
 }
 
-Period RollPeriod(int currentMonth, int periodMonth) {
-    if (currentMonth == periodMonth) return Period::None;
-    if (periodMonth == 1) return Period::Year;
-    if (periodMonth == 4 || periodMonth == 7 || periodMonth == 10) return Period::Quarter;
+int QuarterOf(int month) {
+    return month < 1 ? 1 : (std::min(month, 12) - 1) / 3 + 1;
+}
+
+Period RollPeriod(int currentYear, int currentMonth, const QDate& checkDate) {
+    if (!checkDate.isValid()) return Period::None;
+    if (checkDate.year() * 12 + checkDate.month() <= currentYear * 12 + currentMonth) return Period::None;
+    if (checkDate.year() != currentYear) return Period::Year;
+    if (QuarterOf(checkDate.month()) != QuarterOf(currentMonth)) return Period::Quarter;
     return Period::Month;
 }
 
@@ -333,88 +738,77 @@ QString RollQuestion(Period period) {
         .arg(QLatin1String(word));
 }
 
+Posting PostingPeriod(clsConnection& connection, const Options& options) {
+    TV_PROC("pr7PayUpdate_PostingPeriod");
+    const ControlValues control = LoadControl(connection);
+    Posting posting;
+    if (options.computerChecks) {
+        posting.checkDate = pr4PayCalc::DecidingDate(control.checkDate, control.periodEndingDate);
+    } else if (options.prePaidChecks) {
+        // The latest date of the pre-paid checks; one without a date is posted with today's.
+        QSqlQuery q = Db::Exec(connection.cn(),
+                               QStringLiteral("SELECT count(*), max(CheckDate), sum(CASE WHEN CheckDate IS NULL "
+                                              "OR trim(CheckDate) = '' THEN 1 ELSE 0 END) FROM prChecks "
+                                              "WHERE CheckGroup = -1"));
+        if (Db::Next(q) && q.value(0).toInt() > 0) {
+            posting.checkDate = Lathmere::ToDate(q.value(1));
+            if (q.value(2).toInt() > 0 && (!posting.checkDate.isValid() || posting.checkDate < QDate::currentDate()))
+                posting.checkDate = QDate::currentDate();
+        }
+    }
+    posting.roll = RollPeriod(control.currentYear, control.currentMonth, posting.checkDate);
+    if (posting.roll != Period::None) {
+        posting.year = posting.checkDate.year();
+        posting.month = posting.checkDate.month();
+    } else {
+        posting.year = control.currentYear;
+        posting.month = control.currentMonth;
+    }
+    return posting;
+}
+
+Period RollPeriod(clsConnection& connection, const Options& options) {
+    return PostingPeriod(connection, options).roll;
+}
+
+QString PostingText(const Posting& posting, const Options& options) {
+    if (!posting.checkDate.isValid()) return QString();
+    const QString decides = options.computerChecks ? QStringLiteral("The check date %1 decides the period")
+                                                   : QStringLiteral("The latest check date, %1, decides the period");
+    QString text = decides.arg(DateText(posting.checkDate)) + QStringLiteral(": the checks are posted into ") +
+                   MonthText(posting.year, posting.month);
+    if (posting.roll != Period::None) text += QStringLiteral(", a new ") + PeriodWord(posting.roll);
+    return text + QLatin1Char('.');
+}
+
 Outcome UpdatePayroll(clsConnection& connection, const Options& options, Progress& progress) {
     TV_PROC("pr7PayUpdate_Update_Payroll");
     Outcome outcome;
     try {
-        const ControlValues control = LoadControl(connection);
-        const int month = control.periodEndingDate.month();
-        const Period period = RollPeriod(control.currentMonth, month);
-        if (period != Period::None && control.periodEndingDate.isValid()) {
-            if (ShowError(RollQuestion(period), MsgStyle::YesNo, Caption) != MsgAnswer::Yes) return outcome;
+        const Plan plan = MakePlan(connection, options);
+        if (!plan.refusal.isEmpty()) {
+            outcome.refused = true;
+            outcome.refusal = plan.refusal;
+            return outcome;
+        }
+        if (plan.posting.roll != Period::None) {
+            if (ShowError(RollQuestion(plan.posting.roll), MsgStyle::YesNo, Caption) != MsgAnswer::Yes)
+                return outcome;
             if (options.status)
                 options.status(QStringLiteral("Rolling MTD/QTD/YTD tables into new month..."));
-            Roll(connection, period, month, progress);
-            outcome.rolled = true;
+            outcome.rolled = Roll(connection, plan.posting, progress);
         }
+        outcome.notices << plan.notices;
         if (options.status) options.status(QStringLiteral("Updating Payroll..."));
 
-        const QSqlDatabase db = connection.cn();
-        QString sql =
-            QStringLiteral("SELECT rowid, EmployeeNumber, CompanyNumber, DepartmentNumber, CheckNumber, "
-                           "CheckDate, CheckGroup, %1, %2, %3 FROM prChecks")
-                .arg(HoursColumns.join(QStringLiteral(", ")), MoneyColumns.join(QStringLiteral(", ")),
-                     WageColumns.join(QStringLiteral(", ")));
-        if (options.computerChecks && !options.prePaidChecks)
-            sql += QStringLiteral(" WHERE CheckGroup <> -1");
-        else if (!options.computerChecks)
-            sql += QStringLiteral(" WHERE CheckGroup = -1");
-        sql += QStringLiteral(" ORDER BY rowid");
-        QList<Check> checks;
-        {
-            Db::Statement q(connection, sql);
-            Db::Run(q, {});
-            while (Db::Next(q)) {
-                Check c;
-                c.rowid = q.value(0).toLongLong();
-                c.employee = q.value(1).toInt();
-                c.company = q.value(2);
-                c.department = q.value(3);
-                c.checkNumber = q.value(4);
-                c.checkDate = q.value(5);
-                c.checkGroup = q.value(6).toInt();
-                for (int i = 0; i < HoursColumns.size(); ++i)
-                    c.hours << QVariant(q.value(7 + i).toDouble());
-                for (int i = 0; i < MoneyColumns.size(); ++i)
-                    c.amounts << Money::FromStored(q.value(7 + int(HoursColumns.size()) + i));
-                for (int i = 0; i < WageColumns.size(); ++i)
-                    c.wages << Money::FromStored(
-                        q.value(7 + int(HoursColumns.size() + MoneyColumns.size()) + i));
-                checks << c;
-            }
-        }
-
-        progress.Start(QStringLiteral("Updating Payroll..."), int(checks.size()));
-        Poster poster(connection);
-        // Each check is posted in a unit of its own inside a batch committed as one (a commit per
-        // check would make the disk's flushes decide the time). A failing check is undone, the
-        // checks before it in the batch are committed; a killed update loses the open batch whole.
-        qsizetype next = 0;
-        while (next < checks.size()) {
-            UnitOfWork batch(connection);
-            const qsizetype end = std::min(next + PostBatch, checks.size());
-            int inBatch = 0;
-            try {
-                for (; next < end; ++next) {
-                    UnitOfWork unit(connection);
-                    poster.Post(checks[next], options.status);
-                    unit.Commit();
-                    ++inBatch;
-                    progress.Step(outcome.posted + inBatch);
-                }
-            } catch (const TolvarError&) {
-                batch.Commit();
-                outcome.posted += inBatch;
-                throw;
-            }
-            batch.Commit();
-            outcome.posted += inBatch;
-        }
-        progress.Finish();
+        PostChecks(connection, options, plan.posting, progress, outcome);
 
         if (options.computerChecks) {
             UnitOfWork unit(connection);
-            Db::Exec(db, QStringLiteral("DELETE FROM prTrans"));
+            // A check calculated again meanwhile and not yet printed keeps the run open.
+            outcome.refusal = UnprintedRefusal(connection);
+            if (!outcome.refusal.isEmpty()) return outcome;
+            Db::Exec(connection.cn(), QStringLiteral("DELETE FROM prTrans"));
             CycleControl::SetCycleStep(connection, CycleControl::Step::FilesUpdated);
             unit.Commit();
         }
@@ -425,6 +819,11 @@ Outcome UpdatePayroll(clsConnection& connection, const Options& options, Progres
                   MsgStyle::Critical, Caption, &e);
     }
     return outcome;
+}
+
+QString NoticeText(const QStringList& notices) {
+    if (notices.isEmpty()) return QString();
+    return QStringLiteral("The payroll update is done. Please note:\n") + notices.join(QLatin1Char('\n'));
 }
 
 } // namespace pr7PayUpdate

@@ -1,12 +1,19 @@
 #pragma once
 // The payroll update, step 7 of the run: the month-, quarter- and year-to-date figures roll
-// into a new period when the run's period ends in a new month, then every chosen check is
-// posted (to-date figures, adjustment to-date figures, union earnings, one-time and declining
-// adjustments, check history) and removed from the work tables. The roll-over is one
-// transaction, and each check's posting commits together with its removal, so an update broken
-// off anywhere and run again posts every check exactly once.
+// into a new period when the checks are paid in a new month, then every chosen check is posted
+// (to-date figures, adjustment to-date figures, union earnings, one-time and declining
+// adjustments, check history) and removed from the work tables.
+//
+// The check date decides the period: wages belong to the month, quarter and year in which they
+// are paid. Control keeps the period the to-date figures hold (CurrentYear and CurrentMonth);
+// a check dated in a later month rolls them into that month, quarter or year.
+//
+// A check is posted only in the unit of work that removes its prChecks row, and only when
+// that removal removed the row: an update broken off anywhere and run again, or two programs
+// updating at once, post every check exactly once.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class clsConnection;
@@ -20,11 +27,14 @@ inline const QString PrePaidOnlySuffix = QStringLiteral(" - Pre-Paid Checks Only
 // The Control values the update works from.
 struct ControlValues {
     QDate periodEndingDate;
+    QDate checkDate; // the run's check date as stored (may be null)
     int currentMonth = 0;
+    int currentYear = 0;
     int currentQuarter = 0;
 };
-// Reads Control; a null CurrentMonth becomes the period's month and a null CurrentQuarter 1,
-// both written back at once.
+// Reads Control; a null CurrentMonth becomes the month of the run's check date (the period
+// ending date when there is none), a null CurrentYear the year in which that month last began,
+// a null CurrentQuarter the quarter of the month; all three are written back at once.
 ControlValues LoadControl(clsConnection& connection);
 // Whether any pre-paid check waits to be posted.
 bool HasPrePaidChecks(clsConnection& connection);
@@ -33,10 +43,14 @@ QString ReadyText(const QDate& periodEndingDate);
 
 // What a roll-over clears.
 enum class Period { None, Month, Quarter, Year };
-// The roll-over due when the figures were last rolled in currentMonth and the period ends in
-// periodMonth: none in the same month, a year in January, a quarter in April, July and
-// October, a month otherwise.
-Period RollPeriod(int currentMonth, int periodMonth);
+// The quarter of a month, 1 to 4.
+int QuarterOf(int month);
+// The roll-over that takes to-date figures holding currentMonth of currentYear to checks paid
+// on checkDate: a year when the year changed, a quarter when the quarter changed, else a month;
+// none in the same month, for a check dated before that month, or without a check date. The
+// calculation and the check stubs go by the same rule (a year's roll means the year-to-date
+// figures are still last year's).
+Period RollPeriod(int currentYear, int currentMonth, const QDate& checkDate);
 // The question asked before a roll-over.
 QString RollQuestion(Period period);
 
@@ -47,17 +61,43 @@ struct Options {
     std::function<void(const QString&)> status;
 };
 
-struct Outcome {
-    bool done = false;   // every chosen check was posted
-    bool rolled = false; // the figures rolled into a new period
-    int posted = 0;
+// Where an update with these options posts: the date that decides (the run's check date when
+// computer checks are posted, else the latest date of the pre-paid checks), the month and year
+// the checks go into and the roll-over that takes the figures there.
+struct Posting {
+    QDate checkDate; // invalid: nothing decides (no pre-paid checks to post)
+    int year = 0, month = 0;
+    Period roll = Period::None;
 };
-// The update. Asks the roll-over question (No: nothing changes, done stays false). A failure
-// is shown (critical, titled "Payroll Update"): a failing roll-over is undone whole, a failing
-// check is rolled back and stays with every later one for the next update, the checks posted
-// before it stay posted. When every chosen check is posted and the computer checks were among
-// them, prTrans is emptied and the cycle step becomes 7; a posting of pre-paid checks only
-// leaves both alone, so it never discards a run in progress.
+Posting PostingPeriod(clsConnection& connection, const Options& options);
+// The roll-over an update with these options would make now; the program and tolvar-cli may
+// ask it before the update.
+Period RollPeriod(clsConnection& connection, const Options& options);
+// One line for the update window: which date decides and the month the checks go into.
+QString PostingText(const Posting& posting, const Options& options);
+
+struct Outcome {
+    bool done = false;    // every chosen check was posted
+    bool rolled = false;  // the figures rolled into a new period
+    bool refused = false; // nothing was done; refusal says why
+    int posted = 0;
+    QString refusal;
+    // What the clerk should know of a finished posting: pre-paid checks dated outside the
+    // period they were posted into, declining balances a check took more of than was left.
+    QStringList notices;
+};
+// The update. Refuses, changing nothing (refused, with the reason in refusal; nothing shown):
+// computer checks at a cycle step other than 5 or 6 (read under the write lock), computer
+// checks of the run that were never printed (no check number), a posting that would take a
+// to-date figure past the largest amount. Then asks the roll-over question (No: nothing
+// changes, done stays false). A failure is shown (critical, titled "Payroll Update"): a
+// failing roll-over is undone whole, a failing check is rolled back and stays with every later
+// one for the next update, the checks posted before it stay posted. When every chosen check is
+// posted and the computer checks were among them, prTrans is emptied and the cycle step
+// becomes 7; a posting of pre-paid checks only leaves both alone, so it never discards a run in
+// progress. The notices are returned for the caller to show.
 Outcome UpdatePayroll(clsConnection& connection, const Options& options, Progress& progress);
+// The notices of an update as one message; "" when there are none.
+QString NoticeText(const QStringList& notices);
 
 } // namespace pr7PayUpdate

@@ -350,9 +350,9 @@ void SetControl(const QSqlDatabase& db) {
              QStringLiteral(
                  "UPDATE Control SET PeriodEndingDate = ?, CheckDate = ?, CycleWeek = ?, BiWeeklyFlag = 1, "
                  "SeparateCompanyChecks = 0, GeneralLedger = 0, CurrentMonth = ?, CurrentQuarter = ?, "
-                 "CycleStep = 0, CycleStepDateStamp = NULL"),
+                 "CurrentYear = ?, CycleStep = 0, CycleStepDateStamp = NULL"),
              {period.toString(Qt::ISODate), period.toString(Qt::ISODate), week, period.month(),
-              (period.month() - 1) / 3 + 1});
+              (period.month() - 1) / 3 + 1, period.year()});
 }
 
 } // namespace

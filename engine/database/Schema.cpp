@@ -188,7 +188,9 @@ QList<Table> BuildTables() {
                 Stamp("CycleStepDateStamp"),
                 Cur("StateMaximum"),
                 Single("AddlMedicarePct"),
-                Cur("AddlMedicareThreshold")},
+                Cur("AddlMedicareThreshold"),
+                // The year of CurrentMonth: together they name the period the to-date figures hold.
+                Short("CurrentYear")},
                {}};
     QList<Column> payToDate{Long("EmployeeNumber"), Long("CompanyNumber"), Long("DepartmentNumber")};
     payToDate << ToDateBlock("mtd") << ToDateBlock("qtd") << ToDateBlock("ytd");
@@ -397,11 +399,11 @@ void FillStartingRows(clsConnection& connection) {
                  "SeparateCompanyChecks, GeneralLedger, CycleWeek, BiWeeklyFlag, PeriodEndingDate, "
                  "CheckDate, HoursWeekly, HoursBiWeekly, HoursSemiMonthly, HoursMonthly, CurrentMonth, "
                  "CurrentQuarter, CycleStep, CycleStepDateStamp, StateMaximum, AddlMedicarePct, "
-                 "AddlMedicareThreshold) "
-                 "VALUES (?, ?, ?, ?, 0, 0, 1, 0, ?, ?, 40, 80, 86.667, 173.333, ?, ?, 0, NULL, 0, ?, ?)"),
+                 "AddlMedicareThreshold, CurrentYear) "
+                 "VALUES (?, ?, ?, ?, 0, 0, 1, 0, ?, ?, 40, 80, 86.667, 173.333, ?, ?, 0, NULL, 0, ?, ?, ?)"),
              {0.062, Money::FromDollars(184500).ToStored(), 0.0145, Money().ToStored(),
               today.toString(Qt::ISODate), today.toString(Qt::ISODate), today.month(),
-              (today.month() - 1) / 3 + 1, AddlMedicarePct, AddlMedicareThreshold().ToStored()});
+              (today.month() - 1) / 3 + 1, AddlMedicarePct, AddlMedicareThreshold().ToStored(), today.year()});
     work.Commit();
 }
 
@@ -518,7 +520,35 @@ void AddAdditionalMedicare(clsConnection& connection) {
         Db::Run(update, values);
     }
 }
+
+// The year the to-date figures belong to, kept beside CurrentMonth. A database from before it
+// gets the year in which CurrentMonth last began on or before the run's period ending date
+// (today when there is none): the month of the last roll-over is never later than the run.
+void AddCurrentYear(clsConnection& connection) {
+    const QString control = QStringLiteral("Control");
+    if (HasColumn(connection, control, QStringLiteral("CurrentYear"))) return;
+    AddColumnIfMissing(connection, control, QStringLiteral("CurrentYear"), QStringLiteral("INTEGER"));
+    const QSqlDatabase db = connection.cn();
+    QList<QPair<qlonglong, int>> rows;
+    {
+        QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT rowid, CurrentMonth, PeriodEndingDate FROM Control"));
+        while (Db::Next(q)) {
+            const QDate period = QDate::fromString(q.value(2).toString().trimmed().left(10), Qt::ISODate);
+            const QVariant month = q.value(1);
+            rows.append({q.value(0).toLongLong(),
+                         YearOfMonth(month.isNull() ? 0 : month.toInt(),
+                                     period.isValid() ? period : QDate::currentDate())});
+        }
+    }
+    for (const auto& [rowid, year] : rows)
+        Db::Exec(db, QStringLiteral("UPDATE Control SET CurrentYear = ? WHERE rowid = ?"), {year, rowid});
+}
 } // namespace
+
+int YearOfMonth(int month, const QDate& reference) {
+    if (month < 1 || month > 12 || month <= reference.month()) return reference.year();
+    return reference.year() - 1;
+}
 
 const QList<Upgrade>& Upgrades() {
     static const QList<Upgrade> upgrades{
@@ -533,6 +563,7 @@ const QList<Upgrade>& Upgrades() {
          QStringLiteral("Additional Medicare: its rate and threshold (Control) and the Medicare wages of "
                         "checks and to-date figures"),
          AddAdditionalMedicare},
+        {6, QStringLiteral("the year of the current month (Control.CurrentYear)"), AddCurrentYear},
     };
     return upgrades;
 }

@@ -4,6 +4,7 @@
 // and export all read this one description.
 #include "engine/core/Money.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -92,6 +93,10 @@ int StoredVersion(clsConnection& connection);
 void ApplyUpgrades(clsConnection& connection, const QList<Upgrade>& upgrades = Upgrades());
 // The upgrades the program and tolvar-cli run on opening a payroll database.
 void ApplyStartupUpgrades(clsConnection& connection);
+
+// The year in which month (1 to 12) last began on or before reference: the year of a stored
+// CurrentMonth that has none of its own. Any other month gives reference's year.
+int YearOfMonth(int month, const QDate& reference);
 
 // The US states, the District of Columbia and the territories: code and name.
 const QList<QPair<QString, QString>>& States();

@@ -60,6 +60,11 @@ Window::Window(bool prePaidOnly, QWidget* parent) : ChildWindow(WindowName, pare
     font.setBold(true);
     Label2->setFont(font);
 
+    lblPeriod = new QLabel(this);
+    lblPeriod->setObjectName(QStringLiteral("lblPeriod"));
+    lblPeriod->setAlignment(Qt::AlignCenter);
+    lblPeriod->setWordWrap(true);
+
     const char* boxes[2] = {"Post Computer Printed Checks", "Post Pre-Printed Checks"};
     for (int i = 0; i < 2; ++i) {
         chkPost[i] = new QCheckBox(QString::fromLatin1(boxes[i]), this);
@@ -86,6 +91,7 @@ Window::Window(bool prePaidOnly, QWidget* parent) : ChildWindow(WindowName, pare
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label2, 1);
+    layout->addWidget(lblPeriod);
     layout->addLayout(boxesRow);
     layout->addWidget(ProgressBar1);
     layout->addLayout(buttons);
@@ -105,6 +111,24 @@ Window::Window(bool prePaidOnly, QWidget* parent) : ChildWindow(WindowName, pare
     chkPost[0]->setEnabled(!prePaidOnly);
     chkPost[1]->setEnabled(!prePaidOnly && prePaids);
     Label2->setText(ReadyText(period));
+    ShowPostingPeriod();
+    for (QCheckBox* box : chkPost)
+        connect(box, &QCheckBox::toggled, this, [this] { ShowPostingPeriod(); });
+}
+
+void Window::ShowPostingPeriod() {
+    Options options;
+    options.computerChecks = chkPost[0]->isChecked();
+    options.prePaidChecks = chkPost[1]->isChecked();
+    QString text;
+    if (options.computerChecks || options.prePaidChecks) {
+        try {
+            text = PostingText(PostingPeriod(TolvarGlobal::gConnection, options), options);
+        } catch (const TolvarError&) {
+            // The control values could not be read; opening the window has said so.
+        }
+    }
+    lblPeriod->setText(text);
 }
 
 void Window::Cmd_Click(int index) {
@@ -119,6 +143,7 @@ void Window::Cmd_Click(int index) {
         return;
     }
     running_ = true;
+    Outcome outcome;
     {
         Hourglass hourglass;
         Cmd[0]->setEnabled(false);
@@ -128,9 +153,18 @@ void Window::Cmd_Click(int index) {
         options.prePaidChecks = chkPost[1]->isChecked();
         options.status = [this](const QString& text) { Label2->setText(text); };
         BarProgress progress(ProgressBar1);
-        UpdatePayroll(TolvarGlobal::gConnection, options, progress); // reports its own failure
+        outcome = UpdatePayroll(TolvarGlobal::gConnection, options, progress); // reports its own failure
     }
     running_ = false;
+    if (outcome.refused) {
+        // Nothing was done: the clerk reads why and may choose again.
+        ShowError(outcome.refusal, MsgStyle::OK, Caption);
+        Cmd[0]->setEnabled(true);
+        Cmd[1]->setEnabled(true);
+        return;
+    }
+    if (!outcome.notices.isEmpty()) ShowError(NoticeText(outcome.notices), MsgStyle::OK, Caption);
+    if (!outcome.refusal.isEmpty()) ShowError(outcome.refusal, MsgStyle::OK, Caption);
     Unload();
 }
 

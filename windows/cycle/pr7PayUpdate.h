@@ -1,8 +1,11 @@
 #pragma once
 // pr7PayUpdate: "Payroll Update", row 7 of the cycle grid and POST of the pre-paid check list.
 // Two boxes choose the checks to post (computer-printed, pre-printed); PROCESS rolls the to-date
-// figures when a new month has begun and posts the checks (cycle/PayrollUpdate.h) with the
-// status text naming each employee and a progress bar, then closes the window.
+// figures when the checks are paid in a new month and posts the checks (cycle/PayrollUpdate.h)
+// with the status text naming each employee and a progress bar, then closes the window. The
+// check date decides the period: lblPeriod says which date decides and the month the checks go
+// into. A refusal (checks not printed, a figure that would overflow) is shown and the window
+// stays; the update's notices are shown before it closes.
 #include "windows/app/ChildWindow.h"
 
 class QCheckBox;
@@ -24,6 +27,7 @@ class Window : public ChildWindow {
     bool Running() const { return running_; }
 
     QLabel* Label2;
+    QLabel* lblPeriod;
     QCheckBox* chkPost[2];
     QPushButton* Cmd[2];
     QProgressBar* ProgressBar1;
@@ -32,6 +36,8 @@ class Window : public ChildWindow {
     bool QueryUnload() override { return !running_; }
 
   private:
+    // lblPeriod for the boxes as they are ticked.
+    void ShowPostingPeriod();
     bool running_ = false;
 };
 

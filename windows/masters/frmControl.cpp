@@ -65,7 +65,8 @@ frmControl::frmControl(QWidget* parent) : ChildWindow(QStringLiteral("frmControl
     MasterForm::AddRow(fica, 7, QStringLiteral("Period Ending Date"), Date(this, "PeriodEndingDate"));
     MasterForm::AddRow(fica, 8, QStringLiteral("Check Date"), Date(this, "CheckDate"));
     MasterForm::AddRow(fica, 9, QStringLiteral("Current Month"), Number(this, "CurrentMonth", 2, 0));
-    MasterForm::AddRow(fica, 10, QStringLiteral("Current Quarter"), Number(this, "CurrentQuarter", 1, 0));
+    MasterForm::AddRow(fica, 10, QStringLiteral("Current Year"), Number(this, "CurrentYear", 4, 0));
+    MasterForm::AddRow(fica, 11, QStringLiteral("Current Quarter"), Number(this, "CurrentQuarter", 1, 0));
 
     auto* hours = new QGroupBox(QStringLiteral("Hours Per Pay Period"), this);
     hours->setObjectName(QStringLiteral("fraHours"));

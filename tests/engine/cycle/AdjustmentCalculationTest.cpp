@@ -2,6 +2,7 @@
 #include "CycleFixture.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace TolvarGlobal;
 
@@ -64,6 +65,31 @@ TEST(AdjustmentCalculation, CalcAdjWritesTheDueAdjustmentsAndLowersNet) {
     EXPECT_EQ(rows[2][3], Stored("0"));
     EXPECT_EQ(rows[3][3], Stored("-25"));
     EXPECT_EQ(rows[4][0], 16);
+}
+
+TEST(AdjustmentCalculation, ADecliningBalanceCountsThePrePaidChecksWaitingToBePosted) {
+    // Balance 50.00; a pre-paid check waiting to be posted took 20.00 of it (30.00 of another
+    // employee's and of another adjustment do not count).
+    const struct {
+        const char* prePaid;
+        const char* taken;
+    } cases[] = {{"20", "30"}, {"50", "0"}, {"70", "0"}, {"0", "50"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prePaid);
+        CycleFixture f;
+        const int e = f.Employee(), other = f.Employee();
+        f.Check(e, 1, 2, 0, "500", "500");
+        f.Adjustment(e, 12, 3, 9, 2, "50", "50");
+        for (const auto& [employee, adjustment, amount] :
+             {std::tuple{e, 12, c.prePaid}, std::tuple{other, 12, "30"}, std::tuple{e, 13, "30"}})
+            f.db.Insert("prAdjustments", {{"EmployeeNumber", employee},
+                                          {"AdjustmentNumber", adjustment},
+                                          {"Type", 3},
+                                          {"Amount", Stored(amount)},
+                                          {"CheckGroup", -1},
+                                          {"CheckNumber", 900}});
+        EXPECT_EQ(CalcAdj(f.db.Connection(), M("500"), M("0"), e, 1, 2, 0, 1, true, false, false), M(c.taken));
+    }
 }
 
 TEST(AdjustmentCalculation, ZeroGrossTakesNothing) {

@@ -69,25 +69,35 @@ TEST(CalculationTrust, TwoChecksShareTheYearlyCapsTheDisabilityMaximumAndABalanc
               (QList<QVariantList>{{Stored("13.05")}, {Stored("6.95")}}));
 }
 
-TEST(CalculationTrust, TheNewYearResetFollowsTheToDateFigures) {
-    // Last year's OASDI reached the cap (6200.00).
+TEST(CalculationTrust, TheNewYearResetFollowsTheCheckDate) {
+    // Last year's OASDI reached the cap (6200.00). The check date decides the year, measured
+    // against the period the to-date figures hold.
     const struct {
-        QDate period;
+        QDate period, checkDate;
         int week;
-        QVariant currentMonth;
+        QVariant currentYear, currentMonth;
         const char* oasdi;
     } cases[] = {
-        {QDate(2025, 1, 15), 2, 12, "62"},        // January, week 2, figures not yet rolled: reset
-        {QDate(2025, 1, 3), 1, 12, "62"},         // the first run of January
-        {QDate(2025, 1, 24), 3, 1, "0"},          // the update rolled the figures: this year's
-        {QDate(2025, 1, 15), 2, QVariant(), "0"}, // no CurrentMonth: week 1 only
-        {QDate(2025, 1, 3), 1, QVariant(), "62"}, {QDate(2025, 2, 7), 1, 12, "0"}, // February never resets
+        {QDate(2025, 1, 15), QDate(2025, 1, 17), 2, 2024, 12, "62"}, // January, figures not yet rolled: reset
+        {QDate(2025, 1, 3), QDate(2025, 1, 6), 1, 2024, 12, "62"},   // the first run of January
+        {QDate(2025, 1, 24), QDate(2025, 1, 27), 3, 2025, 1, "0"},   // the update rolled the figures
+        {QDate(2026, 12, 26), QDate(2027, 1, 2), 4, 2026, 12, "62"}, // a December period paid in January
+        {QDate(2026, 12, 26), QDate(2026, 12, 31), 4, 2026, 12, "0"},
+        {QDate(2027, 2, 5), QDate(2027, 2, 8), 1, 2026, 12, "62"},   // February after December
+        {QDate(2027, 3, 27), QDate(2027, 4, 2), 4, 2027, 3, "0"},    // a new quarter, the same year
+        {QDate(2025, 1, 15), QDate(2025, 1, 17), 2, QVariant(), 12, "62"}, // no year: the last December
+        {QDate(2025, 1, 15), QDate(2025, 1, 17), 2, QVariant(), QVariant(), "0"}, // no month: week 1 only
+        {QDate(2025, 1, 3), QDate(2025, 1, 6), 1, QVariant(), QVariant(), "62"},
+        // No check date: the period ending date decides.
+        {QDate(2025, 1, 3), QDate(), 1, 2024, 12, "62"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.period.toString(Qt::ISODate).toStdString());
+        SCOPED_TRACE((c.period.toString(Qt::ISODate) + " paid " + c.checkDate.toString(Qt::ISODate)).toStdString());
         CycleFixture f;
         f.SetRun(c.period, c.week);
-        f.db.Exec("UPDATE Control SET CurrentMonth = ?", {c.currentMonth});
+        f.db.Exec("UPDATE Control SET CheckDate = ?, CurrentYear = ?, CurrentMonth = ?",
+                  {c.checkDate.isValid() ? QVariant(c.checkDate.toString(Qt::ISODate)) : QVariant(),
+                   c.currentYear, c.currentMonth});
         FicaTable(f);
         const int e = f.Employee(9, "1");
         f.db.Insert("PayToDate",
@@ -96,8 +106,7 @@ TEST(CalculationTrust, TheNewYearResetFollowsTheToDateFigures) {
         ASSERT_TRUE(CalculateNow(f.db.Connection()).taxesDone);
         EXPECT_EQ(f.MoneyOf("SELECT FICAOASDI FROM prChecks"), M(c.oasdi));
     }
-    EXPECT_TRUE(YearToDateIsLastYears(QDate(2025, 1, 31), 4, 11));
-    EXPECT_FALSE(YearToDateIsLastYears(QDate(), 1, std::nullopt));
+    EXPECT_FALSE(YearToDateIsLastYears(QDate(), 1, std::nullopt, std::nullopt));
 }
 
 TEST(CalculationTrust, AFailureInPhaseTwoLeavesTheRunAsBeforeAndRecalculable) {

@@ -18,11 +18,15 @@ class CycleFixture {
   public:
     TestDatabase db;
 
-    // Control settings of the run.
+    // Control settings of the run: paid on its period ending date, the to-date figures holding
+    // the month before (the run's update will roll them into the period's month).
     void SetRun(const QDate& period, int cycleWeek, bool biWeekly = false, bool separate = false) {
-        db.Exec(QStringLiteral("UPDATE Control SET PeriodEndingDate = ?, CycleWeek = ?, BiWeeklyFlag = ?, "
-                               "SeparateCompanyChecks = ?, CycleStep = 1"),
-                {period.toString(Qt::ISODate), cycleWeek, biWeekly ? 1 : 0, separate ? 1 : 0});
+        const QDate before = period.addMonths(-1);
+        db.Exec(QStringLiteral("UPDATE Control SET PeriodEndingDate = ?, CheckDate = ?, CycleWeek = ?, "
+                               "BiWeeklyFlag = ?, SeparateCompanyChecks = ?, CycleStep = 1, CurrentYear = ?, "
+                               "CurrentMonth = ?"),
+                {period.toString(Qt::ISODate), period.toString(Qt::ISODate), cycleWeek, biWeekly ? 1 : 0,
+                 separate ? 1 : 0, before.year(), before.month()});
     }
     void SetFica(double ficaPct, const char* oasdiMax, double medPct, const char* medMax) {
         db.Exec(QStringLiteral("UPDATE Control SET \"FICA-Pct\" = ?, \"FICA-OASDI\" = ?, \"MED-Pct\" = ?, "

@@ -2,8 +2,10 @@
 #include "engine/cycle/PayrollUpdate.h"
 #include "CycleFixture.h"
 #include "engine/core/Progress.h"
+#include "engine/cycle/PrePaidChecks.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace pr7PayUpdate;
 
@@ -15,8 +17,8 @@ class PayrollUpdateTest : public ::testing::Test {
     TestDatabase& db = f.db;
 
     void SetUp() override {
-        db.Exec("UPDATE Control SET PeriodEndingDate = '2026-03-13', CurrentMonth = 3, CurrentQuarter = 1, "
-                "CycleStep = 5");
+        db.Exec("UPDATE Control SET PeriodEndingDate = '2026-03-13', CheckDate = '2026-03-16', CurrentMonth = 3, "
+                "CurrentYear = 2026, CurrentQuarter = 1, CycleStep = 5");
         db.Insert("prTrans", {{"EmployeeNumber", 1}, {"PayType", 1}});
     }
     Outcome Update(bool computer = true, bool prePaid = false) {
@@ -113,26 +115,44 @@ TEST_F(PayrollUpdateTest, EveryAmountReachesItsOwnColumn) {
     EXPECT_EQ(f.Step(), 7);
 }
 
-TEST_F(PayrollUpdateTest, RollOverClearsWhatTheNewPeriodStarts) {
+TEST_F(PayrollUpdateTest, TheCheckDateDecidesTheRollOver) {
     struct Case {
         const char* period;
-        int currentMonth;
+        const char* checkDate;
+        int currentYear, currentMonth;
         const char* question; // nullptr: no roll-over
         bool mtd, qtd, ytd, unions;
-        int monthAfter;
+        int yearAfter, monthAfter, quarterAfter;
     };
     const Case cases[] = {
-        {"2026-03-13", 3, nullptr, false, false, false, false, 3},
-        {"2026-03-13", 2, "MONTH", true, false, false, false, 3},
-        {"2026-04-03", 3, "QUARTER", true, true, false, true, 4},
-        {"2027-01-08", 12, "YEAR", true, true, true, true, 1},
+        {"2026-03-13", "2026-03-16", 2026, 3, nullptr, false, false, false, false, 2026, 3, 1},
+        {"2026-03-13", "2026-03-16", 2026, 2, "MONTH", true, false, false, false, 2026, 3, 1},
+        {"2026-04-03", "2026-04-06", 2026, 3, "QUARTER", true, true, false, true, 2026, 4, 2},
+        {"2027-01-08", "2027-01-11", 2026, 12, "YEAR", true, true, true, true, 2027, 1, 1},
+        // Paid in a new year for a period of the old one: the new year's figures.
+        {"2026-12-26", "2027-01-02", 2026, 12, "YEAR", true, true, true, true, 2027, 1, 1},
+        // The first payroll of the year in February: the year rolls, not only the month.
+        {"2027-02-05", "2027-02-08", 2026, 12, "YEAR", true, true, true, true, 2027, 2, 1},
+        // A March period paid in April belongs to the second quarter.
+        {"2026-03-27", "2026-04-03", 2026, 3, "QUARTER", true, true, false, true, 2026, 4, 2},
+        // The same month a year on is a new year, not "the same month".
+        {"2027-03-13", "2027-03-16", 2026, 3, "YEAR", true, true, true, true, 2027, 3, 1},
+        // A check dated before the period the figures hold rolls nothing back.
+        {"2026-02-27", "2026-02-27", 2026, 3, nullptr, false, false, false, false, 2026, 3, 1},
+        // Without a check date the period ending date decides.
+        {"2026-05-01", "", 2026, 4, "MONTH", true, false, false, false, 2026, 5, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.period);
+        SCOPED_TRACE(std::string(c.period) + " paid " + c.checkDate);
         db.Exec("DELETE FROM PayToDate");
         db.Exec("DELETE FROM AdjToDate");
         db.Exec("DELETE FROM UnionEarnings");
-        db.Exec("UPDATE Control SET PeriodEndingDate = ?, CurrentMonth = ?", {c.period, c.currentMonth});
+        db.Exec("UPDATE Control SET PeriodEndingDate = ?, CheckDate = ?, CurrentYear = ?, CurrentMonth = ?, "
+                "CurrentQuarter = ?, CycleStep = 5",
+                {c.period, *c.checkDate ? QVariant(c.checkDate) : QVariant(), c.currentYear, c.currentMonth,
+                 QuarterOf(c.currentMonth)});
+        Options options;
+        EXPECT_EQ(RollPeriod(db.Connection(), options) != Period::None, c.question != nullptr);
         const int e = f.Employee();
         ToDate(e, 1, "100");
         db.Insert("UnionEarnings", {{"EmployeeNumber", e}, {"UnionNumber", 1}});
@@ -173,7 +193,15 @@ TEST_F(PayrollUpdateTest, RollOverClearsWhatTheNewPeriodStarts) {
         EXPECT_EQ(a, (QVariantList{c.mtd ? Stored("0") : Stored("100"), c.qtd ? Stored("0") : Stored("100"),
                                    c.ytd ? Stored("0") : Stored("100")}));
         EXPECT_EQ(db.Scalar("SELECT count(*) FROM UnionEarnings").toInt(), c.unions ? 0 : 1);
-        EXPECT_EQ(db.Scalar("SELECT CurrentMonth FROM Control").toInt(), c.monthAfter);
+        EXPECT_EQ(db.Rows("SELECT CurrentYear, CurrentMonth, CurrentQuarter FROM Control"),
+                  (QList<QVariantList>{{c.yearAfter, c.monthAfter, c.quarterAfter}}));
+        // The check history keeps the check's own date.
+        EXPECT_EQ(db.Scalar("SELECT CheckDate FROM CheckHistory WHERE EmployeeNumber = ?", {e}), "2026-03-16");
+        EXPECT_EQ(out.notices,
+                  QString::fromLatin1(c.checkDate) == "2026-02-27"
+                      ? QStringList{"The checks of the run are dated 02/27/2026, before March 2026, the period "
+                                    "the to-date figures hold; they were posted into March 2026."}
+                      : QStringList());
     }
 }
 
@@ -253,21 +281,65 @@ TEST_F(PayrollUpdateTest, UnionEarningsTakeNineDeductionsAndSumTheRest) {
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM PayToDate WHERE EmployeeNumber = 9999").toInt(), 1);
 }
 
-TEST_F(PayrollUpdateTest, ACheckWithoutNumberOrDatePostsItsOwnAdjustments) {
+TEST_F(PayrollUpdateTest, ACheckWithoutDatePostsWithTodaysDateAndItsOwnAdjustments) {
     const int e = f.Employee();
-    const qlonglong id = PrintedCheck(e, 1, 1, 0);
-    db.Exec("UPDATE prChecks SET CheckNumber = NULL, CheckDate = NULL WHERE rowid = ?", {id});
-    db.Insert("prAdjustments", {{"EmployeeNumber", e},
-                                {"AdjustmentNumber", 1},
-                                {"Amount", Stored("7")},
-                                {"CompanyNumber", 1},
-                                {"DepartmentNumber", 1},
-                                {"CheckGroup", 1}});
-    CheckAdjustment(e, 1, 1, -1, 0, 1, "99"); // a pre-paid check's, not posted with computer checks
+    const qlonglong id = PrintedCheck(e, 1, 1, 44);
+    db.Exec("UPDATE prChecks SET CheckDate = NULL WHERE rowid = ?", {id});
+    CheckAdjustment(e, 1, 1, 1, 44, 1, "7");
+    CheckAdjustment(e, 1, 1, -1, 44, 1, "99"); // a pre-paid check's, not posted with computer checks
     EXPECT_TRUE(Update().done);
     EXPECT_EQ(Row("SELECT CheckDate, Adjustments FROM CheckHistory"),
               (QVariantList{QDate::currentDate().toString(Qt::ISODate), Stored("7")}));
     EXPECT_EQ(db.Scalar("SELECT Amount FROM prAdjustments"), Stored("99"));
+}
+
+TEST_F(PayrollUpdateTest, ChecksNeverPrintedRefuseTheUpdateAndChangeNothing) {
+    struct Case {
+        QList<QPair<int, QVariant>> unprinted; // company and the number left on the check
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {{{2, QVariant()}, {2, 0}, {2, QVariant()}},
+         "Company 2 has 3 checks that were not printed. Print them before the update."},
+        {{{3, QVariant()}, {1, QVariant()}},
+         "Company 1 has 1 check that was not printed.\nCompany 3 has 1 check that was not printed.\n"
+         "Print them before the update."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        CycleFixture fresh;
+        TestDatabase& d = fresh.db;
+        d.Exec("UPDATE Control SET PeriodEndingDate = '2026-03-13', CheckDate = '2026-04-02', CurrentMonth = 3, "
+               "CurrentYear = 2026, CycleStep = 5");
+        d.Insert("prTrans", {{"EmployeeNumber", 1}, {"PayType", 1}});
+        const int e = fresh.Employee();
+        fresh.Check(e, 1, 1, 0, "500", "400");
+        d.Exec("UPDATE prChecks SET CheckNumber = 1001");
+        for (const auto& [company, number] : c.unprinted) {
+            fresh.Check(fresh.Employee(), company, 1, 0, "100", "90");
+            d.Exec("UPDATE prChecks SET CheckNumber = ? WHERE rowid = (SELECT max(rowid) FROM prChecks)",
+                   {number});
+        }
+        // A pre-paid check of the same run is posted as ever, alone.
+        fresh.Check(e, 1, 1, -1, "50", "50");
+        d.Exec("UPDATE prChecks SET CheckNumber = 5, CheckDate = '2026-03-02' WHERE CheckGroup = -1");
+        NoProgress progress;
+        Options o;
+        const Outcome out = UpdatePayroll(d.Connection(), o, progress);
+        EXPECT_TRUE(out.refused);
+        EXPECT_FALSE(out.done);
+        EXPECT_EQ(out.refusal, QString::fromLatin1(c.refusal));
+        EXPECT_TRUE(d.Presenter().shown.isEmpty()); // no roll-over question, nothing shown
+        EXPECT_EQ(d.Scalar("SELECT count(*) FROM CheckHistory").toInt(), 0);
+        EXPECT_EQ(d.Scalar("SELECT count(*) FROM prChecks").toInt(), c.unprinted.size() + 2);
+        EXPECT_EQ(d.Rows("SELECT CurrentMonth, CycleStep FROM Control"), (QList<QVariantList>{{3, 5}}));
+        EXPECT_EQ(d.Scalar("SELECT count(*) FROM prTrans").toInt(), 1);
+        o.computerChecks = false;
+        o.prePaidChecks = true;
+        const Outcome prePaid = UpdatePayroll(d.Connection(), o, progress);
+        EXPECT_TRUE(prePaid.done);
+        EXPECT_EQ(prePaid.posted, 1);
+    }
 }
 
 TEST_F(PayrollUpdateTest, PrePaidOnlyLeavesTheRunInProgressAlone) {
@@ -323,13 +395,210 @@ TEST_F(PayrollUpdateTest, AFailingCheckIsRolledBackAndTheRestWait) {
     EXPECT_EQ(f.Step(), 7);
 }
 
+// Runs a hook when the posting of the checks starts: another program's work "at the same time".
+class HookedProgress : public NoProgress {
+  public:
+    std::function<void()> atPosting;
+    void Start(const QString& what, int) override {
+        if (what == QLatin1String("Updating Payroll...") && atPosting) std::exchange(atPosting, nullptr)();
+    }
+};
+
+TEST_F(PayrollUpdateTest, TwoProgramsUpdatingAtOncePostEachCheckOnce) {
+    for (int i = 0; i < 5; ++i)
+        PrintedCheck(f.Employee(), 1, 1, 100 + i);
+    clsConnection other;
+    ASSERT_EQ(other.OpenDB(QString(), db.Path(), clsConnection::ModeShareDenyNone), 0);
+    Outcome second;
+    HookedProgress progress;
+    // This program has chosen its checks when the other one posts them all.
+    progress.atPosting = [&] {
+        NoProgress none;
+        second = UpdatePayroll(other, Options{}, none);
+    };
+    Options o;
+    const Outcome first = UpdatePayroll(db.Connection(), o, progress);
+    EXPECT_TRUE(second.done);
+    EXPECT_EQ(second.posted, 5);
+    EXPECT_EQ(first.posted, 0);
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM CheckHistory").toInt(), 5);
+    EXPECT_EQ(db.Scalar("SELECT count(DISTINCT CheckNumber) FROM CheckHistory").toInt(), 5);
+    EXPECT_EQ(db.Scalar("SELECT sum(ytdNet) FROM PayToDate"), Stored("2000"));
+    // Once the other program has finished, the step guard read under the write lock refuses.
+    const Outcome third = Update();
+    EXPECT_TRUE(third.refused);
+    EXPECT_EQ(third.refusal, "Payroll files have already been updated.");
+    other.CloseDB();
+}
+
+TEST_F(PayrollUpdateTest, APrePaidCheckDeletedDuringThePostingIsNotPosted) {
+    const int a = f.Employee(), b = f.Employee();
+    PrintedCheck(a, 1, 1, 901, -1);
+    PrintedCheck(b, 1, 1, 902, -1);
+    db.Insert("prAdjustments", {{"EmployeeNumber", b},
+                                {"AdjustmentNumber", 2},
+                                {"Amount", Stored("12")},
+                                {"CheckGroup", -1},
+                                {"CheckNumber", 902}});
+    clsConnection other;
+    ASSERT_EQ(other.OpenDB(QString(), db.Path(), clsConnection::ModeShareDenyNone), 0);
+    HookedProgress progress;
+    progress.atPosting = [&] { PrePaidChecks::Delete(other, {b, 902}); };
+    Options o;
+    o.computerChecks = false;
+    o.prePaidChecks = true;
+    const Outcome out = UpdatePayroll(db.Connection(), o, progress);
+    EXPECT_TRUE(out.done);
+    EXPECT_EQ(out.posted, 1);
+    EXPECT_EQ(db.Rows("SELECT EmployeeNumber, CheckNumber FROM CheckHistory"), (QList<QVariantList>{{a, 901}}));
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM AdjToDate").toInt(), 0);
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM PayToDate WHERE EmployeeNumber = ?", {b}).toInt(), 0);
+    other.CloseDB();
+}
+
+TEST_F(PayrollUpdateTest, APostingThatWouldOverflowAToDateFigureIsRefusedBeforeAnythingIsWritten) {
+    // 900,000,000,000,000.00 to date: two checks of 12,000,000,000,000.00 pass the largest amount.
+    struct Case {
+        int currentMonth;      // 2: a month roll-over is due; 3: none
+        const char* column;    // the to-date figure that is nearly full
+        const char* refusedAt; // nullptr: the posting goes through
+    };
+    const Case cases[] = {
+        {3, "ytdNet", "ytdNet"},
+        {3, "mtdGrossRegular", "mtdGrossRegular"},
+        {2, "mtdGrossRegular", nullptr}, // the roll-over clears it first
+        {2, "qtdNet", "qtdNet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        CycleFixture fresh;
+        TestDatabase& d = fresh.db;
+        d.Exec("UPDATE Control SET PeriodEndingDate = '2026-03-13', CheckDate = '2026-03-16', CurrentMonth = ?, "
+               "CurrentYear = 2026, CycleStep = 5",
+               {c.currentMonth});
+        const int e = fresh.Employee();
+        d.Insert("PayToDate", {{"EmployeeNumber", e},
+                               {"CompanyNumber", 1},
+                               {"ytdGrossRegular", Stored("5")},
+                               {QString::fromLatin1(c.column), Stored("900000000000000")}});
+        for (int n : {1, 2}) {
+            fresh.Check(e, 1, 1, 0, "12000000000000", "12000000000000");
+            d.Exec("UPDATE prChecks SET CheckNumber = ? WHERE rowid = (SELECT max(rowid) FROM prChecks)", {n});
+        }
+        NoProgress progress;
+        const Outcome out = UpdatePayroll(d.Connection(), Options{}, progress);
+        if (!c.refusedAt) {
+            EXPECT_TRUE(out.done) << out.refusal.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(out.refused);
+        EXPECT_EQ(out.refusal, QStringLiteral("Posting check 2 of employee %1 would take the to-date figure %2 past "
+                                              "the largest amount. Nothing was posted.")
+                                   .arg(e)
+                                   .arg(QLatin1String(c.refusedAt)));
+        EXPECT_TRUE(d.Presenter().shown.isEmpty()); // not even the roll-over question
+        EXPECT_EQ(d.Scalar("SELECT count(*) FROM CheckHistory").toInt(), 0);
+        EXPECT_EQ(d.Scalar("SELECT count(*) FROM prChecks").toInt(), 2);
+        EXPECT_EQ(d.Rows("SELECT ytdGrossRegular, CurrentMonth FROM PayToDate, Control"),
+                  (QList<QVariantList>{{Stored("5"), c.currentMonth}}));
+    }
+}
+
+TEST_F(PayrollUpdateTest, ADecliningBalanceIsTakenFromWhatStandsAndNeverBelowZero) {
+    // Balance 50.00: the run's check took all of it, a pre-paid check entered after the
+    // calculation 20.00 more.
+    const int e = f.Employee();
+    PrintedCheck(e, 1, 1, 80);
+    PrintedCheck(e, 1, 1, 81, -1);
+    f.Adjustment(e, 5, 3, 1, 0, "50", "50");
+    CheckAdjustment(e, 1, 1, 1, 80, 5, "50", 3, "50");
+    db.Insert("prAdjustments", {{"EmployeeNumber", e},
+                                {"AdjustmentNumber", 5},
+                                {"Type", 3},
+                                {"Amount", Stored("20")},
+                                {"Balance", Stored("50")},
+                                {"CheckGroup", -1},
+                                {"CheckNumber", 81}});
+    // Another declining adjustment whose balance was lowered since the calculation: 30.00 stand
+    // now, the check took 40.00 of the 100.00 it saw.
+    f.Adjustment(e, 6, 3, 1, 0, "40", "30");
+    CheckAdjustment(e, 1, 1, 1, 80, 6, "40", 3, "100");
+    // And one with room left: 100.00 stand, 40.00 taken.
+    f.Adjustment(e, 7, 4, 1, 0, "40", "100");
+    CheckAdjustment(e, 1, 1, 1, 80, 7, "40", 4, "100");
+    const Outcome out = Update(true, true);
+    EXPECT_TRUE(out.done);
+    EXPECT_EQ(db.Rows("SELECT AdjustmentNumber, Balance FROM Adjustments ORDER BY AdjustmentNumber"),
+              (QList<QVariantList>{{7, Stored("60")}}));
+    // The checks were paid as printed: the to-date figures and the history carry what they took.
+    EXPECT_EQ(db.Rows("SELECT AdjustmentNumber, ytdAmount FROM AdjToDate ORDER BY AdjustmentNumber"),
+              (QList<QVariantList>{{5, Stored("70")}, {6, Stored("40")}, {7, Stored("40")}}));
+    EXPECT_EQ(db.Rows("SELECT CheckNumber, Adjustments FROM CheckHistory ORDER BY CheckNumber"),
+              (QList<QVariantList>{{80, Stored("130")}, {81, Stored("20")}}));
+    const QString name = QStringLiteral("employee %1 (Worker)").arg(e);
+    EXPECT_EQ(out.notices,
+              (QStringList{QStringLiteral("check 80 of %1 took 40.00 of declining adjustment 6, 10.00 more than the "
+                                          "balance left (30.00); the adjustment is used up and removed.")
+                               .arg(name),
+                           QStringLiteral("check 81 of %1 took 20.00 of declining adjustment 5, whose balance was "
+                                          "already used up or removed.")
+                               .arg(name)}));
+}
+
+TEST_F(PayrollUpdateTest, PrePaidChecksOnlyAreDecidedByTheirLatestDate) {
+    // The figures hold December 2026; a hand-written check of 12/30 and one of 01/04 are posted.
+    db.Exec("UPDATE Control SET CurrentYear = 2026, CurrentMonth = 12, CycleStep = 3");
+    const int e = f.Employee();
+    ToDate(e, 1, "100");
+    const qlonglong december = PrintedCheck(e, 1, 1, 901, -1);
+    const qlonglong january = PrintedCheck(e, 1, 1, 902, -1);
+    db.Exec("UPDATE prChecks SET CheckDate = '2026-12-30' WHERE rowid = ?", {december});
+    db.Exec("UPDATE prChecks SET CheckDate = '2027-01-04' WHERE rowid = ?", {january});
+    Options o;
+    o.computerChecks = false;
+    o.prePaidChecks = true;
+    const Posting posting = PostingPeriod(db.Connection(), o);
+    EXPECT_EQ(posting.roll, Period::Year);
+    EXPECT_EQ(PostingText(posting, o), "The latest check date, 01/04/2027, decides the period: the checks are "
+                                       "posted into January 2027, a new year.");
+    const Outcome out = Update(false, true);
+    EXPECT_TRUE(out.done);
+    EXPECT_TRUE(out.rolled);
+    EXPECT_EQ(db.Rows("SELECT CurrentYear, CurrentMonth, CycleStep FROM Control"),
+              (QList<QVariantList>{{2027, 1, 3}}));
+    // Both checks are in the new year's figures; each keeps its own date in the history.
+    EXPECT_EQ(db.Scalar("SELECT ytdGrossRegular FROM PayToDate"), Stored("1000"));
+    EXPECT_EQ(db.Rows("SELECT CheckNumber, CheckDate FROM CheckHistory ORDER BY CheckNumber"),
+              (QList<QVariantList>{{901, "2026-12-30"}, {902, "2027-01-04"}}));
+    EXPECT_EQ(out.notices, QStringList{QStringLiteral("Pre-paid check 901 of employee %1 (Worker) is dated "
+                                                      "12/30/2026 but was posted into the figures of January "
+                                                      "2027; the check history keeps its date.")
+                                           .arg(e)});
+    // A later pre-paid check dated in the rolled-past December goes into January too.
+    PrintedCheck(e, 1, 1, 903, -1);
+    db.Exec("UPDATE prChecks SET CheckDate = '2026-12-31'");
+    db.Presenter().shown.clear();
+    const Outcome late = Update(false, true);
+    EXPECT_FALSE(late.rolled);
+    EXPECT_TRUE(db.Presenter().shown.isEmpty());
+    EXPECT_EQ(late.notices.size(), 1);
+    EXPECT_EQ(db.Scalar("SELECT mtdGrossRegular FROM PayToDate"), Stored("1500"));
+}
+
+
 TEST(PayrollUpdateRules, RollPeriods) {
-    EXPECT_EQ(RollPeriod(3, 3), Period::None);
-    EXPECT_EQ(RollPeriod(12, 1), Period::Year);
-    for (int m : {4, 7, 10})
-        EXPECT_EQ(RollPeriod(m - 1, m), Period::Quarter) << m;
-    for (int m : {2, 3, 5, 6, 8, 9, 11, 12})
-        EXPECT_EQ(RollPeriod(m - 1, m), Period::Month) << m;
+    EXPECT_EQ(RollPeriod(2026, 3, QDate(2026, 3, 31)), Period::None);
+    EXPECT_EQ(RollPeriod(2026, 3, QDate(2026, 2, 27)), Period::None); // never back
+    EXPECT_EQ(RollPeriod(2026, 3, QDate()), Period::None);
+    EXPECT_EQ(RollPeriod(2026, 12, QDate(2027, 1, 2)), Period::Year);
+    EXPECT_EQ(RollPeriod(2026, 12, QDate(2027, 2, 5)), Period::Year);
+    EXPECT_EQ(RollPeriod(2026, 5, QDate(2027, 5, 7)), Period::Year);
+    for (int m = 2; m <= 12; ++m)
+        EXPECT_EQ(RollPeriod(2026, m - 1, QDate(2026, m, 1)),
+                  m == 4 || m == 7 || m == 10 ? Period::Quarter : Period::Month)
+            << m;
+    EXPECT_EQ(RollPeriod(2026, 1, QDate(2026, 3, 1)), Period::Month);
+    EXPECT_EQ(RollPeriod(2026, 2, QDate(2026, 7, 1)), Period::Quarter);
 }
 
 } // namespace

@@ -213,12 +213,14 @@ TEST_F(PrePaidWindowsTest, PostOpensTheUpdateForPrePaidChecksOnly) {
 }
 
 TEST_F(PrePaidWindowsTest, UpdateWindowRefusesWithNoCheckTypeChosen) {
-    db.Exec("UPDATE Control SET PeriodEndingDate = '2026-03-06', CurrentMonth = NULL, CurrentQuarter = NULL");
+    db.Exec("UPDATE Control SET PeriodEndingDate = '2026-03-06', CheckDate = '2026-03-09', CurrentMonth = NULL, "
+            "CurrentYear = NULL, CurrentQuarter = NULL");
     pr7PayUpdate::Window* update = pr7PayUpdate::Open();
     EXPECT_EQ(update->windowTitle(), "Payroll Update");
     EXPECT_TRUE(update->chkPost[0]->isChecked());
     EXPECT_FALSE(update->chkPost[1]->isEnabled()); // no pre-paid checks
-    EXPECT_EQ(db.Rows("SELECT CurrentMonth, CurrentQuarter FROM Control"), (QList<QVariantList>{{3, 1}}));
+    EXPECT_EQ(db.Rows("SELECT CurrentMonth, CurrentYear, CurrentQuarter FROM Control"),
+              (QList<QVariantList>{{3, 2026, 1}}));
     update->chkPost[0]->setChecked(false);
     update->Cmd[0]->click();
     EXPECT_EQ(Shown(), QStringList{"You have not chosen any check types to post."});

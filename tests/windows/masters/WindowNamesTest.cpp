@@ -167,6 +167,7 @@ TEST(MasterWindowNames, UnionAndControlWindows) {
                   {"txtHoursSemiMonthly", "Semi-Monthly", "HoursSemiMonthly"},
                   {"txtHoursMonthly", "Monthly", "HoursMonthly"},
                   {"txtCurrentMonth", "Current Month", "CurrentMonth"},
+                  {"txtCurrentYear", "Current Year", "CurrentYear"},
                   {"txtCurrentQuarter", "Current Quarter", "CurrentQuarter"},
                   {"cmdSave", "SAVE"},
                   {"cmdCancel", "CANCEL"}});
