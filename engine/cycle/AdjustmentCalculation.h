@@ -57,7 +57,8 @@ class AdjustmentQueries {
     Db::Statement lowerNetSeparate;
     Db::Statement checkLines;   // the adjustments of one check
     Db::Statement yearToDate;   // year-to-date FICA withholding and Medicare wages
-    Db::Statement takenThisRun; // what the run's earlier checks and waiting pre-paid checks took of one standing adjustment
+    Db::Statement takenThisRun; // what the run's earlier checks and waiting pre-paid checks took of one
+                                // standing adjustment
 };
 
 // Writes one prAdjustments row per standing adjustment due on the check (employee, company,

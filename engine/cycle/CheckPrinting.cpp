@@ -63,9 +63,9 @@ QList<AdjustmentEntry> Entries(Db::Statement& q) {
 
 Settings LoadSettings(clsConnection& connection) {
     TV_PROC("pr5PrintChecks_LoadSettings");
-    QSqlQuery q =
-        Db::Exec(connection.cn(), QStringLiteral("SELECT PeriodEndingDate, CheckDate, CycleWeek, "
-                                                 "CurrentMonth, CurrentYear FROM Control ORDER BY rowid LIMIT 1"));
+    QSqlQuery q = Db::Exec(connection.cn(),
+                           QStringLiteral("SELECT PeriodEndingDate, CheckDate, CycleWeek, "
+                                          "CurrentMonth, CurrentYear FROM Control ORDER BY rowid LIMIT 1"));
     Settings s;
     if (!Db::Next(q)) return s;
     s.periodEndingDate = Lathmere::ToDate(q.value(0));

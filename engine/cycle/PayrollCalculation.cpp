@@ -3,11 +3,11 @@
 #include "engine/core/LogError.h"
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
-#include "engine/database/Schema.h"
 #include "engine/cycle/AdjustmentCalculation.h"
 #include "engine/cycle/CycleControl.h"
 #include "engine/cycle/PayrollUpdate.h"
 #include "engine/cycle/TaxComputation.h"
+#include "engine/database/Schema.h"
 
 #include <QList>
 #include <QSqlQuery>

@@ -78,8 +78,9 @@ QString DateText(const QDate& date) {
 }
 
 QString PeriodWord(Period period) {
-    return period == Period::Year ? QStringLiteral("year") : period == Period::Quarter ? QStringLiteral("quarter")
-                                                                                          : QStringLiteral("month");
+    return period == Period::Year      ? QStringLiteral("year")
+           : period == Period::Quarter ? QStringLiteral("quarter")
+                                       : QStringLiteral("month");
 }
 
 // The checks an update chooses, as a condition on prChecks (alias c). A computer check is
@@ -95,7 +96,8 @@ QString ChosenChecks(const Options& options) {
 // The check adjustments of the chosen kinds, as a condition on prAdjustments (alias a).
 QString ChosenAdjustments(const Options& options) {
     if (options.computerChecks && options.prePaidChecks) return QStringLiteral("1 = 1");
-    return options.computerChecks ? QStringLiteral("a.CheckGroup <> -1") : QStringLiteral("a.CheckGroup = -1");
+    return options.computerChecks ? QStringLiteral("a.CheckGroup <> -1")
+                                  : QStringLiteral("a.CheckGroup = -1");
 }
 
 // One chosen check, as read inside the unit of work that posts it.
@@ -112,7 +114,8 @@ struct Check {
 QString CheckColumns() {
     return QStringLiteral("c.rowid, c.EmployeeNumber, c.CompanyNumber, c.DepartmentNumber, c.CheckNumber, "
                           "c.CheckDate, c.CheckGroup, ") +
-           Prefixed(QStringLiteral("c."), HoursColumns + MoneyColumns + WageColumns).join(QStringLiteral(", "));
+           Prefixed(QStringLiteral("c."), HoursColumns + MoneyColumns + WageColumns)
+               .join(QStringLiteral(", "));
 }
 
 Check ReadCheck(const Db::Statement& q) {
@@ -141,9 +144,10 @@ QDate PostedDate(const QVariant& checkDate) {
 }
 
 QString CheckName(const QVariant& number, int employee, const QString& name = QString()) {
-    const QString who = name.trimmed().isEmpty()
-                            ? QStringLiteral("employee %1").arg(employee)
-                            : QStringLiteral("employee %1 (%2)").arg(QString::number(employee), name.trimmed());
+    const QString who =
+        name.trimmed().isEmpty()
+            ? QStringLiteral("employee %1").arg(employee)
+            : QStringLiteral("employee %1 (%2)").arg(QString::number(employee), name.trimmed());
     return QStringLiteral("check %1 of %2").arg(Trimmed(number), who);
 }
 
@@ -224,9 +228,10 @@ Money Added(Money figure, Money amount, const QString& column) {
 class Poster {
   public:
     Poster(clsConnection& connection, const Posting& posting)
-        : posting_(posting), removeCheck_(connection, QStringLiteral("DELETE FROM prChecks WHERE rowid = ? AND "
-                                                                     "EmployeeNumber = ? AND CheckGroup = ? "
-                                                                     "AND CheckNumber IS ?")),
+        : posting_(posting),
+          removeCheck_(connection, QStringLiteral("DELETE FROM prChecks WHERE rowid = ? AND "
+                                                  "EmployeeNumber = ? AND CheckGroup = ? "
+                                                  "AND CheckNumber IS ?")),
           readToDate_(connection, ReadToDateSql()), writeToDate_(connection, WriteToDateSql()),
           newToDate_(connection, NewToDateSql()),
           employee_(connection, QStringLiteral("SELECT UnionCode, FirstName, LastName FROM Employee "
@@ -236,9 +241,10 @@ class Poster {
           standing_(connection, QStringLiteral("SELECT rowid, OneTime, Balance FROM Adjustments WHERE "
                                                "EmployeeNumber = ? AND AdjustmentNumber = ? ORDER BY rowid "
                                                "LIMIT 1")),
-          readAdjToDate_(connection,
-                         QStringLiteral("SELECT rowid, mtdAmount, qtdAmount, ytdAmount FROM AdjToDate WHERE "
-                                        "EmployeeNumber = ? AND AdjustmentNumber = ? ORDER BY rowid LIMIT 1")),
+          readAdjToDate_(
+              connection,
+              QStringLiteral("SELECT rowid, mtdAmount, qtdAmount, ytdAmount FROM AdjToDate WHERE "
+                             "EmployeeNumber = ? AND AdjustmentNumber = ? ORDER BY rowid LIMIT 1")),
           writeAdjToDate_(connection, QStringLiteral("UPDATE AdjToDate SET mtdAmount = ?, qtdAmount = ?, "
                                                      "ytdAmount = ? WHERE rowid = ?")),
           newAdjToDate_(connection,
@@ -292,8 +298,11 @@ class Poster {
                                     q.value(5).toInt() != 0, q.value(6).toInt() != 0});
         }
 
+        // The check's own date as stored; today's when it has none.
         const QDate posted = PostedDate(c.checkDate);
-        const QVariant checkDate = posted.toString(Qt::ISODate);
+        const QVariant checkDate = c.checkDate.isNull() || Trimmed(c.checkDate).isEmpty()
+                                       ? QVariant(posted.toString(Qt::ISODate))
+                                       : c.checkDate;
 
         // Union earnings of a union member: the first nine union deductions by number, the
         // rest summed.
@@ -400,8 +409,8 @@ class Poster {
                 values << h;
         for (int p = 0; p < Prefixes.size(); ++p)
             for (int i = 0; i < money.size(); ++i)
-                values << Added(Money::FromStored(readToDate_.value(1 + p * int(money.size()) + i)), amounts[i],
-                                Prefixes[p] + money[i])
+                values << Added(Money::FromStored(readToDate_.value(1 + p * int(money.size()) + i)),
+                                amounts[i], Prefixes[p] + money[i])
                               .ToStored();
         readToDate_.finish();
         values << rowid;
@@ -435,11 +444,12 @@ class Poster {
 // Why the run's computer checks cannot be posted yet: the companies with checks that were never
 // printed (no check number); "" when every check has its number.
 QString UnprintedRefusal(clsConnection& connection) {
-    Db::Statement q(connection,
-                    QStringLiteral("SELECT c.CompanyNumber, count(*), sum(CASE WHEN EXISTS (SELECT 1 FROM "
-                                   "Employee e WHERE e.EmployeeNumber = c.EmployeeNumber) THEN 0 ELSE 1 END) "
-                                   "FROM prChecks c WHERE c.CheckGroup <> -1 AND coalesce(c.CheckNumber, 0) = 0 "
-                                   "GROUP BY c.CompanyNumber ORDER BY c.CompanyNumber"));
+    Db::Statement q(
+        connection,
+        QStringLiteral("SELECT c.CompanyNumber, count(*), sum(CASE WHEN EXISTS (SELECT 1 FROM "
+                       "Employee e WHERE e.EmployeeNumber = c.EmployeeNumber) THEN 0 ELSE 1 END) "
+                       "FROM prChecks c WHERE c.CheckGroup <> -1 AND coalesce(c.CheckNumber, 0) = 0 "
+                       "GROUP BY c.CompanyNumber ORDER BY c.CompanyNumber"));
     Db::Run(q, {});
     QStringList lines;
     int orphans = 0;
@@ -452,7 +462,8 @@ QString UnprintedRefusal(clsConnection& connection) {
                      .arg(count);
     }
     if (lines.isEmpty()) return QString();
-    QString text = lines.join(QLatin1Char('\n')) + (lines.size() == 1 ? QLatin1Char(' ') : QLatin1Char('\n')) +
+    QString text = lines.join(QLatin1Char('\n')) +
+                   (lines.size() == 1 ? QLatin1Char(' ') : QLatin1Char('\n')) +
                    QStringLiteral("Print them before the update.");
     if (orphans > 0)
         text += QStringLiteral("\n%1 of them belong to employees that no longer exist and cannot be printed: "
@@ -476,10 +487,11 @@ QString OverflowRefusal(clsConnection& connection, const Options& options, Perio
     };
 
     // The check amounts, by employee and company.
-    Db::Statement checks(connection, QStringLiteral("SELECT c.EmployeeNumber, c.CompanyNumber, c.CheckNumber, ") +
-                                         Prefixed(QStringLiteral("c."), money).join(QStringLiteral(", ")) +
-                                         QStringLiteral(" FROM prChecks c WHERE ") + ChosenChecks(options) +
-                                         QStringLiteral(" ORDER BY c.rowid"));
+    Db::Statement checks(connection,
+                         QStringLiteral("SELECT c.EmployeeNumber, c.CompanyNumber, c.CheckNumber, ") +
+                             Prefixed(QStringLiteral("c."), money).join(QStringLiteral(", ")) +
+                             QStringLiteral(" FROM prChecks c WHERE ") + ChosenChecks(options) +
+                             QStringLiteral(" ORDER BY c.rowid"));
     Db::Statement toDate(connection, ReadToDateSql());
     QHash<QString, QList<Money>> sums;
     Db::Run(checks, {});
@@ -520,9 +532,10 @@ QString OverflowRefusal(clsConnection& connection, const Options& options, Perio
                               QStringLiteral("SELECT a.EmployeeNumber, a.AdjustmentNumber, a.CheckNumber, "
                                              "a.CheckGroup, a.Amount FROM prAdjustments a WHERE ") +
                                   ChosenAdjustments(options) + QStringLiteral(" ORDER BY a.rowid"));
-    Db::Statement adjToDate(connection, QStringLiteral("SELECT mtdAmount, qtdAmount, ytdAmount FROM AdjToDate "
-                                                       "WHERE EmployeeNumber = ? AND AdjustmentNumber = ? "
-                                                       "ORDER BY rowid LIMIT 1"));
+    Db::Statement adjToDate(connection,
+                            QStringLiteral("SELECT mtdAmount, qtdAmount, ytdAmount FROM AdjToDate "
+                                           "WHERE EmployeeNumber = ? AND AdjustmentNumber = ? "
+                                           "ORDER BY rowid LIMIT 1"));
     QHash<QString, QList<Money>> adjustmentSums;
     QHash<QString, Money> checkTotals;
     Db::Run(adjustments, {});
@@ -540,7 +553,8 @@ QString OverflowRefusal(clsConnection& connection, const Options& options, Perio
                 if (Db::Next(adjToDate))
                     for (int p = 0; p < 3; ++p) {
                         failing = Prefixes[p] + QStringLiteral("Amount of adjustment %1").arg(number);
-                        if (!cleared.contains(Prefixes[p])) figures[p] = Money::FromStored(adjToDate.value(p));
+                        if (!cleared.contains(Prefixes[p]))
+                            figures[p] = Money::FromStored(adjToDate.value(p));
                     }
                 adjToDate.finish();
                 it = adjustmentSums.insert(key, figures);
@@ -622,8 +636,9 @@ Plan MakePlan(clsConnection& connection, const Options& options) {
     const QDate date = plan.posting.checkDate;
     if (options.computerChecks && date.isValid() && plan.posting.roll == Period::None &&
         (date.year() * 12 + date.month() < control.currentYear * 12 + control.currentMonth))
-        plan.notices << QStringLiteral("The checks of the run are dated %1, before %2, the period the to-date "
-                                       "figures hold; they were posted into %2.")
+        plan.notices << QStringLiteral(
+                            "The checks of the run are dated %1, before %2, the period the to-date "
+                            "figures hold; they were posted into %2.")
                             .arg(DateText(date), MonthText(control.currentYear, control.currentMonth));
     unit.Commit();
     return plan;
@@ -688,8 +703,9 @@ void PostChecks(clsConnection& connection, const Options& options, const Posting
 ControlValues LoadControl(clsConnection& connection) {
     TV_PROC("pr7PayUpdate_Form_Load");
     const QSqlDatabase db = connection.cn();
-    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT PeriodEndingDate, CheckDate, CurrentMonth, CurrentYear, "
-                                              "CurrentQuarter FROM Control ORDER BY rowid LIMIT 1"));
+    QSqlQuery q =
+        Db::Exec(db, QStringLiteral("SELECT PeriodEndingDate, CheckDate, CurrentMonth, CurrentYear, "
+                                    "CurrentQuarter FROM Control ORDER BY rowid LIMIT 1"));
     if (!Db::Next(q))
         throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("The Control table has no row."));
     ControlValues v;
@@ -703,10 +719,11 @@ ControlValues LoadControl(clsConnection& connection) {
     v.currentQuarter = q.value(4).isNull() ? QuarterOf(v.currentMonth) : q.value(4).toInt();
     q.finish();
     if (nulls)
-        Db::Exec(db,
-                 QStringLiteral("UPDATE Control SET CurrentMonth = ?, CurrentYear = ?, CurrentQuarter = ? WHERE "
-                                "rowid = (SELECT min(rowid) FROM Control)"),
-                 {v.currentMonth, v.currentYear, v.currentQuarter});
+        Db::Exec(
+            db,
+            QStringLiteral("UPDATE Control SET CurrentMonth = ?, CurrentYear = ?, CurrentQuarter = ? WHERE "
+                           "rowid = (SELECT min(rowid) FROM Control)"),
+            {v.currentMonth, v.currentYear, v.currentQuarter});
     return v;
 }
 
@@ -746,13 +763,15 @@ Posting PostingPeriod(clsConnection& connection, const Options& options) {
         posting.checkDate = pr4PayCalc::DecidingDate(control.checkDate, control.periodEndingDate);
     } else if (options.prePaidChecks) {
         // The latest date of the pre-paid checks; one without a date is posted with today's.
-        QSqlQuery q = Db::Exec(connection.cn(),
-                               QStringLiteral("SELECT count(*), max(CheckDate), sum(CASE WHEN CheckDate IS NULL "
-                                              "OR trim(CheckDate) = '' THEN 1 ELSE 0 END) FROM prChecks "
-                                              "WHERE CheckGroup = -1"));
+        QSqlQuery q =
+            Db::Exec(connection.cn(),
+                     QStringLiteral("SELECT count(*), max(CheckDate), sum(CASE WHEN CheckDate IS NULL "
+                                    "OR trim(CheckDate) = '' THEN 1 ELSE 0 END) FROM prChecks "
+                                    "WHERE CheckGroup = -1"));
         if (Db::Next(q) && q.value(0).toInt() > 0) {
             posting.checkDate = Lathmere::ToDate(q.value(1));
-            if (q.value(2).toInt() > 0 && (!posting.checkDate.isValid() || posting.checkDate < QDate::currentDate()))
+            if (q.value(2).toInt() > 0 &&
+                (!posting.checkDate.isValid() || posting.checkDate < QDate::currentDate()))
                 posting.checkDate = QDate::currentDate();
         }
     }
@@ -773,10 +792,11 @@ Period RollPeriod(clsConnection& connection, const Options& options) {
 
 QString PostingText(const Posting& posting, const Options& options) {
     if (!posting.checkDate.isValid()) return QString();
-    const QString decides = options.computerChecks ? QStringLiteral("The check date %1 decides the period")
-                                                   : QStringLiteral("The latest check date, %1, decides the period");
-    QString text = decides.arg(DateText(posting.checkDate)) + QStringLiteral(": the checks are posted into ") +
-                   MonthText(posting.year, posting.month);
+    const QString decides = options.computerChecks
+                                ? QStringLiteral("The check date %1 decides the period")
+                                : QStringLiteral("The latest check date, %1, decides the period");
+    QString text = decides.arg(DateText(posting.checkDate)) +
+                   QStringLiteral(": the checks are posted into ") + MonthText(posting.year, posting.month);
     if (posting.roll != Period::None) text += QStringLiteral(", a new ") + PeriodWord(posting.roll);
     return text + QLatin1Char('.');
 }

@@ -167,6 +167,7 @@ QList<Table> BuildTables() {
                 {"Percentage", ColType::Double, 0, true},
                 Cur("AmountOver")},
                {Idx("TaxTables", {"TaxCode", "Period", "MarriedSingle"})}};
+    // CurrentYear is the year of CurrentMonth: together they name the period the to-date figures hold.
     t << Table{"Control",
                {Single("FICA-Pct"),
                 Cur("FICA-OASDI"),
@@ -189,7 +190,6 @@ QList<Table> BuildTables() {
                 Cur("StateMaximum"),
                 Single("AddlMedicarePct"),
                 Cur("AddlMedicareThreshold"),
-                // The year of CurrentMonth: together they name the period the to-date figures hold.
                 Short("CurrentYear")},
                {}};
     QList<Column> payToDate{Long("EmployeeNumber"), Long("CompanyNumber"), Long("DepartmentNumber")};
@@ -403,7 +403,8 @@ void FillStartingRows(clsConnection& connection) {
                  "VALUES (?, ?, ?, ?, 0, 0, 1, 0, ?, ?, 40, 80, 86.667, 173.333, ?, ?, 0, NULL, 0, ?, ?, ?)"),
              {0.062, Money::FromDollars(184500).ToStored(), 0.0145, Money().ToStored(),
               today.toString(Qt::ISODate), today.toString(Qt::ISODate), today.month(),
-              (today.month() - 1) / 3 + 1, AddlMedicarePct, AddlMedicareThreshold().ToStored(), today.year()});
+              (today.month() - 1) / 3 + 1, AddlMedicarePct, AddlMedicareThreshold().ToStored(),
+              today.year()});
     work.Commit();
 }
 
@@ -531,13 +532,14 @@ void AddCurrentYear(clsConnection& connection) {
     const QSqlDatabase db = connection.cn();
     QList<QPair<qlonglong, int>> rows;
     {
-        QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT rowid, CurrentMonth, PeriodEndingDate FROM Control"));
+        QSqlQuery q =
+            Db::Exec(db, QStringLiteral("SELECT rowid, CurrentMonth, PeriodEndingDate FROM Control"));
         while (Db::Next(q)) {
             const QDate period = QDate::fromString(q.value(2).toString().trimmed().left(10), Qt::ISODate);
             const QVariant month = q.value(1);
-            rows.append({q.value(0).toLongLong(),
-                         YearOfMonth(month.isNull() ? 0 : month.toInt(),
-                                     period.isValid() ? period : QDate::currentDate())});
+            rows.append(
+                {q.value(0).toLongLong(), YearOfMonth(month.isNull() ? 0 : month.toInt(),
+                                                      period.isValid() ? period : QDate::currentDate())});
         }
     }
     for (const auto& [rowid, year] : rows)

@@ -4,15 +4,39 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
-CliResult RunCli(const QTemporaryDir& dir, const QStringList& args) {
-    QProcess p;
+namespace {
+void Start(QProcess& p, const QTemporaryDir& dir, const QStringList& args) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     env.insert("XDG_DATA_HOME", dir.filePath("data"));
     p.setProcessEnvironment(env);
     p.start(TOLVAR_CLI, QStringList{"--data-folder", dir.filePath("payroll")} + args);
+}
+
+CliResult Finish(QProcess& p) {
     EXPECT_TRUE(p.waitForFinished(60000));
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
+}
+} // namespace
+
+CliResult RunCli(const QTemporaryDir& dir, const QStringList& args) {
+    QProcess p;
+    Start(p, dir, args);
+    return Finish(p);
+}
+
+QList<CliResult> RunCliTogether(const QTemporaryDir& dir, const QList<QStringList>& commands) {
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QStringList& args : commands) {
+        processes.push_back(std::make_unique<QProcess>());
+        Start(*processes.back(), dir, args);
+    }
+    QList<CliResult> results;
+    for (auto& p : processes)
+        results << Finish(*p);
+    return results;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // tolvar-cli as a script runs it: in its own data folder and settings store, with the exit
 // status and both output streams kept.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,3 +14,5 @@ struct CliResult {
 
 // Runs tolvar-cli --data-folder DIR/payroll ARGS with the settings and data homes inside dir.
 CliResult RunCli(const QTemporaryDir& dir, const QStringList& args);
+// Starts one tolvar-cli for each argument list at once, as RunCli would, and waits for all.
+QList<CliResult> RunCliTogether(const QTemporaryDir& dir, const QList<QStringList>& commands);

@@ -88,7 +88,8 @@ TEST(AdjustmentCalculation, ADecliningBalanceCountsThePrePaidChecksWaitingToBePo
                                           {"Amount", Stored(amount)},
                                           {"CheckGroup", -1},
                                           {"CheckNumber", 900}});
-        EXPECT_EQ(CalcAdj(f.db.Connection(), M("500"), M("0"), e, 1, 2, 0, 1, true, false, false), M(c.taken));
+        EXPECT_EQ(CalcAdj(f.db.Connection(), M("500"), M("0"), e, 1, 2, 0, 1, true, false, false),
+                  M(c.taken));
     }
 }
 

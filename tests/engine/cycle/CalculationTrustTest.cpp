@@ -83,8 +83,8 @@ TEST(CalculationTrust, TheNewYearResetFollowsTheCheckDate) {
         {QDate(2025, 1, 24), QDate(2025, 1, 27), 3, 2025, 1, "0"},   // the update rolled the figures
         {QDate(2026, 12, 26), QDate(2027, 1, 2), 4, 2026, 12, "62"}, // a December period paid in January
         {QDate(2026, 12, 26), QDate(2026, 12, 31), 4, 2026, 12, "0"},
-        {QDate(2027, 2, 5), QDate(2027, 2, 8), 1, 2026, 12, "62"},   // February after December
-        {QDate(2027, 3, 27), QDate(2027, 4, 2), 4, 2027, 3, "0"},    // a new quarter, the same year
+        {QDate(2027, 2, 5), QDate(2027, 2, 8), 1, 2026, 12, "62"},         // February after December
+        {QDate(2027, 3, 27), QDate(2027, 4, 2), 4, 2027, 3, "0"},          // a new quarter, the same year
         {QDate(2025, 1, 15), QDate(2025, 1, 17), 2, QVariant(), 12, "62"}, // no year: the last December
         {QDate(2025, 1, 15), QDate(2025, 1, 17), 2, QVariant(), QVariant(), "0"}, // no month: week 1 only
         {QDate(2025, 1, 3), QDate(2025, 1, 6), 1, QVariant(), QVariant(), "62"},
@@ -92,7 +92,8 @@ TEST(CalculationTrust, TheNewYearResetFollowsTheCheckDate) {
         {QDate(2025, 1, 3), QDate(), 1, 2024, 12, "62"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE((c.period.toString(Qt::ISODate) + " paid " + c.checkDate.toString(Qt::ISODate)).toStdString());
+        SCOPED_TRACE(
+            (c.period.toString(Qt::ISODate) + " paid " + c.checkDate.toString(Qt::ISODate)).toStdString());
         CycleFixture f;
         f.SetRun(c.period, c.week);
         f.db.Exec("UPDATE Control SET CheckDate = ?, CurrentYear = ?, CurrentMonth = ?",

@@ -1,7 +1,10 @@
 // tolvar-cli run: the cycle grid's guards and questions from the command line.
+#include "engine/core/clsConnection.h"
 #include "testkit/CliRunner.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -9,6 +12,35 @@ namespace {
 using Result = CliResult;
 Result Cli(const QTemporaryDir& dir, const QStringList& args) {
     return RunCli(dir, args);
+}
+
+// Runs sql on the command's payroll database, as another program would; returns the rows.
+QList<QVariantList> Sql(const QTemporaryDir& dir, const QString& sql, const QVariantList& values = {}) {
+    clsConnection connection;
+    EXPECT_EQ(
+        connection.OpenDB(QString(), dir.filePath("payroll/tolvar.db"), clsConnection::ModeShareDenyNone), 0);
+    QList<QVariantList> rows;
+    {
+        QSqlQuery q = Db::Exec(connection.cn(), sql, values);
+        while (q.isSelect() && Db::Next(q)) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i);
+            rows << row;
+        }
+    }
+    connection.CloseDB();
+    return rows;
+}
+
+// A run of the demo payroll from start to printed checks, for the period and check date given.
+void RunToPrintedChecks(const QTemporaryDir& dir, const QString& period, const QString& checkDate) {
+    Result r = Cli(dir, {"--yes", "run", "start", "--period", period, "--check-date", checkDate});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    r = Cli(dir, {"run", "calc"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    r = Cli(dir, {"run", "checks", "--out", dir.filePath("checks.txt")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
 }
 } // namespace
 
@@ -133,4 +165,95 @@ TEST(CliRun, PrePaidChecksFromAFile) {
     r = Cli(dir, {"--yes", "run", "update", "--prepaid"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("1 checks posted. Cycle step 0.")) << r.out.toStdString();
+}
+
+TEST(CliRun, TheCheckDateDecidesThePeriodAcrossAYearAndAQuarterEnd) {
+    const struct {
+        int heldYear, heldMonth;
+        const char *period, *checkDate;
+        const char* said; // what the update says of the period
+        int yearAfter, monthAfter, quarterAfter;
+    } cases[] = {
+        {2026, 12, "2026-12-26", "2027-01-02",
+         "The check date 01/02/2027 decides the period: the checks are posted into January 2027, a new year.",
+         2027, 1, 1},
+        {2026, 12, "2027-02-05", "2027-02-08",
+         "The check date 02/08/2027 decides the period: the checks are posted into February 2027, a new "
+         "year.",
+         2027, 2, 1},
+        {2027, 3, "2027-03-26", "2027-04-02",
+         "The check date 04/02/2027 decides the period: the checks are posted into April 2027, a new "
+         "quarter.",
+         2027, 4, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.period) + " paid " + c.checkDate);
+        QTemporaryDir dir;
+        ASSERT_EQ(Cli(dir, {"init", "--demo"}).status, 0);
+        // Last period's figures: every employee has some in each of month, quarter and year.
+        Sql(dir, "UPDATE Control SET CurrentYear = ?, CurrentMonth = ?, CurrentQuarter = ?",
+            {c.heldYear, c.heldMonth, (c.heldMonth - 1) / 3 + 1});
+        Sql(dir, "INSERT INTO PayToDate (EmployeeNumber, CompanyNumber, mtdNet, qtdNet, ytdNet) "
+                 "SELECT EmployeeNumber, 1, 10000000, 20000000, 30000000 FROM Employee");
+        RunToPrintedChecks(dir, c.period, c.checkDate);
+        const int checks = Sql(dir, "SELECT count(*) FROM prChecks")[0][0].toInt();
+        ASSERT_GT(checks, 0);
+        const Result r = Cli(dir, {"--yes", "run", "update"});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QString::fromLatin1(c.said))) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("Rolled the to-date figures into the new period. %1 checks "
+                                                  "posted. Cycle step 7.")
+                                       .arg(checks)))
+            << r.out.toStdString();
+        EXPECT_EQ(Sql(dir, "SELECT CurrentYear, CurrentMonth, CurrentQuarter FROM Control"),
+                  (QList<QVariantList>{{c.yearAfter, c.monthAfter, c.quarterAfter}}));
+        // The new period's figures hold this run alone; a new quarter keeps the year's.
+        const bool year = c.yearAfter != c.heldYear;
+        EXPECT_EQ(Sql(dir, "SELECT count(*) FROM PayToDate WHERE mtdNet <> qtdNet OR (ytdNet = qtdNet) <> ?",
+                      {year ? 1 : 0})[0][0]
+                      .toInt(),
+                  0);
+        EXPECT_EQ(Sql(dir, "SELECT DISTINCT CheckDate FROM CheckHistory"),
+                  (QList<QVariantList>{{QString::fromLatin1(c.checkDate)}}));
+    }
+}
+
+TEST(CliRun, AnUpdateRefusesChecksThatWereNeverPrinted) {
+    QTemporaryDir dir;
+    ASSERT_EQ(Cli(dir, {"init", "--demo"}).status, 0);
+    RunToPrintedChecks(dir, "2026-03-06", "2026-03-09");
+    Sql(dir, "UPDATE prChecks SET CheckNumber = NULL WHERE rowid IN (SELECT rowid FROM prChecks "
+             "WHERE CheckGroup <> -1 ORDER BY rowid LIMIT 2)");
+    const Result r = Cli(dir, {"--yes", "run", "update"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains("Company 1 has 2 checks that were not printed. Print them before the update."))
+        << r.err.toStdString();
+    EXPECT_EQ(Sql(dir, "SELECT count(*) FROM CheckHistory")[0][0].toInt(), 0);
+    EXPECT_TRUE(Cli(dir, {"status"}).out.contains("Cycle step: 5"));
+}
+
+TEST(CliRun, TwoUpdatesAtOncePostEveryCheckOnce) {
+    QTemporaryDir dir;
+    ASSERT_EQ(Cli(dir, {"init", "--demo", "--employees", "600"}).status, 0);
+    RunToPrintedChecks(dir, "2026-03-06", "2026-03-09");
+    Sql(dir, "UPDATE Control SET CurrentYear = 2026, CurrentMonth = 3");
+    const int checks = Sql(dir, "SELECT count(*) FROM prChecks")[0][0].toInt();
+    ASSERT_GT(checks, 500);
+    const QList<CliResult> results =
+        RunCliTogether(dir, {{"--yes", "run", "update"}, {"--yes", "run", "update"}});
+    int posted = 0;
+    for (const CliResult& r : results) {
+        // Each either posts (some of) the checks or is refused without posting any.
+        EXPECT_TRUE(r.status == 0 || r.status == 2) << r.status << r.err.toStdString();
+        const QRegularExpressionMatch m = QRegularExpression("(\\d+) checks posted").match(r.out);
+        if (m.hasMatch()) posted += m.captured(1).toInt();
+    }
+    EXPECT_EQ(posted, checks);
+    EXPECT_EQ(
+        Sql(dir, "SELECT count(*), count(DISTINCT CompanyNumber || '/' || CheckNumber) FROM CheckHistory"),
+        (QList<QVariantList>{{checks, checks}}));
+    EXPECT_EQ(
+        Sql(dir, "SELECT (SELECT total(ytdNet) FROM PayToDate) = (SELECT total(Net) FROM CheckHistory)"),
+        (QList<QVariantList>{{1}}));
+    EXPECT_EQ(Sql(dir, "SELECT count(*) FROM prChecks")[0][0].toInt(), 0);
 }

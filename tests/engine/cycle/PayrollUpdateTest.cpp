@@ -17,8 +17,9 @@ class PayrollUpdateTest : public ::testing::Test {
     TestDatabase& db = f.db;
 
     void SetUp() override {
-        db.Exec("UPDATE Control SET PeriodEndingDate = '2026-03-13', CheckDate = '2026-03-16', CurrentMonth = 3, "
-                "CurrentYear = 2026, CurrentQuarter = 1, CycleStep = 5");
+        db.Exec(
+            "UPDATE Control SET PeriodEndingDate = '2026-03-13', CheckDate = '2026-03-16', CurrentMonth = 3, "
+            "CurrentYear = 2026, CurrentQuarter = 1, CycleStep = 5");
         db.Insert("prTrans", {{"EmployeeNumber", 1}, {"PayType", 1}});
     }
     Outcome Update(bool computer = true, bool prePaid = false) {
@@ -196,12 +197,14 @@ TEST_F(PayrollUpdateTest, TheCheckDateDecidesTheRollOver) {
         EXPECT_EQ(db.Rows("SELECT CurrentYear, CurrentMonth, CurrentQuarter FROM Control"),
                   (QList<QVariantList>{{c.yearAfter, c.monthAfter, c.quarterAfter}}));
         // The check history keeps the check's own date.
-        EXPECT_EQ(db.Scalar("SELECT CheckDate FROM CheckHistory WHERE EmployeeNumber = ?", {e}), "2026-03-16");
-        EXPECT_EQ(out.notices,
-                  QString::fromLatin1(c.checkDate) == "2026-02-27"
-                      ? QStringList{"The checks of the run are dated 02/27/2026, before March 2026, the period "
-                                    "the to-date figures hold; they were posted into March 2026."}
-                      : QStringList());
+        EXPECT_EQ(db.Scalar("SELECT CheckDate FROM CheckHistory WHERE EmployeeNumber = ?", {e}),
+                  "2026-03-16");
+        EXPECT_EQ(
+            out.notices,
+            QString::fromLatin1(c.checkDate) == "2026-02-27"
+                ? QStringList{"The checks of the run are dated 02/27/2026, before March 2026, the period "
+                              "the to-date figures hold; they were posted into March 2026."}
+                : QStringList());
     }
 }
 
@@ -309,8 +312,9 @@ TEST_F(PayrollUpdateTest, ChecksNeverPrintedRefuseTheUpdateAndChangeNothing) {
         SCOPED_TRACE(c.refusal);
         CycleFixture fresh;
         TestDatabase& d = fresh.db;
-        d.Exec("UPDATE Control SET PeriodEndingDate = '2026-03-13', CheckDate = '2026-04-02', CurrentMonth = 3, "
-               "CurrentYear = 2026, CycleStep = 5");
+        d.Exec(
+            "UPDATE Control SET PeriodEndingDate = '2026-03-13', CheckDate = '2026-04-02', CurrentMonth = 3, "
+            "CurrentYear = 2026, CycleStep = 5");
         d.Insert("prTrans", {{"EmployeeNumber", 1}, {"PayType", 1}});
         const int e = fresh.Employee();
         fresh.Check(e, 1, 1, 0, "500", "400");
@@ -450,7 +454,8 @@ TEST_F(PayrollUpdateTest, APrePaidCheckDeletedDuringThePostingIsNotPosted) {
     const Outcome out = UpdatePayroll(db.Connection(), o, progress);
     EXPECT_TRUE(out.done);
     EXPECT_EQ(out.posted, 1);
-    EXPECT_EQ(db.Rows("SELECT EmployeeNumber, CheckNumber FROM CheckHistory"), (QList<QVariantList>{{a, 901}}));
+    EXPECT_EQ(db.Rows("SELECT EmployeeNumber, CheckNumber FROM CheckHistory"),
+              (QList<QVariantList>{{a, 901}}));
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM AdjToDate").toInt(), 0);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM PayToDate WHERE EmployeeNumber = ?", {b}).toInt(), 0);
     other.CloseDB();
@@ -473,9 +478,10 @@ TEST_F(PayrollUpdateTest, APostingThatWouldOverflowAToDateFigureIsRefusedBeforeA
         SCOPED_TRACE(c.column);
         CycleFixture fresh;
         TestDatabase& d = fresh.db;
-        d.Exec("UPDATE Control SET PeriodEndingDate = '2026-03-13', CheckDate = '2026-03-16', CurrentMonth = ?, "
-               "CurrentYear = 2026, CycleStep = 5",
-               {c.currentMonth});
+        d.Exec(
+            "UPDATE Control SET PeriodEndingDate = '2026-03-13', CheckDate = '2026-03-16', CurrentMonth = ?, "
+            "CurrentYear = 2026, CycleStep = 5",
+            {c.currentMonth});
         const int e = fresh.Employee();
         d.Insert("PayToDate", {{"EmployeeNumber", e},
                                {"CompanyNumber", 1},
@@ -483,7 +489,8 @@ TEST_F(PayrollUpdateTest, APostingThatWouldOverflowAToDateFigureIsRefusedBeforeA
                                {QString::fromLatin1(c.column), Stored("900000000000000")}});
         for (int n : {1, 2}) {
             fresh.Check(e, 1, 1, 0, "12000000000000", "12000000000000");
-            d.Exec("UPDATE prChecks SET CheckNumber = ? WHERE rowid = (SELECT max(rowid) FROM prChecks)", {n});
+            d.Exec("UPDATE prChecks SET CheckNumber = ? WHERE rowid = (SELECT max(rowid) FROM prChecks)",
+                   {n});
         }
         NoProgress progress;
         const Outcome out = UpdatePayroll(d.Connection(), Options{}, progress);
@@ -492,10 +499,11 @@ TEST_F(PayrollUpdateTest, APostingThatWouldOverflowAToDateFigureIsRefusedBeforeA
             continue;
         }
         EXPECT_TRUE(out.refused);
-        EXPECT_EQ(out.refusal, QStringLiteral("Posting check 2 of employee %1 would take the to-date figure %2 past "
-                                              "the largest amount. Nothing was posted.")
-                                   .arg(e)
-                                   .arg(QLatin1String(c.refusedAt)));
+        EXPECT_EQ(out.refusal,
+                  QStringLiteral("Posting check 2 of employee %1 would take the to-date figure %2 past "
+                                 "the largest amount. Nothing was posted.")
+                      .arg(e)
+                      .arg(QLatin1String(c.refusedAt)));
         EXPECT_TRUE(d.Presenter().shown.isEmpty()); // not even the roll-over question
         EXPECT_EQ(d.Scalar("SELECT count(*) FROM CheckHistory").toInt(), 0);
         EXPECT_EQ(d.Scalar("SELECT count(*) FROM prChecks").toInt(), 2);
@@ -537,12 +545,13 @@ TEST_F(PayrollUpdateTest, ADecliningBalanceIsTakenFromWhatStandsAndNeverBelowZer
               (QList<QVariantList>{{80, Stored("130")}, {81, Stored("20")}}));
     const QString name = QStringLiteral("employee %1 (Worker)").arg(e);
     EXPECT_EQ(out.notices,
-              (QStringList{QStringLiteral("check 80 of %1 took 40.00 of declining adjustment 6, 10.00 more than the "
-                                          "balance left (30.00); the adjustment is used up and removed.")
-                               .arg(name),
-                           QStringLiteral("check 81 of %1 took 20.00 of declining adjustment 5, whose balance was "
-                                          "already used up or removed.")
-                               .arg(name)}));
+              (QStringList{
+                  QStringLiteral("check 80 of %1 took 40.00 of declining adjustment 6, 10.00 more than the "
+                                 "balance left (30.00); the adjustment is used up and removed.")
+                      .arg(name),
+                  QStringLiteral("check 81 of %1 took 20.00 of declining adjustment 5, whose balance was "
+                                 "already used up or removed.")
+                      .arg(name)}));
 }
 
 TEST_F(PayrollUpdateTest, PrePaidChecksOnlyAreDecidedByTheirLatestDate) {
@@ -559,8 +568,9 @@ TEST_F(PayrollUpdateTest, PrePaidChecksOnlyAreDecidedByTheirLatestDate) {
     o.prePaidChecks = true;
     const Posting posting = PostingPeriod(db.Connection(), o);
     EXPECT_EQ(posting.roll, Period::Year);
-    EXPECT_EQ(PostingText(posting, o), "The latest check date, 01/04/2027, decides the period: the checks are "
-                                       "posted into January 2027, a new year.");
+    EXPECT_EQ(PostingText(posting, o),
+              "The latest check date, 01/04/2027, decides the period: the checks are "
+              "posted into January 2027, a new year.");
     const Outcome out = Update(false, true);
     EXPECT_TRUE(out.done);
     EXPECT_TRUE(out.rolled);
@@ -584,7 +594,6 @@ TEST_F(PayrollUpdateTest, PrePaidChecksOnlyAreDecidedByTheirLatestDate) {
     EXPECT_EQ(late.notices.size(), 1);
     EXPECT_EQ(db.Scalar("SELECT mtdGrossRegular FROM PayToDate"), Stored("1500"));
 }
-
 
 TEST(PayrollUpdateRules, RollPeriods) {
     EXPECT_EQ(RollPeriod(2026, 3, QDate(2026, 3, 31)), Period::None);

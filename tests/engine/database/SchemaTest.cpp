@@ -3,6 +3,7 @@
 #include "engine/core/Money.h"
 #include "testkit/TestDatabase.h"
 
+#include <QDate>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -145,7 +146,8 @@ TEST(Schema, NumberedUpgradesBringEveryDatabaseToTheLatestShapeOnce) {
         "ALTER TABLE prChecks DROP COLUMN MedicareWages",
         "ALTER TABLE PayToDate DROP COLUMN mtdMedicareWages",
         "ALTER TABLE PayToDate DROP COLUMN qtdMedicareWages",
-        "ALTER TABLE PayToDate DROP COLUMN ytdMedicareWages"};
+        "ALTER TABLE PayToDate DROP COLUMN ytdMedicareWages",
+        "ALTER TABLE Control DROP COLUMN CurrentYear"};
     struct Case {
         const char* name;
         QStringList setup;
@@ -212,6 +214,36 @@ TEST(Schema, AdditionalMedicareUpgradeSetsTheFiguresAndTheYearsMedicareWages) {
     db.Exec("PRAGMA user_version = 4");
     Schema::ApplyStartupUpgrades(db.Connection());
     EXPECT_EQ(db.Scalar("SELECT AddlMedicareThreshold FROM Control").toLongLong(), 0);
+}
+
+TEST(Schema, CurrentYearUpgradeTakesTheYearOfTheMonthLastRolledInto) {
+    // The figures were last rolled in CurrentMonth, never after the run's period.
+    const struct {
+        QVariant period, month;
+        int year;
+    } cases[] = {
+        {"2026-12-26", 12, 2026}, // the run whose update rolled into December
+        {"2027-01-09", 12, 2026}, // a January run started, December's figures not yet rolled
+        {"2027-03-13", 2, 2027},
+        {"2027-03-13", QVariant(), 2027},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.period.toString().toStdString());
+        TestDatabase db;
+        db.Exec("ALTER TABLE Control DROP COLUMN CurrentYear");
+        db.Exec("PRAGMA user_version = 5");
+        db.Exec("UPDATE Control SET PeriodEndingDate = ?, CurrentMonth = ?", {c.period, c.month});
+        Schema::ApplyStartupUpgrades(db.Connection());
+        EXPECT_EQ(db.Scalar("SELECT CurrentYear FROM Control").toInt(), c.year);
+        // A year a clerk set afterwards is kept by a second start.
+        db.Exec("UPDATE Control SET CurrentYear = 1999");
+        db.Exec("PRAGMA user_version = 5");
+        Schema::ApplyStartupUpgrades(db.Connection());
+        EXPECT_EQ(db.Scalar("SELECT CurrentYear FROM Control").toInt(), 1999);
+    }
+    // A new database holds this year.
+    TestDatabase fresh;
+    EXPECT_EQ(fresh.Scalar("SELECT CurrentYear FROM Control").toInt(), QDate::currentDate().year());
 }
 
 TEST(Schema, UpgradesAtOrBelowTheStoredVersionAreNotRunAgain) {

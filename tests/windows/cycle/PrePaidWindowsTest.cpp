@@ -213,8 +213,9 @@ TEST_F(PrePaidWindowsTest, PostOpensTheUpdateForPrePaidChecksOnly) {
 }
 
 TEST_F(PrePaidWindowsTest, UpdateWindowRefusesWithNoCheckTypeChosen) {
-    db.Exec("UPDATE Control SET PeriodEndingDate = '2026-03-06', CheckDate = '2026-03-09', CurrentMonth = NULL, "
-            "CurrentYear = NULL, CurrentQuarter = NULL");
+    db.Exec(
+        "UPDATE Control SET PeriodEndingDate = '2026-03-06', CheckDate = '2026-03-09', CurrentMonth = NULL, "
+        "CurrentYear = NULL, CurrentQuarter = NULL");
     pr7PayUpdate::Window* update = pr7PayUpdate::Open();
     EXPECT_EQ(update->windowTitle(), "Payroll Update");
     EXPECT_TRUE(update->chkPost[0]->isChecked());
@@ -225,6 +226,24 @@ TEST_F(PrePaidWindowsTest, UpdateWindowRefusesWithNoCheckTypeChosen) {
     update->Cmd[0]->click();
     EXPECT_EQ(Shown(), QStringList{"You have not chosen any check types to post."});
     EXPECT_NE(ChildWindow::Find(pr7PayUpdate::WindowName), nullptr);
+}
+
+TEST_F(PrePaidWindowsTest, UpdateWindowSaysWhichDateDecidesAndShowsARefusal) {
+    db.Exec("UPDATE Control SET PeriodEndingDate = '2026-03-27', CheckDate = '2026-04-03', CurrentMonth = 3, "
+            "CurrentYear = 2026, CycleStep = 5");
+    db.Insert("prChecks", {{"EmployeeNumber", employee}, {"CompanyNumber", 3}, {"CheckGroup", 0}});
+    pr7PayUpdate::Window* update = pr7PayUpdate::Open();
+    EXPECT_EQ(update->lblPeriod->text(),
+              "The check date 04/03/2026 decides the period: the checks are posted "
+              "into April 2026, a new quarter.");
+    update->Cmd[0]->click();
+    // The check was never printed: the update says so, changes nothing and the window stays.
+    EXPECT_EQ(Shown(),
+              QStringList{"Company 3 has 1 check that was not printed. Print them before the update."});
+    EXPECT_EQ(ChildWindow::Find(pr7PayUpdate::WindowName), update);
+    EXPECT_TRUE(update->Cmd[0]->isEnabled());
+    EXPECT_EQ(db.Rows("SELECT CurrentMonth, CycleStep FROM Control"), (QList<QVariantList>{{3, 5}}));
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM prChecks").toInt(), 1);
 }
 
 } // namespace
