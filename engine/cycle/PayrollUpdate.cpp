@@ -456,10 +456,10 @@ QString UnprintedRefusal(clsConnection& connection) {
     while (Db::Next(q)) {
         const int count = q.value(1).toInt();
         orphans += q.value(2).toInt();
-        lines << (count == 1 ? QStringLiteral("Company %1 has 1 check that was not printed.")
-                             : QStringLiteral("Company %1 has %2 checks that were not printed."))
-                     .arg(q.value(0).isNull() ? QStringLiteral("(none)") : Trimmed(q.value(0)))
-                     .arg(count);
+        const QString company = q.value(0).isNull() ? QStringLiteral("(none)") : Trimmed(q.value(0));
+        lines << (count == 1 ? QStringLiteral("Company %1 has 1 check that was not printed.").arg(company)
+                             : QStringLiteral("Company %1 has %2 checks that were not printed.")
+                                   .arg(company, QString::number(count)));
     }
     if (lines.isEmpty()) return QString();
     QString text = lines.join(QLatin1Char('\n')) +

@@ -307,9 +307,10 @@ TEST_F(CheckPrintingTest, YearToDateFromTheChecksOwnCompanyAndNotLastYears) {
     EXPECT_EQ(lines[25], "180.00      1980.00");
     EXPECT_EQ(lines[0].mid(109, 10), "     30.00");
 
-    // First January run while the figures still hold last year: only this run's checks.
+    // The first run paid in January while the figures still hold last year: only this run's checks.
     text.clear();
-    db.Exec("UPDATE Control SET PeriodEndingDate = '2027-01-15', CycleWeek = 2, CurrentMonth = 12");
+    db.Exec("UPDATE Control SET PeriodEndingDate = '2026-12-31', CheckDate = '2027-01-04', CycleWeek = 5, "
+            "CurrentYear = 2026, CurrentMonth = 12");
     Print({{2, 2}});
     lines = Lines(text);
     EXPECT_EQ(lines[0].mid(38, 10), "    300.00");

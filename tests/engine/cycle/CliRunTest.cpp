@@ -234,11 +234,11 @@ TEST(CliRun, AnUpdateRefusesChecksThatWereNeverPrinted) {
 
 TEST(CliRun, TwoUpdatesAtOncePostEveryCheckOnce) {
     QTemporaryDir dir;
-    ASSERT_EQ(Cli(dir, {"init", "--demo", "--employees", "600"}).status, 0);
+    ASSERT_EQ(Cli(dir, {"init", "--demo", "--employees", "1500"}).status, 0);
     RunToPrintedChecks(dir, "2026-03-06", "2026-03-09");
     Sql(dir, "UPDATE Control SET CurrentYear = 2026, CurrentMonth = 3");
     const int checks = Sql(dir, "SELECT count(*) FROM prChecks")[0][0].toInt();
-    ASSERT_GT(checks, 500);
+    ASSERT_GT(checks, 600);
     const QList<CliResult> results =
         RunCliTogether(dir, {{"--yes", "run", "update"}, {"--yes", "run", "update"}});
     int posted = 0;
