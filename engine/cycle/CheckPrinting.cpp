@@ -8,6 +8,7 @@
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/reports/ReportSink.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -53,6 +54,25 @@ struct CheckRow {
     Money net;
 };
 
+// What an employee's checks of one company printed so far in this run add to the year to date.
+struct RunSoFar {
+    std::array<Money, 7> earnings;
+    std::array<Money, 6> withholding;
+    Money net;
+    QList<AdjustmentEntry> adjustments; // ascending by number
+};
+
+// Adds entry to list (ascending by number, one entry per number).
+void AddTo(QList<AdjustmentEntry>& list, const AdjustmentEntry& entry) {
+    qsizetype i = 0;
+    while (i < list.size() && list[i].number < entry.number)
+        ++i;
+    if (i < list.size() && list[i].number == entry.number)
+        list[i].amount += entry.amount;
+    else
+        list.insert(i, entry);
+}
+
 QList<AdjustmentEntry> Entries(Db::Statement& q) {
     QList<AdjustmentEntry> list;
     while (Db::Next(q))
@@ -64,8 +84,9 @@ QList<AdjustmentEntry> Entries(Db::Statement& q) {
 Settings LoadSettings(clsConnection& connection) {
     TV_PROC("pr5PrintChecks_LoadSettings");
     QSqlQuery q = Db::Exec(connection.cn(),
-                           QStringLiteral("SELECT PeriodEndingDate, CheckDate, CycleWeek, "
-                                          "CurrentMonth, CurrentYear FROM Control ORDER BY rowid LIMIT 1"));
+                           QStringLiteral("SELECT PeriodEndingDate, CheckDate, CycleWeek, CurrentMonth, "
+                                          "CurrentYear, DeductStateDisability FROM Control ORDER BY rowid "
+                                          "LIMIT 1"));
     Settings s;
     if (!Db::Next(q)) return s;
     s.periodEndingDate = Lathmere::ToDate(q.value(0));
@@ -73,6 +94,7 @@ Settings LoadSettings(clsConnection& connection) {
     s.cycleWeek = q.value(2).toInt();
     if (!q.value(3).isNull()) s.currentMonth = q.value(3).toInt();
     if (!q.value(4).isNull()) s.currentYear = q.value(4).toInt();
+    s.deductStateDisability = q.value(5).toInt() != 0;
     return s;
 }
 
@@ -217,6 +239,11 @@ QStringList PageLines(const CheckPage& page, bool companyLine) {
     QString totalLine;
     for (const Money& total : totals)
         totalLine += (total.ToString() + QLatin1Char(' ')).rightJustified(11);
+    if (!page.disabilityNotDeducted.IsZero() || !page.ytdDisabilityNotDeducted.IsZero()) {
+        At(totalLine, 79, DisabilityNotDeductedLabel);
+        At(totalLine, 96, Lathmere::sformat(page.disabilityNotDeducted, 10));
+        At(totalLine, 107, Lathmere::sformat(page.ytdDisabilityNotDeducted, 10));
+    }
     out << totalLine;
     return out;
 }
@@ -266,12 +293,6 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
     Db::Statement employee = prepare(QStringLiteral(
         "SELECT EmployeeID, FirstName, MiddleName, LastName, Address1, Address2, City, State, Zip, "
         "SocialSecurity, FederalDependents FROM Employee WHERE EmployeeNumber = ? ORDER BY rowid LIMIT 1"));
-    Db::Statement groupSums = prepare(QStringLiteral(
-        "SELECT sum(GrossRegular), sum(GrossOverTime), sum(GrossVacation), sum(GrossSick), "
-        "sum(GrossHoliday), "
-        "sum(GrossTaxable), sum(GrossNonTaxable), sum(TaxFederal), sum(TaxState), sum(TaxLocal), "
-        "sum(FICAMed), sum(FICAOASDI), sum(StateDisability) FROM prChecks "
-        "WHERE EmployeeNumber = ? AND CheckGroup = ?"));
     Db::Statement toDate = prepare(QStringLiteral(
         "SELECT ytdGrossRegular, ytdGrossOverTime, ytdGrossVacation, ytdGrossSick, ytdGrossHoliday, "
         "ytdGrossTaxable, ytdGrossNonTaxable, ytdTaxFederal, ytdTaxState, ytdTaxLocal, ytdFICAMed, "
@@ -311,6 +332,8 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
     result.companyNumber = companyNumber;
     int number = firstCheck;
     int done = 0;
+    QHash<int, RunSoFar> runSoFar; // by employee
+
     // The numbers of a batch of checks are committed together, then their pages go out.
     struct Pending {
         const CheckRow* check;
@@ -368,20 +391,20 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
             page.net = check.net;
             employee.finish();
 
-            // Year to date: every check of the employee in this check group, then the to-date
-            // figures of the check's own company unless they belong to last year.
+            // Year to date: the to-date figures of the check's own company (unless they belong to
+            // last year), the employee's checks of this company printed before this one in the
+            // run, and this check. The adjustment figures are kept per employee, not per company:
+            // their to-date part is the employee's, their part of this run this company's.
+            RunSoFar& before = runSoFar[check.employee];
             std::array<KindFigures, 7> earnings = check.earnings;
             std::array<KindFigures, 6> withholding;
-            Db::Run(groupSums, {check.employee, check.checkGroup});
-            if (Db::Next(groupSums)) {
-                for (int k = 0; k < 7; ++k)
-                    earnings[k].yearToDate = Money::FromStored(groupSums.value(k));
-                for (int k = 0; k < 6; ++k)
-                    withholding[k].yearToDate = Money::FromStored(groupSums.value(7 + k));
-            }
-            groupSums.finish();
-            for (int k = 0; k < 6; ++k)
+            for (int k = 0; k < 7; ++k)
+                earnings[k].yearToDate = before.earnings[k] + check.earnings[k].current;
+            for (int k = 0; k < 6; ++k) {
                 withholding[k].current = check.withholding[k];
+                withholding[k].yearToDate = before.withholding[k] + check.withholding[k];
+            }
+            page.ytdNet = before.net;
             QList<AdjustmentEntry> ytdList;
             if (!ignoreToDate) {
                 Db::Run(toDate, {check.employee, check.company});
@@ -390,15 +413,32 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
                         earnings[k].yearToDate += Money::FromStored(toDate.value(k));
                     for (int k = 0; k < 6; ++k)
                         withholding[k].yearToDate += Money::FromStored(toDate.value(7 + k));
-                    page.ytdNet = Money::FromStored(toDate.value(13));
+                    page.ytdNet += Money::FromStored(toDate.value(13));
                 }
                 toDate.finish();
                 Db::Run(ytdAdjustments, {check.employee});
                 ytdList = Entries(ytdAdjustments);
             }
+            for (const AdjustmentEntry& earlier : before.adjustments)
+                AddTo(ytdList, earlier);
+            if (!settings.deductStateDisability) {
+                // Not taken off net pay, so not part of the withholding either.
+                page.disabilityNotDeducted = withholding[5].current;
+                page.ytdDisabilityNotDeducted = withholding[5].yearToDate;
+                withholding[5] = KindFigures();
+            }
             FillEarningsAndWithholding(page.lines, earnings, withholding);
             Db::Run(currentAdjustments, {check.employee, check.company, check.department, check.checkGroup});
-            MergeAdjustments(page.lines, Entries(currentAdjustments), ytdList);
+            const QList<AdjustmentEntry> currentList = Entries(currentAdjustments);
+            MergeAdjustments(page.lines, currentList, ytdList);
+
+            for (int k = 0; k < 7; ++k)
+                before.earnings[k] += check.earnings[k].current;
+            for (int k = 0; k < 6; ++k)
+                before.withholding[k] += check.withholding[k];
+            before.net += check.net;
+            for (const AdjustmentEntry& entry : currentList)
+                AddTo(before.adjustments, entry);
 
             batch.append({&check, page});
             ++number;

@@ -32,8 +32,9 @@ struct Settings {
     QDate periodEndingDate;
     QDate checkDate;
     int cycleWeek = 0;
-    std::optional<int> currentMonth; // null when never set
-    std::optional<int> currentYear;  // the year of currentMonth; null when never set
+    std::optional<int> currentMonth;    // null when never set
+    std::optional<int> currentYear;     // the year of currentMonth; null when never set
+    bool deductStateDisability = false; // the control choice: state disability comes off net pay
 };
 Settings LoadSettings(clsConnection& connection);
 
@@ -108,7 +109,13 @@ struct CheckPage {
     Money ytdNet; // the to-date net before this check
     int departmentNumber = 0;
     int dependents = 0;
+    // State disability that is not taken off net pay: printed after the page totals, apart
+    // from the withholding, so that earnings less withholding and adjustments is the net.
+    // Both amounts 0: nothing is printed.
+    Money disabilityNotDeducted;
+    Money ytdDisabilityNotDeducted;
 };
+inline const QString DisabilityNotDeductedLabel = QStringLiteral("SDI NOT DEDUCTED");
 // The stub line as printed: fields at their columns, "" for a blank line.
 QString StubLineText(const AdviceLine& line);
 // The page's lines in order; with companyLine the three-digit company number comes first.

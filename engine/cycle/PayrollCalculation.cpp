@@ -54,7 +54,8 @@ Settings LoadSettings(clsConnection& connection) {
         connection.cn(),
         QStringLiteral("SELECT CycleWeek, PeriodEndingDate, \"FICA-Pct\", \"MED-Pct\", \"FICA-OASDI\", "
                        "\"FICA-Med\", SeparateCompanyChecks, BiWeeklyFlag, CurrentMonth, AddlMedicarePct, "
-                       "AddlMedicareThreshold, CurrentYear, CheckDate FROM Control ORDER BY rowid LIMIT 1"));
+                       "AddlMedicareThreshold, CurrentYear, CheckDate, DeductStateDisability FROM Control "
+                       "ORDER BY rowid LIMIT 1"));
     Settings s;
     if (!Db::Next(q)) return s;
     s.cycleWeek = q.value(0).toInt();
@@ -70,6 +71,7 @@ Settings LoadSettings(clsConnection& connection) {
     s.addlMedicareThreshold = Money::FromStored(q.value(10));
     if (!q.value(11).isNull()) s.currentYear = q.value(11).toInt();
     s.checkDate = QDate::fromString(q.value(12).toString().trimmed().left(10), Qt::ISODate);
+    s.deductStateDisability = q.value(13).toInt() != 0;
     return s;
 }
 
@@ -261,6 +263,15 @@ Outcome Calculate(clsConnection& connection, Progress& progress, std::optional<i
     // then the failure is shown (and logged for good).
     if (outcome.payrollDone)
         outcome.taxesDone = ProcessTaxes(connection, settings, progress, &outcome.warnings, &failure);
+    if (outcome.taxesDone && !settings.separateCompanyChecks) {
+        try {
+            outcome.warnings << OneCheckForSeveralCompanies(connection);
+        } catch (const TolvarError& error) {
+            outcome.taxesDone = false;
+            failure.text = QStringLiteral("Payroll Process Error");
+            failure.error = error;
+        }
+    }
     try {
         if (outcome.payrollDone && outcome.taxesDone) {
             whole->Commit();
@@ -280,6 +291,53 @@ Outcome Calculate(clsConnection& connection, Progress& progress, std::optional<i
     if (outcome.taxesDone && !outcome.warnings.isEmpty())
         ShowError(WarningText(outcome.warnings), MsgStyle::OK, Caption);
     return outcome;
+}
+
+QStringList OneCheckForSeveralCompanies(clsConnection& connection) {
+    TV_PROC("pr4PayCalc_OneCheckForSeveralCompanies");
+    // The companies of every employee and check group whose transactions lie in more than one.
+    Db::Statement companies(
+        connection,
+        QStringLiteral("SELECT DISTINCT t.EmployeeNumber, t.CheckGroup, t.CompanyNumber FROM prTrans t "
+                       "JOIN (SELECT EmployeeNumber, CheckGroup FROM prTrans WHERE CheckGroup <> -1 "
+                       "GROUP BY EmployeeNumber, CheckGroup HAVING count(DISTINCT CompanyNumber) > 1) m "
+                       "ON m.EmployeeNumber = t.EmployeeNumber AND m.CheckGroup = t.CheckGroup "
+                       "ORDER BY t.EmployeeNumber, t.CheckGroup, t.CompanyNumber"));
+    struct Mixed {
+        int employee, group;
+        QStringList companies;
+    };
+    QList<Mixed> mixed;
+    Db::Run(companies, {});
+    while (Db::Next(companies)) {
+        const int employee = companies.value(0).toInt();
+        const int group = companies.value(1).toInt();
+        if (mixed.isEmpty() || mixed.last().employee != employee || mixed.last().group != group)
+            mixed.append({employee, group, {}});
+        mixed.last().companies << companies.value(2).toString();
+    }
+    Db::Statement check(
+        connection, QStringLiteral("SELECT c.CompanyNumber, e.EmployeeID, e.FirstName, e.LastName "
+                                   "FROM prChecks c JOIN Employee e ON e.EmployeeNumber = c.EmployeeNumber "
+                                   "WHERE c.EmployeeNumber = ? AND c.CheckGroup = ? ORDER BY c.rowid"));
+    QStringList notes;
+    for (const Mixed& m : mixed) {
+        Db::Run(check, {m.employee, m.group});
+        if (!Db::Next(check)) continue; // no check was made (an employee who does not exist)
+        const QString who = QStringLiteral("%1 %2 %3")
+                                .arg(check.value(1).toString().trimmed(), check.value(2).toString().trimmed(),
+                                     check.value(3).toString().trimmed())
+                                .simplified();
+        const QString last = m.companies.last();
+        notes << QStringLiteral("Employee %1, check group %2: one check for work in companies %3 and %4; the "
+                                "whole check is posted to company %5.")
+                     .arg(who)
+                     .arg(m.group)
+                     .arg(m.companies.mid(0, m.companies.size() - 1).join(QStringLiteral(", ")), last,
+                          check.value(0).toString());
+        check.finish();
+    }
+    return notes;
 }
 
 QString WarningText(const QStringList& warnings) {

@@ -30,6 +30,7 @@ struct Settings {
     Money addlMedicareThreshold; // yearly Medicare wages above which it is withheld; 0 turns it off
     bool separateCompanyChecks = false;
     bool biWeeklyFlag = false;
+    bool deductStateDisability = false; // state disability is taken off net pay
     std::optional<int> currentMonth; // Control.CurrentMonth: the month the to-date figures were last rolled
     std::optional<int> currentYear;  // Control.CurrentYear: the year of that month
     QDate checkDate;                 // the run's check date: it decides the period
@@ -91,7 +92,8 @@ struct Outcome {
     bool payrollDone = false; // phase 1 went through
     bool taxesDone = false;   // phase 2 went through, and the whole calculation stands
     // Checks the clerk should look at before printing: no tax period for the pay frequency,
-    // or a negative net pay. One line each, naming the employee and the check.
+    // a negative net pay, or (checks not separated by company) one check for work in several
+    // companies. One line each, naming the employee and the check.
     QStringList warnings;
 };
 // The calculation as one unit: the step guard is read, both phases run and step 3 is written
@@ -105,6 +107,11 @@ struct Outcome {
 // has moved since. Without it only steps 1 and 2 are calculated.
 Outcome Calculate(clsConnection& connection, Progress& progress,
                   std::optional<int> guardedStep = std::nullopt);
+
+// With checks not separated by company: one line for each check that pays an employee for work
+// in more than one company, naming the employee, the companies and the company the whole check
+// is posted to (the check's own). Read after phase 1, from the run's transactions and checks.
+QStringList OneCheckForSeveralCompanies(clsConnection& connection);
 
 // The closing notice of a calculation with warnings; "" when there are none.
 QString WarningText(const QStringList& warnings);

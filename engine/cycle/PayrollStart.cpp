@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 QDate StoredDate(const QVariant& value) {
@@ -33,8 +34,46 @@ int CycleWeekFromDate(const QDate& periodEndingDate) {
     return 5;
 }
 
-QDate NextCheckDate(const QDate& shownCheckDate) {
-    return shownCheckDate.addDays(7);
+QDate MovedCheckDate(const QDate& shownCheckDate, const QDate& oldPeriod, const QDate& newPeriod) {
+    if (!newPeriod.isValid()) return shownCheckDate;
+    if (!shownCheckDate.isValid() || !oldPeriod.isValid()) return newPeriod;
+    return shownCheckDate.addDays(oldPeriod.daysTo(newPeriod));
+}
+
+int RunIntervalDays(const LastRun& last) {
+    if (last.weeklyEmployees) return 7;
+    return last.settings.biWeekly ? 14 : 7;
+}
+
+StartSettings SuggestedSettings(const LastRun& last) {
+    StartSettings next = last.settings;
+    if (last.cycleStep != CycleControl::Step::FilesUpdated || !last.settings.periodEndingDate.isValid())
+        return next;
+    const QDate& period = last.settings.periodEndingDate;
+    next.periodEndingDate = period.addDays(RunIntervalDays(last));
+    // The check keeps the last run's distance from its period, never before the period's end.
+    const qint64 after =
+        last.settings.checkDate.isValid() ? std::max<qint64>(0, period.daysTo(last.settings.checkDate)) : 0;
+    next.checkDate = next.periodEndingDate.addDays(after);
+    next.cycleWeek = CycleWeekFromDate(next.periodEndingDate);
+    if (last.weeklyEmployees && last.biWeeklyEmployees) next.biWeekly = !last.settings.biWeekly;
+    return next;
+}
+
+StartSettings LoadSuggestedSettings(clsConnection& connection) {
+    TV_PROC("pr1PayStart_LoadSuggestedSettings");
+    LastRun last;
+    last.settings = LoadSettings(connection);
+    last.cycleStep = CycleControl::ReadCycleState(connection).step;
+    // Pay frequency 9 is weekly, 7 bi-weekly.
+    QSqlQuery q =
+        Db::Exec(connection.cn(),
+                 QStringLiteral("SELECT max(PayFrequency = ?), max(PayFrequency = ?) FROM Employee"), {9, 7});
+    if (Db::Next(q)) {
+        last.weeklyEmployees = q.value(0).toInt() == 1;
+        last.biWeeklyEmployees = q.value(1).toInt() == 1;
+    }
+    return SuggestedSettings(last);
 }
 
 QString CheckDateProblem(const StartSettings& settings) {

@@ -22,8 +22,29 @@ struct StartSettings {
 // week 1, 2 to 4 the week of that number. Days 1-10 give 1, 11-17 2, 18-24 3, 25-31 4;
 // week 5 is only chosen by hand.
 int CycleWeekFromDate(const QDate& periodEndingDate);
-// The check date after a change of the period date: seven days after the one shown.
-QDate NextCheckDate(const QDate& shownCheckDate);
+// The check date after the period date shown has moved from oldPeriod to newPeriod: moved by
+// the same number of days, so it keeps its distance from the end of the period. Without a
+// former period or check date, the new period's last day.
+QDate MovedCheckDate(const QDate& shownCheckDate, const QDate& oldPeriod, const QDate& newPeriod);
+
+// What is known of the last run when the start window opens.
+struct LastRun {
+    StartSettings settings;         // the Control row's dates, week and flag
+    int cycleStep = 0;              // 7: the run was posted
+    bool weeklyEmployees = false;   // someone is paid weekly: runs come every week
+    bool biWeeklyEmployees = false; // someone is paid every other week
+};
+// Days from one run's period ending date to the next one's: 7 while anyone is paid weekly
+// (the bi-weekly employees are paid in every other run), 14 after a bi-weekly run of an
+// employer who pays nobody weekly, else 7.
+int RunIntervalDays(const LastRun& last);
+// The dates the start window offers. After a posted run: the next period (RunIntervalDays
+// on), its check date as many days after it as the last run's was, the cycle week of the new
+// period, and, on weekly runs that take turns with the bi-weekly employees, the other turn.
+// Before any run, or when a run under way is started again: the stored settings.
+StartSettings SuggestedSettings(const LastRun& last);
+// The same from the database (the Control row and the employees' pay frequencies).
+StartSettings LoadSuggestedSettings(clsConnection& connection);
 
 // Why a run cannot pay on these dates, or "" when it can: a check is dated on or after the end
 // of the period it pays, and within a year of it.

@@ -361,8 +361,10 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                                     payFrequency, scratch) +
                             check.additionalLocal;
                 }
-                // State disability is recorded on the check but not taken off net pay.
-                const Money net = check.net - oasdi - medicare - federal - state - local;
+                // State disability is recorded on the check; it comes off net pay only where the
+                // control table says employees pay it.
+                Money net = check.net - oasdi - medicare - federal - state - local;
+                if (settings.deductStateDisability) net -= disability;
                 Db::Run(writeCheck, {oasdi.ToStored(), medicare.ToStored(), federal.ToStored(),
                                      state.ToStored(), disability.ToStored(), local.ToStored(),
                                      net.ToStored(), medicareWages.ToStored(), check.rowid});

@@ -190,7 +190,8 @@ QList<Table> BuildTables() {
                 Cur("StateMaximum"),
                 Single("AddlMedicarePct"),
                 Cur("AddlMedicareThreshold"),
-                Short("CurrentYear")},
+                Short("CurrentYear"),
+                {QStringLiteral("DeductStateDisability"), ColType::YesNo, 0, true}},
                {}};
     QList<Column> payToDate{Long("EmployeeNumber"), Long("CompanyNumber"), Long("DepartmentNumber")};
     payToDate << ToDateBlock("mtd") << ToDateBlock("qtd") << ToDateBlock("ytd");
@@ -545,6 +546,13 @@ void AddCurrentYear(clsConnection& connection) {
     for (const auto& [rowid, year] : rows)
         Db::Exec(db, QStringLiteral("UPDATE Control SET CurrentYear = ? WHERE rowid = ?"), {year, rowid});
 }
+
+// The control choice "Deduct state disability from net pay", off: state disability stays
+// recorded on the check and out of net pay, as before.
+void AddDeductStateDisability(clsConnection& connection) {
+    AddColumnIfMissing(connection, QStringLiteral("Control"), QStringLiteral("DeductStateDisability"),
+                       QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
+}
 } // namespace
 
 int YearOfMonth(int month, const QDate& reference) {
@@ -566,6 +574,10 @@ const QList<Upgrade>& Upgrades() {
                         "checks and to-date figures"),
          AddAdditionalMedicare},
         {6, QStringLiteral("the year of the current month (Control.CurrentYear)"), AddCurrentYear},
+        {8,
+         QStringLiteral("the control choice to deduct state disability from net pay "
+                        "(Control.DeductStateDisability)"),
+         AddDeductStateDisability},
     };
     return upgrades;
 }

@@ -79,10 +79,12 @@ void clsPayFinal::print_report() {
     const QSqlDatabase db = connection_.cn();
     int cycleStep = 0;
     {
-        QSqlQuery c = Db::Exec(db, QStringLiteral("SELECT PeriodEndingDate, CycleStep FROM Control"));
+        QSqlQuery c = Db::Exec(
+            db, QStringLiteral("SELECT PeriodEndingDate, CycleStep, DeductStateDisability FROM Control"));
         if (Db::Next(c)) {
             periodDate_ = Lathmere::ToDate(c.value(0));
             cycleStep = c.value(1).toInt();
+            deductStateDisability_ = c.value(2).toInt() != 0;
         }
     }
     prePaid_ = forceForm_ && form_ == Form::PrePaid;
@@ -315,6 +317,9 @@ void clsPayFinal::CompanyTotal() {
     const std::array<std::pair<const char*, int>, 5> taxes{
         {{"FEDERAL W/H", 7}, {"STATE W/H", 9}, {"CITY W/H", 10}, {"FICA", 8}, {"S.D.I.", 11}}};
     for (const auto& [label, index] : taxes) {
+        // State disability not taken off net pay stands after the net pay, apart from the
+        // withholding, so that the lines above the net pay add up to it.
+        if (index == 11 && !deductStateDisability_) continue;
         line(QString::fromLatin1(label), totals_[index]);
         rpt_.Send();
     }
@@ -324,6 +329,10 @@ void clsPayFinal::CompanyTotal() {
     }
     line(QStringLiteral("NET PAY"), totals_[12]);
     rpt_.Send();
+    if (!deductStateDisability_) {
+        line(QStringLiteral("S.D.I. NOT DEDUCTED"), totals_[11]);
+        rpt_.Send();
+    }
     line(QStringLiteral("FEDERAL DEPOSITORY"), totals_[7] + totals_[8] * std::int64_t(2));
     totals_ = {};
 }

@@ -45,6 +45,7 @@ class clsPayFinal : public ReportObject, public std::enable_shared_from_this<cls
     bool forceForm_ = false;
     Form form_ = Form::Initial;
     bool final_ = false;
+    bool deductStateDisability_ = false; // the control choice: state disability comes off net pay
     QDate periodDate_;
     int page_ = 0;
     int lines_ = 0;

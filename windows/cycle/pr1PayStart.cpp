@@ -92,7 +92,7 @@ void Window::Form_Activate() {
     StartSettings settings;
     settings.periodEndingDate = settings.checkDate = QDate::currentDate();
     try {
-        settings = LoadSettings(TolvarGlobal::gConnection);
+        settings = LoadSuggestedSettings(TolvarGlobal::gConnection);
     } catch (const TolvarError&) {
         // The window shows today, week 1 and no flag when the Control row cannot be read.
     }
@@ -100,6 +100,7 @@ void Window::Form_Activate() {
     const QSignalBlocker quiet(dtPeriod);
     dtPeriod->SetValue(settings.periodEndingDate);
     dtCheck->SetValue(settings.checkDate);
+    shownPeriod_ = settings.periodEndingDate;
     SelectWeek(settings.cycleWeek);
     chkBiWeekly->setChecked(settings.biWeekly);
 }
@@ -108,9 +109,12 @@ void Window::dtPeriod_Change() {
     TV_PROC("pr1PayStart_dtPeriod_Change");
     const QVariant period = dtPeriod->Value();
     if (period.isNull()) return; // emptied: no week to choose
-    SelectWeek(CycleWeekFromDate(period.toDate()));
+    const QDate newPeriod = period.toDate();
+    SelectWeek(CycleWeekFromDate(newPeriod));
+    // The check date moves with the period, keeping its distance from the period's end.
     const QVariant check = dtCheck->Value();
-    dtCheck->SetValue(NextCheckDate(check.isNull() ? QDate::currentDate() : check.toDate()));
+    dtCheck->SetValue(MovedCheckDate(check.isNull() ? QDate() : check.toDate(), shownPeriod_, newPeriod));
+    shownPeriod_ = newPeriod;
 }
 
 void Window::cmdProcess_Click() {

@@ -47,7 +47,6 @@ struct Hourglass {
 
 Window::Window(bool prePaidOnly, QWidget* parent) : ChildWindow(WindowName, parent) {
     TV_PROC("pr7PayUpdate_Form_Load");
-    setWindowTitle(prePaidOnly ? Caption + PrePaidOnlySuffix : Caption);
 
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -98,22 +97,34 @@ Window::Window(bool prePaidOnly, QWidget* parent) : ChildWindow(WindowName, pare
     SetPlacement(0, 0, 3000, 7695);
 
     QDate period;
-    bool prePaids = false;
     try {
         period = LoadControl(TolvarGlobal::gConnection).periodEndingDate;
-        prePaids = HasPrePaidChecks(TolvarGlobal::gConnection);
+        prePaids_ = HasPrePaidChecks(TolvarGlobal::gConnection);
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("The payroll control values could not be read."), MsgStyle::Critical,
                   Caption, &e);
     }
+    SetPrePaidOnly(prePaidOnly);
+    Label2->setText(ReadyText(period));
+    for (QCheckBox* box : chkPost)
+        connect(box, &QCheckBox::toggled, this, [this] { ShowPostingPeriod(); });
+}
+
+void Window::SetPrePaidOnly(bool prePaidOnly) {
+    prePaidOnly_ = prePaidOnly;
+    if (isVisible()) {
+        try {
+            prePaids_ = HasPrePaidChecks(TolvarGlobal::gConnection); // checks entered since it opened
+        } catch (const TolvarError&) {
+            // The box stays as it was; posting reads the checks again.
+        }
+    }
+    setWindowTitle(prePaidOnly ? Caption + PrePaidOnlySuffix : Caption);
     chkPost[0]->setChecked(!prePaidOnly);
     chkPost[1]->setChecked(prePaidOnly);
     chkPost[0]->setEnabled(!prePaidOnly);
-    chkPost[1]->setEnabled(!prePaidOnly && prePaids);
-    Label2->setText(ReadyText(period));
+    chkPost[1]->setEnabled(!prePaidOnly && prePaids_);
     ShowPostingPeriod();
-    for (QCheckBox* box : chkPost)
-        connect(box, &QCheckBox::toggled, this, [this] { ShowPostingPeriod(); });
 }
 
 void Window::ShowPostingPeriod() {
@@ -169,7 +180,13 @@ void Window::Cmd_Click(int index) {
 }
 
 Window* Open(bool prePaidOnly) {
-    return ChildWindow::ShowOnce<Window>(WindowName, [prePaidOnly] { return new Window(prePaidOnly); });
+    Window* window =
+        ChildWindow::ShowOnce<Window>(WindowName, [prePaidOnly] { return new Window(prePaidOnly); });
+    // A window opened earlier for the other kind of posting takes the one asked for now, unless
+    // it is posting already.
+    if (window && !window->Running() && window->PrePaidOnly() != prePaidOnly)
+        window->SetPrePaidOnly(prePaidOnly);
+    return window;
 }
 
 } // namespace pr7PayUpdate

@@ -25,6 +25,9 @@ class Window : public ChildWindow {
 
     void Cmd_Click(int index);
     bool Running() const { return running_; }
+    bool PrePaidOnly() const { return prePaidOnly_; }
+    // Posts the pre-paid checks only (caption, boxes ticked and locked), or offers both kinds.
+    void SetPrePaidOnly(bool prePaidOnly);
 
     QLabel* Label2;
     QLabel* lblPeriod;
@@ -39,9 +42,13 @@ class Window : public ChildWindow {
     // lblPeriod for the boxes as they are ticked.
     void ShowPostingPeriod();
     bool running_ = false;
+    bool prePaidOnly_ = false;
+    bool prePaids_ = false; // pre-paid checks are waiting
 };
 
-// The one update window, brought to the front when open; prePaidOnly as above.
+// The one update window, brought to the front when open. An open window that is not posting
+// yet is set to the mode asked for: POST of the pre-paid list always posts pre-paid checks
+// only, row 7 of the cycle grid offers both kinds.
 Window* Open(bool prePaidOnly = false);
 
 } // namespace pr7PayUpdate

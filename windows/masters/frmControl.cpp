@@ -97,6 +97,7 @@ frmControl::frmControl(QWidget* parent) : ChildWindow(QStringLiteral("frmControl
                   MsgStyle::OK, Caption);
     });
     flags->addWidget(Check(this, "BiWeeklyFlag", "Pay Bi-Weekly Employees"));
+    flags->addWidget(Check(this, "DeductStateDisability", "Deduct state disability from net pay"));
     auto* right = new QVBoxLayout;
     right->addLayout(flags);
     right->addWidget(hours);

@@ -287,35 +287,102 @@ TEST(CheckStub, NewYearRule) {
     }
 }
 
-TEST_F(CheckPrintingTest, YearToDateFromTheChecksOwnCompanyAndNotLastYears) {
+TEST_F(CheckPrintingTest, YearToDateIsTheChecksOwnCompanysAndNotLastYears) {
     Company(1);
     Company(2);
+    AdjustmentName(4, "Loan");
     const int e = f.Employee();
+    // Separate company checks: two departments of company 1, then company 2 with holiday pay.
     f.Check(e, 1, 1, 1, "100", "90");
-    f.Check(e, 2, 1, 1, "200", "180"); // same check group, the other company
+    f.Check(e, 1, 2, 1, "50", "45");
+    f.Check(e, 2, 1, 1, "200", "180");
+    db.Exec("UPDATE prChecks SET GrossHoliday = ? WHERE CompanyNumber = 2", {Stored("40")});
     for (int company : {1, 2})
         db.Insert("PayToDate", {{"EmployeeNumber", e},
                                 {"CompanyNumber", company},
                                 {"ytdGrossRegular", M("1000").ToStored().toLongLong() * company},
                                 {"ytdNet", M("900").ToStored().toLongLong() * company}});
     db.Insert("AdjToDate", {{"EmployeeNumber", e}, {"AdjustmentNumber", 4}, {"ytdAmount", Stored("30")}});
-    AdjustmentName(4, "Loan");
+    CheckAdjustment(e, 1, 1, 1, 4, "10");
+    CheckAdjustment(e, 1, 2, 1, 4, "5");
+    CheckAdjustment(e, 2, 1, 1, 4, "7");
 
-    Print({{2, 1}});
-    QStringList lines = Lines(text);
-    EXPECT_EQ(lines[0].mid(38, 10), "   2300.00"); // both checks of the group + company 2's to date
-    EXPECT_EQ(lines[25], "180.00      1980.00");
-    EXPECT_EQ(lines[0].mid(109, 10), "     30.00");
+    // Company 2 first, as a reprint of it alone would: nothing of company 1 on its stub.
+    Print({{2, 1}, {1, 1}});
+    QStringList pages = Pages();
+    ASSERT_EQ(pages.size(), 3);
+    struct Expected {
+        int page;
+        const char* regYtd;
+        const char* netLine;
+        const char* loanYtd;
+        bool holiday;
+    } cases[] = {
+        {0, "   2200.00", "180.00      1980.00", "     37.00", true},  // company 2: its row + this check
+        {1, "   1100.00", "90.00       990.00", "     40.00", false},  // company 1, department 1
+        {2, "   1150.00", "45.00       1035.00", "     45.00", false}, // + department 1's check
+    };
+    for (const Expected& c : cases) {
+        const QStringList lines = Lines(pages[c.page]);
+        EXPECT_EQ(lines[0].mid(38, 10), c.regYtd) << c.page;
+        EXPECT_EQ(lines[25], c.netLine) << c.page;
+        EXPECT_EQ(lines[0].mid(109, 10), c.loanYtd) << c.page;
+        EXPECT_EQ(lines[1].startsWith("HOL"), c.holiday) << c.page;
+    }
 
     // The first run paid in January while the figures still hold last year: only this run's checks.
     text.clear();
     db.Exec("UPDATE Control SET PeriodEndingDate = '2026-12-31', CheckDate = '2027-01-04', CycleWeek = 5, "
             "CurrentYear = 2026, CurrentMonth = 12");
-    Print({{2, 2}});
-    lines = Lines(text);
-    EXPECT_EQ(lines[0].mid(38, 10), "    300.00");
-    EXPECT_EQ(lines[25], "180.00      180.00");
-    EXPECT_EQ(lines[0].size(), 48); // no adjustment columns
+    Print({{1, 10}});
+    pages = Pages();
+    ASSERT_EQ(pages.size(), 2);
+    QStringList lines = Lines(pages[1]);
+    EXPECT_EQ(lines[0].mid(38, 10), "    150.00");
+    EXPECT_EQ(lines[25], "45.00       135.00");
+    EXPECT_EQ(lines[0].mid(109, 10), "     15.00");
+}
+
+TEST_F(CheckPrintingTest, StateDisabilityNotDeductedStandsApartSoTheStubAddsUp) {
+    // Gross 1446.75; withholding 334.51 and state disability 12.00; adjustments 62.50. Net pay is
+    // 1049.74 when state disability stays out of it, 1037.74 when the control table deducts it.
+    const struct {
+        bool deduct;
+        const char* net;
+        const char* withholdingTotal;
+        const char* line6;
+        const char* apart;
+    } cases[] = {
+        {false, "1049.74", "334.51", "", "SDI NOT DEDUCTED      12.00      40.00"},
+        {true, "1037.74", "346.51", "     12.00         40.00", ""},
+    };
+    Company(1);
+    AdjustmentName(3, "Union dues");
+    const int e = Named("Ann", "", "Lee");
+    db.Insert("PayToDate",
+              {{"EmployeeNumber", e}, {"CompanyNumber", 1}, {"ytdStateDisability", Stored("28")}});
+    for (const auto& c : cases) {
+        db.Exec("DELETE FROM prChecks");
+        db.Exec("DELETE FROM prAdjustments");
+        db.Exec("UPDATE Control SET DeductStateDisability = ?", {c.deduct ? 1 : 0});
+        f.Check(e, 1, 1, 0, "1446.75", c.net);
+        db.Exec("UPDATE prChecks SET TaxFederal = ?, TaxState = ?, FICAOASDI = ?, FICAMed = ?, "
+                "StateDisability = ?",
+                {Stored("200.00"), Stored("45.00"), Stored("72.32"), Stored("17.19"), Stored("12.00")});
+        CheckAdjustment(e, 1, 1, 0, 3, "62.50");
+        text.clear();
+        Print({{1, 1}});
+        const QStringList lines = Lines(text);
+        ASSERT_EQ(lines.size(), 28);
+        EXPECT_EQ(lines[5].mid(57), QString::fromLatin1(c.line6)) << c.deduct;
+        const QString totals = lines[27];
+        EXPECT_EQ(totals.mid(11, 11).trimmed(), "1446.75") << c.deduct;
+        EXPECT_EQ(totals.mid(33, 11).trimmed(), c.withholdingTotal) << c.deduct;
+        EXPECT_EQ(totals.mid(55, 11).trimmed(), "62.50") << c.deduct;
+        EXPECT_EQ(M("1446.75") - M(c.withholdingTotal) - M("62.50"), M(c.net)) << c.deduct;
+        EXPECT_EQ(lines[25].left(7), QString::fromLatin1(c.net)) << c.deduct;
+        EXPECT_EQ(totals.mid(77).trimmed(), QString::fromLatin1(c.apart)) << c.deduct;
+    }
 }
 
 // A printer that fails while the second check's page goes out.

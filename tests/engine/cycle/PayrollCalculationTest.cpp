@@ -240,3 +240,37 @@ TEST(PayrollCalculation, EachEmployeeTakesOnlyHisOwnLinesAdjustmentsAndToDateFig
     EXPECT_EQ(f.db.Rows("SELECT EmployeeNumber, Amount FROM prAdjustments ORDER BY EmployeeNumber"),
               (QList<QVariantList>{{c, Stored("50")}, {d, Stored("20")}}));
 }
+
+TEST(PayrollCalculation, OneCheckForWorkInSeveralCompaniesIsNamedInTheClosingNotice) {
+    for (const bool separate : {false, true}) {
+        CycleFixture f;
+        f.SetRun(QDate(2024, 6, 7), 1, false, separate);
+        f.db.Exec("UPDATE Control SET CycleStep = 2");
+        const int both = f.Employee();
+        f.db.Exec("UPDATE Employee SET FirstName = 'Ann' WHERE EmployeeNumber = ?", {both});
+        const int one = f.Employee();
+        f.Transaction(both, 3, 1, 0, 1, "S", 0, "100");
+        f.Transaction(both, 2, 1, 0, 1, "S", 0, "50");
+        f.Transaction(both, 2, 4, 1, 1, "S", 0, "10"); // a further check in one company only
+        f.Transaction(one, 2, 1, 0, 1, "S", 0, "70");
+        f.Transaction(one, 2, 5, 0, 1, "S", 0, "30"); // two departments of one company
+        f.db.Presenter().shown.clear();
+        NoProgress progress;
+        const auto outcome = Calculate(f.db.Connection(), progress);
+        ASSERT_TRUE(outcome.taxesDone);
+        if (separate) {
+            EXPECT_TRUE(outcome.warnings.isEmpty());
+            EXPECT_TRUE(f.db.Presenter().shown.isEmpty());
+            continue;
+        }
+        const QString line = QStringLiteral("Employee E1 Ann Worker, check group 0: one check for work in "
+                                            "companies 2 and 3; the whole check is posted to company 2.");
+        EXPECT_EQ(outcome.warnings, QStringList{line});
+        EXPECT_EQ(
+            f.db.Scalar("SELECT CompanyNumber FROM prChecks WHERE EmployeeNumber = ? AND CheckGroup = 0",
+                        {both}),
+            2);
+        ASSERT_EQ(f.db.Presenter().shown.size(), 1);
+        EXPECT_TRUE(f.db.Presenter().shown[0].text.endsWith(line));
+    }
+}

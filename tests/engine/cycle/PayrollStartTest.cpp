@@ -14,7 +14,85 @@ TEST(PayrollStart, CycleWeekFromThePeriodDate) {
     } cases[] = {{1, 1}, {10, 1}, {11, 2}, {17, 2}, {18, 3}, {24, 3}, {25, 4}, {31, 4}};
     for (const auto& c : cases)
         EXPECT_EQ(pr1PayStart::CycleWeekFromDate(QDate(2024, 1, c.day)), c.week) << "day " << c.day;
-    EXPECT_EQ(pr1PayStart::NextCheckDate(QDate(2024, 1, 29)), QDate(2024, 2, 5));
+}
+
+TEST(PayrollStart, CheckDateMovesAsFarAsThePeriod) {
+    using pr1PayStart::MovedCheckDate;
+    const struct {
+        QDate check, oldPeriod, newPeriod, moved;
+    } cases[] = {
+        // 12/18 shown with the period 12/12: the period to 12/26 moves it to 1/1, after the period.
+        {QDate(2026, 12, 18), QDate(2026, 12, 12), QDate(2026, 12, 26), QDate(2027, 1, 1)},
+        {QDate(2024, 2, 2), QDate(2024, 1, 31), QDate(2024, 1, 24), QDate(2024, 1, 26)},  // back as well
+        {QDate(2024, 1, 29), QDate(2024, 1, 26), QDate(2024, 1, 26), QDate(2024, 1, 29)}, // unchanged
+        {QDate(), QDate(2024, 1, 26), QDate(2024, 2, 2),
+         QDate(2024, 2, 2)}, // no check date: the period's end
+        {QDate(2024, 1, 29), QDate(), QDate(2024, 2, 2), QDate(2024, 2, 2)}, // no former period
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MovedCheckDate(c.check, c.oldPeriod, c.newPeriod), c.moved)
+            << c.newPeriod.toString(Qt::ISODate).toStdString();
+}
+
+TEST(PayrollStart, SuggestedDatesFollowTheLastPostedRun) {
+    using namespace pr1PayStart;
+    const struct {
+        const char* what;
+        QDate period, check;
+        bool biWeekly;
+        int step;
+        bool weekly, biWeeklyPaid;
+        QDate nextPeriod, nextCheck;
+        int week;
+        bool nextBiWeekly;
+    } cases[] = {
+        {"weekly, posted", QDate(2026, 12, 18), QDate(2026, 12, 21), false, 7, true, false,
+         QDate(2026, 12, 25), QDate(2026, 12, 28), 4, false},
+        {"weekly across the year end", QDate(2026, 12, 26), QDate(2027, 1, 2), false, 7, true, false,
+         QDate(2027, 1, 2), QDate(2027, 1, 9), 1, false},
+        {"weekly with bi-weekly turns: the other turn", QDate(2026, 3, 6), QDate(2026, 3, 6), true, 7, true,
+         true, QDate(2026, 3, 13), QDate(2026, 3, 13), 2, false},
+        {"weekly, bi-weekly turn next", QDate(2026, 3, 13), QDate(2026, 3, 13), false, 7, true, true,
+         QDate(2026, 3, 20), QDate(2026, 3, 20), 3, true},
+        {"bi-weekly only", QDate(2026, 3, 6), QDate(2026, 3, 10), true, 7, false, true, QDate(2026, 3, 20),
+         QDate(2026, 3, 24), 3, true},
+        {"run under way: as stored", QDate(2026, 3, 6), QDate(2026, 3, 10), true, 5, false, true,
+         QDate(2026, 3, 6), QDate(2026, 3, 10), 1, true},
+        {"no run yet: as stored", QDate(2026, 3, 6), QDate(2026, 3, 10), false, 0, true, false,
+         QDate(2026, 3, 6), QDate(2026, 3, 10), 1, false},
+        {"check date before the period", QDate(2026, 3, 6), QDate(2026, 3, 5), false, 7, true, false,
+         QDate(2026, 3, 13), QDate(2026, 3, 13), 2, false},
+    };
+    for (const auto& c : cases) {
+        LastRun last;
+        last.settings.periodEndingDate = c.period;
+        last.settings.checkDate = c.check;
+        last.settings.cycleWeek = CycleWeekFromDate(c.period);
+        last.settings.biWeekly = c.biWeekly;
+        last.cycleStep = c.step;
+        last.weeklyEmployees = c.weekly;
+        last.biWeeklyEmployees = c.biWeeklyPaid;
+        const StartSettings next = SuggestedSettings(last);
+        EXPECT_EQ(next.periodEndingDate, c.nextPeriod) << c.what;
+        EXPECT_EQ(next.checkDate, c.nextCheck) << c.what;
+        EXPECT_EQ(next.cycleWeek, c.week) << c.what;
+        EXPECT_EQ(next.biWeekly, c.nextBiWeekly) << c.what;
+    }
+}
+
+TEST(PayrollStart, SuggestedDatesFromTheDatabase) {
+    CycleFixture f;
+    f.db.Exec("UPDATE Control SET PeriodEndingDate = '2026-12-12', CheckDate = '2026-12-15', "
+              "BiWeeklyFlag = 1, CycleStep = 7");
+    f.Employee(7); // bi-weekly only
+    pr1PayStart::StartSettings next = pr1PayStart::LoadSuggestedSettings(f.db.Connection());
+    EXPECT_EQ(next.periodEndingDate, QDate(2026, 12, 26));
+    EXPECT_EQ(next.checkDate, QDate(2026, 12, 29));
+    f.Employee(9); // and someone weekly
+    next = pr1PayStart::LoadSuggestedSettings(f.db.Connection());
+    EXPECT_EQ(next.periodEndingDate, QDate(2026, 12, 19));
+    EXPECT_EQ(next.checkDate, QDate(2026, 12, 22));
+    EXPECT_FALSE(next.biWeekly);
 }
 
 TEST(PayrollStart, PayFrequencyForEveryCycleWeek) {

@@ -343,16 +343,26 @@ TEST(TaxComputation, YearToDateCapsAndTheJanuaryReset) {
 }
 
 TEST(TaxComputation, DisabilityThroughTheCalculation) {
-    const struct { const char *pay, *disability; } cases[] = {{"1500", "15"}, {"2500", "20"}};
+    // Net pay keeps the state disability unless the control table deducts it.
+    const struct {
+        const char *pay, *disability;
+        bool deduct;
+        const char* net;
+    } cases[] = {{"1500", "15", false, "1500"},
+                 {"2500", "20", false, "2500"},
+                 {"1500", "15", true, "1485"},
+                 {"1446.75", "14.47", true, "1432.28"}};
     for (const auto& c : cases) {
         CycleFixture f;
         f.SetRun(QDate(2024, 6, 7), 1, true);
+        f.db.Exec("UPDATE Control SET DeductStateDisability = ?", {c.deduct ? 1 : 0});
         TaxTableRow(f, "CA", false, "0", "0", "0", 0.01, "10", "W");
         const int e = f.Employee(7, "2");
         f.db.Exec("UPDATE Employee SET StateTaxCode = 'CA'");
         f.Transaction(e, 1, 2, 0, 1, "S", 0, c.pay);
         Calculate(f.db.Connection());
         EXPECT_EQ(f.db.Rows("SELECT StateDisability, Net FROM prChecks"),
-                  (QList<QVariantList>{{Stored(c.disability), Stored(c.pay)}}));
+                  (QList<QVariantList>{{Stored(c.disability), Stored(c.net)}}))
+            << c.pay << " " << c.deduct;
     }
 }

@@ -91,7 +91,7 @@ TEST(CsvTransfer, EveryTableRoundTripsIntoAFreshDatabase) {
                             {"Result", 1}});
     // A run in progress (step 1), so that its transactions may be imported.
     db.Exec("UPDATE Control SET CycleStep = 1, CycleStepDateStamp = '2026-03-06 14:05:09', "
-            "StateMaximum = 90000000");
+            "StateMaximum = 90000000, DeductStateDisability = 1");
 
     QTemporaryDir folder;
     const QString path = folder.filePath("copy.db");

@@ -143,6 +143,7 @@ TEST(Schema, NumberedUpgradesBringEveryDatabaseToTheLatestShapeOnce) {
         "ALTER TABLE Control DROP COLUMN StateMaximum",
         "ALTER TABLE Control DROP COLUMN AddlMedicarePct",
         "ALTER TABLE Control DROP COLUMN AddlMedicareThreshold",
+        "ALTER TABLE Control DROP COLUMN DeductStateDisability",
         "ALTER TABLE prChecks DROP COLUMN MedicareWages",
         "ALTER TABLE PayToDate DROP COLUMN mtdMedicareWages",
         "ALTER TABLE PayToDate DROP COLUMN qtdMedicareWages",

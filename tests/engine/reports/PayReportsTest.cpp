@@ -162,6 +162,21 @@ TEST_F(PayReports, TransactionLinesCarryTheirEmployeeNumber) {
                                        run.smithers}));
 }
 
+TEST_F(PayReports, StateDisabilityStandsWithTheWithholdingOnlyWhenDeducted) {
+    // Not deducted (the expected pages above): after the net pay, apart from the withholding.
+    // Deducted: among the withholding, before the adjustments and the net pay.
+    db.Exec(QStringLiteral("UPDATE Control SET DeductStateDisability = 1"));
+    const QString text = Printed(db.Connection(), &RunPayrollFinal, 15840);
+    EXPECT_FALSE(text.contains(QStringLiteral("NOT DEDUCTED")));
+    const qsizetype fica = text.indexOf(QStringLiteral("\nFICA ")),
+                    sdi = text.indexOf(QStringLiteral("\nS.D.I. ")),
+                    adj = text.indexOf(QStringLiteral("\nADJ-")),
+                    net = text.indexOf(QStringLiteral("\nNET PAY"));
+    EXPECT_TRUE(fica >= 0 && fica < sdi && sdi < adj && adj < net)
+        << fica << " " << sdi << " " << adj << " " << net;
+    EXPECT_TRUE(text.contains(QStringLiteral("\nS.D.I.                      1.00\n")));
+}
+
 TEST_F(PayReports, EmptyRegister) {
     db.Exec(QStringLiteral("DELETE FROM prChecks"));
     const QString text = Printed(db.Connection(), &RunPayrollFinal, 15840);

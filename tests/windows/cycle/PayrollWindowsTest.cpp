@@ -43,28 +43,44 @@ TEST_F(PayStartTest, ShowsTheControlRowWithoutMovingTheCheckDate) {
     EXPECT_EQ(w->lstCycle->item(4)->text(), QStringLiteral("5"));
 }
 
-TEST_F(PayStartTest, PeriodDateChoosesTheWeekAndMovesTheCheckDateAWeek) {
-    SetRun(QDate(2024, 1, 5), QDate(2024, 1, 26), 5, false);
+TEST_F(PayStartTest, PeriodDateChoosesTheWeekAndMovesTheCheckDateAsFar) {
+    SetRun(QDate(2024, 1, 5), QDate(2024, 1, 8), 5, false);
     pr1PayStart::Window* w = pr1PayStart::Open();
-    // Each change of the period date: the week of its day, and the check date 7 days on
-    // from the one shown (across the month's end).
+    // Each change of the period date: the week of its day, and the check date moved as many
+    // days as the period (across the month's end), so it stays three days after it.
     const struct {
         QDate period;
         int week;
         QDate check;
-    } changes[] = {{QDate(2024, 1, 10), 1, QDate(2024, 2, 2)},
-                   {QDate(2024, 1, 11), 2, QDate(2024, 2, 9)},
-                   {QDate(2024, 1, 24), 3, QDate(2024, 2, 16)},
-                   {QDate(2024, 1, 25), 4, QDate(2024, 2, 23)},
-                   {QDate(2024, 1, 31), 4, QDate(2024, 3, 1)}};
+    } changes[] = {{QDate(2024, 1, 10), 1, QDate(2024, 1, 13)},
+                   {QDate(2024, 1, 11), 2, QDate(2024, 1, 14)},
+                   {QDate(2024, 1, 24), 3, QDate(2024, 1, 27)},
+                   {QDate(2024, 1, 31), 4, QDate(2024, 2, 3)},
+                   {QDate(2024, 1, 25), 4, QDate(2024, 1, 28)}};
     for (const auto& c : changes) {
         w->dtPeriod->SetValue(c.period);
         EXPECT_EQ(w->SelectedWeek(), c.week) << c.period.toString().toStdString();
         EXPECT_EQ(w->dtCheck->Value().toDate(), c.check) << c.period.toString().toStdString();
     }
+    // A check date chosen by hand keeps its own distance from then on.
+    w->dtCheck->SetValue(QDate(2024, 1, 26));
+    w->dtPeriod->SetValue(QDate(2024, 2, 1));
+    EXPECT_EQ(w->dtCheck->Value().toDate(), QDate(2024, 2, 2));
     // Week 5 is chosen by hand only.
     w->SelectWeek(5);
     EXPECT_EQ(w->SelectedWeek(), 5);
+}
+
+TEST_F(PayStartTest, AfterAPostedRunOpensWithTheNextPeriod) {
+    // The run of the period ending Friday 12/19 paid on 12/22 was posted; weekly employees only.
+    SetRun(QDate(2025, 12, 19), QDate(2025, 12, 22), 3, false);
+    db.Exec(QStringLiteral("UPDATE Control SET CycleStep = 7"));
+    PaidEmployee();
+    pr1PayStart::Window* w = pr1PayStart::Open();
+    EXPECT_EQ(w->dtPeriod->Value().toDate(), QDate(2025, 12, 26));
+    EXPECT_EQ(w->dtCheck->Value().toDate(), QDate(2025, 12, 29));
+    EXPECT_EQ(w->SelectedWeek(), 4);
+    EXPECT_FALSE(w->chkBiWeekly->isChecked());
 }
 
 TEST_F(PayStartTest, CancelWritesNothing) {

@@ -193,10 +193,19 @@ TEST_F(PrePaidWindowsTest, PostOpensTheUpdateForPrePaidChecksOnly) {
     db.Exec("UPDATE Control SET PeriodEndingDate = '2026-03-06', CurrentMonth = 3, CycleStep = 3");
     db.Insert("prTrans", {{"EmployeeNumber", employee}, {"PayType", 1}});
 
+    // The cycle's update window is open already, offering computer checks: POST turns it to
+    // pre-paid checks only; the cycle grid's row 7 would turn it back.
+    pr7PayUpdate::Window* cycleUpdate = pr7PayUpdate::Open();
+    EXPECT_TRUE(cycleUpdate->chkPost[0]->isChecked());
     frmPrePaids* list = OpenPrePaids();
     list->Cmd[frmPrePaids::Post]->click();
+    EXPECT_EQ(pr7PayUpdate::Open(false), cycleUpdate);
+    EXPECT_EQ(cycleUpdate->windowTitle(), "Payroll Update");
+    EXPECT_TRUE(cycleUpdate->chkPost[0]->isChecked());
+    EXPECT_TRUE(cycleUpdate->chkPost[1]->isEnabled());
+    list->Cmd[frmPrePaids::Post]->click();
     auto* update = dynamic_cast<pr7PayUpdate::Window*>(ChildWindow::Find(pr7PayUpdate::WindowName));
-    ASSERT_NE(update, nullptr);
+    ASSERT_EQ(update, cycleUpdate);
     EXPECT_EQ(update->windowTitle(), "Payroll Update - Pre-Paid Checks Only");
     EXPECT_FALSE(update->chkPost[0]->isChecked());
     EXPECT_FALSE(update->chkPost[0]->isEnabled());

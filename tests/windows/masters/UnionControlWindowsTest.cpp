@@ -68,6 +68,11 @@ TEST(ControlWindow, ShowsSavesAndCancelsTheOneRow) {
     Type(window, "txtAddlMedicareThreshold", "250000.00");
     Type(window, "txtFICAOASDI", "176100.00");
     window->findChild<QCheckBox*>("chkSeparateCompanyChecks")->setChecked(true);
+    QCheckBox* deduct = window->findChild<QCheckBox*>("chkDeductStateDisability");
+    ASSERT_NE(deduct, nullptr);
+    EXPECT_EQ(deduct->text(), "Deduct state disability from net pay");
+    EXPECT_FALSE(deduct->isChecked());
+    deduct->setChecked(true);
     window->findChild<QDateEdit*>("dtCheckDate")->setDate(QDate(2026, 5, 8));
     window->cmdSave_Click();
     EXPECT_EQ(ChildWindow::Find("frmControl"), nullptr);
@@ -77,6 +82,7 @@ TEST(ControlWindow, ShowsSavesAndCancelsTheOneRow) {
         QList<QVariantList>({{1, 4, 1761000000, 1, "2026-05-08", 3, 70000000}}));
 
     EXPECT_EQ(db.Scalar("SELECT AddlMedicareThreshold FROM Control"), Money::FromDollars(250000).ToStored());
+    EXPECT_EQ(db.Scalar("SELECT DeductStateDisability FROM Control").toInt(), 1);
 
     // Hours keep their three decimals through the window.
     EXPECT_EQ(db.Scalar("SELECT HoursSemiMonthly FROM Control").toDouble(), 86.667);
