@@ -37,7 +37,8 @@ int CycleWeekFromDate(const QDate& periodEndingDate) {
 QDate MovedCheckDate(const QDate& shownCheckDate, const QDate& oldPeriod, const QDate& newPeriod) {
     if (!newPeriod.isValid()) return shownCheckDate;
     if (!shownCheckDate.isValid() || !oldPeriod.isValid()) return newPeriod;
-    return shownCheckDate.addDays(oldPeriod.daysTo(newPeriod));
+    // A check shown before its period (a date never accepted) does not carry that over.
+    return newPeriod.addDays(std::max<qint64>(0, oldPeriod.daysTo(shownCheckDate)));
 }
 
 int RunIntervalDays(const LastRun& last) {

@@ -23,8 +23,8 @@ struct StartSettings {
 // week 5 is only chosen by hand.
 int CycleWeekFromDate(const QDate& periodEndingDate);
 // The check date after the period date shown has moved from oldPeriod to newPeriod: moved by
-// the same number of days, so it keeps its distance from the end of the period. Without a
-// former period or check date, the new period's last day.
+// the same number of days, so it keeps its distance from the end of the period (none when it
+// was before it). Without a former period or check date, the new period's last day.
 QDate MovedCheckDate(const QDate& shownCheckDate, const QDate& oldPeriod, const QDate& newPeriod);
 
 // What is known of the last run when the start window opens.

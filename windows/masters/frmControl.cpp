@@ -150,6 +150,10 @@ void frmControl::cmdSave_Click() {
         }
         ControlTable::SaveControl(TolvarGlobal::gConnection, record);
     } catch (const TolvarError& e) {
+        if (e.Number() == ErrorNumber::Refused) { // a choice the run in progress holds
+            ShowError(e.Description(), MsgStyle::OK, Caption);
+            return;
+        }
         ShowError(QStringLiteral("Error while saving Control table: "), MsgStyle::Critical, Caption, &e);
         return;
     }

@@ -27,7 +27,8 @@ TEST(PayrollStart, CheckDateMovesAsFarAsThePeriod) {
         {QDate(2024, 1, 29), QDate(2024, 1, 26), QDate(2024, 1, 26), QDate(2024, 1, 29)}, // unchanged
         {QDate(), QDate(2024, 1, 26), QDate(2024, 2, 2),
          QDate(2024, 2, 2)}, // no check date: the period's end
-        {QDate(2024, 1, 29), QDate(), QDate(2024, 2, 2), QDate(2024, 2, 2)}, // no former period
+        {QDate(2024, 1, 29), QDate(), QDate(2024, 2, 2), QDate(2024, 2, 2)},               // no former period
+        {QDate(2024, 3, 11), QDate(2026, 12, 13), QDate(2024, 3, 15), QDate(2024, 3, 15)}, // check was before
     };
     for (const auto& c : cases)
         EXPECT_EQ(MovedCheckDate(c.check, c.oldPeriod, c.newPeriod), c.moved)

@@ -99,6 +99,32 @@ TEST(ControlTable, OneRowIsCreatedThenUpdatedAndRunStateIsNeverWritten) {
     EXPECT_NEAR(ReadControl(db.Connection()).value().Value("FICA-Pct").toDouble(), 0.0765, 1e-9);
 }
 
+TEST(ControlTable, DeductStateDisabilityHoldsWhileTheRunsChecksAreCalculated) {
+    using namespace ControlTable;
+    TestDatabase db;
+    // step, whether turning the choice on is taken
+    const struct {
+        int step;
+        bool taken;
+    } cases[] = {{0, true}, {2, true}, {3, false}, {6, false}, {7, true}};
+    for (const auto& c : cases) {
+        db.Exec("UPDATE Control SET DeductStateDisability = 0, CycleWeek = 1, CycleStep = ?", {c.step});
+        const Record on = Row("Control", {{"DeductStateDisability", 1}, {"CycleWeek", 2}});
+        if (c.taken) {
+            SaveControl(db.Connection(), on);
+        } else {
+            EXPECT_THROW(SaveControl(db.Connection(), on), TolvarError) << c.step;
+        }
+        EXPECT_EQ(db.Rows("SELECT DeductStateDisability, CycleWeek FROM Control"),
+                  QList<QVariantList>({{c.taken ? 1 : 0, c.taken ? 2 : 1}}))
+            << c.step;
+        // Saving it unchanged is always taken.
+        SaveControl(db.Connection(),
+                    Row("Control", {{"DeductStateDisability", c.taken ? 1 : 0}, {"CycleWeek", 3}}));
+        EXPECT_EQ(db.Scalar("SELECT CycleWeek FROM Control").toInt(), 3) << c.step;
+    }
+}
+
 // The engine keeps no connection of its own: two databases open in one process are each
 // written and read only through the connection handed in, and an error logged goes to the
 // database its top set for it.

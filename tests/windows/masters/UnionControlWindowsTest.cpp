@@ -68,11 +68,6 @@ TEST(ControlWindow, ShowsSavesAndCancelsTheOneRow) {
     Type(window, "txtAddlMedicareThreshold", "250000.00");
     Type(window, "txtFICAOASDI", "176100.00");
     window->findChild<QCheckBox*>("chkSeparateCompanyChecks")->setChecked(true);
-    QCheckBox* deduct = window->findChild<QCheckBox*>("chkDeductStateDisability");
-    ASSERT_NE(deduct, nullptr);
-    EXPECT_EQ(deduct->text(), "Deduct state disability from net pay");
-    EXPECT_FALSE(deduct->isChecked());
-    deduct->setChecked(true);
     window->findChild<QDateEdit*>("dtCheckDate")->setDate(QDate(2026, 5, 8));
     window->cmdSave_Click();
     EXPECT_EQ(ChildWindow::Find("frmControl"), nullptr);
@@ -82,7 +77,6 @@ TEST(ControlWindow, ShowsSavesAndCancelsTheOneRow) {
         QList<QVariantList>({{1, 4, 1761000000, 1, "2026-05-08", 3, 70000000}}));
 
     EXPECT_EQ(db.Scalar("SELECT AddlMedicareThreshold FROM Control"), Money::FromDollars(250000).ToStored());
-    EXPECT_EQ(db.Scalar("SELECT DeductStateDisability FROM Control").toInt(), 1);
 
     // Hours keep their three decimals through the window.
     EXPECT_EQ(db.Scalar("SELECT HoursSemiMonthly FROM Control").toDouble(), 86.667);
@@ -96,6 +90,30 @@ TEST(ControlWindow, ShowsSavesAndCancelsTheOneRow) {
     window->cmdCancel_Click();
     EXPECT_EQ(ChildWindow::Find("frmControl"), nullptr);
     EXPECT_EQ(db.Scalar("SELECT CycleWeek FROM Control").toInt(), 4);
+
+    // Deducting state disability: not while the run's checks are calculated (step 3), then after
+    // the update.
+    for (const int step : {3, 7}) {
+        db.Exec("UPDATE Control SET CycleStep = ?", {step});
+        db.Presenter().shown.clear();
+        window = new frmControl;
+        QCheckBox* deduct = window->findChild<QCheckBox*>("chkDeductStateDisability");
+        ASSERT_NE(deduct, nullptr);
+        EXPECT_EQ(deduct->text(), "Deduct state disability from net pay");
+        EXPECT_FALSE(deduct->isChecked());
+        deduct->setChecked(true);
+        window->cmdSave_Click();
+        EXPECT_EQ(db.Scalar("SELECT DeductStateDisability FROM Control").toInt(), step == 7 ? 1 : 0);
+        if (step == 3) {
+            ASSERT_EQ(db.Presenter().shown.size(), 1);
+            EXPECT_TRUE(db.Presenter().shown[0].text.contains("cannot change while the checks of the run are "
+                                                              "calculated (cycle step 3)"));
+            EXPECT_NE(ChildWindow::Find("frmControl"), nullptr); // still open with the clerk's choice
+            db.Presenter().answers = {MsgAnswer::No};            // not saved: closes
+            window->cmdCancel_Click();
+            EXPECT_EQ(ChildWindow::Find("frmControl"), nullptr);
+        }
+    }
 
     // On an empty table SAVE adds the row, a second SAVE updates it.
     db.Exec("DELETE FROM Control");
