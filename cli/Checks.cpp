@@ -29,10 +29,23 @@ pr5PrintChecks::Choice ParseCompany(const QString& text, const QList<pr5PrintChe
     if (!row->valid) throw Refused{row->Label()};
     choice.firstCheck = row->firstCheck;
     if (parts.size() == 2) {
-        choice.firstCheck = parts[1].toInt(&ok);
-        if (!ok || choice.firstCheck < 1)
-            throw Refused{
-                QStringLiteral("The first check number must be a whole number from 1: %1").arg(parts[1])};
+        const qint64 first = parts[1].toLongLong(&ok);
+        if (!ok)
+            throw Refused{QStringLiteral("The first check number must be a whole number from 1 to %1: %2")
+                              .arg(pr5PrintChecks::LastCheckNumber)
+                              .arg(parts[1])};
+        if (const QString problem =
+                pr5PrintChecks::NumberingProblem(Cli::gConnection, choice.companyNumber, first);
+            !problem.isEmpty())
+            throw Refused{problem};
+        choice.firstCheck = int(first);
+    }
+    // A run from below the last used number gives numbers again: asked, so only --yes goes on.
+    if (const auto used =
+            pr5PrintChecks::UsedNumbers(Cli::gConnection, choice.companyNumber, choice.firstCheck)) {
+        ShowError(pr5PrintChecks::ReuseQuestion(*used),
+                  MsgStyle::YesNo | MsgStyle::Question | MsgStyle::DefaultButton2, pr5PrintChecks::Caption);
+        choice.reuseNumbers = true;
     }
     return choice;
 }
@@ -51,7 +64,8 @@ int PrintChecks(QStringList args) {
 
     OpenPayroll();
     clsConnection& connection = Cli::gConnection;
-    if (!CycleControl::MayPrintChecks(CycleControl::ReadCycleState(Cli::gConnection).step)) return Refusal;
+    const int step = CycleControl::ReadCycleState(Cli::gConnection).step;
+    if (!CycleControl::MayPrintChecks(step)) return Refusal;
     const QList<pr5PrintChecks::CompanyRow> rows = pr5PrintChecks::LoadCompanies(connection);
     if (rows.isEmpty()) throw Refused{pr5PrintChecks::NoChecksText};
     QList<pr5PrintChecks::Choice> choices;
@@ -69,12 +83,17 @@ int PrintChecks(QStringList args) {
     } else if (!pdf.isEmpty()) {
         device = PrintDevices::Pdf(pdf);
     } else {
-        device = std::make_shared<PlainTextDevice>(out.isEmpty() ? QStringLiteral("-") : out);
+        auto text = std::make_shared<PlainTextDevice>(out.isEmpty() ? QStringLiteral("-") : out);
+        // The file holds every page whose check got its number, even when the run stops early.
+        text->SetWriteThrough(true);
+        device = text;
     }
 
     NoProgress progress;
     Out().flush();
-    const auto outcome = pr5PrintChecks::PrintChecks(connection, *device, choices, progress);
+    // Refused (nothing printed) when another program holds the run lock or has moved the step
+    // since it was read above.
+    const auto outcome = pr5PrintChecks::PrintChecks(connection, *device, choices, progress, step);
     // The summary goes with the messages when the checks themselves go to standard output.
     QTextStream& summary = out.isEmpty() && pdf.isEmpty() && printer.isEmpty() ? Err() : Out();
     for (const auto& result : outcome.companies) {

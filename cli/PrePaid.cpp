@@ -62,7 +62,11 @@ int Delete(QStringList args) {
     if (!PrePaidChecks::Load(Cli::gConnection, key))
         throw Cli::Refused{
             QStringLiteral("Employee %1 has no pre-paid check %2.").arg(key.employee).arg(key.checkNumber)};
-    PrePaidChecks::Delete(Cli::gConnection, key);
+    if (!PrePaidChecks::Delete(Cli::gConnection, key))
+        throw Cli::Refused{QStringLiteral("Employee %1 has no pre-paid check %2 any more (the payroll update "
+                                          "posted it meanwhile); nothing was deleted.")
+                               .arg(key.employee)
+                               .arg(key.checkNumber)};
     Cli::Out() << "Pre-paid check " << key.checkNumber << " of employee " << key.employee
                << " deleted with its adjustments." << Qt::endl;
     return Cli::Success;

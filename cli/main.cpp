@@ -3,6 +3,7 @@
 
 #include "engine/app/Startup.h"
 #include "engine/core/TolvarGlobal.h"
+#include "engine/cycle/RunLock.h"
 #include "engine/database/Schema.h"
 #include "engine/masters/SiblingImport.h"
 
@@ -143,6 +144,38 @@ int Status(QStringList args) {
     } else {
         Out() << "Cycle step: (no Control row)" << Qt::endl;
     }
+    try {
+        if (const auto held = RunLock::Current(Cli::gConnection))
+            Out() << "Run lock: " << RunLock::RefusalText(*held) << " (" << held->step << ", "
+                  << held->program << " process " << held->processId << ")" << Qt::endl;
+        else
+            Out() << "Run lock: free" << Qt::endl;
+    } catch (const TolvarError& e) { // a database not yet upgraded, opened to read only
+        Out() << "Run lock: cannot be read (" << e.Description() << ")" << Qt::endl;
+    }
+    return Success;
+}
+
+// Clears the run lock of a program that cannot release it: one of this computer that is no
+// longer running (the next step would take it over anyway), or one of another computer once
+// the lock is a day old. Asked first; --yes answers.
+int Unlock(QStringList args) {
+    NoMoreArguments(args);
+    OpenPayroll();
+    const auto held = RunLock::Current(Cli::gConnection);
+    if (!held) {
+        Out() << "No payroll step holds the run lock." << Qt::endl;
+        return Success;
+    }
+    if (const QString refusal = RunLock::BreakRefusal(*held); !refusal.isEmpty()) throw Refused{refusal};
+    ShowError(QStringLiteral("%1 (%2, %3 process %4). Break this run lock? Do so only when that program "
+                             "no longer runs.")
+                  .arg(RunLock::RefusalText(*held), held->step, held->program)
+                  .arg(held->processId),
+              MsgStyle::YesNo | MsgStyle::Question | MsgStyle::DefaultButton2, QStringLiteral("Run lock"));
+    if (!RunLock::Break(Cli::gConnection, *held))
+        throw Refused{QStringLiteral("The run lock changed meanwhile; nothing was broken.")};
+    Out() << "The run lock is broken (noted in the Error Log)." << Qt::endl;
     return Success;
 }
 
@@ -151,7 +184,11 @@ const bool initRegistered = AddCommand(
     QStringLiteral("init [--demo [--employees N]]   create tolvar.db in the data folder (with demo data)"));
 const bool statusRegistered =
     AddCommand(QStringLiteral("status"), Status,
-               QStringLiteral("status   data folder, database and payroll cycle step"));
+               QStringLiteral("status   data folder, database, payroll cycle step and run lock"));
+const bool unlockRegistered = AddCommand(
+    QStringLiteral("unlock"), Unlock,
+    QStringLiteral(
+        "unlock   break the run lock of a payroll step whose program is gone (asks; --yes answers)"));
 
 } // namespace Cli
 
@@ -239,6 +276,7 @@ int RunCommand(QStringList args) {
             return Cli::Success;
         }
         Cli::CurrentUser = user.isEmpty() ? TolvarGlobal::LogonUserName() : user;
+        RunLock::SetUser(Cli::CurrentUser);
         Cli::Paths = TolvarGlobal::ResolveDataFolder(folder);
         // Critical messages are logged into the payroll database whenever it is open.
         LogError::SetLogConnection(&Cli::gConnection, Cli::CurrentUser);

@@ -90,6 +90,8 @@ class PagedJob : public ReportSink {
     void NewPage() override { pages_.append(Page()); }
     void SetFont(const ReportFont& font) override { font_ = font; }
     void SetPageLines(int lines) override { pageLines_ = std::max(1, lines); }
+    // The pages are painted, and so reach the file or the printer, only at EndDoc.
+    bool Flush() override { return false; }
     void EndDoc() override {
         if (pages_.size() > 1 && pages_.last().isEmpty()) pages_.removeLast();
         Render();

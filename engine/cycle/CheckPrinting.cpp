@@ -6,6 +6,7 @@
 #include "engine/core/clsConnection.h"
 #include "engine/cycle/CycleControl.h"
 #include "engine/cycle/PayrollCalculation.h"
+#include "engine/cycle/RunLock.h"
 #include "engine/reports/ReportSink.h"
 
 #include <QHash>
@@ -17,9 +18,9 @@ namespace pr5PrintChecks {
 namespace {
 const char* const EarningsLabels[7] = {"REG", "O/T", "VAC", "SICK", "HOL", "OTHER", "O-NTX"};
 
-// Checks whose numbers are committed together before their pages go out (one commit per check
-// would make the disk's flushes, not the work, decide how long a run takes: a flush costs about
-// 50 ms on a plain disk).
+// Checks whose pages go out together before their numbers are stored (a flush and a commit per
+// check would make the disk's flushes, not the work, decide how long a run takes: a flush costs
+// about 50 ms on a plain disk).
 constexpr qsizetype NumberBatch = 1000;
 
 QString Trimmed(const QVariant& value) {
@@ -126,7 +127,10 @@ QList<CompanyRow> LoadCompanies(clsConnection& connection) {
         if (Db::Next(company)) {
             row.valid = true;
             row.name = Trimmed(company.value(0));
-            row.firstCheck = company.value(1).isNull() ? 1 : company.value(1).toInt() + 1;
+            // A stored number beyond the form's six digits (or below 1) is offered as it follows,
+            // within reach of an int, and refused when printed (NumberingProblem).
+            const qint64 next = company.value(1).isNull() ? 1 : company.value(1).toLongLong() + 1;
+            row.firstCheck = int(qBound<qint64>(1, next, qint64(LastCheckNumber) + 1));
         }
         rows << row;
     }
@@ -252,11 +256,43 @@ bool WantsCompanyLine(const QString& deviceName) {
     return deviceName.toLower().contains(QLatin1String("ruzavire"));
 }
 
+void StoreNumbers(clsConnection& connection, const QDate& checkDate, const QList<NumberedCheck>& checks,
+                  const QList<int>& companiesDone) {
+    TV_PROC("pr5PrintChecks_StoreNumbers");
+    if (checks.isEmpty() && companiesDone.isEmpty()) return;
+    Db::Statement numberAdjustments(
+        connection, QStringLiteral("UPDATE prAdjustments SET CheckNumber = ? WHERE EmployeeNumber = ? AND "
+                                   "CompanyNumber IS ? AND DepartmentNumber IS ? AND CheckGroup = ?"));
+    Db::Statement numberCheck(
+        connection, QStringLiteral("UPDATE prChecks SET CheckDate = ?, CheckNumber = ? WHERE rowid = ?"));
+    Db::Statement lastUsed(connection,
+                           QStringLiteral("UPDATE Company SET LastUsedCheck = ? WHERE CompanyNumber = ?"));
+    const QVariant date = checkDate.isValid() ? QVariant(checkDate.toString(Qt::ISODate)) : QVariant();
+    UnitOfWork unit(connection);
+    QList<QPair<int, int>> lastOfCompany; // in the order the companies were printed
+    for (const NumberedCheck& c : checks) {
+        Db::Run(numberAdjustments, {c.number, c.employee, c.company, c.department, c.checkGroup});
+        Db::Run(numberCheck, {date, c.number, c.rowid});
+        if (lastOfCompany.isEmpty() || lastOfCompany.last().first != c.companyNumber)
+            lastOfCompany.append({c.companyNumber, c.number});
+        else
+            lastOfCompany.last().second = c.number;
+    }
+    for (const auto& [company, last] : lastOfCompany)
+        Db::Run(lastUsed, {last, company});
+    if (!companiesDone.isEmpty()) {
+        Db::Exec(connection.cn(), QStringLiteral("DELETE FROM adjWork"));
+        CycleControl::SetCycleStep(connection, CycleControl::Step::ChecksPrinted);
+    }
+    unit.Commit();
+}
+
 CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, int companyNumber,
                            int firstCheck, ReportSink& sink, bool companyLine, int& pagesBefore,
-                           Progress& progress) {
+                           Progress& progress, QList<NumberedCheck>* waiting) {
     TV_PROC("pr5PrintChecks_Process_Checks");
-    const QSqlDatabase db = connection.cn();
+    if (const QString problem = NumberingProblem(connection, companyNumber, firstCheck); !problem.isEmpty())
+        throw TolvarError(ErrorNumber::Refused, problem);
     auto prepare = [&connection](const QString& sql) { return Db::Statement(connection, sql); };
 
     // The company's checks, read first: each is then printed and written in its own unit.
@@ -310,17 +346,8 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
         prepare(QStringLiteral("SELECT t.AdjustmentNumber, n.Description, t.ytdAmount FROM AdjToDate t "
                                "LEFT JOIN AdjustmentNames n ON n.AdjustmentNumber = t.AdjustmentNumber "
                                "WHERE t.EmployeeNumber = ? ORDER BY t.AdjustmentNumber, t.rowid"));
-    Db::Statement numberAdjustments = prepare(QStringLiteral(
-        "UPDATE prAdjustments SET CheckNumber = ? WHERE EmployeeNumber = ? AND CompanyNumber IS ? "
-        "AND DepartmentNumber IS ? AND CheckGroup = ?"));
-    Db::Statement numberCheck =
-        prepare(QStringLiteral("UPDATE prChecks SET CheckDate = ?, CheckNumber = ? WHERE rowid = ?"));
-    Db::Statement lastUsed =
-        prepare(QStringLiteral("UPDATE Company SET LastUsedCheck = ? WHERE CompanyNumber = ?"));
 
     const bool ignoreToDate = ToDateFiguresIgnored(settings);
-    const QVariant checkDate =
-        settings.checkDate.isValid() ? QVariant(settings.checkDate.toString(Qt::ISODate)) : QVariant();
     ReportFont font;
     font.size = 8;
     sink.SetFont(font);
@@ -334,7 +361,8 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
     int done = 0;
     QHash<int, RunSoFar> runSoFar; // by employee
 
-    // The numbers of a batch of checks are committed together, then their pages go out.
+    bool deferred = false;
+    // A batch of checks goes out page by page, then their numbers are stored once the pages stand.
     struct Pending {
         const CheckRow* check;
         CheckPage page;
@@ -344,24 +372,25 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
         QList<Pending> ready; // taken first, so a failure here never sends a page twice
         ready.swap(batch);
         if (ready.isEmpty()) return;
-        {
-            UnitOfWork unit(connection);
-            for (const Pending& p : ready) {
-                const CheckRow& c = *p.check;
-                Db::Run(numberAdjustments,
-                        {p.page.checkNumber, c.employee, c.company, c.department, c.checkGroup});
-                Db::Run(numberCheck, {checkDate, p.page.checkNumber, c.rowid});
-            }
-            Db::Run(lastUsed, {ready.last().page.checkNumber, companyNumber});
-            unit.Commit();
+        QList<NumberedCheck> numbered;
+        for (const Pending& p : ready) {
+            if (pagesBefore++ > 0) sink.NewPage();
+            for (const QString& line : PageLines(p.page, companyLine))
+                sink.AddLine(line, p.check->employee);
+            const CheckRow& c = *p.check;
+            numbered.append({c.rowid, c.employee, companyNumber, c.company, c.department, c.checkGroup,
+                             p.page.checkNumber});
+        }
+        if (!sink.Flush() && waiting) {
+            *waiting += numbered;
+            deferred = true;
+        } else {
+            StoreNumbers(connection, settings.checkDate, numbered);
         }
         for (const Pending& p : ready) {
             if (result.printed == 0) result.firstNumber = p.page.checkNumber;
             result.lastNumber = p.page.checkNumber;
             ++result.printed;
-            if (pagesBefore++ > 0) sink.NewPage();
-            for (const QString& line : PageLines(p.page, companyLine))
-                sink.AddLine(line, p.check->employee);
         }
     };
     try {
@@ -450,38 +479,117 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
     }
     flush();
     progress.Step(done);
-
-    {
-        UnitOfWork unit(connection);
-        Db::Exec(db, QStringLiteral("DELETE FROM adjWork"));
-        CycleControl::SetCycleStep(connection, CycleControl::Step::ChecksPrinted);
-        unit.Commit();
-    }
+    // A company whose numbers wait for the end of the job is finished when they are stored.
+    if (!deferred) StoreNumbers(connection, settings.checkDate, {}, {companyNumber});
     progress.Finish();
     return result;
 }
 
+QString NumberingProblem(clsConnection& connection, int companyNumber, qint64 first) {
+    if (first < 1 || first > LastCheckNumber)
+        return QStringLiteral("The first check number of company %1 must be from 1 to %2: %3")
+            .arg(companyNumber)
+            .arg(LastCheckNumber)
+            .arg(first);
+    const qint64 count =
+        Db::Scalar(
+            connection.cn(),
+            QStringLiteral("SELECT count(*) FROM prChecks c WHERE c.CompanyNumber = ? AND c.CheckGroup <> -1 "
+                           "AND EXISTS (SELECT 1 FROM Employee e WHERE e.EmployeeNumber = c.EmployeeNumber)"),
+            {companyNumber})
+            .toLongLong();
+    if (first + count - 1 > LastCheckNumber)
+        return QStringLiteral("The %1 checks of company %2 numbered from %3 would run to %4, past %5, the "
+                              "highest number the check form prints. Start from %6 at the most.")
+            .arg(count)
+            .arg(companyNumber)
+            .arg(first)
+            .arg(first + count - 1)
+            .arg(LastCheckNumber)
+            .arg(LastCheckNumber - count + 1);
+    return QString();
+}
+
+std::optional<UsedRange> UsedNumbers(clsConnection& connection, int companyNumber, int first) {
+    const QVariant last = Db::Scalar(
+        connection.cn(),
+        QStringLiteral("SELECT LastUsedCheck FROM Company WHERE CompanyNumber = ? ORDER BY rowid LIMIT 1"),
+        {companyNumber});
+    if (last.isNull() || first > last.toLongLong()) return std::nullopt;
+    return UsedRange{first, int(qMin<qint64>(last.toLongLong(), LastCheckNumber))};
+}
+
+QString ReuseQuestion(const UsedRange& range) {
+    return QStringLiteral("Check numbers %1 to %2 were used before. Number from %1 anyway?")
+        .arg(range.first)
+        .arg(range.last);
+}
+
 PrintOutcome PrintChecks(clsConnection& connection, ReportDevice& device, const QList<Choice>& choices,
-                         Progress& progress) {
+                         Progress& progress, std::optional<int> guardedStep) {
     TV_PROC("pr5PrintChecks_Cmd_Click");
+    const RunLock lock(connection, Caption);
+    // Under the lock the step cannot move: checks are printed only at the step the clerk was
+    // asked about, never before the calculation or after the update.
+    const int step = CycleControl::ReadCycleState(connection).step;
+    if (guardedStep ? step != *guardedStep
+                    : step < CycleControl::Step::Calculated || step > CycleControl::Step::FinalRegisterShown)
+        throw TolvarError(
+            ErrorNumber::Refused,
+            QStringLiteral("Another program has changed the payroll cycle (now at step %1) since the "
+                           "checks were asked for. Nothing was printed.")
+                .arg(step));
+    for (const Choice& choice : choices) {
+        if (const QString problem = NumberingProblem(connection, choice.companyNumber, choice.firstCheck);
+            !problem.isEmpty())
+            throw TolvarError(ErrorNumber::Refused, problem + QStringLiteral(" Nothing was printed."));
+        if (const auto used = UsedNumbers(connection, choice.companyNumber, choice.firstCheck);
+            used && !choice.reuseNumbers)
+            throw TolvarError(ErrorNumber::Refused, QStringLiteral("Company %1: %2 Nothing was printed.")
+                                                        .arg(choice.companyNumber)
+                                                        .arg(ReuseQuestion(*used)));
+    }
     const Settings settings = LoadSettings(connection);
     const bool companyLine = WantsCompanyLine(device.DeviceName());
     std::unique_ptr<ReportSink> job = device.OpenJob(Caption);
     PrintOutcome outcome;
     int pages = 0;
+    // Numbers of pages that stand only once the job has ended, and the companies they finish.
+    struct Waiting {
+        int companyNumber = 0;
+        QList<NumberedCheck> checks;
+        bool finished = false;
+    };
+    QList<Waiting> waiting;
+    auto stopped = [&outcome](int companyNumber, const TolvarError& e) {
+        ++outcome.failed;
+        ShowError(QStringLiteral("The checks of company %1 stopped printing; the checks printed before "
+                                 "keep their numbers.")
+                      .arg(companyNumber),
+                  MsgStyle::Critical, Caption, &e);
+    };
     for (const Choice& choice : choices) {
+        Waiting w{choice.companyNumber, {}, false};
         try {
             outcome.companies << PrintCompany(connection, settings, choice.companyNumber, choice.firstCheck,
-                                              *job, companyLine, pages, progress);
+                                              *job, companyLine, pages, progress, &w.checks);
+            w.finished = true;
         } catch (const TolvarError& e) {
-            ++outcome.failed;
-            ShowError(QStringLiteral("The checks of company %1 stopped printing; the checks printed before "
-                                     "keep their numbers.")
-                          .arg(choice.companyNumber),
-                      MsgStyle::Critical, Caption, &e);
+            stopped(choice.companyNumber, e);
+        }
+        if (!w.checks.isEmpty()) waiting << w;
+    }
+    job->EndDoc(); // raises when the pages cannot be delivered: then no waiting number is stored
+    for (const Waiting& w : waiting) {
+        try {
+            StoreNumbers(connection, settings.checkDate, w.checks,
+                         w.finished ? QList<int>{w.companyNumber} : QList<int>{});
+        } catch (const TolvarError& e) {
+            stopped(w.companyNumber, e);
+            outcome.companies.removeIf(
+                [&w](const CompanyResult& r) { return r.companyNumber == w.companyNumber; });
         }
     }
-    job->EndDoc();
     return outcome;
 }
 

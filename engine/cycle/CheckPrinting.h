@@ -1,16 +1,18 @@
 #pragma once
 // Printing the payroll checks, step 5 of the run: every computer check (CheckGroup other than
 // -1) of a company gets the next number of the company's check sequence and one page of fixed
-// text lines for the pre-printed check form (a stub of 16 lines, then the check itself). The
-// numbers and dates of the checks are committed with Company.LastUsedCheck before their pages
-// go to the printer, so a run broken off anywhere starts again after the last number used: a
-// number may be skipped, as with a spoiled form, never given twice.
+// text lines for the pre-printed check form (a stub of 16 lines, then the check itself). A check's
+// number and date are stored, with Company.LastUsedCheck, only once its page was written and
+// flushed to where the job goes (or, for a job that delivers its pages whole, once the job has
+// ended): a full disk or a program stopped half-way never leaves numbers stored for pages that
+// were never written. Numbers run from 1 to 999999, the six digits the form prints.
 #include "engine/core/Money.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 #include <optional>
 
@@ -26,6 +28,8 @@ inline const QString NoChecksText = QStringLiteral("There are no checks to print
 inline const QString InvalidSuffix = QStringLiteral(" is invalid");
 
 constexpr int StubLineCount = 16;
+// The highest check number: the form prints six digits.
+constexpr int LastCheckNumber = 999999;
 
 // The Control values the checks print, read once.
 struct Settings {
@@ -123,6 +127,22 @@ QStringList PageLines(const CheckPage& page, bool companyLine);
 // Printers whose name holds "ruzavire" (any letter case) take the company line.
 bool WantsCompanyLine(const QString& deviceName);
 
+// A check whose page was sent with its number, as its number is stored.
+struct NumberedCheck {
+    qlonglong rowid = 0; // the prChecks row
+    int employee = 0;
+    int companyNumber = 0;
+    QVariant company, department;
+    int checkGroup = 0;
+    int number = 0;
+};
+// Stores the numbers and the check date of checks whose pages stand, in one unit: each check and
+// its adjustments get their number, each company's LastUsedCheck the last number of its checks
+// here. With companiesDone, those companies are finished: adjWork is emptied and the cycle step
+// becomes 5.
+void StoreNumbers(clsConnection& connection, const QDate& checkDate, const QList<NumberedCheck>& checks,
+                  const QList<int>& companiesDone = {});
+
 struct CompanyResult {
     int companyNumber = 0;
     int printed = 0;
@@ -133,10 +153,13 @@ struct CompanyResult {
 // Prints the company's computer checks from firstCheck on to sink (a page per check, a new page
 // before every check after the sink's first), writes the numbers and dates back, empties
 // adjWork and sets the cycle step to 5. pagesBefore counts the pages the sink already has.
-// A failure raises TolvarError; the checks printed before it keep their numbers.
+// The numbers of a batch of pages are stored once the sink has flushed them; a sink that only
+// delivers its pages whole at its end leaves them in waiting (when given), for the caller to
+// store with StoreNumbers after the job has ended, the company then counting as finished.
+// A failure raises TolvarError; the checks whose pages went out before it keep their numbers.
 CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, int companyNumber,
                            int firstCheck, ReportSink& sink, bool companyLine, int& pagesBefore,
-                           Progress& progress);
+                           Progress& progress, QList<NumberedCheck>* waiting = nullptr);
 
 // PRINT: the chosen companies, in order, each from its first number, into one print job of
 // device (so a PDF file or a text file holds every company). A company that fails is reported
@@ -144,12 +167,32 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
 struct Choice {
     int companyNumber = 0;
     int firstCheck = 1;
+    // The clerk agreed to number from below the company's last used number (ReuseQuestion).
+    bool reuseNumbers = false;
 };
+
+// Why a company's checks cannot be numbered from first, or "" when they can: a first number
+// outside 1 to 999999, or a run of the company's checks that would pass 999999.
+QString NumberingProblem(clsConnection& connection, int companyNumber, qint64 first);
+// The numbers used before that a run from first would give again: first to the company's
+// LastUsedCheck; nullopt when first is above it.
+struct UsedRange {
+    int first = 0;
+    int last = 0;
+};
+std::optional<UsedRange> UsedNumbers(clsConnection& connection, int companyNumber, int first);
+// "Check numbers 706 to 1006 were used before. Number from 706 anyway?"
+QString ReuseQuestion(const UsedRange& range);
+
 struct PrintOutcome {
     QList<CompanyResult> companies; // one per choice that went through
     int failed = 0;
 };
+// The run lock is held throughout. Nothing is printed, and TolvarError (Refused) raised with the
+// reason, when the run is not at a step whose checks may be printed (3 to 6; with guardedStep,
+// the step at which the caller's guard let the clerk print), a choice cannot be numbered
+// (NumberingProblem), or a choice would give numbers used before without reuseNumbers.
 PrintOutcome PrintChecks(clsConnection& connection, ReportDevice& device, const QList<Choice>& choices,
-                         Progress& progress);
+                         Progress& progress, std::optional<int> guardedStep = std::nullopt);
 
 } // namespace pr5PrintChecks

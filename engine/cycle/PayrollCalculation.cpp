@@ -6,6 +6,7 @@
 #include "engine/cycle/AdjustmentCalculation.h"
 #include "engine/cycle/CycleControl.h"
 #include "engine/cycle/PayrollUpdate.h"
+#include "engine/cycle/RunLock.h"
 #include "engine/cycle/TaxComputation.h"
 #include "engine/database/Schema.h"
 
@@ -224,6 +225,7 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
 
 Outcome Calculate(clsConnection& connection, Progress& progress, std::optional<int> guardedStep) {
     TV_PROC("pr4PayCalc_Calculate");
+    const RunLock lock(connection, Caption);
     Outcome outcome;
     int step = CycleControl::Step::NoRun;
     std::optional<UnitOfWork> whole;

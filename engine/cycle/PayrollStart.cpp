@@ -7,6 +7,7 @@
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
 #include "engine/cycle/CycleControl.h"
+#include "engine/cycle/RunLock.h"
 
 #include <QList>
 #include <QSqlQuery>
@@ -113,6 +114,8 @@ void SaveSettings(clsConnection& connection, const StartSettings& settings) {
     TV_PROC("pr1PayStart_SaveSettings");
     if (const QString problem = CheckDateProblem(settings); !problem.isEmpty())
         throw TolvarError(ErrorNumber::Refused, problem);
+    // The run's dates are the run's: not changed under another program's step.
+    const RunLock lock(connection, QStringLiteral("Start New Payroll Cycle"));
     const QSqlDatabase db = connection.cn();
     const QVariantList values{DateValue(settings.periodEndingDate), DateValue(settings.checkDate),
                               settings.cycleWeek, settings.biWeekly ? 1 : 0};
@@ -144,6 +147,7 @@ bool RateApplies(const QDate& startDate, const QDate& endDate, const QDate& peri
 
 BuildResult Process_Transactions(clsConnection& connection, Progress& progress) {
     TV_PROC("pr1PayProcess_Process_Transactions");
+    const RunLock lock(connection, QStringLiteral("Start New Payroll Cycle"));
     const QSqlDatabase db = connection.cn();
 
     QSqlQuery control = Db::Exec(

@@ -7,6 +7,7 @@
 #include "engine/core/clsConnection.h"
 #include "engine/cycle/CycleControl.h"
 #include "engine/cycle/PayrollCalculation.h"
+#include "engine/cycle/RunLock.h"
 #include "engine/database/Schema.h"
 
 #include <QHash>
@@ -803,6 +804,7 @@ QString PostingText(const Posting& posting, const Options& options) {
 
 Outcome UpdatePayroll(clsConnection& connection, const Options& options, Progress& progress) {
     TV_PROC("pr7PayUpdate_Update_Payroll");
+    const RunLock lock(connection, Caption);
     Outcome outcome;
     try {
         const Plan plan = MakePlan(connection, options);

@@ -242,20 +242,23 @@ Key Save(clsConnection& connection, const Check& check, const std::optional<Key>
     return key;
 }
 
-void Delete(clsConnection& connection, const Key& key) {
+bool Delete(clsConnection& connection, const Key& key) {
     TV_PROC("frmPrePaids_edit_delete_Click");
     const QSqlDatabase db = connection.cn();
     UnitOfWork unit(connection);
-    Db::Exec(db,
-             QStringLiteral(
-                 "DELETE FROM prChecks WHERE EmployeeNumber = ? AND CheckNumber = ? AND CheckGroup = -1"),
-             {key.employee, key.checkNumber});
+    const int removed =
+        Db::Exec(db,
+                 QStringLiteral(
+                     "DELETE FROM prChecks WHERE EmployeeNumber = ? AND CheckNumber = ? AND CheckGroup = -1"),
+                 {key.employee, key.checkNumber})
+            .numRowsAffected();
     Db::Exec(
         db,
         QStringLiteral(
             "DELETE FROM prAdjustments WHERE EmployeeNumber = ? AND CheckNumber = ? AND CheckGroup = -1"),
         {key.employee, key.checkNumber});
     unit.Commit();
+    return removed > 0;
 }
 
 QString TypeName(int type) {

@@ -81,8 +81,9 @@ QString NetDifference(const Check& check);
 // the others take type, tax code, balance and one-time from the standing adjustment. Raises
 // TolvarError(Refused) with Refusal's text when the check cannot be saved. Returns its keys.
 Key Save(clsConnection& connection, const Check& check, const std::optional<Key>& original = {});
-// Deletes the check and its adjustments in one transaction.
-void Delete(clsConnection& connection, const Key& key);
+// Deletes the check and its adjustments in one transaction. Returns whether there was such a
+// check still to delete (a payroll update may have posted it meanwhile).
+bool Delete(clsConnection& connection, const Key& key);
 
 // "Fixed Dollar", "Fixed %", "Declining Dollar", "Declining %" for types 1 to 4; "" otherwise.
 QString TypeName(int type);

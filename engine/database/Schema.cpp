@@ -374,11 +374,25 @@ void CreateEmptyFile(const QString& path, clsConnection& connection) {
 }
 } // namespace
 
+namespace {
+// The run lock: at most one row (Id 1), naming the program whose payroll step changes the run.
+// It lives in a table of its own rather than in Control, since Control is payroll data: it is
+// edited in the control window, bound to forms by its columns, exported, imported and restored,
+// none of which may carry or drop another program's lock.
+void AddRunLock(clsConnection& connection) {
+    Db::Exec(connection.cn(),
+             QStringLiteral("CREATE TABLE IF NOT EXISTS RunLock (Id INTEGER PRIMARY KEY CHECK (Id = 1), "
+                            "UserName TEXT, HostName TEXT, MachineId TEXT, Program TEXT, ProcessId INTEGER, "
+                            "ProcessStart INTEGER, Step TEXT, Since TEXT)"));
+}
+} // namespace
+
 void CreateTables(clsConnection& connection) {
     TV_PROC("Schema_CreateTables");
     UnitOfWork work(connection);
     for (const Table& t : PayrollTables())
         CreateTableWithIndexes(connection.cn(), t);
+    AddRunLock(connection);
     WriteVersion(connection, LatestVersion());
     work.Commit();
 }
@@ -574,6 +588,7 @@ const QList<Upgrade>& Upgrades() {
                         "checks and to-date figures"),
          AddAdditionalMedicare},
         {6, QStringLiteral("the year of the current month (Control.CurrentYear)"), AddCurrentYear},
+        {7, QStringLiteral("the run lock: one payroll step at a time (RunLock)"), AddRunLock},
         {8,
          QStringLiteral("the control choice to deduct state disability from net pay "
                         "(Control.DeductStateDisability)"),

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 void LineListSink::AddLine(const QString& line, qint64 key) {
     lines << line;
@@ -38,16 +39,36 @@ QString RightTrimmed(const QString& line) {
 // at EndDoc.
 class PlainTextJob : public ReportSink {
   public:
-    PlainTextJob(QString path, QString* text) : path_(std::move(path)), text_(text) {
+    PlainTextJob(QString path, QString* text, bool writeThrough)
+        : path_(std::move(path)), text_(text), writeThrough_(writeThrough) {
         if (text_) return;
         // Unbuffered: a line that does not fit on the disk fails at its own write, with the
         // system's reason (a buffered write would fail later, without one).
-        const bool ok =
-            path_ == QLatin1String("-")
-                ? stdout_.open(stdout, QIODevice::WriteOnly)
-                : (file_.setFileName(path_), file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        constexpr auto mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+        bool ok = false;
+        if (path_ == QLatin1String("-")) {
+            ok = stdout_.open(stdout, QIODevice::WriteOnly);
+            device_ = &stdout_;
+        } else if (writeThrough_) {
+            direct_.setFileName(path_);
+            ok = direct_.open(mode | QIODevice::Truncate);
+            device_ = &direct_;
+        } else {
+            file_.setFileName(path_);
+            ok = file_.open(mode);
+            device_ = &file_;
+        }
         if (!ok) Fail();
-        device_ = path_ == QLatin1String("-") ? static_cast<QIODevice*>(&stdout_) : &file_;
+    }
+    bool Flush() override {
+        if (text_ || device_ == &file_) return false; // the lines stand only at EndDoc
+        errno = 0;
+        if (device_ == &stdout_) {
+            if (!stdout_.flush() || std::fflush(stdout) != 0) Fail(errno);
+            return true;
+        }
+        if (!direct_.flush() || ::fsync(direct_.handle()) != 0) Fail(errno);
+        return true;
     }
     bool IsScreen() const override { return false; }
     void AddLine(const QString& line, qint64) override {
@@ -73,6 +94,11 @@ class PlainTextJob : public ReportSink {
             if (!stdout_.flush()) Fail(errno);
             return;
         }
+        if (device_ == &direct_) {
+            Flush();
+            direct_.close();
+            return;
+        }
         if (!file_.flush()) Fail(errno);
         if (!file_.commit()) Fail(errno);
     }
@@ -93,8 +119,10 @@ class PlainTextJob : public ReportSink {
 
     QString path_;
     QString* text_;
+    bool writeThrough_;
     QString out_;
     QSaveFile file_;
+    QFile direct_;
     QFile stdout_;
     QIODevice* device_ = nullptr;
 };
@@ -108,5 +136,5 @@ PlainTextDevice::PlainTextDevice(QString* text, double pageHeightTwips, double t
 
 std::unique_ptr<ReportSink> PlainTextDevice::OpenJob(const QString&) {
     if (!text_ && path_.isEmpty()) throw TolvarError(482, QStringLiteral("No printer is installed."));
-    return std::make_unique<PlainTextJob>(path_, text_);
+    return std::make_unique<PlainTextJob>(path_, text_, writeThrough_);
 }

@@ -28,6 +28,11 @@ class ReportSink {
     virtual void AddLine(const QString& line, qint64 key) = 0;
     virtual void NewPage() {}
     virtual void EndDoc() {}
+    // Makes the lines sent so far stand where the job goes, so that they are there even if this
+    // program stops now: written to the disk, or shown. Returns false for a job that can only
+    // deliver its pages whole when it ends (a PDF file, a printer, a file that takes its name at
+    // the end); raises TolvarError when the lines cannot be written (a full disk).
+    virtual bool Flush() { return true; }
     virtual void SetFont(const ReportFont& font) { (void)font; }
     // Printers: the lines per sheet the report plans with (PageSize and the top margin).
     virtual void SetPageLines(int lines) { (void)lines; }
@@ -82,8 +87,13 @@ class PlainTextDevice : public ReportDevice {
     double PageHeightTwips() const override { return pageHeight_; }
     double TextHeightTwips(const ReportFont& font) const override { return font.size * twipsPerPoint_; }
     std::unique_ptr<ReportSink> OpenJob(const QString& title) override;
+    // Jobs write into the file itself, line by line, instead of a passing file that takes its
+    // place at the end: what a job flushed stays in the file even when the program stops before
+    // the end (checks, whose numbers are stored only for pages on the disk).
+    void SetWriteThrough(bool on) { writeThrough_ = on; }
 
   private:
+    bool writeThrough_ = false;
     QString path_;
     QString* text_ = nullptr;
     double pageHeight_;

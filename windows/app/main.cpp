@@ -1,12 +1,14 @@
 // tolvar: the windowed program. Its command line is the optional user name.
 #include "engine/app/Startup.h"
 #include "engine/core/LogError.h"
+#include "engine/cycle/RunLock.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/app/MessageBoxPresenter.h"
 #include "windows/app/frmMain.h"
 #include "windows/reports/rptMaster.h"
 
 #include <QApplication>
+#include <QStatusBar>
 #include <QTextStream>
 #include <cstdio>
 #include <exception>
@@ -40,6 +42,7 @@ bool HasDisplay() {
 
 int Run(QApplication& app) {
     TolvarGlobal::CurrentUser = TolvarGlobal::UserFromCommandLine(app.arguments());
+    RunLock::SetUser(TolvarGlobal::CurrentUser);
     TolvarGlobal::SetDataPaths(TolvarGlobal::ResolveDataFolder());
     // Critical messages are logged into the payroll database whenever it is open.
     LogError::SetLogConnection(&TolvarGlobal::gConnection, TolvarGlobal::CurrentUser);
@@ -50,8 +53,18 @@ int Run(QApplication& app) {
         return 1;
     rptMaster::Install(); // reports open in viewer windows inside the main window
     frmMain main;
+    // While a payroll step of this program holds the run lock, the status bar says so.
+    RunLock::SetObserver([&main](bool held) {
+        if (held)
+            main.statusBar()->showMessage(RunLock::PleaseWait);
+        else
+            main.statusBar()->clearMessage();
+        main.statusBar()->repaint();
+    });
     main.show();
-    return app.exec();
+    const int status = app.exec();
+    RunLock::SetObserver({});
+    return status;
 }
 } // namespace
 

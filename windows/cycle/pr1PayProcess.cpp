@@ -98,12 +98,20 @@ bool Window::Process() {
         Label1->setText(QStringLiteral(" "));
     } catch (const TolvarError& e) {
         succeeded_ = false;
-        Label1->setText(QStringLiteral("The payroll transactions were not built."));
-        QApplication::restoreOverrideCursor();
-        ShowError(QStringLiteral(
-                      "The payroll transactions could not be built. The payroll cycle step is unchanged."),
-                  MsgStyle::Critical, Caption, &e);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (e.Number() == ErrorNumber::Refused) { // another program holds the run lock
+            Label1->setText(e.Description());
+            QApplication::restoreOverrideCursor();
+            ShowError(e.Description(), MsgStyle::OK, Caption);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        } else {
+            Label1->setText(QStringLiteral("The payroll transactions were not built."));
+            QApplication::restoreOverrideCursor();
+            ShowError(
+                QStringLiteral(
+                    "The payroll transactions could not be built. The payroll cycle step is unchanged."),
+                MsgStyle::Critical, Caption, &e);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
     }
     QApplication::restoreOverrideCursor();
     finished_ = true;

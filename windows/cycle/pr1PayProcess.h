@@ -2,6 +2,8 @@
 // pr1PayProcess: "Processing Payroll Transactions", the modal window that builds the run's
 // pay transactions once the start window has saved the run's dates. It holds the operator
 // off while it works and offers DONE when the build is over.
+#include "engine/cycle/RunLock.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -11,7 +13,8 @@ class QPushButton;
 namespace pr1PayProcess {
 
 inline const QString Caption = QStringLiteral("Processing Payroll Transactions");
-inline const QString PleaseWait = QStringLiteral("Tolvar Locked for Payroll Processing - Please Wait");
+// Shown while the build holds the run lock; another program's lock shows its holder instead.
+inline const QString PleaseWait = RunLock::PleaseWait;
 
 class Window : public QDialog {
     Q_OBJECT

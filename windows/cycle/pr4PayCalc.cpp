@@ -130,7 +130,10 @@ void Window::cmdProcess_Click() {
             Calculate(TolvarGlobal::gConnection, progress,
                       guardedStep_); // each phase reports its own failure
         } catch (const TolvarError& e) {
-            ShowError(QStringLiteral("Payroll Process Error"), MsgStyle::Critical, Caption, &e);
+            if (e.Number() == ErrorNumber::Refused) // another program holds the run lock
+                ShowError(e.Description(), MsgStyle::OK, Caption);
+            else
+                ShowError(QStringLiteral("Payroll Process Error"), MsgStyle::Critical, Caption, &e);
         }
     }
     running_ = false;

@@ -163,7 +163,21 @@ void Window::Cmd_Click(int index) {
                       MsgStyle::OK, Caption);
             return;
         }
-        choices << Choice{grdCompanies->item(r, ColNumber)->text().toInt(), first};
+        Choice choice{grdCompanies->item(r, ColNumber)->text().toInt(), first};
+        if (const QString problem = NumberingProblem(TolvarGlobal::gConnection, choice.companyNumber, first);
+            !problem.isEmpty()) {
+            ShowError(problem, MsgStyle::OK, Caption);
+            return;
+        }
+        // Numbering from below the last used number gives those numbers a second time.
+        if (const auto used = UsedNumbers(TolvarGlobal::gConnection, choice.companyNumber, first)) {
+            if (ShowError(ReuseQuestion(*used),
+                          MsgStyle::YesNo | MsgStyle::Question | MsgStyle::DefaultButton2,
+                          Caption) != MsgAnswer::Yes)
+                return;
+            choice.reuseNumbers = true;
+        }
+        choices << choice;
     }
     const QString name = lstPrinters->currentText();
     std::shared_ptr<ReportDevice> device;
@@ -185,7 +199,10 @@ void Window::Cmd_Click(int index) {
         NoProgress progress;
         PrintChecks(TolvarGlobal::gConnection, *device, choices, progress); // reports each company's failure
     } catch (const TolvarError& e) {
-        ShowError(QStringLiteral("The checks could not be printed."), MsgStyle::Critical, Caption, &e);
+        if (e.Number() == ErrorNumber::Refused) // the run lock, the step or the numbers: nothing printed
+            ShowError(e.Description(), MsgStyle::OK, Caption);
+        else
+            ShowError(QStringLiteral("The checks could not be printed."), MsgStyle::Critical, Caption, &e);
     }
     running_ = false;
     Unload();

@@ -164,7 +164,17 @@ void Window::Cmd_Click(int index) {
         options.prePaidChecks = chkPost[1]->isChecked();
         options.status = [this](const QString& text) { Label2->setText(text); };
         BarProgress progress(ProgressBar1);
-        outcome = UpdatePayroll(TolvarGlobal::gConnection, options, progress); // reports its own failure
+        try {
+            outcome = UpdatePayroll(TolvarGlobal::gConnection, options, progress); // reports its own failure
+        } catch (const TolvarError& e) {
+            if (e.Number() == ErrorNumber::Refused) { // another program's step holds the run lock
+                outcome.refused = true;
+                outcome.refusal = e.Description();
+            } else {
+                ShowError(QStringLiteral("The payroll files could not be updated."), MsgStyle::Critical,
+                          Caption, &e);
+            }
+        }
     }
     running_ = false;
     if (outcome.refused) {

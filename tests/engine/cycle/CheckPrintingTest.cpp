@@ -397,7 +397,7 @@ class FailingSink : public ReportSink {
     int lines_ = 0;
 };
 
-TEST_F(CheckPrintingTest, ABrokenRunNeverGivesTwoChecksOneNumber) {
+TEST_F(CheckPrintingTest, ANumberIsStoredOnlyForAPageThatWentOut) {
     Company(1);
     for (int i = 0; i < 3; ++i)
         f.Check(f.Employee(), 1, 1, 1, "100", "90");
@@ -407,16 +407,165 @@ TEST_F(CheckPrintingTest, ABrokenRunNeverGivesTwoChecksOneNumber) {
     EXPECT_THROW(
         PrintCompany(db.Connection(), LoadSettings(db.Connection()), 1, 1, sink, false, pages, progress),
         TolvarError);
-    // Every number was committed before its page went out; the step did not move.
+    // The pages did not all go out, so no number was stored; the step did not move.
+    EXPECT_EQ(db.Rows("SELECT CheckNumber FROM prChecks ORDER BY rowid"),
+              (QList<QVariantList>{{QVariant()}, {QVariant()}, {QVariant()}}));
+    EXPECT_TRUE(db.Scalar("SELECT LastUsedCheck FROM Company").isNull());
+    EXPECT_EQ(f.Step(), 3);
+    EXPECT_EQ(LoadCompanies(db.Connection())[0].firstCheck, 1);
+    Print({{1, 1}});
     EXPECT_EQ(db.Rows("SELECT CheckNumber FROM prChecks ORDER BY rowid"),
               (QList<QVariantList>{{1}, {2}, {3}}));
-    EXPECT_EQ(db.Scalar("SELECT LastUsedCheck FROM Company").toInt(), 3);
-    EXPECT_EQ(f.Step(), 3);
-    // Printing again starts after the last number used: a number is skipped, never repeated.
-    EXPECT_EQ(LoadCompanies(db.Connection())[0].firstCheck, 4);
-    Print({{1, 4}});
-    EXPECT_EQ(db.Rows("SELECT CheckNumber FROM prChecks ORDER BY rowid"),
-              (QList<QVariantList>{{4}, {5}, {6}}));
+}
+
+// A sink that keeps, at each flush, how many checks had a stored number then, and can fail it
+// (a full disk) or deliver its pages only at the end (a PDF file, a printer).
+class WatchingSink : public ReportSink {
+  public:
+    WatchingSink(TestDatabase& db, bool flushes, bool fails) : db_(db), flushes_(flushes), fails_(fails) {}
+    bool IsScreen() const override { return false; }
+    void AddLine(const QString&, qint64) override { ++lines; }
+    bool Flush() override {
+        storedAtFlush << Stored();
+        if (fails_) throw TolvarError(75, QStringLiteral("Cannot write checks.txt: No space left on device"));
+        return flushes_;
+    }
+    void EndDoc() override { storedAtEnd = Stored(); }
+    int Stored() { return db_.Scalar("SELECT count(CheckNumber) FROM prChecks").toInt(); }
+    int lines = 0;
+    QList<int> storedAtFlush;
+    int storedAtEnd = -1;
+
+  private:
+    TestDatabase& db_;
+    bool flushes_, fails_;
+};
+class WatchingDevice : public ReportDevice {
+  public:
+    explicit WatchingDevice(WatchingSink* sink) : sink_(sink) {}
+    QString DeviceName() const override { return QStringLiteral("watch"); }
+    double PageHeightTwips() const override { return 0; }
+    double TextHeightTwips(const ReportFont&) const override { return 0; }
+    std::unique_ptr<ReportSink> OpenJob(const QString&) override {
+        struct Forward : ReportSink {
+            WatchingSink* s;
+            explicit Forward(WatchingSink* sink) : s(sink) {}
+            bool IsScreen() const override { return false; }
+            void AddLine(const QString& l, qint64 k) override { s->AddLine(l, k); }
+            bool Flush() override { return s->Flush(); }
+            void EndDoc() override { s->EndDoc(); }
+        };
+        return std::make_unique<Forward>(sink_);
+    }
+
+  private:
+    WatchingSink* sink_;
+};
+
+TEST_F(CheckPrintingTest, NumbersAreStoredAfterThePagesAreFlushedOrTheJobHasEnded) {
+    Company(1);
+    for (int i = 0; i < 3; ++i)
+        f.Check(f.Employee(), 1, 1, 1, "100", "90");
+    NoProgress progress;
+    struct Case {
+        const char* name;
+        bool flushes, fails;
+        QList<int> storedAtFlush;
+        int storedAtEnd, storedAfter, step;
+    };
+    for (const Case& c : {Case{"a file written through", true, false, {0}, 3, 3, 5},
+                          Case{"a job that delivers its pages at the end", false, false, {0}, 0, 3, 5},
+                          Case{"a full disk", true, true, {0}, 0, 0, 3}}) {
+        db.Exec("UPDATE prChecks SET CheckNumber = NULL");
+        db.Exec("UPDATE Company SET LastUsedCheck = NULL");
+        db.Exec("UPDATE Control SET CycleStep = 3");
+        db.Presenter().shown.clear();
+        WatchingSink sink(db, c.flushes, c.fails);
+        WatchingDevice device(&sink);
+        const PrintOutcome out = PrintChecks(db.Connection(), device, {{1, 1}}, progress);
+        EXPECT_EQ(sink.storedAtFlush, c.storedAtFlush) << c.name;
+        EXPECT_EQ(sink.storedAtEnd, c.storedAtEnd) << c.name;
+        EXPECT_EQ(sink.Stored(), c.storedAfter) << c.name;
+        EXPECT_EQ(f.Step(), c.step) << c.name;
+        EXPECT_EQ(out.failed, c.fails ? 1 : 0) << c.name;
+    }
+}
+
+// Numbers run from 1 to 999999, the six digits the form prints; a run may not pass them.
+TEST_F(CheckPrintingTest, NumbersBeyondSixDigitsAreRefusedWithTheReason) {
+    Company(1);
+    Company(2, 2147483646); // a number stored before the limit was kept
+    for (int i = 0; i < 3; ++i)
+        f.Check(f.Employee(), 1, 1, 1, "100", "90");
+    f.Check(f.Employee(), 2, 1, 1, "100", "90");
+    struct Case {
+        qint64 first;
+        const char* reason; // "" when allowed
+    };
+    for (const Case& c :
+         {Case{0, "The first check number of company 1 must be from 1 to 999999: 0"},
+          Case{-5, "The first check number of company 1 must be from 1 to 999999: -5"},
+          Case{2147483647, "The first check number of company 1 must be from 1 to 999999: 2147483647"},
+          Case{999998, "The 3 checks of company 1 numbered from 999998 would run to 1000000, past "
+                       "999999, the highest number the check form prints. Start from 999997 at "
+                       "the most."},
+          Case{999997, ""}, Case{1, ""}})
+        EXPECT_EQ(NumberingProblem(db.Connection(), 1, c.first), c.reason) << c.first;
+
+    EXPECT_EQ(LoadCompanies(db.Connection())[1].firstCheck, 1000000);
+    NoProgress progress;
+    QString out;
+    PlainTextDevice device(&out);
+    try {
+        PrintChecks(db.Connection(), device, {{1, 1}, {2, 1000000}}, progress);
+        ADD_FAILURE() << "printed past 999999";
+    } catch (const TolvarError& e) {
+        EXPECT_EQ(e.Number(), ErrorNumber::Refused);
+        EXPECT_TRUE(e.Description().contains("must be from 1 to 999999: 1000000"))
+            << e.Description().toStdString();
+    }
+    // Nothing printed, not even the company that could have been.
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_EQ(db.Scalar("SELECT count(CheckNumber) FROM prChecks").toInt(), 0);
+    PrintChecks(db.Connection(), device, {{1, 999997}}, progress);
+    EXPECT_EQ(db.Rows("SELECT CheckNumber FROM prChecks WHERE CompanyNumber = 1 ORDER BY rowid"),
+              (QList<QVariantList>{{999997}, {999998}, {999999}}));
+}
+
+// Numbering from below the last used number gives numbers a second time: only when agreed.
+TEST_F(CheckPrintingTest, ReusedNumbersOnlyWhenTheClerkAgreed) {
+    Company(1, 1006);
+    f.Check(f.Employee(), 1, 1, 1, "100", "90");
+    EXPECT_FALSE(UsedNumbers(db.Connection(), 1, 1007));
+    const auto used = UsedNumbers(db.Connection(), 1, 706);
+    ASSERT_TRUE(used);
+    EXPECT_EQ(ReuseQuestion(*used), "Check numbers 706 to 1006 were used before. Number from 706 anyway?");
+    EXPECT_EQ(ReuseQuestion(*UsedNumbers(db.Connection(), 1, 1006)),
+              "Check numbers 1006 to 1006 were used before. Number from 1006 anyway?");
+    EXPECT_THROW(Print({{1, 706}}), TolvarError);
+    EXPECT_EQ(db.Scalar("SELECT LastUsedCheck FROM Company").toInt(), 1006);
+    EXPECT_TRUE(text.isEmpty());
+    Choice agreed{1, 706};
+    agreed.reuseNumbers = true;
+    Print({agreed});
+    EXPECT_EQ(db.Scalar("SELECT CheckNumber FROM prChecks").toInt(), 706);
+    EXPECT_EQ(db.Scalar("SELECT LastUsedCheck FROM Company").toInt(), 706);
+}
+
+// Under the run lock the step is read again: checks are printed only at the step the clerk
+// was asked at, never after another program has updated the run.
+TEST_F(CheckPrintingTest, AStepMovedByAnotherProgramRefusesThePrinting) {
+    Company(1);
+    f.Check(f.Employee(), 1, 1, 1, "100", "90");
+    NoProgress progress;
+    QString out;
+    PlainTextDevice device(&out);
+    db.Exec("UPDATE Control SET CycleStep = 5");
+    EXPECT_THROW(PrintChecks(db.Connection(), device, {{1, 1}}, progress, 3), TolvarError);
+    db.Exec("UPDATE Control SET CycleStep = 7");
+    EXPECT_THROW(PrintChecks(db.Connection(), device, {{1, 1}}, progress), TolvarError);
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_EQ(db.Scalar("SELECT count(CheckNumber) FROM prChecks").toInt(), 0);
 }
 
 TEST_F(CheckPrintingTest, AFailingCompanyIsReportedAndTheNextOnePrints) {
@@ -432,7 +581,9 @@ TEST_F(CheckPrintingTest, AFailingCompanyIsReportedAndTheNextOnePrints) {
     EXPECT_EQ(db.Presenter().shown[0].title, Caption);
     EXPECT_TRUE(db.Scalar("SELECT LastUsedCheck FROM Company WHERE CompanyNumber = 1").isNull());
     EXPECT_EQ(db.Scalar("SELECT LastUsedCheck FROM Company WHERE CompanyNumber = 2").toInt(), 1);
-    EXPECT_EQ(Pages().size(), 1);
+    // Company 1's page went out, but its number was never stored: the next run numbers it again.
+    EXPECT_EQ(Pages().size(), 2);
+    EXPECT_TRUE(db.Scalar("SELECT CheckNumber FROM prChecks WHERE CompanyNumber = 1").isNull());
 }
 
 TEST_F(CheckPrintingTest, NoChecksNoCompanies) {

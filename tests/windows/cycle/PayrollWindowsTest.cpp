@@ -144,6 +144,28 @@ TEST_F(PayStartTest, ProcessSavesTheRunAndBuildsItsTransactions) {
         1);
 }
 
+// Another program's step holds the run lock: the build is refused, the label names the holder
+// instead of "Tolvar Locked ...", and nothing is built.
+TEST_F(PayStartTest, AnotherProgramsRunLockIsShownInsteadOfBuilding) {
+    SetRun(QDate(2024, 1, 5), QDate(2024, 1, 8), 1, false);
+    PaidEmployee();
+    db.Exec(
+        QStringLiteral("INSERT INTO RunLock (Id, UserName, HostName, MachineId, Program, ProcessId, "
+                       "ProcessStart, Step, Since) VALUES (1, 'ann', 'payroll-2', 'other', 'tolvar', 42, 0, "
+                       "'Calculate Payroll', ?)"),
+        {QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
+    pr1PayProcess::Window process;
+    EXPECT_FALSE(process.Process());
+    EXPECT_TRUE(
+        process.Label1->text().startsWith(QStringLiteral("Payroll processing by ann on payroll-2 since ")))
+        << process.Label1->text().toStdString();
+    ASSERT_EQ(Shown().size(), 1);
+    EXPECT_EQ(Shown()[0], process.Label1->text());
+    EXPECT_FALSE(process.cmdDone->isHidden());
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM prTrans")).toInt(), 0);
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CycleStep FROM Control")).toInt(), 0);
+}
+
 class PayCalcTest : public CycleWindowTest {
   protected:
     void StartedRun() {

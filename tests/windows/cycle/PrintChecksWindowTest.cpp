@@ -79,3 +79,40 @@ TEST_F(PrintChecksWindowTest, GridPrintsTheTickedCompaniesToThePdfPrinter) {
               PrintDevices::PdfPrinterName());
 }
 } // namespace
+
+namespace {
+// Numbering from below the last used number asks first; No prints nothing. Another program's
+// run lock refuses the printing with its holder named.
+TEST_F(PrintChecksWindowTest, ReusedNumbersAreAskedAndAnotherProgramsLockRefuses) {
+    db.Exec("INSERT INTO Company (CompanyNumber, Name, LastUsedCheck) VALUES (1, 'Acme', 1006)");
+    SetStep(3);
+    Check(PaidEmployee(), 1);
+    TolvarGlobal::SaveSetting("Tolvar", "Printers", "Print Payroll Checks", PrintDevices::PdfPrinterName());
+
+    Window* w = pr5PrintChecks::Open();
+    GridCells::SetNumberCell(w->grdCompanies, 0, Window::ColFirst, 706);
+    w->pdfPath = db.Folder() + "/checks.pdf";
+    db.Presenter().answers = {MsgAnswer::No};
+    w->Cmd[0]->click();
+    Settle();
+    ASSERT_EQ(db.Presenter().shown.size(), 1);
+    EXPECT_EQ(db.Presenter().shown[0].text,
+              "Check numbers 706 to 1006 were used before. Number from 706 anyway?");
+    EXPECT_EQ(db.Scalar("SELECT LastUsedCheck FROM Company").toInt(), 1006);
+    EXPECT_FALSE(QFile::exists(db.Folder() + "/checks.pdf"));
+
+    db.Exec("INSERT INTO RunLock (Id, UserName, HostName, MachineId, Program, ProcessId, ProcessStart, Step, "
+            "Since) VALUES (1, 'ann', 'payroll-2', 'other', 'tolvar', 42, 0, 'Payroll Update', ?)",
+            {QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
+    db.Presenter().shown.clear();
+    GridCells::SetNumberCell(w->grdCompanies, 0, Window::ColFirst, 1007);
+    w->Cmd[0]->click();
+    Settle();
+    ASSERT_EQ(db.Presenter().shown.size(), 1);
+    EXPECT_TRUE(db.Presenter().shown[0].text.startsWith("Payroll processing by ann on payroll-2 since "))
+        << db.Presenter().shown[0].text.toStdString();
+    EXPECT_EQ(db.Presenter().shown[0].buttons, MsgStyle::OK);
+    EXPECT_EQ(Step(), 3);
+    EXPECT_TRUE(db.Scalar("SELECT CheckNumber FROM prChecks").isNull());
+}
+} // namespace
