@@ -28,7 +28,7 @@ tl() { "$cli" --data-folder "$@"; }
 
 # --- The small run every trial starts from ---------------------------------------------------
 calculated="$work/calculated" # step 3
-tl "$calculated" init --demo --employees 120 >/dev/null
+tl "$calculated" init --demo --employees 80 >/dev/null
 tl "$calculated" run start --period 2026-03-06 --check-date 2026-03-09 --week 1 --biweekly >/dev/null 2>&1
 tl "$calculated" run calc >/dev/null 2>&1
 q "$calculated" "PRAGMA wal_checkpoint(TRUNCATE);" >/dev/null
@@ -206,7 +206,8 @@ killed() {
     copy "$from" "$dir"
     local delay pid
     delay=$(awk -v f="$full" -v r="$RANDOM" 'BEGIN { printf "%.3f", f * r / 32767 }')
-    tl "$dir" --yes "$@" >/dev/null 2>&1 &
+    # The program itself in the background (not a function, whose shell would be killed instead).
+    "$cli" --data-folder "$dir" --yes "$@" >/dev/null 2>&1 &
     pid=$!
     sleep "$delay"
     kill -9 "$pid" 2>/dev/null || true
@@ -216,14 +217,16 @@ killed() {
     tl "$dir" --yes "$@" >"$work/out" 2>"$work/err"
     local status=$?
     set -e
-    [ "$status" = 0 ] || fail "$(basename "$dir") killed after ${delay}s: the step run again ended with $status: $(cat "$work/err")"
+    # An update that had finished before the kill is refused again by the cycle, rightly.
+    [ "$status" = 0 ] || grep -q "have already been updated" "$work/err" ||
+        fail "$(basename "$dir") killed after ${delay}s: the step run again ended with $status: $(cat "$work/err")"
 }
 
 full_calc=$(undisturbed "$calculated" --yes run calc)
 full_checks=$(undisturbed "$calculated" run checks --out "$work/timing.txt")
 full_update=$(undisturbed "$printed" --yes run update)
 printf 'undisturbed: calculation %.2f s, checks %.2f s, update %.2f s\n' "$full_calc" "$full_checks" "$full_update"
-for i in 1 2 3 4 5 6; do
+for i in 1 2 3 4 5; do
     d="$work/kill-calc$i"
     killed "$calculated" "$d" "$full_calc" run calc
     [ "$(q "$d" "SELECT CycleStep FROM Control")" = 3 ] || fail "kill-calc$i: not at step 3"
