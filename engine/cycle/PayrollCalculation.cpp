@@ -225,8 +225,20 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
 
 Outcome Calculate(clsConnection& connection, Progress& progress, std::optional<int> guardedStep) {
     TV_PROC("pr4PayCalc_Calculate");
-    const RunLock lock(connection, Caption);
     Outcome outcome;
+    // One payroll step at a time: another program's step refuses this one, shown like the
+    // cycle's own refusals; a database held by another program's write fails as below.
+    std::optional<RunLock> lock;
+    try {
+        lock.emplace(connection, Caption);
+    } catch (const TolvarError& error) {
+        if (error.Number() == ErrorNumber::Refused)
+            ShowError(error.Description(), MsgStyle::OK, Caption);
+        else
+            ShowError(QStringLiteral("Payroll Process Error"), MsgStyle::Critical, Caption, &error);
+        outcome.refused = true;
+        return outcome;
+    }
     int step = CycleControl::Step::NoRun;
     std::optional<UnitOfWork> whole;
     try {

@@ -100,7 +100,8 @@ struct Outcome {
 // inside one write transaction, so either every check is calculated and taxed and the step
 // says so, or the database stays as it was and the run can be calculated again. A second
 // program calculating at the same time waits for the first and is then refused by the step.
-// A failure is shown by the phase it happens in; a refusal by the cycle guard. The warnings
+// A failure is shown by the phase it happens in; a refusal by the cycle guard, or, when another
+// program's step holds the run lock, as "Payroll processing by USER on HOST since TIME". The warnings
 // are shown in one closing notice when there are any.
 // guardedStep is the step at which the caller's cycle guard let the clerk calculate (steps 3
 // and 4 after asking "Calculate the payroll again?"); the calculation is refused when the step

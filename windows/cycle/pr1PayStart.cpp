@@ -152,8 +152,11 @@ void Window::cmdProcess_Click() {
         SaveSettings(TolvarGlobal::gConnection, settings);
     } catch (const TolvarError& e) {
         // The run is not built on the dates of an earlier run.
-        ShowError(QStringLiteral("The payroll run's dates could not be saved; the run was not started."),
-                  MsgStyle::Critical, Caption, &e);
+        if (e.Number() == ErrorNumber::Refused) // another program's step holds the run lock
+            ShowError(e.Description(), MsgStyle::OK, Caption);
+        else
+            ShowError(QStringLiteral("The payroll run's dates could not be saved; the run was not started."),
+                      MsgStyle::Critical, Caption, &e);
         return;
     }
     pr1PayProcess::RunModal(this);

@@ -408,8 +408,7 @@ TEST_F(CheckPrintingTest, ANumberIsStoredOnlyForAPageThatWentOut) {
         PrintCompany(db.Connection(), LoadSettings(db.Connection()), 1, 1, sink, false, pages, progress),
         TolvarError);
     // The pages did not all go out, so no number was stored; the step did not move.
-    EXPECT_EQ(db.Rows("SELECT CheckNumber FROM prChecks ORDER BY rowid"),
-              (QList<QVariantList>{{QVariant()}, {QVariant()}, {QVariant()}}));
+    EXPECT_EQ(db.Scalar("SELECT count(CheckNumber) FROM prChecks").toInt(), 0);
     EXPECT_TRUE(db.Scalar("SELECT LastUsedCheck FROM Company").isNull());
     EXPECT_EQ(f.Step(), 3);
     EXPECT_EQ(LoadCompanies(db.Connection())[0].firstCheck, 1);

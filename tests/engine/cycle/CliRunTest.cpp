@@ -99,6 +99,21 @@ TEST(CliRun, ChecksAndUpdateFinishTheCycle) {
         << r.err.toStdString();
     ASSERT_EQ(Cli(dir, {"run", "calc"}).status, 0);
 
+    // Numbers past the form's six digits are refused with the reason; numbers used before
+    // (the demo company's last check is 10250) only with --yes. Nothing printed either way.
+    r = Cli(dir, {"--yes", "run", "checks", "--company", "1:2147483647", "--out", dir.filePath("big.txt")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains("The first check number of company 1 must be from 1 to 999999: 2147483647"))
+        << r.err.toStdString();
+    r = Cli(dir, {"--yes", "run", "checks", "--company", "1:999998", "--out", dir.filePath("big.txt")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains("would run to 1000002, past 999999")) << r.err.toStdString();
+    r = Cli(dir, {"run", "checks", "--company", "1:706", "--out", dir.filePath("again.txt")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains("Check numbers 706 to 10250 were used before. Number from 706 anyway?"))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("big.txt")) || QFile::exists(dir.filePath("again.txt")));
+
     r = Cli(dir, {"run", "checks", "--out", dir.filePath("checks.txt")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Company 1: 5 checks, numbers 10251 to 10255.")) << r.out.toStdString();

@@ -7,9 +7,11 @@
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/cycle/PayrollStart.h"
 #include "engine/cycle/PayrollUpdate.h"
+#include "engine/database/Schema.h"
 #include "engine/reports/ReportSink.h"
 #include "testkit/CliRunner.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
@@ -102,6 +104,20 @@ TEST(RunLock, HeldForTheStepAndGivenUpOnEveryWayOut) {
     RunLock::SetUser({});
 }
 
+// A database from before the run lock gets its table from upgrade 7; one that has it keeps it.
+TEST(RunLock, TheUpgradeAddsTheTableOnce) {
+    TestDatabase db;
+    db.Exec("DROP TABLE RunLock");
+    db.Exec("PRAGMA user_version = 6");
+    Schema::ApplyStartupUpgrades(db.Connection());
+    EXPECT_EQ(Schema::StoredVersion(db.Connection()), Schema::LatestVersion());
+    { RunLock lock(db.Connection(), "Payroll Update"); }
+    HoldLock(db, OtherComputer());
+    db.Exec("PRAGMA user_version = 6");
+    Schema::ApplyStartupUpgrades(db.Connection());
+    EXPECT_EQ(LockRows(db), 1);
+}
+
 TEST(RunLock, RefusalNamesTheHolderAndTheTime) {
     RunLock::Holder h = OtherComputer();
     EXPECT_EQ(RunLock::RefusalText(h), "Payroll processing by ann on payroll-2 since " +
@@ -124,7 +140,14 @@ TEST(RunLock, EveryStepThatChangesTheRunIsRefusedWhileAnotherProgramHoldsIt) {
     PlainTextDevice device(&text);
     const QList<std::pair<const char*, std::function<void()>>> steps{
         {"start", [&] { pr1PayProcess::Process_Transactions(db.Connection(), progress); }},
-        {"calculation", [&] { pr4PayCalc::Calculate(db.Connection(), progress, 3); }},
+        {"calculation",
+         [&] {
+             // The calculation shows its refusals itself and answers with the outcome.
+             db.Presenter().shown.clear();
+             if (pr4PayCalc::Calculate(db.Connection(), progress, 3).refused &&
+                 db.Presenter().shown.size() == 1)
+                 throw TolvarError(ErrorNumber::Refused, db.Presenter().shown[0].text);
+         }},
         {"checks",
          [&] {
              pr5PrintChecks::PrintChecks(db.Connection(), device, {{1, 1}}, progress);
