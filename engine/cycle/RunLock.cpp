@@ -114,6 +114,12 @@ std::optional<RunLock::Holder> RunLock::Current(clsConnection& connection) {
     return h;
 }
 
+QString RunLock::Busy(clsConnection& connection) {
+    if (HeldHere()) return QString();
+    const auto held = Current(connection);
+    return held && !Abandoned(*held) ? RefusalText(*held) : QString();
+}
+
 QString RunLock::RefusalText(const Holder& holder) {
     return QStringLiteral("Payroll processing by %1 on %2 since %3")
         .arg(holder.user, holder.host,

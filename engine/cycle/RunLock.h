@@ -53,6 +53,10 @@ class RunLock {
 
     // The lock as recorded; nullopt when no step holds it.
     static std::optional<Holder> Current(clsConnection& connection);
+    // RefusalText of the program whose step holds the lock now, "" when a step of this program
+    // could take it (free, abandoned, or this program's own): a window asks before it asks
+    // the clerk anything more.
+    static QString Busy(clsConnection& connection);
     // "Payroll processing by USER on HOST since TIME".
     static QString RefusalText(const Holder& holder);
     // Whether holder's program is gone: it ran on this computer and its process no longer runs

@@ -3,6 +3,7 @@
 #include "engine/core/LogError.h"
 #include "engine/core/Progress.h"
 #include "engine/cycle/CheckPrinting.h"
+#include "engine/cycle/RunLock.h"
 #include "print/PrintDevices.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/forms/FileDialogs.h"
@@ -153,6 +154,11 @@ void Window::Cmd_Click(int index) {
         return;
     }
     if (running_) return;
+    // Another program's step: said before the clerk chooses a file or answers a question.
+    if (const QString busy = RunLock::Busy(TolvarGlobal::gConnection); !busy.isEmpty()) {
+        ShowError(busy, MsgStyle::OK, Caption);
+        return;
+    }
     QList<Choice> choices;
     for (int r = 0; r < grdCompanies->rowCount(); ++r) {
         if (!GridCells::CheckCell(grdCompanies, r, ColPrint)) continue;

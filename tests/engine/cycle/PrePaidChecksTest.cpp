@@ -49,7 +49,9 @@ TEST_F(PrePaidChecksTest, ACheckKeepsItsMedicareWages) {
         const Key key = Save(db.Connection(), c);
         EXPECT_EQ(f.MoneyOf("SELECT MedicareWages FROM prChecks WHERE CheckNumber = ?", {*c.checkNumber}),
                   M(taxable[0] == '4' ? "910" : "0"));
-        Delete(db.Connection(), key);
+        // Deleting says whether there was a check to delete (the update may have posted it).
+        EXPECT_TRUE(Delete(db.Connection(), key));
+        EXPECT_FALSE(Delete(db.Connection(), key));
     }
 }
 
