@@ -213,6 +213,7 @@ killed() {
     kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     trials=$((trials + 1))
+    [ -z "$after_kill" ] || eval "$after_kill"
     set +e
     tl "$dir" --yes "$@" >"$work/out" 2>"$work/err"
     local status=$?
@@ -221,6 +222,15 @@ killed() {
     [ "$status" = 0 ] || grep -q "have already been updated" "$work/err" ||
         fail "$(basename "$dir") killed after ${delay}s: the step run again ended with $status: $(cat "$work/err")"
 }
+
+# stored_within NAME DIR FILE: every number the killed printing stored is on a page of FILE
+# (the pages it wrote before the kill).
+stored_within() {
+    local missing
+    missing=$(comm -23 <(stored_numbers "$2") <(printed_numbers "$3" || true) | wc -l)
+    [ "$missing" = 0 ] || fail "$1: $missing numbers stored for pages never written"
+}
+after_kill=""
 
 full_calc=$(undisturbed "$calculated" --yes run calc)
 full_checks=$(undisturbed "$calculated" run checks --out "$work/timing.txt")
@@ -236,7 +246,9 @@ for i in 1 2 3 4 5; do
     lock_free "kill-calc$i" "$d"
 
     d="$work/kill-checks$i"
+    after_kill="stored_within kill-checks$i $d $d/checks.txt"
     killed "$calculated" "$d" "$full_checks" run checks --out "$d/checks.txt"
+    after_kill=""
     numbered_as_printed "kill-checks$i" "$d" "$d/checks.txt"
     lock_free "kill-checks$i" "$d"
 

@@ -52,6 +52,8 @@ class PlainTextJob : public ReportSink {
         } else if (writeThrough_) {
             direct_.setFileName(path_);
             ok = direct_.open(mode | QIODevice::Truncate);
+            // Checks are payroll data: for this user alone, whatever the umask.
+            if (ok) direct_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             device_ = &direct_;
         } else {
             file_.setFileName(path_);
