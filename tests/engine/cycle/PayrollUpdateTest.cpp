@@ -415,9 +415,13 @@ TEST_F(PayrollUpdateTest, TwoProgramsUpdatingAtOncePostEachCheckOnce) {
     ASSERT_EQ(other.OpenDB(QString(), db.Path(), clsConnection::ModeShareDenyNone), 0);
     Outcome second;
     HookedProgress progress;
-    // This program has chosen its checks when the other one posts them all.
+    // This program has chosen its checks when the other one posts them all. The run lock keeps
+    // the other one out; only a lock broken by hand lets it in, and then each check is still
+    // posted once.
     progress.atPosting = [&] {
         NoProgress none;
+        EXPECT_THROW(UpdatePayroll(other, Options{}, none), TolvarError);
+        Db::Exec(other.cn(), "DELETE FROM RunLock");
         second = UpdatePayroll(other, Options{}, none);
     };
     Options o;
