@@ -365,6 +365,7 @@ TEST_F(CheckPrintingTest, StateDisabilityNotDeductedStandsApartSoTheStubAddsUp) 
         db.Exec("DELETE FROM prChecks");
         db.Exec("DELETE FROM prAdjustments");
         db.Exec("UPDATE Control SET DeductStateDisability = ?", {c.deduct ? 1 : 0});
+        db.Exec("UPDATE Company SET LastUsedCheck = NULL"); // each case a first printing from 1
         f.Check(e, 1, 1, 0, "1446.75", c.net);
         db.Exec("UPDATE prChecks SET TaxFederal = ?, TaxState = ?, FICAOASDI = ?, FICAMed = ?, "
                 "StateDisability = ?",
