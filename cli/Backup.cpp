@@ -32,6 +32,6 @@ const bool backupRegistered = Cli::AddCommand(
 const bool restoreRegistered = Cli::AddCommand(
     QStringLiteral("restore"), Restore,
     QStringLiteral("restore FILE   put a backup in tolvar.db's place (no program may have it open; the "
-                   "replaced file is kept as tolvar.db.before-restore)"));
+                   "replaced file is kept as tolvar.db.before-restore-TIME)"));
 
 } // namespace

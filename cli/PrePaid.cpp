@@ -10,10 +10,6 @@
 
 namespace {
 
-QString ReadText(const QString& path) {
-    return CsvTransfer::ReadUtf8File(path);
-}
-
 int List(QStringList args) {
     Cli::NoMoreArguments(args);
     Cli::OpenPayroll();
@@ -32,13 +28,12 @@ int Add(QStringList args) {
     if (args.size() != 1)
         throw Cli::Refused{QStringLiteral("usage: tolvar-cli prepaid add FILE [--adjustments FILE]")};
     const QString checks = args.takeFirst();
-    const QString checksText = ReadText(checks);
-    const QString adjustmentsText = adjustments.isEmpty() ? QString() : ReadText(adjustments);
     Cli::OpenPayroll();
     QStringList warnings;
     int added = 0;
     try {
-        added = PrePaidChecks::Import(Cli::gConnection, checksText, adjustmentsText, &warnings);
+        // Row by row: a file of any size costs the memory of a row.
+        added = PrePaidChecks::ImportFiles(Cli::gConnection, checks, adjustments, &warnings);
     } catch (const TolvarError& e) {
         if (e.Number() == ErrorNumber::Refused)
             throw Cli::Refused{e.Description() + QStringLiteral(" Nothing was added.")};

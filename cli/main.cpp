@@ -1,6 +1,7 @@
 // tolvar-cli [--data-folder DIR] [--user NAME] [--yes] COMMAND [ARGS]
 #include "cli/Cli.h"
 
+#include "engine/app/DatabaseMaintenance.h"
 #include "engine/app/Startup.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/cycle/RunLock.h"
@@ -109,6 +110,7 @@ int Init(QStringList args) {
             throw Refused{
                 QStringLiteral("--employees needs a number from 0 to 1000000: %1").arg(employeesText)};
     }
+    TolvarGlobal::FinishInterruptedRestore(Cli::Paths.payrollDatabasePath);
     if (!TolvarGlobal::NoPayrollDatabase(Cli::Paths.payrollDatabasePath))
         throw Refused{
             QStringLiteral("A payroll database exists already: %1").arg(Cli::Paths.payrollDatabasePath)};
@@ -144,6 +146,18 @@ int Status(QStringList args) {
     } else {
         Out() << "Cycle step: (no Control row)" << Qt::endl;
     }
+    q.finish();
+    // The quick check reads every page: a damaged one is named here, before a step writes.
+    const QString damage = DatabaseMaintenance::QuickCheck(Cli::gConnection);
+    if (!damage.isEmpty()) {
+        Out() << "Database check: damaged" << Qt::endl;
+        Out().flush();
+        Err() << "The payroll database is damaged (" << damage
+              << "). Restore the last backup with tolvar-cli restore FILE (every Tolvar window closed)."
+              << Qt::endl;
+        return Failure;
+    }
+    Out() << "Database check: ok" << Qt::endl;
     try {
         if (const auto held = RunLock::Current(Cli::gConnection))
             Out() << "Run lock: " << RunLock::RefusalText(*held) << " (" << held->step << ", "
@@ -182,9 +196,9 @@ int Unlock(QStringList args) {
 const bool initRegistered = AddCommand(
     QStringLiteral("init"), Init,
     QStringLiteral("init [--demo [--employees N]]   create tolvar.db in the data folder (with demo data)"));
-const bool statusRegistered =
-    AddCommand(QStringLiteral("status"), Status,
-               QStringLiteral("status   data folder, database, payroll cycle step and run lock"));
+const bool statusRegistered = AddCommand(
+    QStringLiteral("status"), Status,
+    QStringLiteral("status   data folder, database, payroll cycle step, run lock and a check of the database"));
 const bool unlockRegistered = AddCommand(
     QStringLiteral("unlock"), Unlock,
     QStringLiteral(

@@ -1,6 +1,8 @@
 #include "print/PrintDevices.h"
 
+#include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
+#include "engine/core/PrivateFiles.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -30,7 +32,7 @@ using Page = QList<PrintedLine>;
 class PdfFile {
   public:
     explicit PdfFile(const QString& path) : path_(path), file_(path) {
-        if (!file_.open(QIODevice::WriteOnly)) Fail();
+        if (!PrivateFiles::OpenToWrite(file_, QIODevice::WriteOnly)) Fail();
     }
     QIODevice* Device() { return &file_; }
     void Commit() {
@@ -86,7 +88,10 @@ class PagedJob : public ReportSink {
   public:
     explicit PagedJob(QString title) : title_(std::move(title)) {}
     bool IsScreen() const override { return false; }
-    void AddLine(const QString& line, qint64) override { pages_.last().append({RightTrimmed(line), font_}); }
+    // A control character would move the rest of the page off its place on the form.
+    void AddLine(const QString& line, qint64) override {
+        pages_.last().append({RightTrimmed(Lathmere::Printable(line)), font_});
+    }
     void NewPage() override { pages_.append(Page()); }
     void SetFont(const ReportFont& font) override { font_ = font; }
     void SetPageLines(int lines) override { pageLines_ = std::max(1, lines); }
@@ -250,7 +255,8 @@ void PaintPlaced(QPainter& painter, QPagedPaintDevice& device, const QList<Maili
     for (const MailingLabels::PlacedText& item : items) {
         for (; page < item.page; ++page)
             device.newPage();
-        painter.drawText(QPointF((item.x - 1) * column, (item.y - 1) * line + fm.ascent()), item.text);
+        painter.drawText(QPointF((item.x - 1) * column, (item.y - 1) * line + fm.ascent()),
+                         Lathmere::Printable(item.text));
     }
 }
 

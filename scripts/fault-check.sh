@@ -220,7 +220,21 @@ run "$d" status
 grep -q "empty" <<<"$err" || fail "status on an empty file: $err"
 [ ! -s "$d/tolvar.db" ] || fail "status wrote into the empty file"
 succeeds "init over an empty file" "$d" init
+# The read-only trials run the program as another user, who needs a copy of it that it can
+# reach: the build may lie in a folder only this user may enter (a clone under /root).
+nobody_cli=""
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+    mkdir -p "$work/program" && cp "$cli" "$work/program/tolvar-cli"
+    chmod 755 "$work" "$work/program" "$work/program/tolvar-cli"
+    if setpriv --reuid=nobody --regid=nogroup --clear-groups "$work/program/tolvar-cli" --help >/dev/null 2>&1; then
+        nobody_cli="$work/program/tolvar-cli"
+    else
+        echo "skipped: the read-only trials (user nobody cannot run a copy of tolvar-cli in $work)"
+    fi
+else
+    echo "skipped: the read-only trials (they need root and setpriv to act as another user)"
+fi
+if [ -n "$nobody_cli" ]; then
     # A folder this user can only read: reads work, writes say the database is read-only.
     d="$work/readonly"
     fresh "$d"
@@ -230,7 +244,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
     chmod 555 "$d"
     as_nobody() {
         setpriv --reuid=nobody --regid=nogroup --clear-groups env XDG_CONFIG_HOME="$work/nobody-config" \
-            XDG_DATA_HOME="$work/nobody-config" "$cli" --data-folder "$d" "$@"
+            XDG_DATA_HOME="$work/nobody-config" "$nobody_cli" --data-folder "$d" "$@"
     }
     before=$(state "$d")
     for args in "status" "export Employee" "report EmployeeList"; do
@@ -271,8 +285,47 @@ wait "$holder" 2>/dev/null || true
 exec 9>&-
 succeeds "restore" "$d" restore "$work/backup.db"
 [ "$backup_state" = "$(state "$d")" ] || fail "the restored database is not the backup"
-[ -e "$d/tolvar.db.before-restore" ] || fail "the replaced database was not kept"
+kept=("$d"/tolvar.db.before-restore-*)
+[ -e "${kept[0]}" ] || fail "the replaced database was not kept"
+# A second restore keeps the database it replaces beside the first one: none is lost.
+succeeds "restore again" "$d" restore "$work/backup.db"
+kept=("$d"/tolvar.db.before-restore-*)
+[ "${#kept[@]}" -eq 2 ] || fail "two restores kept ${#kept[@]} databases"
+# Killed between keeping the database and putting the copy in its place: the next command
+# finishes the restore, and init refuses while kept databases lie in the folder.
+mv "$d/tolvar.db" "$d/tolvar.db.before-restore-2000-01-01T000000"
+cp "$work/backup.db" "$d/tolvar.db.restore-ready"
+succeeds "status after an interrupted restore" "$d" status
+grep -q "interrupted restore was finished" <<<"$err" || fail "an interrupted restore was not reported: $err"
+[ ! -e "$d/tolvar.db.restore-ready" ] || fail "an interrupted restore was not finished"
+rm "$d/tolvar.db"
+refused_init() {
+    trials=$((trials + 1))
+    run "$d" init
+    [ "$status" -eq 2 ] || fail "init beside kept databases: status $status"
+    grep -q "before-restore-2000-01-01T000000" <<<"$err" || fail "init did not name the kept databases: $err"
+    [ ! -e "$d/tolvar.db" ] || fail "init made a database beside kept ones"
+}
+refused_init
+cp "$work/backup.db" "$d/tolvar.db"
 refused "restore of a file that is no payroll database" "$d" 2 "cannot be restored" restore "$work/unions.csv"
+
+# --- Payroll files are private ------------------------------------------------------------------
+d="$work/private"
+rm -rf "$d"
+trials=$((trials + 1))
+(
+    umask 022
+    "$cli" --data-folder "$d/folder" init >/dev/null
+    "$cli" --data-folder "$d/folder" backup "$d/backup.db" >/dev/null
+    "$cli" --data-folder "$d/folder" export Company "$d/company.csv" >/dev/null
+    "$cli" --data-folder "$d/folder" report EmployeeList --out "$d/report.txt" >/dev/null
+    "$cli" --data-folder "$d/folder" restore "$d/backup.db" >/dev/null
+)
+for f in "$d/folder/tolvar.db" "$d/backup.db" "$d/company.csv" "$d/report.txt"; do
+    [ "$(stat -c %a "$f")" = 600 ] || fail "$f is $(stat -c %a "$f"), not 600"
+done
+[ "$(stat -c %a "$d/folder")" = 700 ] || fail "the data folder is $(stat -c %a "$d/folder"), not 700"
 
 # --- A damaged page ----------------------------------------------------------------------------
 d="$work/damaged"
@@ -292,6 +345,10 @@ run "$d" run start --period 2026-03-06 --check-date 2026-03-09
 grep -q "malformed" <<<"$err" || fail "damaged file: run start: $err"
 [ "$(count "$d" "SELECT count(*) FROM prTrans")" = 0 ] || fail "damaged file: a run was built on a partial read"
 [ "$(count "$d" "SELECT CycleStep FROM Control")" = 0 ] || fail "damaged file: the run's step moved"
+trials=$((trials + 1))
+run "$d" status
+[ "$status" -eq 1 ] || fail "damaged file: status $status"
+grep -q "is damaged" <<<"$err" || fail "damaged file: status says nothing of the damage: $err"
 
 echo "fault check: $trials trials, $failures failures"
 [ "$failures" -eq 0 ]

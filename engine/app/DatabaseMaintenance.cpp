@@ -1,9 +1,12 @@
 #include "engine/app/DatabaseMaintenance.h"
 
+#include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
+#include "engine/core/PrivateFiles.h"
 #include "engine/core/clsConnection.h"
 #include "engine/database/Schema.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,11 +102,14 @@ void Copy(clsConnection& connection, const QString& target) {
     const QString passing = targetInfo.absoluteFilePath() + QStringLiteral(".copying");
     RemoveWithLog(passing);
     try {
+        // The copy is private from its first page on.
+        PrivateFiles::CreateEmpty(passing);
         Db::Exec(connection.cn(), QStringLiteral("VACUUM INTO ?"), {passing});
         const QString problem = PayrollDatabaseProblem(passing);
         if (!problem.isEmpty())
             throw TolvarError(ErrorNumber::DatabaseError,
                               QStringLiteral("The copy failed its check: %1").arg(problem));
+        PrivateFiles::Sync(passing);
     } catch (...) {
         RemoveWithLog(passing);
         throw;
@@ -115,7 +121,54 @@ void Copy(clsConnection& connection, const QString& target) {
         throw TolvarError(ErrorNumber::CannotOpen,
                           QStringLiteral("The copy cannot be named %1: %2").arg(target, why));
     }
+    PrivateFiles::SyncFolder(targetInfo.absolutePath());
 }
+
+namespace {
+// The restored copy while it is written, and once it is whole and checked, waiting for the
+// payroll database's name.
+QString RestoringName(const QString& payrollPath) {
+    return payrollPath + QStringLiteral(".restoring");
+}
+QString ReadyName(const QString& payrollPath) {
+    return payrollPath + QStringLiteral(".restore-ready");
+}
+
+// A name no kept database has yet: the payroll database's name, ".before-restore-" and the
+// time, with "-2", "-3" ... for a second restore within the same second.
+QString NewKeptName(const QString& payrollPath) {
+    const QString base = payrollPath + QStringLiteral(".before-restore-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = base + QStringLiteral("-%1").arg(n);
+    return name;
+}
+
+bool Rename(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool HasDatabase(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && info.size() > 0;
+}
+
+// Puts the whole restored copy in the payroll database's place. A log left beside the name
+// belongs to the replaced database, never to the restored one. Returns "" or the failure.
+QString PutReadyInPlace(const QString& payrollPath) {
+    const QString ready = ReadyName(payrollPath);
+    QFile::remove(payrollPath + QStringLiteral("-wal"));
+    QFile::remove(payrollPath + QStringLiteral("-shm"));
+    QFile::remove(payrollPath + QStringLiteral("-journal"));
+    if (Rename(ready, payrollPath)) return QString();
+    const int cause = errno;
+    // Another program opening the database finished the restore in between.
+    if (cause == ENOENT && !QFileInfo::exists(ready) && HasDatabase(payrollPath)) return QString();
+    return QStringLiteral("The restored database is %1 and cannot be named %2: %3")
+        .arg(ready, payrollPath, QString::fromLocal8Bit(std::strerror(cause)));
+}
+} // namespace
 
 QString Restore(const QString& payrollPath, const QString& source) {
     TV_PROC("DatabaseMaintenance_Restore");
@@ -129,34 +182,38 @@ QString Restore(const QString& payrollPath, const QString& source) {
     if (const QString problem = PayrollDatabaseProblem(source); !problem.isEmpty())
         Refuse(QStringLiteral("%1 cannot be restored: %2").arg(source, problem));
 
-    // The restored database is first written whole beside the payroll database.
-    const QString restoring = payrollPath + QStringLiteral(".restoring");
+    // The restored database is first written whole beside the payroll database, private, and
+    // made durable; only then does it take the name that says it is whole. Copies left by an
+    // earlier interrupted restore are of no use any more.
+    const QString restoring = RestoringName(payrollPath);
+    const QString ready = ReadyName(payrollPath);
     RemoveWithLog(restoring);
+    RemoveWithLog(ready);
+    const bool replacing = HasDatabase(payrollPath);
     try {
+        PrivateFiles::CreateEmpty(restoring);
         clsConnection from;
         const int rc = from.OpenDB(QString(), source, clsConnection::ModeRead);
         if (rc != 0) throw TolvarError(rc, from.LastError());
         Db::Exec(from.cn(), QStringLiteral("VACUUM INTO ?"), {restoring});
         from.CloseDB();
+        // Readable by the owner alone; a group the replaced database was shared with keeps its
+        // access, other users never get any.
+        PrivateFiles::SetMode(restoring,
+                              replacing ? (PrivateFiles::Mode(payrollPath) & 0660u) | 0600u : 0600u);
+        PrivateFiles::Sync(restoring);
+        if (!Rename(restoring, ready))
+            throw TolvarError(ErrorNumber::CannotOpen,
+                              QStringLiteral("The restored copy cannot be named %1: %2")
+                                  .arg(ready, QString::fromLocal8Bit(std::strerror(errno))));
     } catch (...) {
         RemoveWithLog(restoring);
         throw;
     }
 
-    // A log left beside the name belongs to the replaced database, never to the restored one.
-    auto putInPlace = [&]() -> QString {
-        QFile::remove(payrollPath + QStringLiteral("-wal"));
-        QFile::remove(payrollPath + QStringLiteral("-shm"));
-        QFile::remove(payrollPath + QStringLiteral("-journal"));
-        if (std::rename(QFile::encodeName(restoring).constData(),
-                        QFile::encodeName(payrollPath).constData()) == 0)
-            return QString();
-        return QStringLiteral("The restored database is %1 and cannot be named %2: %3")
-            .arg(restoring, payrollPath, QString::fromLocal8Bit(std::strerror(errno)));
-    };
     QString kept;
     QString failure;
-    if (payrollInfo.exists() && payrollInfo.size() > 0) {
+    if (replacing) {
         // No other program may have the database open: taking it exclusively fails while one
         // has. Its log is then written into the file, so the kept file is whole by itself, and
         // the files change places while this program still holds the database, so no program
@@ -180,15 +237,18 @@ QString Restore(const QString& payrollPath, const QString& source) {
                     busy = q.lastError().text();
                 q.finish();
                 if (busy.isEmpty()) {
-                    kept = payrollPath + QStringLiteral(".before-restore");
-                    RemoveWithLog(kept);
-                    if (std::rename(QFile::encodeName(payrollPath).constData(),
-                                    QFile::encodeName(kept).constData()) != 0) {
+                    kept = NewKeptName(payrollPath);
+                    if (!Rename(payrollPath, kept)) {
                         failure = QStringLiteral("The payroll database cannot be kept as %1: %2")
                                       .arg(kept, QString::fromLocal8Bit(std::strerror(errno)));
-                        RemoveWithLog(restoring);
+                        kept.clear();
+                        RemoveWithLog(ready);
                     } else {
-                        failure = putInPlace();
+                        failure = PutReadyInPlace(payrollPath);
+                        // The replaced database goes back under its name rather than leave none.
+                        if (!failure.isEmpty() && !QFileInfo::exists(payrollPath) &&
+                            Rename(kept, payrollPath))
+                            kept.clear();
                     }
                 }
             }
@@ -196,16 +256,86 @@ QString Restore(const QString& payrollPath, const QString& source) {
         }
         QSqlDatabase::removeDatabase(name);
         if (!busy.isEmpty()) {
-            RemoveWithLog(restoring);
+            RemoveWithLog(ready);
             Refuse(QStringLiteral("Another program has the payroll database open (%1): close it, and every "
                                   "Tolvar window, then restore again.")
                        .arg(busy));
         }
     } else {
-        failure = putInPlace();
+        failure = PutReadyInPlace(payrollPath);
     }
+    PrivateFiles::SyncFolder(payrollInfo.absolutePath());
     if (!failure.isEmpty()) throw TolvarError(ErrorNumber::CannotOpen, failure);
     return kept;
+}
+
+QString FinishInterruptedRestore(const QString& payrollPath) {
+    TV_PROC("DatabaseMaintenance_FinishInterruptedRestore");
+    const QString ready = ReadyName(payrollPath);
+    // While the payroll database is still there, the restore had not yet moved it aside: the
+    // database is as it was, and the next restore clears the copy.
+    if (!QFileInfo::exists(ready) || HasDatabase(payrollPath)) return QString();
+    const QString failure = PutReadyInPlace(payrollPath);
+    PrivateFiles::SyncFolder(QFileInfo(payrollPath).absolutePath());
+    if (!failure.isEmpty()) throw TolvarError(ErrorNumber::CannotOpen, failure);
+    const QStringList kept = KeptDatabases(payrollPath);
+    return QStringLiteral("An interrupted restore was finished: %1 is the restored database%2.")
+        .arg(payrollPath, kept.isEmpty()
+                              ? QString()
+                              : QStringLiteral("; the database it replaced is kept as %1").arg(kept.last()));
+}
+
+QStringList KeptDatabases(const QString& payrollPath) {
+    const QFileInfo payroll(payrollPath);
+    QDir folder = payroll.absoluteDir();
+    QStringList kept;
+    const QFileInfoList found =
+        folder.entryInfoList({payroll.fileName() + QStringLiteral(".before-restore*")},
+                             QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& f : found) {
+        const QString name = f.fileName();
+        // Their logs are part of them, not databases of their own.
+        if (name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm")) ||
+            name.endsWith(QLatin1String("-journal")))
+            continue;
+        kept << f.absoluteFilePath();
+    }
+    // Newest last: the names hold the time in sortable form, the name of an older version
+    // (no time) first.
+    if (QFileInfo::exists(ReadyName(payrollPath))) kept << ReadyName(payrollPath);
+    return kept;
+}
+
+namespace {
+// SQLite's own number for a file that is not a sound database.
+constexpr int DatabaseDamaged = 3343;
+} // namespace
+
+QString QuickCheck(clsConnection& connection) {
+    TV_PROC("DatabaseMaintenance_QuickCheck");
+    QStringList findings;
+    try {
+        QSqlQuery q = Db::Exec(connection.cn(), QStringLiteral("PRAGMA quick_check(5)"));
+        while (Db::Next(q))
+            findings << q.value(0).toString();
+    } catch (const TolvarError& e) {
+        // A page so damaged that the check itself cannot read it. A busy database is not damaged.
+        if (e.Number() != DatabaseDamaged) throw;
+        findings = QStringList{e.Description()};
+    }
+    if (findings == QStringList{QStringLiteral("ok")}) return QString();
+    return findings.join(QStringLiteral("; "));
+}
+
+void RefuseDamaged(clsConnection& connection) {
+    TV_PROC("DatabaseMaintenance_RefuseDamaged");
+    const QString damage = QuickCheck(connection);
+    if (damage.isEmpty()) return;
+    throw TolvarError(DatabaseDamaged,
+                      QStringLiteral("The payroll database %1 is damaged (%2). Nothing was changed. Restore "
+                                     "the last backup (tolvar-cli restore FILE, with every Tolvar window "
+                                     "closed) and do the steps since then again.")
+                          .arg(connection.Path(), Lathmere::Shortened(damage, 300)));
 }
 
 } // namespace DatabaseMaintenance

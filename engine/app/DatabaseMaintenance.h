@@ -20,9 +20,31 @@ void Copy(clsConnection& connection, const QString& target);
 
 // Puts the payroll database at payrollPath back from source, a copy made by Copy. Refuses
 // (TolvarError Refused) while another program has the payroll database open, and a source
-// that is not a sound payroll database; then nothing is changed. The replaced database is
-// kept whole as payrollPath + ".before-restore" (an earlier one of that name goes), and the
-// replaced database's log files go with it, so no stale log is read into the restored file.
-// Returns the name the replaced database is kept under ("" when there was none).
+// that is not a sound payroll database; then nothing is changed. Every replaced database is
+// kept whole under a name of its own, payrollPath + ".before-restore-" + the time of the
+// restore (2026-12-13T103000), with its log written into it, so no stale log is read into the
+// restored file and no earlier restore is lost. The restored file is private (0600; a group
+// the replaced database was shared with keeps its access). Returns the name the replaced
+// database is kept under ("" when there was none).
+//
+// The copy is written whole and checked under a passing name first; a restore interrupted
+// after it moved the replaced database aside is finished by FinishInterruptedRestore.
 QString Restore(const QString& payrollPath, const QString& source);
+
+// Finishes a restore that was interrupted between keeping the replaced database and putting
+// the restored copy in its place (a kill, a power cut): the copy, written whole, takes the
+// payroll database's name. The program and tolvar-cli call it before they open the database.
+// Returns what was done, for the operator, or "" when there was nothing to finish.
+QString FinishInterruptedRestore(const QString& payrollPath);
+
+// The replaced databases kept by restores beside payrollPath, and a restored copy still waiting
+// for its name, oldest first: a new database is not made while any is there (it would hide them).
+QStringList KeptDatabases(const QString& payrollPath);
+
+// Runs SQLite's quick check of the database's pages and indexes (the integrity check without
+// its slowest part) and raises TolvarError(DatabaseDamaged) naming the first damage and how to
+// restore when there is any. Each cycle step calls it before it writes.
+void RefuseDamaged(clsConnection& connection);
+// What the quick check finds ("" when the database is sound).
+QString QuickCheck(clsConnection& connection);
 } // namespace DatabaseMaintenance

@@ -1,6 +1,8 @@
 #include "engine/app/Startup.h"
 
+#include "engine/app/DatabaseMaintenance.h"
 #include "engine/core/LogError.h"
+#include "engine/core/PrivateFiles.h"
 #include "engine/core/clsConnection.h"
 #include "engine/database/DemoData.h"
 #include "engine/database/Schema.h"
@@ -31,8 +33,20 @@ bool NoPayrollDatabase(const QString& path) {
     return !file.exists() || (file.isFile() && file.size() == 0);
 }
 
+QString FinishInterruptedRestore(const QString& path) {
+    const QString done = DatabaseMaintenance::FinishInterruptedRestore(path);
+    if (!done.isEmpty()) ShowError(done, MsgStyle::OK, QStringLiteral("Payroll"));
+    return done;
+}
+
 int OpenPayrollDatabase(clsConnection& connection, const QString& user, const QString& path, QString& why) {
     TV_PROC("TolvarGlobal_OpenPayrollDatabase");
+    try {
+        FinishInterruptedRestore(path);
+    } catch (const TolvarError& e) {
+        why = e.Description();
+        return e.Number();
+    }
     if (NoPayrollDatabase(path)) {
         why = QFileInfo::exists(path) ? QStringLiteral("The file is empty: it holds no payroll database.")
                                       : QStringLiteral("The file does not exist.");
@@ -82,12 +96,20 @@ void RemoveWithJournal(const QString& path) {
 bool CreateNewPayrollDatabase(const QString& path, bool demo, int generatedEmployees) {
     TV_PROC("TolvarGlobal_CreateNewPayrollDatabase");
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!PrivateFiles::MakeFolder(folder))
         throw TolvarError(ErrorNumber::CannotOpen,
                           QStringLiteral("The folder %1 cannot be made.").arg(folder));
     if (!NoPayrollDatabase(path))
         throw TolvarError(ErrorNumber::Refused,
                           QStringLiteral("A payroll database exists already: %1").arg(path));
+    // Databases kept by a restore would be hidden behind a new, empty one.
+    if (const QStringList kept = DatabaseMaintenance::KeptDatabases(path); !kept.isEmpty())
+        throw TolvarError(
+            ErrorNumber::Refused,
+            QStringLiteral("No new payroll database is made while databases kept by a restore are in the "
+                           "data folder: %1. Restore the one to work on (tolvar-cli restore FILE), or move "
+                           "them out of the folder first.")
+                .arg(kept.join(QStringLiteral(", "))));
     // Built under a passing name; one left by an interrupted earlier attempt is thrown away.
     const QString building = path + QStringLiteral(".creating");
     RemoveWithJournal(building);
@@ -186,6 +208,13 @@ bool OpenDatabases(const QString& user, const DataPaths& paths, clsConnection& p
     TV_PROC("TolvarGlobal_Main");
     const QString& path = paths.payrollDatabasePath;
     generalLedgerOn = false;
+    // A restore that was interrupted is finished before anything looks for the database.
+    try {
+        FinishInterruptedRestore(path);
+    } catch (const TolvarError& e) {
+        ReportPayrollOpenFailure(path, e.Number(), e.Description());
+        return false;
+    }
     // No file, or an empty one (which SQLite would take for an empty database and write
     // into): a new installation.
     if (NoPayrollDatabase(path) && !OfferNewDatabase(path)) {

@@ -19,15 +19,22 @@ QString UserFromCommandLine(const QStringList& arguments);
 // interrupted copy, or a program that only touched the name, leaves behind).
 bool NoPayrollDatabase(const QString& path);
 
-// Opens connection on the payroll database at path, for the program and tolvar-cli: to read
+// Finishes a restore of the payroll database at path that was interrupted (see
+// DatabaseMaintenance::FinishInterruptedRestore) and tells the operator so; returns what was
+// done or "". Raises when the restored copy cannot take its name.
+QString FinishInterruptedRestore(const QString& path);
+
+// Opens connection on the payroll database at path, for the program and tolvar-cli: first
+// finishes an interrupted restore of it; then to read
 // and write, or to read only when this program cannot write the file or its folder (every
 // write then says so). A missing or empty file, or a file that is no payroll database (it has
 // no Control table), is refused before anything is written into it. Returns 0 or the error
 // number, with the reason in why.
 int OpenPayrollDatabase(clsConnection& connection, const QString& user, const QString& path, QString& why);
 
-// Creates a new payroll database at path (its folder too) where there is none yet (an empty
-// file is none); with demo set, fills it with the demo companies, departments and employees
+// Creates a new payroll database at path (its folder too, 0700; the file 0600) where there is
+// none yet (an empty file is none) and no database kept by a restore lies beside it (refused,
+// naming them); with demo set, fills it with the demo companies, departments and employees
 // when this build has them, and generatedEmployees more employees. The database is built
 // under a passing name beside path and takes its name only when complete, so a failure or an
 // interruption (a full disk, the program killed) leaves no half-made file under the name.

@@ -173,4 +173,26 @@ QString ZipText(const QVariant& value) {
     return QString::number(zip);
 }
 
+qsizetype FirstControlCharacter(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i].unicode() < 32) return i;
+    return -1;
+}
+
+QString ControlCharacterProblem(const QString& text) {
+    const qsizetype at = FirstControlCharacter(text);
+    if (at < 0) return QString();
+    return QStringLiteral("holds a control character (code %1) at character %2; text takes none.")
+        .arg(text[at].unicode())
+        .arg(CharCount(text.left(at)) + 1);
+}
+
+QString Printable(const QString& text) {
+    if (FirstControlCharacter(text) < 0) return text;
+    QString printable = text;
+    for (QChar& ch : printable)
+        if (ch.unicode() < 32) ch = QLatin1Char(' ');
+    return printable;
+}
+
 } // namespace Lathmere

@@ -57,4 +57,13 @@ int ExecCmd(const QString& command);
 // A ZIP code kept as a number, shown as a ZIP: 2134 gives "02134", 21341234 gives
 // "02134-1234"; null or 0 gives "".
 QString ZipText(const QVariant& value);
+// Control characters (codes below 32: line breaks, form feeds, escapes, bells) have no place
+// in a stored text or on a printed page, where they move the print off its place on the form.
+// The position of the first one in text, or -1.
+qsizetype FirstControlCharacter(const QString& text);
+// Why text cannot be stored ("" when it can): "holds a control character (code 12) at
+// character 5; text takes none."
+QString ControlCharacterProblem(const QString& text);
+// text with every control character replaced by a blank, for a printed or shown line.
+QString Printable(const QString& text);
 } // namespace Lathmere

@@ -1,5 +1,6 @@
 #include "engine/cycle/CheckPrinting.h"
 
+#include "engine/app/DatabaseMaintenance.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/Progress.h"
@@ -528,6 +529,7 @@ QString ReuseQuestion(const UsedRange& range) {
 PrintOutcome PrintChecks(clsConnection& connection, ReportDevice& device, const QList<Choice>& choices,
                          Progress& progress, std::optional<int> guardedStep) {
     TV_PROC("pr5PrintChecks_Cmd_Click");
+    DatabaseMaintenance::RefuseDamaged(connection); // no check numbers stored into a damaged file
     const RunLock lock(connection, Caption);
     // Under the lock the step cannot move: checks are printed only at the step the clerk was
     // asked about, never before the calculation or after the update.

@@ -1,5 +1,6 @@
 #include "engine/cycle/PayrollCalculation.h"
 
+#include "engine/app/DatabaseMaintenance.h"
 #include "engine/core/LogError.h"
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
@@ -242,6 +243,7 @@ Outcome Calculate(clsConnection& connection, Progress& progress, std::optional<i
     int step = CycleControl::Step::NoRun;
     std::optional<UnitOfWork> whole;
     try {
+        DatabaseMaintenance::RefuseDamaged(connection); // a damaged file is never calculated into
         whole.emplace(connection);
         // The write lock first, so the step read next cannot change before this calculation
         // writes its own: a second program calculating now waits here, then sees step 3.

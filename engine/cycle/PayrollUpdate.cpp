@@ -1,5 +1,6 @@
 #include "engine/cycle/PayrollUpdate.h"
 
+#include "engine/app/DatabaseMaintenance.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/Money.h"
@@ -807,6 +808,7 @@ Outcome UpdatePayroll(clsConnection& connection, const Options& options, Progres
     const RunLock lock(connection, Caption);
     Outcome outcome;
     try {
+        DatabaseMaintenance::RefuseDamaged(connection); // a damaged file is never posted to
         const Plan plan = MakePlan(connection, options);
         if (!plan.refusal.isEmpty()) {
             outcome.refused = true;

@@ -8,11 +8,16 @@
 #include "engine/cycle/TaxComputation.h"
 #include "engine/database/CsvTransfer.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace PrePaidChecks {
 
@@ -104,6 +109,56 @@ std::optional<Check> Load(clsConnection& connection, const Key& key) {
     return c;
 }
 
+namespace {
+// Why an amount does not fit an entry field of the window, or "".
+QString AmountProblem(const QString& name, const Money& amount) {
+    if (amount.Raw() % 100 != 0)
+        return QStringLiteral("%1 %2 has more than %3 decimals.")
+            .arg(name, amount.ToPlainString())
+            .arg(AmountDecimals);
+    if (amount.ToString().size() > AmountWidth)
+        return QStringLiteral("%1 %2 is longer than the field's %3 characters (at most 999999.99).")
+            .arg(name, amount.ToString())
+            .arg(AmountWidth);
+    return QString();
+}
+
+QString HoursProblem(const QString& name, double hours) {
+    if (!std::isfinite(hours)) return QStringLiteral("%1 is not a number of hours.").arg(name);
+    const double thousandths = hours * 1000;
+    if (std::fabs(thousandths - std::round(thousandths)) > 1e-6)
+        return QStringLiteral("%1 %2 has more than %3 decimals.").arg(name).arg(hours).arg(HoursDecimals);
+    if (QString::number(hours, 'f', HoursDecimals).size() > HoursWidth)
+        return QStringLiteral("%1 %2 is longer than the field's %3 characters (at most 999.999).")
+            .arg(name, QString::number(hours, 'f', HoursDecimals))
+            .arg(HoursWidth);
+    return QString();
+}
+} // namespace
+
+QString ValueProblem(const Check& check) {
+    if (check.checkNumber && *check.checkNumber > MaxCheckNumber)
+        return QStringLiteral("Check number %1 has more than the 6 digits of a check number.")
+            .arg(*check.checkNumber);
+    for (std::size_t i = 0; i < check.hours.size(); ++i)
+        if (const QString p = HoursProblem(QLatin1String(HoursColumns[i]), check.hours[i]); !p.isEmpty())
+            return p;
+    for (std::size_t i = 0; i < check.gross.size(); ++i)
+        if (const QString p = AmountProblem(QLatin1String(GrossColumns[i]), check.gross[i]); !p.isEmpty())
+            return p;
+    for (std::size_t i = 0; i < check.withholding.size(); ++i)
+        if (const QString p = AmountProblem(QLatin1String(WithholdingColumns[i]), check.withholding[i]);
+            !p.isEmpty())
+            return p;
+    if (const QString p = AmountProblem(QStringLiteral("Net"), check.net); !p.isEmpty()) return p;
+    for (const AdjustmentLine& a : check.adjustments)
+        if (const QString p = AmountProblem(
+                QStringLiteral("The amount of adjustment %1").arg(a.adjustmentNumber), a.amount);
+            !p.isEmpty())
+            return p;
+    return QString();
+}
+
 QString Refusal(clsConnection& connection, const Check& check, const std::optional<Key>& original) {
     TV_PROC("frmPrePaid_Refusal");
     QStringList missing;
@@ -116,6 +171,7 @@ QString Refusal(clsConnection& connection, const Check& check, const std::option
             .arg(missing.isEmpty() ? last
                                    : missing.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last);
     }
+    if (const QString problem = ValueProblem(check); !problem.isEmpty()) return problem;
     const QSqlDatabase db = connection.cn();
     if (!Db::Scalar(db, QStringLiteral("SELECT 1 FROM Employee WHERE EmployeeNumber = ?"), {*check.employee})
              .isValid())
@@ -176,6 +232,41 @@ std::optional<int> StandingType(clsConnection& connection, int employee, int adj
     return type.toInt();
 }
 
+namespace {
+// Adds one adjustment of the pre-paid check key, copied from the employee's standing adjustment;
+// returns its effect on the check's FICA wages, or nothing when the employee has no such
+// standing adjustment (then nothing is added).
+std::optional<Money> AddAdjustment(clsConnection& connection, const Key& key, const AdjustmentLine& a) {
+    const QSqlDatabase db = connection.cn();
+    QSqlQuery standing =
+        Db::Exec(db,
+                 QStringLiteral("SELECT AdjustmentType, TaxCode, Balance, OneTime FROM Adjustments WHERE "
+                                "EmployeeNumber = ? AND AdjustmentNumber = ? ORDER BY rowid LIMIT 1"),
+                 {key.employee, a.adjustmentNumber});
+    if (!Db::Next(standing)) return std::nullopt;
+    const QVariantList row{key.employee,        a.adjustmentNumber, standing.value(0), standing.value(1),
+                           a.amount.ToStored(), standing.value(2),  standing.value(3), key.checkNumber};
+    const Money effect =
+        TolvarGlobal::TaxBaseEffect(standing.value(1).toInt(), a.amount, TolvarGlobal::TaxBase::Fica);
+    standing.finish();
+    Db::Exec(
+        db,
+        QStringLiteral("INSERT INTO prAdjustments (EmployeeNumber, AdjustmentNumber, Type, Code, Amount, "
+                       "Balance, OneTime, CheckNumber, CheckGroup) VALUES (?, ?, ?, ?, ?, "
+                       "coalesce(?, 0), coalesce(?, 0), ?, -1)"),
+        row);
+    return effect;
+}
+
+bool PaysFica(clsConnection& connection, int employee) {
+    const QString taxableCode = Trimmed(Db::Scalar(
+        connection.cn(),
+        QStringLiteral("SELECT TaxableCode FROM Employee WHERE EmployeeNumber = ? ORDER BY rowid LIMIT 1"),
+        {employee}));
+    return pr4PayCalc::TakesFica(int(NumberText::Val(taxableCode)));
+}
+} // namespace
+
 Key Save(clsConnection& connection, const Check& check, const std::optional<Key>& original) {
     TV_PROC("frmPrePaid_Cmd_Click");
     const QString refusal = Refusal(connection, check, original);
@@ -203,36 +294,14 @@ Key Save(clsConnection& connection, const Check& check, const std::optional<Key>
                        "CheckDate, %1, CheckGroup) VALUES (%2, -1)")
             .arg(AmountColumns(), marks.join(QStringLiteral(", "))),
         values);
-    QSqlQuery standing(db);
-    if (!standing.prepare(
-            QStringLiteral("SELECT AdjustmentType, TaxCode, Balance, OneTime FROM Adjustments WHERE "
-                           "EmployeeNumber = ? AND AdjustmentNumber = ? ORDER BY rowid LIMIT 1")))
-        Db::Raise(standing);
     // The check's Medicare wages as the calculation counts them: its taxable pay with the FICA
     // effect of its adjustments, for an employee who pays FICA.
     Money medicareWages;
     for (std::size_t i = 0; i + 1 < check.gross.size(); ++i) // all but the non-taxable pay
         medicareWages += check.gross[i];
-    for (const AdjustmentLine& a : check.adjustments) {
-        Db::Run(standing, {key.employee, a.adjustmentNumber});
-        if (!Db::Next(standing)) continue; // the employee has no such adjustment
-        const QVariantList row{key.employee,        a.adjustmentNumber, standing.value(0), standing.value(1),
-                               a.amount.ToStored(), standing.value(2),  standing.value(3), key.checkNumber};
-        medicareWages +=
-            TolvarGlobal::TaxBaseEffect(standing.value(1).toInt(), a.amount, TolvarGlobal::TaxBase::Fica);
-        standing.finish();
-        Db::Exec(
-            db,
-            QStringLiteral("INSERT INTO prAdjustments (EmployeeNumber, AdjustmentNumber, Type, Code, Amount, "
-                           "Balance, OneTime, CheckNumber, CheckGroup) VALUES (?, ?, ?, ?, ?, "
-                           "coalesce(?, 0), coalesce(?, 0), ?, -1)"),
-            row);
-    }
-    const QString taxableCode = Trimmed(Db::Scalar(
-        db,
-        QStringLiteral("SELECT TaxableCode FROM Employee WHERE EmployeeNumber = ? ORDER BY rowid LIMIT 1"),
-        {key.employee}));
-    if (!pr4PayCalc::TakesFica(int(NumberText::Val(taxableCode)))) medicareWages = Money();
+    for (const AdjustmentLine& a : check.adjustments)
+        if (const auto effect = AddAdjustment(connection, key, a)) medicareWages += *effect;
+    if (!PaysFica(connection, key.employee)) medicareWages = Money();
     Db::Exec(
         db,
         QStringLiteral("UPDATE prChecks SET MedicareWages = ? WHERE EmployeeNumber = ? AND CheckNumber = ? "
@@ -277,50 +346,73 @@ QString TypeName(int type) {
 }
 
 namespace {
-// A CSV file as header and rows, each row's fields by lower-cased column name.
-struct Table {
-    struct Row {
-        int line = 0;
-        QHash<QString, QString> fields;
-    };
-    QList<Row> rows;
+// One row of a CSV file: its line and its fields by lower-cased column name.
+struct Row {
+    int line = 0;
+    QHash<QString, QString> fields;
 };
 
-Table Read(const QString& text, const QString& what, const QStringList& known) {
-    const QList<CsvTransfer::Record> records = CsvTransfer::Parse(text);
-    Table t;
-    if (records.isEmpty()) return t;
-    QStringList header;
-    for (const CsvTransfer::Field& f : records.first().fields) {
-        const QString name = f.text.trimmed();
-        if (!known.contains(name, Qt::CaseInsensitive))
-            Refuse(QStringLiteral("%1, line %2: unknown column %3")
-                       .arg(what)
-                       .arg(records.first().line)
-                       .arg(Lathmere::Shortened(name, 40)));
-        header << name.toLower();
+// A CSV file read one row at a time: the header names known columns (letter case ignored),
+// every row has as many fields, and no field holds a control character.
+class RowReader {
+  public:
+    RowReader(QIODevice& in, QString what, const QStringList& known) : reader_(in), what_(std::move(what)) {
+        CsvTransfer::Record record;
+        if (!Take(record)) return;
+        for (const CsvTransfer::Field& f : record.fields) {
+            const QString name = f.text.trimmed();
+            if (!known.contains(name, Qt::CaseInsensitive))
+                Refuse(QStringLiteral("%1, line %2: unknown column %3")
+                           .arg(what_)
+                           .arg(record.line)
+                           .arg(Lathmere::Shortened(Lathmere::Printable(name), 40)));
+            header_ << name.toLower();
+            names_ << name;
+        }
+        reader_.SetColumnNames(names_);
     }
-    for (qsizetype i = 1; i < records.size(); ++i) {
-        const CsvTransfer::Record& r = records[i];
-        if (r.fields.size() != header.size())
+    bool Next(Row& row) {
+        CsvTransfer::Record record;
+        if (header_.isEmpty() || !Take(record)) return false;
+        if (record.fields.size() != header_.size())
             Refuse(QStringLiteral("%1, line %2: %3 fields where the header names %4")
-                       .arg(what)
-                       .arg(r.line)
-                       .arg(r.fields.size())
-                       .arg(header.size()));
-        Table::Row row;
-        row.line = r.line;
-        for (qsizetype c = 0; c < header.size(); ++c)
-            row.fields.insert(header[c], r.fields[c].text.trimmed());
-        t.rows << row;
+                       .arg(what_)
+                       .arg(record.line)
+                       .arg(record.fields.size())
+                       .arg(header_.size()));
+        row.line = record.line;
+        row.fields.clear();
+        for (qsizetype c = 0; c < header_.size(); ++c) {
+            const QString& text = record.fields[c].text;
+            if (const QString problem = Lathmere::ControlCharacterProblem(text); !problem.isEmpty())
+                Refuse(QStringLiteral("%1, line %2, column %3 (%4): %5")
+                           .arg(what_)
+                           .arg(record.line)
+                           .arg(c + 1)
+                           .arg(names_[c], problem));
+            row.fields.insert(header_[c], text.trimmed());
+        }
+        return true;
     }
-    return t;
-}
+
+  private:
+    bool Take(CsvTransfer::Record& record) {
+        try {
+            return reader_.Next(record);
+        } catch (const TolvarError& e) {
+            Refuse(QStringLiteral("%1, %2").arg(what_, e.Description()));
+        }
+    }
+    CsvTransfer::Reader reader_;
+    QString what_;
+    QStringList header_;
+    QStringList names_;
+};
 
 // The fields of one row, read with the reason of the first one that does not fit.
 class Fields {
   public:
-    Fields(const Table::Row& row, QString where) : row_(row), where_(std::move(where)) {}
+    Fields(const Row& row, QString where) : row_(row), where_(std::move(where)) {}
     QString Text(const char* column) const {
         return row_.fields.value(QString::fromLatin1(column).toLower());
     }
@@ -328,33 +420,44 @@ class Fields {
     [[noreturn]] void Fail(const QString& reason) const {
         Refuse(QStringLiteral("%1: %2").arg(where_, reason));
     }
+    // A whole number the column's 32 bits hold (as import refuses, never cut to fit).
     std::optional<qlonglong> Whole(const char* column) const {
         if (!Has(column)) return std::nullopt;
         bool ok = false;
         const qlonglong v = Text(column).toLongLong(&ok);
         if (!ok)
-            Fail(QStringLiteral("%1 is not a whole number: %2").arg(QLatin1String(column), Text(column)));
+            Fail(QStringLiteral("%1 is not a whole number: %2")
+                     .arg(QLatin1String(column), Lathmere::Shortened(Text(column), 40)));
+        if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+            Fail(QStringLiteral("%1 %2 is out of range for a 32-bit number.")
+                     .arg(QLatin1String(column))
+                     .arg(v));
         return v;
     }
     Money Amount(const char* column) const {
         if (!Has(column)) return Money();
         const auto m = Money::Parse(Text(column));
-        if (!m) Fail(QStringLiteral("%1 is not an amount: %2").arg(QLatin1String(column), Text(column)));
+        if (!m)
+            Fail(QStringLiteral("%1 is not an amount: %2")
+                     .arg(QLatin1String(column), Lathmere::Shortened(Text(column), 40)));
         return *m;
     }
     double Hours(const char* column) const {
         if (!Has(column)) return 0;
+        static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
         bool ok = false;
         const double v = Text(column).toDouble(&ok);
-        if (!ok)
-            Fail(QStringLiteral("%1 is not a number of hours: %2").arg(QLatin1String(column), Text(column)));
+        if (!ok || !number.match(Text(column)).hasMatch())
+            Fail(QStringLiteral("%1 is not a number of hours: %2")
+                     .arg(QLatin1String(column), Lathmere::Shortened(Text(column), 40)));
         return v;
     }
     QDate Date(const char* column) const {
         if (!Has(column)) return QDate();
         const QDate d = QDate::fromString(Text(column), Qt::ISODate);
         if (!d.isValid())
-            Fail(QStringLiteral("%1 is not a date YYYY-MM-DD: %2").arg(QLatin1String(column), Text(column)));
+            Fail(QStringLiteral("%1 is not a date YYYY-MM-DD: %2")
+                     .arg(QLatin1String(column), Lathmere::Shortened(Text(column), 40)));
         return d;
     }
     // EmployeeNumber, or the employee of EmployeeID.
@@ -366,17 +469,41 @@ class Fields {
                        QStringLiteral("SELECT EmployeeNumber FROM Employee WHERE trim(EmployeeID) = ? "
                                       "ORDER BY rowid LIMIT 1"),
                        {Text("EmployeeID")});
-        if (!n.isValid()) Fail(QStringLiteral("no employee has the ID %1").arg(Text("EmployeeID")));
+        if (!n.isValid())
+            Fail(
+                QStringLiteral("no employee has the ID %1").arg(Lathmere::Shortened(Text("EmployeeID"), 40)));
         return n.toInt();
     }
 
   private:
-    const Table::Row& row_;
+    const Row& row_;
     QString where_;
 };
 } // namespace
 
-int Import(clsConnection& connection, const QString& checksCsv, const QString& adjustmentsCsv,
+Check FromStoredRow(const QHash<QString, QVariant>& row) {
+    Check c;
+    auto whole = [&](const char* column) -> std::optional<qlonglong> {
+        const QVariant v = row.value(QLatin1String(column));
+        if (v.isNull()) return std::nullopt;
+        return v.toLongLong();
+    };
+    if (const auto n = whole("EmployeeNumber")) c.employee = int(*n);
+    if (const auto n = whole("CompanyNumber")) c.company = int(*n);
+    c.department = row.value(QStringLiteral("DepartmentNumber"));
+    c.checkNumber = whole("CheckNumber");
+    c.checkDate = Lathmere::ToDate(row.value(QStringLiteral("CheckDate")));
+    for (int i = 0; i < 7; ++i) {
+        c.hours[i] = row.value(QLatin1String(HoursColumns[i])).toDouble();
+        c.gross[i] = Money::FromStored(row.value(QLatin1String(GrossColumns[i])));
+    }
+    for (int i = 0; i < 6; ++i)
+        c.withholding[i] = Money::FromStored(row.value(QLatin1String(WithholdingColumns[i])));
+    c.net = Money::FromStored(row.value(QStringLiteral("Net")));
+    return c;
+}
+
+int Import(clsConnection& connection, QIODevice& checksCsv, QIODevice* adjustmentsCsv,
            QStringList* warnings) {
     TV_PROC("PrePaidChecks_Import");
     QStringList checkColumns{
@@ -388,60 +515,122 @@ int Import(clsConnection& connection, const QString& checksCsv, const QString& a
         checkColumns << QLatin1String(c);
     for (const char* c : WithholdingColumns)
         checkColumns << QLatin1String(c);
-    const Table checks = Read(checksCsv, QStringLiteral("Checks"), checkColumns);
-    const Table adjustments =
-        Read(adjustmentsCsv, QStringLiteral("Adjustments"),
-             {"EmployeeNumber", "EmployeeID", "CheckNumber", "AdjustmentNumber", "Amount"});
 
-    QList<QPair<int, Check>> list; // line and check
-    for (const Table::Row& row : checks.rows) {
-        const Fields f(row, QStringLiteral("Checks, line %1").arg(row.line));
-        Check c;
-        c.employee = f.Employee(connection);
-        if (const auto n = f.Whole("CompanyNumber")) c.company = int(*n);
-        if (const auto n = f.Whole("DepartmentNumber")) c.department = *n;
-        c.checkNumber = f.Whole("CheckNumber");
-        c.checkDate = f.Date("CheckDate");
-        for (int i = 0; i < 7; ++i) {
-            c.hours[i] = f.Hours(HoursColumns[i]);
-            c.gross[i] = f.Amount(GrossColumns[i]);
-        }
-        for (int i = 0; i < 6; ++i)
-            c.withholding[i] = f.Amount(WithholdingColumns[i]);
-        c.net = f.Amount("Net");
-        list.append({row.line, c});
-    }
-    for (const Table::Row& row : adjustments.rows) {
-        const Fields f(row, QStringLiteral("Adjustments, line %1").arg(row.line));
-        const std::optional<int> employee = f.Employee(connection);
-        const std::optional<qlonglong> number = f.Whole("CheckNumber");
-        const std::optional<qlonglong> adjustment = f.Whole("AdjustmentNumber");
-        if (!employee || !number || !adjustment)
-            f.Fail(QStringLiteral("an adjustment needs its employee, check number and adjustment number"));
-        auto it = std::find_if(list.begin(), list.end(), [&](const QPair<int, Check>& c) {
-            return c.second.employee == employee && c.second.checkNumber == number;
-        });
-        if (it == list.end())
-            f.Fail(
-                QStringLiteral("the checks file has no check %1 of employee %2").arg(*number).arg(*employee));
-        if (!StandingType(connection, *employee, int(*adjustment)))
-            f.Fail(QStringLiteral("employee %1 has no adjustment %2").arg(*employee).arg(*adjustment));
-        it->second.adjustments.append({int(*adjustment), f.Amount("Amount")});
-    }
-
+    const QSqlDatabase db = connection.cn();
     UnitOfWork unit(connection);
-    for (const auto& [line, check] : list) {
-        try {
-            Save(connection, check);
-            const QString difference = NetDifference(check);
-            if (warnings && !difference.isEmpty())
-                *warnings << QStringLiteral("Checks, line %1: %2").arg(line).arg(difference);
-        } catch (const TolvarError& e) {
-            Refuse(QStringLiteral("Checks, line %1: %2").arg(line).arg(e.Description()));
+    // The checks of this file are the pre-paid rows added after this one.
+    const qlonglong before =
+        Db::Scalar(db, QStringLiteral("SELECT coalesce(max(rowid), 0) FROM prChecks")).toLongLong();
+    QList<int> lines; // the file's line of each check added, in the order added
+    {
+        RowReader checks(checksCsv, QStringLiteral("Checks"), checkColumns);
+        Row row;
+        while (checks.Next(row)) {
+            const Fields f(row, QStringLiteral("Checks, line %1").arg(row.line));
+            Check c;
+            c.employee = f.Employee(connection);
+            if (const auto n = f.Whole("CompanyNumber")) c.company = int(*n);
+            if (const auto n = f.Whole("DepartmentNumber")) c.department = *n;
+            c.checkNumber = f.Whole("CheckNumber");
+            c.checkDate = f.Date("CheckDate");
+            for (int i = 0; i < 7; ++i) {
+                c.hours[i] = f.Hours(HoursColumns[i]);
+                c.gross[i] = f.Amount(GrossColumns[i]);
+            }
+            for (int i = 0; i < 6; ++i)
+                c.withholding[i] = f.Amount(WithholdingColumns[i]);
+            c.net = f.Amount("Net");
+            try {
+                Save(connection, c);
+            } catch (const TolvarError& e) {
+                Refuse(QStringLiteral("Checks, line %1: %2").arg(row.line).arg(e.Description()));
+            }
+            lines << row.line;
+        }
+    }
+    if (adjustmentsCsv) {
+        RowReader adjustments(*adjustmentsCsv, QStringLiteral("Adjustments"),
+                              {"EmployeeNumber", "EmployeeID", "CheckNumber", "AdjustmentNumber", "Amount"});
+        QSqlQuery check(db);
+        if (!check.prepare(
+                QStringLiteral("SELECT rowid FROM prChecks WHERE EmployeeNumber = ? AND CheckNumber = ? "
+                               "AND CheckGroup = -1 AND rowid > ? LIMIT 1")))
+            Db::Raise(check);
+        Row row;
+        while (adjustments.Next(row)) {
+            const Fields f(row, QStringLiteral("Adjustments, line %1").arg(row.line));
+            const std::optional<int> employee = f.Employee(connection);
+            const std::optional<qlonglong> number = f.Whole("CheckNumber");
+            const std::optional<qlonglong> adjustment = f.Whole("AdjustmentNumber");
+            if (!employee || !number || !adjustment)
+                f.Fail(
+                    QStringLiteral("an adjustment needs its employee, check number and adjustment number"));
+            Db::Run(check, {*employee, *number, before});
+            if (!Db::Next(check))
+                f.Fail(QStringLiteral("the checks file has no check %1 of employee %2")
+                           .arg(*number)
+                           .arg(*employee));
+            const qlonglong checkRow = check.value(0).toLongLong();
+            check.finish();
+            const AdjustmentLine line{int(*adjustment), f.Amount("Amount")};
+            Check alone;
+            alone.adjustments = {line};
+            if (const QString problem = ValueProblem(alone); !problem.isEmpty()) f.Fail(problem);
+            const std::optional<Money> effect = AddAdjustment(connection, Key{*employee, *number}, line);
+            if (!effect)
+                f.Fail(QStringLiteral("employee %1 has no adjustment %2").arg(*employee).arg(*adjustment));
+            if (!effect->IsZero() && PaysFica(connection, *employee))
+                Db::Exec(
+                    db,
+                    QStringLiteral("UPDATE prChecks SET MedicareWages = MedicareWages + ? WHERE rowid = ?"),
+                    {effect->ToStored(), checkRow});
+        }
+    }
+    if (warnings) {
+        // The checks of this file in the order they were added, which is the file's order.
+        QSqlQuery added = Db::Exec(
+            db,
+            QStringLiteral(
+                "SELECT EmployeeNumber, CheckNumber FROM prChecks WHERE CheckGroup = -1 AND rowid > ? "
+                "ORDER BY rowid"),
+            {before});
+        QList<Key> keys;
+        while (Db::Next(added))
+            keys << Key{added.value(0).toInt(), added.value(1).toLongLong()};
+        for (qsizetype i = 0; i < keys.size() && i < lines.size(); ++i) {
+            const std::optional<Check> c = Load(connection, keys[i]);
+            if (!c) continue;
+            if (const QString difference = NetDifference(*c); !difference.isEmpty())
+                *warnings << QStringLiteral("Checks, line %1: %2").arg(lines[i]).arg(difference);
         }
     }
     unit.Commit();
-    return int(list.size());
+    return int(lines.size());
+}
+
+int Import(clsConnection& connection, const QString& checksCsv, const QString& adjustmentsCsv,
+           QStringList* warnings) {
+    QByteArray checkBytes = checksCsv.toUtf8();
+    QBuffer checks(&checkBytes);
+    checks.open(QIODevice::ReadOnly);
+    QByteArray adjustmentBytes = adjustmentsCsv.toUtf8();
+    QBuffer adjustments(&adjustmentBytes);
+    adjustments.open(QIODevice::ReadOnly);
+    return Import(connection, checks, adjustmentsCsv.isEmpty() ? nullptr : &adjustments, warnings);
+}
+
+int ImportFiles(clsConnection& connection, const QString& checksPath, const QString& adjustmentsPath,
+                QStringList* warnings) {
+    auto open = [](QFile& file) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw TolvarError(ErrorNumber::CannotOpen,
+                              QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString()));
+    };
+    QFile checks(checksPath);
+    open(checks);
+    QFile adjustments(adjustmentsPath);
+    if (!adjustmentsPath.isEmpty()) open(adjustments);
+    return Import(connection, checks, adjustmentsPath.isEmpty() ? nullptr : &adjustments, warnings);
 }
 
 } // namespace PrePaidChecks

@@ -8,6 +8,7 @@
 #include "engine/core/Money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@
 #include <optional>
 
 class clsConnection;
+class QIODevice;
 
 namespace PrePaidChecks {
 
@@ -65,9 +67,26 @@ extern const std::array<const char*, 6> WithholdingColumns;
 // The stored check and its adjustments; nullopt when there is none.
 std::optional<Check> Load(clsConnection& connection, const Key& key);
 
+// The entry window's field widths, which every way in keeps: a check number of at most 6
+// digits, hours of at most 7 characters with 3 decimals (999.999), amounts of at most 9
+// characters with 2 decimals (999999.99).
+inline constexpr qlonglong MaxCheckNumber = 999999;
+inline constexpr int HoursWidth = 7;
+inline constexpr int HoursDecimals = 3;
+inline constexpr int AmountWidth = 9;
+inline constexpr int AmountDecimals = 2;
+
+// Why the check's numbers do not fit the entry window's fields ("" when they do): a check
+// number past 6 digits, hours that are no number (infinite, not a number), have more than 3
+// decimals or more than 7 characters, an amount (adjustments included) with more than 2
+// decimals or more than 9 characters.
+QString ValueProblem(const Check& check);
+
 // Why the check cannot be saved ("" when it can): no employee, company or check number (all
-// that is missing named), an employee or company that does not exist, or a number that
-// another check of the employee has (pre-paid, in the current run or in check history).
+// that is missing named), a value that does not fit its field (ValueProblem), an employee or
+// company that does not exist, or a number that another check of the employee has (pre-paid,
+// in the current run or in check history). Every way a pre-paid check comes in (the entry
+// window, prepaid add, the import of prChecks rows of check group -1) is checked by it.
 // original: the keys the check was loaded with, when it is edited.
 QString Refusal(clsConnection& connection, const Check& check, const std::optional<Key>& original = {});
 // Gross minus withholding minus adjustments.
@@ -96,7 +115,20 @@ std::optional<int> StandingType(clsConnection& connection, int employee, int adj
 // wrong row refuses the whole file (TolvarError Refused naming the file's line and the reason).
 // Returns the number of checks added; a check whose net differs from its amounts is saved as
 // written and named in warnings.
+//
+// The files are read one row at a time, so a file of any size costs the memory of one row
+// (and a line number per check for the warnings).
+int Import(clsConnection& connection, QIODevice& checksCsv, QIODevice* adjustmentsCsv = nullptr,
+           QStringList* warnings = nullptr);
 int Import(clsConnection& connection, const QString& checksCsv, const QString& adjustmentsCsv = {},
            QStringList* warnings = nullptr);
+// Import of files (adjustmentsPath may be ""); a file that cannot be read raises
+// TolvarError(CannotOpen).
+int ImportFiles(clsConnection& connection, const QString& checksPath, const QString& adjustmentsPath,
+                QStringList* warnings = nullptr);
+
+// A pre-paid check as an imported prChecks row holds it: stored values by column name
+// (numbers, stored amounts, ISO dates); columns the row lacks are empty.
+Check FromStoredRow(const QHash<QString, QVariant>& row);
 
 } // namespace PrePaidChecks

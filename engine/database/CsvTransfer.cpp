@@ -3,9 +3,11 @@
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/Money.h"
+#include "engine/core/PrivateFiles.h"
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
 #include "engine/cycle/CycleControl.h"
+#include "engine/cycle/PrePaidChecks.h"
 #include "engine/database/Schema.h"
 
 #include <QBuffer>
@@ -65,6 +67,8 @@ Converted ToValue(const Schema::Column& c, const Field& f) {
     using Schema::ColType;
     if (c.type == ColType::Text) {
         if (f.text.isEmpty()) return {f.quoted ? QVariant(QString(QLatin1String(""))) : QVariant(), {}};
+        if (const QString problem = Lathmere::ControlCharacterProblem(f.text); !problem.isEmpty())
+            return {{}, Shown(Lathmere::Printable(f.text)) + QLatin1Char(' ') + problem};
         if (c.width > 0 && Lathmere::CharCount(f.text) > c.width)
             return {{},
                     QStringLiteral("%1 is longer than the column's %2 characters.")
@@ -395,6 +399,7 @@ int Import(clsConnection& connection, const QString& tableName, QIODevice& in, b
         Db::Scalar(db, QStringLiteral("SELECT CycleStep FROM Control ORDER BY rowid LIMIT 1")).toInt();
     const QString runRowsRefused = CycleControl::WorkRowsRefusal(table.name, step, false);
     const bool prePaidKind = table.name != QLatin1String("prTrans");
+    const bool checksTable = table.name == QLatin1String("prChecks");
     if (!runRowsRefused.isEmpty()) {
         if (!prePaidKind) Refuse(runRowsRefused);
         if (replace && Db::Scalar(db, QStringLiteral("SELECT count(*) FROM %1 WHERE CheckGroup IS NULL OR "
@@ -432,10 +437,17 @@ int Import(clsConnection& connection, const QString& tableName, QIODevice& in, b
                     QStringLiteral("Line %1, column %2: %3").arg(record.line).arg(columns[k]->name, v.error));
             values << v.value;
         }
-        if (!runRowsRefused.isEmpty()) {
-            const bool prePaid = checkGroupAt >= 0 && !values[checkGroupAt].isNull() &&
-                                 values[checkGroupAt].toLongLong() == -1;
-            if (!prePaid) Refuse(QStringLiteral("Line %1: %2").arg(record.line).arg(runRowsRefused));
+        const bool prePaid =
+            checkGroupAt >= 0 && !values[checkGroupAt].isNull() && values[checkGroupAt].toLongLong() == -1;
+        if (!runRowsRefused.isEmpty() && !prePaid)
+            Refuse(QStringLiteral("Line %1: %2").arg(record.line).arg(runRowsRefused));
+        if (prePaid && checksTable) {
+            // A pre-paid check comes in only as the pre-paid check entry would take it.
+            QHash<QString, QVariant> row;
+            for (int k = 0; k < columns.size(); ++k)
+                row.insert(columns[k]->name, values[k]);
+            const QString refusal = PrePaidChecks::Refusal(connection, PrePaidChecks::FromStoredRow(row));
+            if (!refusal.isEmpty()) Refuse(QStringLiteral("Line %1: %2").arg(record.line).arg(refusal));
         }
         try {
             Db::Run(insert, values);
@@ -532,7 +544,7 @@ int ExportFile(clsConnection& connection, const QString& table, const QString& p
     TV_PROC("CsvTransfer_ExportFile");
     TableOrRefuse(table);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!PrivateFiles::OpenToWrite(file, QIODevice::WriteOnly))
         throw TolvarError(ErrorNumber::CannotOpen,
                           QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     const int rows = Export(connection, table, file);

@@ -2,6 +2,7 @@
 
 #include "engine/core/LogError.h"
 #include "engine/core/Money.h"
+#include "engine/core/PrivateFiles.h"
 #include "engine/core/clsConnection.h"
 
 #include <QDate>
@@ -353,6 +354,8 @@ void CreateTableWithIndexes(const QSqlDatabase& db, const Table& t) {
 void CreateEmptyFile(const QString& path, clsConnection& connection) {
     if (QFileInfo::exists(path))
         throw TolvarError(ErrorNumber::Refused, QStringLiteral("The file %1 exists already.").arg(path));
+    // Made private before SQLite writes the first page into it.
+    PrivateFiles::CreateEmpty(path);
     {
         const QString name = QStringLiteral("tolvar-create");
         {

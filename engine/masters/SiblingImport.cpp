@@ -115,6 +115,8 @@ QVariantList TargetValues(const Mapping& m, const SourceRow& row) {
                 throw TolvarError(
                     ErrorNumber::DatabaseError,
                     QStringLiteral("%1 is longer than %2 characters.").arg(column).arg(c->width));
+            if (const QString problem = Lathmere::ControlCharacterProblem(text); !problem.isEmpty())
+                throw TolvarError(ErrorNumber::DatabaseError, column + QLatin1Char(' ') + problem);
             values << text;
         } else {
             const std::optional<int> n = NumberOf(v);

@@ -1,6 +1,8 @@
 #include "engine/reports/ReportSink.h"
 
+#include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
+#include "engine/core/PrivateFiles.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -51,13 +53,12 @@ class PlainTextJob : public ReportSink {
             device_ = &stdout_;
         } else if (writeThrough_) {
             direct_.setFileName(path_);
-            ok = direct_.open(mode | QIODevice::Truncate);
             // Checks are payroll data: for this user alone, whatever the umask.
-            if (ok) direct_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            ok = PrivateFiles::OpenToWrite(direct_, mode | QIODevice::Truncate);
             device_ = &direct_;
         } else {
             file_.setFileName(path_);
-            ok = file_.open(mode);
+            ok = PrivateFiles::OpenToWrite(file_, mode);
             device_ = &file_;
         }
         if (!ok) Fail();
@@ -75,10 +76,11 @@ class PlainTextJob : public ReportSink {
     bool IsScreen() const override { return false; }
     void AddLine(const QString& line, qint64) override {
         if (text_) {
-            out_ += RightTrimmed(line) + QLatin1Char('\n');
+            out_ += RightTrimmed(Lathmere::Printable(line)) + QLatin1Char('\n');
             return;
         }
-        Write(RightTrimmed(line).toUtf8().append('\n'));
+        // A control character would move the rest of the page off its place on the form.
+        Write(RightTrimmed(Lathmere::Printable(line)).toUtf8().append('\n'));
     }
     void NewPage() override {
         if (text_)

@@ -1,14 +1,20 @@
 #include "engine/app/DatabaseMaintenance.h"
 #include "engine/app/Purge.h"
+#include "engine/app/Startup.h"
 
+#include "engine/core/PrivateFiles.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/core/clsConnection.h"
+#include "engine/database/CsvTransfer.h"
 #include "engine/database/Schema.h"
+#include "engine/reports/ReportSink.h"
 #include "testkit/TestDatabase.h"
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(Purge, TerminatedEmployeesOnlyTheirEmployeeRows) {
     TestDatabase db;
@@ -130,12 +136,13 @@ TEST(DatabaseMaintenance, RestorePutsTheBackupBackAndKeepsTheReplacedFile) {
     QFile::copy(db.Path() + "-wal", db.Folder() + "/saved-wal");
     db.Connection().CloseDB();
     QFile::copy(db.Folder() + "/saved-wal", db.Path() + "-wal");
-    EXPECT_EQ(DatabaseMaintenance::Restore(db.Path(), backup), db.Path() + ".before-restore");
+    const QString keptName = DatabaseMaintenance::Restore(db.Path(), backup);
+    EXPECT_TRUE(keptName.startsWith(db.Path() + ".before-restore-")) << keptName.toStdString();
     clsConnection restored, kept;
     ASSERT_EQ(restored.OpenDB("u", db.Path(), 16), 0);
     EXPECT_EQ(Names(restored), QStringList{"Backed up"});
     EXPECT_TRUE(DatabaseMaintenance::CheckIntegrity(restored).isEmpty());
-    ASSERT_EQ(kept.OpenDB("u", db.Path() + ".before-restore", clsConnection::ModeRead), 0);
+    ASSERT_EQ(kept.OpenDB("u", keptName, clsConnection::ModeRead), 0);
     EXPECT_EQ(Names(kept), (QStringList{"Backed up", "Added later"}));
 }
 
@@ -158,6 +165,164 @@ TEST(DatabaseMaintenance, RestoreRefusesWhatIsNoSoundPayrollDatabase) {
         QFile d(db.Path());
         ASSERT_TRUE(d.open(QIODevice::ReadOnly));
         EXPECT_EQ(d.readAll(), before) << source.toStdString();
-        EXPECT_FALSE(QFile::exists(db.Path() + ".before-restore"));
+        EXPECT_TRUE(DatabaseMaintenance::KeptDatabases(db.Path()).isEmpty());
     }
+}
+
+namespace {
+QString Company(const QString& path) {
+    clsConnection c;
+    if (c.OpenDB("u", path, clsConnection::ModeRead) != 0) return "(cannot open)";
+    const QString names = Names(c).join(",");
+    c.CloseDB();
+    return names;
+}
+} // namespace
+
+// Restoring twice keeps both replaced databases: the newest data is never the one that goes.
+// While kept databases lie in the folder, no new database hides them.
+TEST(DatabaseMaintenance, EveryRestoreKeepsTheDatabaseItReplaced) {
+    TestDatabase db;
+    const QString older = db.Folder() + "/older.db", newer = db.Folder() + "/newer.db";
+    db.Insert("Company", {{"CompanyNumber", 1}, {"Name", "Older"}});
+    DatabaseMaintenance::Copy(db.Connection(), older);
+    db.Exec("UPDATE Company SET Name = 'Newer'");
+    DatabaseMaintenance::Copy(db.Connection(), newer);
+    db.Exec("UPDATE Company SET Name = 'Newest'");
+    db.Connection().CloseDB();
+
+    const QString first = DatabaseMaintenance::Restore(db.Path(), newer);
+    const QString second = DatabaseMaintenance::Restore(db.Path(), older);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(Company(first), "Newest");
+    EXPECT_EQ(Company(second), "Newer");
+    EXPECT_EQ(Company(db.Path()), "Older");
+    EXPECT_EQ(DatabaseMaintenance::KeptDatabases(db.Path()), (QStringList{first, second}));
+
+    QFile::remove(db.Path());
+    try {
+        TolvarGlobal::CreateNewPayrollDatabase(db.Path(), false);
+        ADD_FAILURE() << "a new database was made beside kept ones";
+    } catch (const TolvarError& e) {
+        EXPECT_EQ(e.Number(), ErrorNumber::Refused);
+        EXPECT_TRUE(e.Description().contains(first) && e.Description().contains(second))
+            << e.Description().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(db.Path()));
+}
+
+// A restore killed after it moved the database aside is finished when the database is next
+// opened; one killed before leaves the database as it was.
+TEST(DatabaseMaintenance, AnInterruptedRestoreIsFinishedOnTheNextOpen) {
+    TestDatabase db;
+    db.Insert("Company", {{"CompanyNumber", 1}, {"Name", "Backed up"}});
+    const QString backup = db.Folder() + "/backup.db";
+    DatabaseMaintenance::Copy(db.Connection(), backup);
+    db.Exec("UPDATE Company SET Name = 'Current'");
+    db.Connection().CloseDB();
+    const QString ready = db.Path() + ".restore-ready";
+
+    // Killed before the database moved: it opens as it was, and the next restore clears the copy.
+    ASSERT_TRUE(QFile::copy(backup, ready));
+    clsConnection open;
+    QString why;
+    ASSERT_EQ(TolvarGlobal::OpenPayrollDatabase(open, "u", db.Path(), why), 0) << why.toStdString();
+    EXPECT_EQ(Names(open), QStringList{"Current"});
+    open.CloseDB();
+
+    // Killed between the two renames: no tolvar.db, the replaced one kept, the copy whole.
+    const QString kept = db.Path() + ".before-restore-2026-12-13T103000";
+    ASSERT_TRUE(QFile::rename(db.Path(), kept));
+    db.Presenter().shown.clear();
+    ASSERT_EQ(TolvarGlobal::OpenPayrollDatabase(open, "u", db.Path(), why), 0) << why.toStdString();
+    EXPECT_EQ(Names(open), QStringList{"Backed up"});
+    open.CloseDB();
+    EXPECT_FALSE(QFile::exists(ready));
+    EXPECT_EQ(Company(kept), "Current");
+    ASSERT_EQ(db.Presenter().shown.size(), 1);
+    EXPECT_TRUE(db.Presenter().shown[0].text.contains("interrupted restore was finished"));
+}
+
+// The quick check names damage before a step writes; a sound database passes.
+TEST(DatabaseMaintenance, RefuseDamagedNamesTheDamage) {
+    TestDatabase db;
+    for (int n = 1; n <= 400; ++n)
+        db.Insert("Employee", {{"EmployeeNumber", n}, {"LastName", QString("Name %1").arg(n)}});
+    EXPECT_NO_THROW(DatabaseMaintenance::RefuseDamaged(db.Connection()));
+    db.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    const int root = db.Scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Employee'").toInt();
+    const int page = db.Scalar("PRAGMA page_size").toInt();
+    db.Connection().CloseDB();
+    {
+        QFile f(db.Path());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(root - 1) * page);
+        f.write(QByteArray(page, '\xff'));
+    }
+    clsConnection damaged;
+    ASSERT_EQ(damaged.OpenDB("u", db.Path(), 16), 0);
+    try {
+        DatabaseMaintenance::RefuseDamaged(damaged);
+        ADD_FAILURE() << "a damaged database passed";
+    } catch (const TolvarError& e) {
+        EXPECT_TRUE(e.Description().contains("is damaged")) << e.Description().toStdString();
+        EXPECT_TRUE(e.Description().contains("tolvar-cli restore")) << e.Description().toStdString();
+    }
+}
+
+namespace {
+// Sets the umask for the life of the object.
+class Umask {
+  public:
+    explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+    ~Umask() { ::umask(old_); }
+
+  private:
+    mode_t old_;
+};
+} // namespace
+
+// Payroll files are the owner's alone (0600, a folder the program makes 0700) under the usual
+// umask 022, which would give 0644; a restore never widens a database.
+TEST(DatabaseMaintenance, PayrollFilesArePrivateWhateverTheUmask) {
+    const Umask usual(022);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/data/Tolvar";
+    const QString path = folder + "/tolvar.db";
+    TolvarGlobal::CreateNewPayrollDatabase(path, false);
+    EXPECT_EQ(PrivateFiles::Mode(folder), 0700u);
+    EXPECT_EQ(PrivateFiles::Mode(dir.path() + "/data"), 0700u);
+    EXPECT_EQ(PrivateFiles::Mode(path), 0600u);
+
+    clsConnection c;
+    ASSERT_EQ(c.OpenDB("u", path, 16), 0);
+    Db::Exec(c.cn(), "INSERT INTO Company (CompanyNumber, Name) VALUES (1, 'Acme')");
+    EXPECT_EQ(PrivateFiles::Mode(path + "-wal"), 0600u);
+    const QString backup = dir.path() + "/backup.db";
+    DatabaseMaintenance::Copy(c, backup);
+    EXPECT_EQ(PrivateFiles::Mode(backup), 0600u);
+
+    const QString exported = dir.path() + "/company.csv";
+    {
+        QFile earlier(exported); // an earlier file others could read
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.setPermissions(QFileDevice::Permissions(0x6644));
+    }
+    CsvTransfer::ExportFile(c, "Company", exported);
+    EXPECT_EQ(PrivateFiles::Mode(exported), 0600u);
+    const QString report = dir.path() + "/report.txt";
+    PlainTextDevice device(report);
+    auto job = device.OpenJob("Report");
+    job->AddLine("Acme", 0);
+    job->EndDoc();
+    EXPECT_EQ(PrivateFiles::Mode(report), 0600u);
+    c.CloseDB();
+
+    // Restored over a private database: private. Over one shared with a group: the group keeps
+    // its access, others never get any.
+    DatabaseMaintenance::Restore(path, backup);
+    EXPECT_EQ(PrivateFiles::Mode(path), 0600u);
+    PrivateFiles::SetMode(path, 0644);
+    DatabaseMaintenance::Restore(path, backup);
+    EXPECT_EQ(PrivateFiles::Mode(path), 0640u);
 }

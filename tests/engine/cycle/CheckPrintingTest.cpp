@@ -596,3 +596,22 @@ TEST_F(CheckPrintingTest, NoChecksNoCompanies) {
 }
 
 } // namespace
+
+// A control character stored in a name or address (by an older import, or a file edited by
+// hand) never reaches the form: it prints as a blank, so the check stays on its one page and
+// the net amount on its line.
+TEST_F(CheckPrintingTest, ControlCharactersNeverReachTheForm) {
+    Company(1);
+    const int plain = Named("Ann", "", "Plain");
+    const int hostile = Named("Form\fFeed", "\x1b[2J", "Two\nLines\a");
+    db.Exec("UPDATE Employee SET Address1 = '12\rElm' WHERE EmployeeNumber = ?", {hostile});
+    f.Check(plain, 1, 1, 1, "100", "90");
+    f.Check(hostile, 1, 1, 1, "100", "90");
+    ASSERT_EQ(Print({{1, 1}}).failed, 0);
+    const QStringList pages = Pages();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(Lines(pages[1]).size(), Lines(pages[0]).size());
+    for (const QChar ch : text)
+        EXPECT_TRUE(ch.unicode() >= 32 || ch == QLatin1Char('\n') || ch == QLatin1Char('\f')) << ch.unicode();
+    EXPECT_TRUE(pages[1].contains("Form Feed")) << pages[1].toStdString();
+}

@@ -67,9 +67,9 @@ TEST_F(PrePaidChecksTest, RefusesWhatTheUpdateCouldNotPostOrTellApart) {
     EXPECT_EQ(Refusal(db.Connection(), ghost), "Employee 424242 does not exist.");
 
     f.Check(employee, 1, 1, 0, "100", "90");
-    db.Exec("UPDATE prChecks SET CheckNumber = 1234567"); // a printed check of the run
+    db.Exec("UPDATE prChecks SET CheckNumber = 123456"); // a printed check of the run
     db.Insert("CheckHistory", {{"EmployeeNumber", employee}, {"CheckNumber", 88}});
-    EXPECT_TRUE(Refusal(db.Connection(), Valid(1234567)).contains("a check of the current payroll run"));
+    EXPECT_TRUE(Refusal(db.Connection(), Valid(123456)).contains("a check of the current payroll run"));
     EXPECT_TRUE(Refusal(db.Connection(), Valid(88)).contains("a check in the check history"));
     EXPECT_THROW(Save(db.Connection(), Valid(88)), TolvarError);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM prChecks WHERE CheckGroup = -1").toInt(), 0);
@@ -135,6 +135,50 @@ TEST_F(PrePaidChecksTest, ImportTakesTheWholeFileOrNothing) {
     const auto rows = List(db.Connection());
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].dateText, "03022026");
+}
+
+// What prepaid add refuses: numbers cut to fit, hours that are no number, values wider than
+// the entry window's fields, control characters; each with its line and nothing added.
+TEST_F(PrePaidChecksTest, ImportRefusesValuesTheEntryWindowCouldNotHold) {
+    const QString header = "EmployeeNumber,CompanyNumber,CheckNumber,HoursRegular,GrossRegular,Net\n";
+    const QString good = QStringLiteral("%1,1,501,40,100,100\n").arg(employee);
+    const QList<QPair<QString, QString>> bad{
+        {QStringLiteral("%1,1,502,40,100,100\n").arg(4294967296LL + employee),
+         "Checks, line 3: EmployeeNumber 4294967297 is out of range for a 32-bit number."},
+        {QStringLiteral("%1,4294967297,502,40,100,100\n").arg(employee),
+         "Checks, line 3: CompanyNumber 4294967297 is out of range"},
+        {QStringLiteral("%1,1,502,inf,100,100\n").arg(employee),
+         "Checks, line 3: HoursRegular is not a number"},
+        {QStringLiteral("%1,1,502,nan,100,100\n").arg(employee),
+         "Checks, line 3: HoursRegular is not a number"},
+        {QStringLiteral("%1,1,502,1e300,100,100\n").arg(employee),
+         "Checks, line 3: HoursRegular is not a number"},
+        {QStringLiteral("%1,1,502,40.0001,100,100\n").arg(employee),
+         "Checks, line 3: HoursRegular 40.0001 has more than 3 decimals."},
+        {QStringLiteral("%1,1,502,40,9999999999.99,100\n").arg(employee),
+         "Checks, line 3: GrossRegular 9999999999.99 is longer than the field's 9 characters"},
+        {QStringLiteral("%1,1,502,40,100,100.001\n").arg(employee), "Checks, line 3: Net 100.001 has more"},
+        {QStringLiteral("%1,1,1000000,40,100,100\n").arg(employee), "Checks, line 3: Check number 1000000"},
+        {QStringLiteral("%1,1,502,40,100,\"1\f00\"\n").arg(employee),
+         "Checks, line 3, column 6 (Net): holds a control character (code 12)"},
+    };
+    for (const auto& [row, reason] : bad) {
+        try {
+            Import(db.Connection(), header + good + row);
+            ADD_FAILURE() << "accepted: " << reason.toStdString();
+        } catch (const TolvarError& e) {
+            EXPECT_EQ(e.Number(), ErrorNumber::Refused);
+            EXPECT_TRUE(e.Description().startsWith(reason)) << e.Description().toStdString();
+        }
+        EXPECT_EQ(db.Scalar("SELECT count(*) FROM prChecks").toInt(), 0);
+    }
+    // An adjustment amount keeps the amount fields' width too.
+    EXPECT_THROW(
+        Import(db.Connection(), header + good,
+               QStringLiteral("EmployeeNumber,CheckNumber,AdjustmentNumber,Amount\n%1,501,4,1000000\n")
+                   .arg(employee)),
+        TolvarError);
+    EXPECT_EQ(Import(db.Connection(), header + good), 1);
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST(CsvTransfer, EveryTableRoundTripsIntoAFreshDatabase) {
                            {"DepartmentNumber", QVariant()},
                            {"CheckGroup", -1},
                            {"HoursRegular", 0.1 + 0.2},
-                           {"GrossRegular", Money::Parse("1260.0001")->ToStored()},
+                           {"GrossRegular", Money::Parse("1260.01")->ToStored()},
                            {"Net", Money::Parse("-3.5")->ToStored()},
                            {"CheckNumber", 10251},
                            {"CheckDate", "2026-03-06"}});
@@ -355,11 +355,13 @@ TEST(CsvTransfer, WorkTablesFollowThePayrollCycle) {
         {"prAdjustments", 4, "EmployeeNumber,CheckGroup,Amount\n1,-1,5\n", false, nullptr},
         {"prChecks", 1, "EmployeeNumber,CheckGroup,Net\n1,0,100\n", false, "only pre-paid checks"},
         {"prChecks", 1, "EmployeeNumber,Net\n1,100\n", false, "only pre-paid checks"},
-        {"prChecks", 5, "EmployeeNumber,CheckGroup,CheckNumber,Net\n1,-1,501,100\n", false, nullptr},
-        {"prChecks", 5, "EmployeeNumber,CheckGroup,CheckNumber,Net\n1,-1,502,100\n", true, "would delete the run's own rows"},
+        {"prChecks", 5, "EmployeeNumber,CompanyNumber,CheckGroup,CheckNumber,Net\n1,1,-1,501,100\n", false, nullptr},
+        {"prChecks", 5, "EmployeeNumber,CompanyNumber,CheckGroup,CheckNumber,Net\n1,1,-1,502,100\n", true, "would delete the run's own rows"},
     };
     // clang-format on
     TestDatabase db;
+    db.Insert("Company", {{"CompanyNumber", 1}});
+    db.Insert("Employee", {{"EmployeeNumber", 1}});
     db.Insert("prChecks", {{"EmployeeNumber", 2}, {"CheckGroup", 0}, {"Net", 1000000}});
     for (const Case& c : cases) {
         db.Exec("UPDATE Control SET CycleStep = ?", {c.step});
@@ -385,5 +387,48 @@ TEST(CsvTransfer, ExportReportsAWriteThatFails) {
         ADD_FAILURE() << "the export reported success";
     } catch (const TolvarError& e) {
         EXPECT_TRUE(e.Description().contains("No space left on device")) << e.Description().toStdString();
+    }
+}
+
+// A pre-paid check (check group -1) comes into prChecks only as the pre-paid check entry would
+// take it: the same refusals, with the file's line.
+TEST(CsvTransfer, PrePaidRowsAreRefusedAsThePrePaidEntryRefusesThem) {
+    TestDatabase db;
+    db.Insert("Company", {{"CompanyNumber", 1}});
+    db.Insert("Employee", {{"EmployeeNumber", 7}});
+    db.Insert("CheckHistory", {{"EmployeeNumber", 7}, {"CheckNumber", 88}});
+    const QString header =
+        "EmployeeNumber,CompanyNumber,CheckGroup,CheckNumber,HoursRegular,GrossRegular,Net\n";
+    const QList<QPair<QString, QString>> cases{
+        {"7,1,-1,501,40,100,100\n8,1,-1,502,40,100,100\n", "Line 3: Employee 8 does not exist."},
+        {"7,1,-1,88,40,100,100\n", "Line 2: Check number 88 is already used by a check in the check history"},
+        {"7,1,-1,501,40,100,100\n7,1,-1,501,40,100,100\n", "Line 3: Check number 501 is already used"},
+        {"7,1,-1,1000000,40,100,100\n", "Line 2: Check number 1000000 has more than the 6 digits"},
+        {"7,1,-1,501,1000,100,100\n",
+         "Line 2: HoursRegular 1000.000 is longer than the field's 7 characters"},
+        {"7,1,-1,501,40,1000000,100\n",
+         "Line 2: GrossRegular 1000000.00 is longer than the field's 9 characters"},
+        {"7,1,-1,501,40,100.005,100\n", "Line 2: GrossRegular 100.005 has more than 2 decimals"},
+        {"7,,-1,501,40,100,100\n", "Line 2: The check cannot be saved without a company."},
+    };
+    for (const auto& [rows, reason] : cases) {
+        EXPECT_TRUE(Refusal(db.Connection(), "prChecks", header + rows, false).startsWith(reason))
+            << Refusal(db.Connection(), "prChecks", header + rows, false).toStdString();
+        EXPECT_EQ(db.Scalar("SELECT count(*) FROM prChecks").toInt(), 0);
+    }
+    EXPECT_EQ(
+        Refusal(db.Connection(), "prChecks", header + "7,1,-1,501,999.999,999999.99,-99999.99\n", false), "");
+}
+
+// Text columns never take a control character: the line and column are named.
+TEST(CsvTransfer, ControlCharactersInTextAreRefused) {
+    TestDatabase db;
+    for (const char* bad : {"Form\fFeed", "Two\nLines", "Esc\x1b[2J", "Bell\a", "Tab\there"}) {
+        const QString csv =
+            QStringLiteral("EmployeeNumber,LastName\n5,Smith\n6,\"%1\"\n").arg(QLatin1String(bad));
+        const QString message = Refusal(db.Connection(), "Employee", csv, false);
+        EXPECT_TRUE(message.startsWith("Line 3, column LastName:")) << message.toStdString();
+        EXPECT_TRUE(message.contains("control character")) << message.toStdString();
+        EXPECT_EQ(db.Scalar("SELECT count(*) FROM Employee").toInt(), 0);
     }
 }
