@@ -152,6 +152,7 @@ bool CreateNewPayrollDatabase(const QString& path, bool demo, int generatedEmplo
     if (!QFileInfo::exists(sibling)) {
         try {
             SiblingImport::WriteSampleSibling(sibling);
+            PrivateFiles::SetMode(sibling); // its owners' names and addresses are the demo employer's
         } catch (const TolvarError&) {
         }
     }

@@ -1,6 +1,5 @@
 #include "engine/cycle/PayrollStart.h"
 
-#include "engine/app/DatabaseMaintenance.h"
 #include "engine/masters/PayFrequency.h"
 
 #include "engine/core/LogError.h"
@@ -148,7 +147,6 @@ bool RateApplies(const QDate& startDate, const QDate& endDate, const QDate& peri
 
 BuildResult Process_Transactions(clsConnection& connection, Progress& progress) {
     TV_PROC("pr1PayProcess_Process_Transactions");
-    DatabaseMaintenance::RefuseDamaged(connection); // no run built in a damaged file
     const RunLock lock(connection, QStringLiteral("Start New Payroll Cycle"));
     const QSqlDatabase db = connection.cn();
 
