@@ -63,11 +63,19 @@ Converted Whole(const QString& text, qint64 low, qint64 high, const QString& kin
     return {QVariant(qlonglong(v)), {}};
 }
 
-Converted ToValue(const Schema::Column& c, const Field& f) {
+// The Error Log keeps the program's own messages as they were shown, line breaks and all; every
+// other text is payroll data that is printed on forms and reports, where a control character
+// would move the print off its place.
+bool TakesLineBreaks(const Schema::Table& table) {
+    return table.name == QLatin1String("Error Log");
+}
+
+Converted ToValue(const Schema::Column& c, const Field& f, bool controlCharacters = false) {
     using Schema::ColType;
     if (c.type == ColType::Text) {
         if (f.text.isEmpty()) return {f.quoted ? QVariant(QString(QLatin1String(""))) : QVariant(), {}};
-        if (const QString problem = Lathmere::ControlCharacterProblem(f.text); !problem.isEmpty())
+        if (const QString problem = controlCharacters ? QString() : Lathmere::ControlCharacterProblem(f.text);
+            !problem.isEmpty())
             return {{}, Shown(Lathmere::Printable(f.text)) + QLatin1Char(' ') + problem};
         if (c.width > 0 && Lathmere::CharCount(f.text) > c.width)
             return {{},
@@ -431,7 +439,7 @@ int Import(clsConnection& connection, const QString& tableName, QIODevice& in, b
                        .arg(columns.size()));
         values.clear();
         for (int k = 0; k < columns.size(); ++k) {
-            const Converted v = ToValue(*columns[k], record.fields[k]);
+            const Converted v = ToValue(*columns[k], record.fields[k], TakesLineBreaks(table));
             if (!v.error.isEmpty())
                 Refuse(
                     QStringLiteral("Line %1, column %2: %3").arg(record.line).arg(columns[k]->name, v.error));

@@ -142,7 +142,7 @@ TEST(CsvTransfer, MalformedFilesAreRefusedWhole) {
         {"too many fields", "Employee", "EmployeeID,FirstName\nA,Ann,x\n", true, {"Line 2", "3 fields"}},
         {"quote not closed", "Employee", "EmployeeID,FirstName\nA,\"Ann\nB,Bob\n", true, {"Line 2", "not closed"}},
         {"text after a closing quote", "Employee", "EmployeeID,FirstName\nA,\"Ann\"x\n", true, {"Line 2", "closing quote"}},
-        {"line counted past a quoted line break", "Employee", "EmployeeID,FirstName\n\"A\nB\",Ann\nC,\"Bo\r\nb\"\nD,2026\n,x,\n",
+        {"line counted past a quoted line break", "Error Log", "UserID,Application Message\n\"A\nB\",Ann\nC,\"Bo\r\nb\"\nD,2026\n,x,\n",
          true, {"Line 7", "3 fields"}},
         {"duplicate key", "States", "Code,StateName\nZZ,Zedland\nOH,Ohio again\n", false,
          {"Line 3", "States", "already has a row"}},
