@@ -612,6 +612,7 @@ TEST_F(CheckPrintingTest, ControlCharactersNeverReachTheForm) {
     ASSERT_EQ(pages.size(), 2);
     EXPECT_EQ(Lines(pages[1]).size(), Lines(pages[0]).size());
     for (const QChar ch : text)
-        EXPECT_TRUE(ch.unicode() >= 32 || ch == QLatin1Char('\n') || ch == QLatin1Char('\f')) << int(ch.unicode());
+        EXPECT_TRUE(ch.unicode() >= 32 || ch == QLatin1Char('\n') || ch == QLatin1Char('\f'))
+            << int(ch.unicode());
     EXPECT_TRUE(pages[1].contains("Form Feed")) << pages[1].toStdString();
 }
