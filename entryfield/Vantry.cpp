@@ -208,6 +208,16 @@ Vantry::Vantry(QWidget* parent) : QWidget(parent), txtBase(new VantryEdit(this))
     connect(txtBase, &QLineEdit::textChanged, this, &Vantry::baseTextChanged);
     resize(85, 29); // the design size, 1275 x 435 twips
     txtBase->setGeometry(rect());
+    // One line high whatever room a layout offers (a maximised window); as wide as it is given.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize Vantry::sizeHint() const {
+    return txtBase->sizeHint().expandedTo(minimumSize());
+}
+
+QSize Vantry::minimumSizeHint() const {
+    return txtBase->minimumSizeHint();
 }
 
 Vantry::~Vantry() {

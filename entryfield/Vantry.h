@@ -111,6 +111,10 @@ class FENNIC_EXPORT Vantry : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
+  public:
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
   private:
     friend class VantryEdit;
     void baseKeyPress(QKeyEvent* event);

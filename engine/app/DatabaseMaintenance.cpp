@@ -6,6 +6,7 @@
 #include "engine/core/clsConnection.h"
 #include "engine/database/Schema.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,11 +17,71 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace DatabaseMaintenance {
 
+namespace {
+[[noreturn]] void Refuse(const QString& message) {
+    throw TolvarError(ErrorNumber::Refused, message);
+}
+} // namespace
+
+namespace {
+// The device and inode of a file as /proc/locks names them ("fe:00:10953329"); "" when the
+// file is not there. stat() opens nothing, so no lock of this program is dropped.
+QString LockKey(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return QString();
+    return QStringLiteral("%1:%2:%3")
+        .arg(major(info.st_dev), 2, 16, QLatin1Char('0'))
+        .arg(minor(info.st_dev), 2, 16, QLatin1Char('0'))
+        .arg(qulonglong(info.st_ino));
+}
+} // namespace
+
+QList<qint64> OtherProgramsUsing(const QString& databasePath) {
+    TV_PROC("DatabaseMaintenance_OtherProgramsUsing");
+    // Every program that has a SQLite database open holds a lock on it or on its WAL index for
+    // as long as it keeps it open. The kernel's list of locks names their holders; opening the
+    // files to test the locks instead would drop this program's own.
+    QStringList keys;
+    for (const QString& path : {databasePath, databasePath + QStringLiteral("-shm")})
+        if (const QString key = LockKey(path); !key.isEmpty()) keys << key;
+    QFile locks(QStringLiteral("/proc/locks"));
+    QList<qint64> others;
+    if (keys.isEmpty() || !locks.open(QIODevice::ReadOnly | QIODevice::Text)) return others;
+    const qint64 self = QCoreApplication::applicationPid();
+    while (!locks.atEnd()) {
+        // "1: POSIX  ADVISORY  READ 28041 fe:00:10953329 128 128"
+        const QStringList f = QString::fromLatin1(locks.readLine()).simplified().split(QLatin1Char(' '));
+        for (int i = 1; i + 1 < f.size(); ++i) {
+            if (!keys.contains(f[i + 1], Qt::CaseInsensitive)) continue;
+            bool ok = false;
+            const qint64 pid = f[i].toLongLong(&ok);
+            if (ok && pid > 0 && pid != self && !others.contains(pid)) others << pid;
+            break;
+        }
+    }
+    return others;
+}
+
 void Compact(clsConnection& connection) {
     TV_PROC("DatabaseMaintenance_Compact");
+    const QString path = connection.Path();
+    if (!path.isEmpty()) {
+        if (const QList<qint64> others = OtherProgramsUsing(path); !others.isEmpty()) {
+            QStringList pids;
+            for (qint64 pid : others)
+                pids << QString::number(pid);
+            Refuse(
+                QStringLiteral("The payroll database was not compacted: another program (process %1) has it "
+                               "open. Compacting rewrites the whole file; close the other program (another "
+                               "Tolvar or tolvar-cli) and compact again.")
+                    .arg(pids.join(QStringLiteral(", "))));
+        }
+    }
     Db::Exec(connection.cn(), QStringLiteral("VACUUM"));
 }
 
@@ -35,10 +96,6 @@ QStringList CheckIntegrity(clsConnection& connection) {
 }
 
 namespace {
-
-[[noreturn]] void Refuse(const QString& message) {
-    throw TolvarError(ErrorNumber::Refused, message);
-}
 
 void RemoveWithLog(const QString& path) {
     QFile::remove(path);

@@ -1,13 +1,19 @@
 #pragma once
 // The File menu's database care: compact, check and copy the open payroll database while the
 // program runs. Each raises TolvarError when the database refuses.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 class clsConnection;
 
 namespace DatabaseMaintenance {
-// Rebuilds the database file without its free pages (VACUUM).
+// The process ids of the other programs that have the SQLite database at databasePath open
+// (this program's own connections are not counted); empty when none has.
+QList<qint64> OtherProgramsUsing(const QString& databasePath);
+// Rebuilds the database file without its free pages (VACUUM). Refuses (TolvarError Refused,
+// naming the process) while another program has the database open: the rebuild rewrites the
+// whole file and wants it to itself.
 void Compact(clsConnection& connection);
 // Checks the database's structure; returns SQLite's findings, or an empty list when the
 // database is sound.

@@ -85,13 +85,27 @@ bool YearToDateIsLastYears(const QDate& checkDate, int cycleWeek, std::optional<
     return pr7PayUpdate::RollPeriod(year, *currentMonth, checkDate) == pr7PayUpdate::Period::Year;
 }
 
+QString RateFactor::Text() const {
+    return QString::number(double(numerator) / double(denominator));
+}
+
+RateFactor HourlyRateFactor(int payType) {
+    if (payType == PayType::Overtime) return {3, 2};
+    return {1, 1};
+}
+
+Money RateUsed(const QString& rateCode, int payType, Money amount) {
+    if (rateCode.trimmed() != QLatin1String("H")) return amount;
+    const RateFactor f = HourlyRateFactor(payType);
+    return amount.MulDiv(f.numerator, f.denominator, Money::Round::ToTenThousandth);
+}
+
 Money Extension(const QString& rateCode, int payType, Money amount, double hours) {
     if (rateCode.trimmed() != QLatin1String("H")) return amount;
-    // rate x hours in ten-thousandths = amount x (3/2 for overtime) x millionths / 10^6,
-    // rounded once to the cent.
-    const std::int64_t numerator = payType == PayType::Overtime ? 3 : 1;
-    const std::int64_t denominator = payType == PayType::Overtime ? 2 : 1;
-    return amount.MulDiv(numerator * Millionths(hours), denominator * HourScale, Money::Round::ToCent);
+    // rate x hours in ten-thousandths = amount x factor x millionths / 10^6, rounded once to
+    // the cent.
+    const RateFactor f = HourlyRateFactor(payType);
+    return amount.MulDiv(f.numerator * Millionths(hours), f.denominator * HourScale, Money::Round::ToCent);
 }
 
 bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progress& progress,

@@ -6,6 +6,7 @@
 #include "engine/core/Money.h"
 
 #include <QDate>
+#include <cstdint>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -66,8 +67,22 @@ constexpr int TaxableOther = 6;
 constexpr int NonTaxableOther = 7;
 } // namespace PayType
 
-// The pay of one transaction: hourly ("H") the rate times the hours rounded to the cent,
-// the rate half as much again for overtime; otherwise the amount as entered.
+// The factor the run applies to the rate of an hourly line: half as much again (3/2) for
+// overtime, the rate as entered (1) for every other pay type, holiday included. The amount of
+// an overtime line is therefore the straight hourly rate.
+struct RateFactor {
+    std::int64_t numerator = 1;
+    std::int64_t denominator = 1;
+    // "1.5", "1"
+    QString Text() const;
+};
+RateFactor HourlyRateFactor(int payType);
+// The rate a transaction is paid at: for hourly ("H") lines the amount times the pay type's
+// factor (four decimals), otherwise the amount as entered.
+Money RateUsed(const QString& rateCode, int payType, Money amount);
+
+// The pay of one transaction: hourly ("H") the rate times the pay type's factor times the
+// hours, rounded to the cent; otherwise the amount as entered.
 Money Extension(const QString& rateCode, int payType, Money amount, double hours);
 
 // Phase 1. Removes the checks and check adjustments of an earlier calculation (pre-paid

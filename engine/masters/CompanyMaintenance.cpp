@@ -96,6 +96,16 @@ std::optional<Record> ReadCompany(clsConnection& connection, int companyNumber) 
     return Record::LoadFirst(connection, kCompany, kCompanyNumber, companyNumber);
 }
 
+std::optional<qint64> ZipNumber(const QString& text) {
+    QString digits = text.trimmed();
+    if (digits.isEmpty()) return 0;
+    if (digits.size() == 10 && digits.at(5) == QLatin1Char('-')) digits.remove(5, 1);
+    if (digits.size() != 5 && digits.size() != 9) return std::nullopt;
+    for (QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    return digits.toLongLong();
+}
+
 QString CompanyName(clsConnection& connection, int companyNumber) {
     return Lathmere::noNulls(Db::Scalar(
         Cn(connection), QStringLiteral("SELECT Name FROM Company WHERE CompanyNumber = ?"), {companyNumber}));

@@ -41,6 +41,11 @@ QString CheckCurrentFiscalYear(const QString& text);
 std::optional<Record> ReadCompany(clsConnection& connection, int companyNumber);
 // The company's name, trimmed; "" when there is none.
 QString CompanyName(clsConnection& connection, int companyNumber);
+// The number a typed department ZIP code is kept as (the column is a number, shown again by
+// Lathmere::ZipText): five digits, or nine as ZIP+4 with or without the dash after the fifth
+// ("55401-1234" gives 554011234); blank gives 0. Anything else (four digits, letters, a dash
+// elsewhere) gives nullopt: it could not be shown again as typed.
+std::optional<qint64> ZipNumber(const QString& text);
 // Adds a Company record's held columns (CompanyNumber among them) as a new company. A number
 // in use raises TolvarError 3022 with DuplicateCompanyText.
 void AddCompany(clsConnection& connection, const Record& company);

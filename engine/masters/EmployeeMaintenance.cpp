@@ -77,6 +77,19 @@ QString FullName(const Record& employee) {
     return (first + QLatin1Char(' ') + middle).trimmed() + QLatin1Char(' ') + last;
 }
 
+QStringList MissingPayEntries(const Record& employee) {
+    static const std::pair<const char*, const char*> needed[] = {{"PayFrequency", "Pay Frequency"},
+                                                                 {"TaxableCode", "Taxable Code"},
+                                                                 {"MarriageStatus", "Marital Status"}};
+    QStringList missing;
+    for (const auto& [column, label] : needed) {
+        const QString name = QLatin1String(column);
+        if (!employee.Has(name) || Lathmere::noNulls(employee.Value(name)).trimmed().isEmpty())
+            missing << QLatin1String(label);
+    }
+    return missing;
+}
+
 QString OtherEmployeeWithId(clsConnection& connection, const QString& id, qint32 exceptNumber) {
     TV_PROC("EmployeeMaintenance_OtherEmployeeWithId");
     if (id.trimmed().isEmpty()) return QString();

@@ -5,6 +5,7 @@
 #include "engine/database/Record.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -40,6 +41,10 @@ void UpdateEmployee(clsConnection& connection, qint32 employeeNumber, Record emp
 // First, middle and last name, each trimmed, joined by single blanks (no double blank when
 // there is no middle name).
 QString FullName(const Record& employee);
+// The entries a payroll run needs that the record leaves empty, by their labels in the
+// employee window ("Pay Frequency", "Taxable Code", "Marital Status"): without them the run
+// cannot tell when the employee is paid or how the pay is taxed.
+QStringList MissingPayEntries(const Record& employee);
 // "Last, First" of another employee (not exceptNumber) whose ID is id, blanks and letter case
 // ignored; empty when no other employee has it.
 QString OtherEmployeeWithId(clsConnection& connection, const QString& id, qint32 exceptNumber);

@@ -109,10 +109,13 @@ void clsPayTrans::print_report() {
             firstName_ = Lathmere::noNulls(q.value(9));
             lastName_ = Lathmere::noNulls(q.value(10));
         }
-        rate_ = Money::FromStored(q.value(7));
+        const Money amount = Money::FromStored(q.value(7));
+        // The rate the pay is figured at (an hourly overtime line's amount times its factor),
+        // so RATE times the hours is the pay shown.
+        rate_ = pr4PayCalc::RateUsed(q.value(5).toString(), payType, amount);
         const double hours = q.value(6).toDouble();
         // The pay the calculation will give this transaction, so the list agrees with the checks.
-        const Money extension = pr4PayCalc::Extension(q.value(5).toString(), payType, rate_, hours);
+        const Money extension = pr4PayCalc::Extension(q.value(5).toString(), payType, amount, hours);
         empExt_[8] += extension;
         if (payType >= 1 && payType <= 7) {
             empExt_[payType] += extension;

@@ -1,9 +1,12 @@
 #include "windows/app/ChildWindow.h"
 
 #include "engine/core/LogError.h"
+#include "engine/core/TolvarGlobal.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHash>
@@ -13,10 +16,12 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 namespace {
 QHash<QString, ChildWindow*>& Registry() {
@@ -24,11 +29,37 @@ QHash<QString, ChildWindow*>& Registry() {
     return open;
 }
 QPointer<QMdiArea> g_workspace;
+
+// Enter or Return in an open drop-down list only picks the list's item. A window's own Enter
+// shortcut (the default button of a master window, the viewer's print) would otherwise be
+// found first, since the list belongs to the window, and save, close or print instead.
+class OpenListKeys : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                event->accept(); // the key goes to the list as a key press, not to a shortcut
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void KeepEnterInOpenLists() {
+    static QPointer<OpenListKeys> installed;
+    if (installed || !qApp) return;
+    installed = new OpenListKeys(qApp);
+    qApp->installEventFilter(installed);
+}
 } // namespace
 
 ChildWindow::ChildWindow(const QString& windowName, QWidget* parent) : QWidget(parent) {
     setObjectName(windowName);
     setAttribute(Qt::WA_DeleteOnClose);
+    KeepEnterInOpenLists();
     Q_ASSERT_X(!Registry().contains(windowName), "ChildWindow", "a window of this name is open already");
     Registry().insert(windowName, this);
 }
@@ -54,6 +85,8 @@ bool ChildWindow::CloseAll() {
 
 void ChildWindow::SetWorkspace(QMdiArea* workspace) {
     g_workspace = workspace;
+    // A maximised report viewer stays maximised; the windows opened after it keep their size.
+    if (workspace) workspace->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
 }
 
 QMdiArea* ChildWindow::Workspace() {
@@ -84,10 +117,70 @@ void ChildWindow::ShowChild() {
         // Tiling or shrinking stops where the window's labels, fields and buttons still fit; the
         // workspace scrolls to what then lies beyond its edge.
         sub->setMinimumSize(sub->minimumSizeHint());
-        sub->show();
+        RecallPlacement();
+        // A window opens at its own size, even over a maximised one (the workspace would
+        // otherwise maximise it as well).
+        sub->showNormal();
+    } else if (!isVisible()) {
+        RecallPlacement();
     }
     show();
     BringToFront();
+}
+
+namespace {
+const QString PlacementApp = QStringLiteral("Tolvar");
+QString PlacementSection(const QString& windowName) {
+    return QStringLiteral("Forms_") + windowName;
+}
+std::optional<int> StoredPixels(const QString& section, const char* key) {
+    bool ok = false;
+    const double twips =
+        TolvarGlobal::GetSetting(PlacementApp, section, QLatin1String(key)).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(twips) || std::fabs(twips) > 2e8) return std::nullopt;
+    return ChildWindow::TwipsToPixels(int(std::lround(twips)));
+}
+} // namespace
+
+void ChildWindow::RecallPlacement() {
+    const QString section = PlacementSection(objectName());
+    const std::optional<int> top = StoredPixels(section, "Top");
+    const std::optional<int> left = StoredPixels(section, "Left");
+    const std::optional<int> height = StoredPixels(section, "Height");
+    const std::optional<int> width = StoredPixels(section, "Width");
+    if (!top || !left || !height || !width || *height <= 0 || *width <= 0) return;
+    QWidget* frame = Frame();
+    QSize size = QSize(*width, *height).expandedTo(frame->minimumSizeHint());
+    QPoint place(*left, *top);
+    // Within the workspace (or the screen), so a window left at an edge of a larger screen
+    // does not open out of sight.
+    QRect room;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea())
+        room = sub->mdiArea()->viewport()->rect();
+    else if (const QScreen* screen = frame->screen())
+        room = screen->availableGeometry();
+    if (room.isValid()) {
+        size = size.boundedTo(room.size()).expandedTo(frame->minimumSize());
+        place.setX(qBound(room.left(), place.x(), std::max(room.left(), room.right() + 1 - size.width())));
+        place.setY(qBound(room.top(), place.y(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    }
+    frame->move(place);
+    frame->resize(size);
+}
+
+void ChildWindow::RememberPlacement() const {
+    const QWidget* frame = Frame();
+    // A maximised or minimised window keeps the last normal placement it was left at.
+    if (frame->isMaximized() || frame->isMinimized() || !frame->isVisible()) return;
+    const QString section = PlacementSection(objectName());
+    const auto save = [&section](const char* key, int pixels) {
+        TolvarGlobal::SaveSetting(PlacementApp, section, QLatin1String(key),
+                                  QString::number(PixelsToTwips(pixels)));
+    };
+    save("Top", frame->y());
+    save("Left", frame->x());
+    save("Height", frame->height());
+    save("Width", frame->width());
 }
 
 void ChildWindow::BringToFront() {
@@ -135,6 +228,11 @@ void ChildWindow::closeEvent(QCloseEvent* event) {
     }
     if (!unloaded_) {
         unloaded_ = true;
+        try {
+            RememberPlacement();
+        } catch (const TolvarError&) {
+            // A settings store that cannot be written costs only the remembered placement.
+        }
         Form_Unload();
         if (Registry().value(objectName()) == this) Registry().remove(objectName());
     }

@@ -89,6 +89,10 @@ class ChildWindow : public QWidget {
 
   private:
     QWidget* Frame() const;
+    // The window's own placement from when it was last closed (section "Forms_" + its name),
+    // kept within the workspace; nothing when none is stored.
+    void RecallPlacement();
+    void RememberPlacement() const;
     QPointer<ChildWindow> opener_; // the window this one was opened from
     bool standsAlone_ = false;
     bool unloaded_ = false;

@@ -142,6 +142,7 @@ void frmMain::BuildMenus() {
     cycle->setEnabled(false);
     actions_.insert(cycle->objectName(), cycle);
 
+    // Within a menu every access key is its own: Alt+O, E is Employee Maintenance, never a purge.
     QMenu* tasks = bar->addMenu(QStringLiteral("&Other Tasks"));
     tasks->setObjectName(QStringLiteral("tasks"));
     AddItem(tasks, "tasks_employee", QStringLiteral("&Employee Maintenance"));
@@ -153,8 +154,8 @@ void frmMain::BuildMenus() {
     AddItem(tasks, "tasks_control", QStringLiteral("&Control Table"));
     AddItem(tasks, "tasks_prepaid", QStringLiteral("&Pre-Paid Checks"));
     AddSeparator(tasks, "tasks_sep3");
-    AddItem(tasks, "tasks_purgeemp", QStringLiteral("Purge Terminated &Employees"));
-    AddItem(tasks, "tasks_purgeunion", QStringLiteral("Purge &Union Earnings"));
+    AddItem(tasks, "tasks_purgeemp", QStringLiteral("Pu&rge Terminated Employees"));
+    AddItem(tasks, "tasks_purgeunion", QStringLiteral("Purge Union Ear&nings"));
 
     QMenu* reports = bar->addMenu(QStringLiteral("&Reports"));
     reports->setObjectName(QStringLiteral("reports"));
@@ -163,10 +164,10 @@ void frmMain::BuildMenus() {
     AddItem(reports, "reports_labels", QStringLiteral("&Mailing Labels"));
     AddItem(reports, "reports_union", QStringLiteral("&Union List"));
     AddSeparator(reports, "reports_sep1");
-    AddItem(reports, "reports_mtd", QStringLiteral("&MTD/QTD/YTD Report"));
+    AddItem(reports, "reports_mtd", QStringLiteral("MTD/&QTD/YTD Report"));
     AddItem(reports, "reports_checkhistory", QStringLiteral("&Check History Report"));
     AddItem(reports, "reports_941", QStringLiteral("&941 Report"));
-    AddItem(reports, "reports_uearn", QStringLiteral("&Union Earnings"));
+    AddItem(reports, "reports_uearn", QStringLiteral("Union Ear&nings"));
 
     windowMenu_ = bar->addMenu(QStringLiteral("&Window"));
     windowMenu_->setObjectName(QStringLiteral("window"));
@@ -350,10 +351,21 @@ void frmMain::tasks_purgeunion_Click() {
 void frmMain::file_compact_Click() {
     TV_PROC("frmMain_file_compact_Click");
     const QString title = QStringLiteral("Compact Database");
+    if (ShowError(QStringLiteral("Compact Database rewrites the payroll database file without the room that "
+                                 "deleted rows left behind, so the file is smaller. No figure in it changes. "
+                                 "It needs the database to itself: it is refused while another program "
+                                 "(another Tolvar or tolvar-cli) has the database open.\n\nCompact the "
+                                 "payroll database now?"),
+                  MsgStyle::YesNo | MsgStyle::DefaultButton2, title) != MsgAnswer::Yes)
+        return;
     try {
         WaitCursor wait;
         DatabaseMaintenance::Compact(TolvarGlobal::gConnection);
     } catch (const TolvarError& e) {
+        if (e.Number() == ErrorNumber::Refused) {
+            ShowError(e.Description(), MsgStyle::OK, title);
+            return;
+        }
         ShowError(QStringLiteral("The payroll database was not compacted (close the other windows and try "
                                  "again): "),
                   MsgStyle::Critical, title, &e);
@@ -394,7 +406,7 @@ void frmMain::file_copy_Click() {
     const QString target = ChooseCopyTarget
                                ? ChooseCopyTarget()
                                : FileDialogs::SaveFileName(
-                                     this, title, TolvarGlobal::DataFolder + QStringLiteral("tolvar-copy.db"),
+                                     this, title, QStringLiteral("tolvar-copy.db"),
                                      QStringLiteral("Databases (*.db);;All files (*)"));
     if (target.isEmpty()) return;
     try {

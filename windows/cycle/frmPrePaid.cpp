@@ -3,6 +3,7 @@
 #include "Vantry.h"
 #include "engine/app/PickLists.h"
 #include "engine/core/LogError.h"
+#include "engine/masters/ControlTable.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/app/ChildWindow.h"
 #include "windows/forms/DatePicker.h"
@@ -16,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -111,6 +114,10 @@ frmPrePaid::frmPrePaid(const std::optional<Key>& key, QWidget* parent) : QDialog
     txtNet = Number(this, QStringLiteral("txtNet"), QStringLiteral("Net"), 9, 2);
     amounts->addWidget(new QLabel(QStringLiteral("Net"), this), 7, 3);
     amounts->addWidget(txtNet, 7, 4);
+    // The net the typed amounts give, beside the net as written, so a slip shows while typing.
+    lblComputedNet = new QLabel(this);
+    lblComputedNet->setObjectName(QStringLiteral("lblComputedNet"));
+    amounts->addWidget(lblComputedNet, 8, 3, 1, 2, Qt::AlignRight);
 
     grdAdjustments = new QTableWidget(AdjustmentRows, 3, this);
     grdAdjustments->setObjectName(QStringLiteral("grdAdjustments"));
@@ -121,6 +128,21 @@ frmPrePaid::frmPrePaid(const std::optional<Key>& key, QWidget* parent) : QDialog
     grdAdjustments->setItemDelegateForColumn(
         1, new GridCells::NumberDelegate(2, -9999999.99, 99999999.99, grdAdjustments));
     grdAdjustments->setMinimumHeight(ChildWindow::TwipsToPixels(2400));
+    // The adjustment column shows a whole description (up to 32 characters) and its arrow.
+    {
+        QComboBox sample;
+        const int description = sample.fontMetrics().averageCharWidth() * 32 +
+                                sample.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24;
+        grdAdjustments->horizontalHeader()->setMinimumSectionSize(60);
+        grdAdjustments->setColumnWidth(1, grdAdjustments->fontMetrics().horizontalAdvance(
+                                              QStringLiteral("-99999999.99")) + 16);
+        grdAdjustments->setMinimumWidth(description + grdAdjustments->columnWidth(1) +
+                                        grdAdjustments->fontMetrics().horizontalAdvance(
+                                            QStringLiteral("Declining Dollar")) + 24 + 2 * grdAdjustments->frameWidth() +
+                                        grdAdjustments->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        grdAdjustments->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+        grdAdjustments->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    }
 
     const char* captions[3] = {"SAVE", "CLEAR", "EXIT"};
     auto* buttons = new QHBoxLayout;
@@ -141,7 +163,25 @@ frmPrePaid::frmPrePaid(const std::optional<Key>& key, QWidget* parent) : QDialog
     layout->addLayout(buttons);
 
     LoadAdjustmentList();
-    if (key_) Load();
+    if (key_) {
+        Load();
+    } else {
+        // A check written for this run usually carries the run's check date.
+        try {
+            if (const std::optional<Record> control = ControlTable::ReadControl(TolvarGlobal::gConnection)) {
+                const QDate date = QDate::fromString(
+                    control->Value(QStringLiteral("CheckDate")).toString().left(10), Qt::ISODate);
+                if (date.isValid()) dtCheck->SetValue(date);
+            }
+        } catch (const TolvarError&) {
+            // Only the offered date is missing; the clerk picks one.
+        }
+    }
+    for (Vantry* field : findChildren<Vantry*>())
+        if (auto* editor = field->findChild<QLineEdit*>(QStringLiteral("txtBase")))
+            connect(editor, &QLineEdit::textChanged, this, [this] { ShowComputedNet(); });
+    connect(grdAdjustments, &QTableWidget::itemChanged, this, [this] { ShowComputedNet(); });
+    ShowComputedNet();
     connect(grdAdjustments, &QTableWidget::currentCellChanged, this,
             [this](int, int, int previousRow, int previousColumn) {
                 if (previousRow >= 0 && previousColumn == 0) grdAdjustments_LeaveCell(previousRow);
@@ -209,6 +249,14 @@ void frmPrePaid::Load() {
         GridCells::SetNumberCell(grdAdjustments, r, 1, a.amount.ToDouble());
         grdAdjustments_LeaveCell(r);
     }
+}
+
+void frmPrePaid::ShowComputedNet() {
+    const PrePaidChecks::Check check = FromScreen();
+    const Money computed = PrePaidChecks::ComputedNet(check);
+    lblComputedNet->setText(QStringLiteral("Gross - withholding - adjustments = %1%2")
+                                .arg(computed.ToString(),
+                                     computed == check.net ? QString() : QStringLiteral("  (differs from Net)")));
 }
 
 void frmPrePaid::lstEmployees_Click() {

@@ -12,6 +12,7 @@
 
 class DatePicker;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 class Vantry;
@@ -48,12 +49,14 @@ class frmPrePaid : public QDialog {
     Vantry* txtGross[7];
     Vantry* txtWith[6];
     Vantry* txtNet;
+    QLabel* lblComputedNet;
     QTableWidget* grdAdjustments;
     QPushButton* Cmd[3];
 
   private:
     void Load();
     void LoadAdjustmentList();
+    void ShowComputedNet();
     // Checks and saves the check on the screen; false (and said) when it was not saved.
     bool SaveCheck();
     std::optional<PrePaidChecks::Key> key_;

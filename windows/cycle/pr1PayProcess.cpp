@@ -3,6 +3,7 @@
 #include "engine/core/LogError.h"
 #include "engine/core/Progress.h"
 #include "engine/cycle/PayrollStart.h"
+#include "engine/cycle/RunSummary.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/app/ChildWindow.h"
 #include "windows/app/frmMain.h"
@@ -60,6 +61,12 @@ Window::Window(QWidget* parent) : QDialog(parent) {
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setValue(0);
 
+    // What the run holds once it is built, as tolvar-cli says it.
+    lblSummary = new QLabel(this);
+    lblSummary->setObjectName(QStringLiteral("lblSummary"));
+    lblSummary->setAlignment(Qt::AlignCenter);
+    lblSummary->setVisible(false);
+
     cmdDone = new QPushButton(QStringLiteral("DONE"), this);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
     cmdDone->setVisible(false);
@@ -68,6 +75,7 @@ Window::Window(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(ProgressBar1);
+    layout->addWidget(lblSummary);
     layout->addWidget(cmdDone, 0, Qt::AlignHCenter);
 }
 
@@ -111,6 +119,15 @@ bool Window::Process() {
                     "The payroll transactions could not be built. The payroll cycle step is unchanged."),
                 MsgStyle::Critical, Caption, &e);
             QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+    }
+    if (succeeded_) {
+        try {
+            lblSummary->setText(QStringLiteral("Payroll run started: ") +
+                                RunSummary::Text(RunSummary::Read(TolvarGlobal::gConnection)) + QLatin1Char('.'));
+            lblSummary->setVisible(true);
+        } catch (const TolvarError&) {
+            // The run stands; only its figures are not shown.
         }
     }
     QApplication::restoreOverrideCursor();

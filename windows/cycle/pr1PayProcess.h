@@ -29,6 +29,7 @@ class Window : public QDialog {
 
     QLabel* Label1;
     QProgressBar* ProgressBar1;
+    QLabel* lblSummary; // the run's figures once it is built
     QPushButton* cmdDone;
 
   protected:

@@ -4,6 +4,7 @@
 #include "engine/core/LogError.h"
 #include "engine/core/Progress.h"
 #include "engine/cycle/PayrollCalculation.h"
+#include "engine/cycle/RunSummary.h"
 #include "engine/cycle/TaxComputation.h"
 
 #include <QApplication>
@@ -127,8 +128,9 @@ void Window::cmdProcess_Click() {
         ProgressBar1->setVisible(true);
         try {
             CalcProgress progress(Label2, ProgressBar1);
-            Calculate(TolvarGlobal::gConnection, progress,
-                      guardedStep_); // each phase reports its own failure
+            const Outcome outcome = Calculate(TolvarGlobal::gConnection, progress,
+                                              guardedStep_); // each phase reports its own failure
+            calculated_ = outcome.payrollDone && outcome.taxesDone;
         } catch (const TolvarError& e) {
             if (e.Number() == ErrorNumber::Refused) // another program holds the run lock
                 ShowError(e.Description(), MsgStyle::OK, Caption);
@@ -137,7 +139,26 @@ void Window::cmdProcess_Click() {
         }
     }
     running_ = false;
+    if (calculated_ && ShowSummary()) return;
     Unload();
+}
+
+bool Window::ShowSummary() {
+    // The window ends with the run's figures, as tolvar-cli prints them; DONE closes it.
+    QString figures;
+    try {
+        figures = RunSummary::Text(RunSummary::Read(TolvarGlobal::gConnection));
+    } catch (const TolvarError&) {
+        return false; // the calculation stands; only its figures are not shown
+    }
+    Label2->setText(QStringLiteral("Payroll calculated: ") + figures + QLatin1Char('.'));
+    lblProgress->setVisible(false);
+    ProgressBar1->setVisible(false);
+    cmdCancel->setText(QStringLiteral("DONE"));
+    cmdCancel->setVisible(true);
+    cmdCancel->setDefault(true);
+    cmdCancel->setFocus();
+    return true;
 }
 
 void Window::cmdCancel_Click() {

@@ -38,7 +38,11 @@ class Window : public ChildWindow {
     bool QueryUnload() override { return !running_; }
 
   private:
+    // After a calculation that went through: the banner shows the run's figures and Cancel
+    // becomes DONE. False when the figures could not be read.
+    bool ShowSummary();
     bool running_ = false;
+    bool calculated_ = false;
     // The step at which the cycle window's guard let the clerk calculate; the calculation is
     // refused when another program has moved the step since.
     std::optional<int> guardedStep_;

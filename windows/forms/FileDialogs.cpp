@@ -1,6 +1,11 @@
 #include "windows/forms/FileDialogs.h"
 
+#include "engine/core/LogError.h"
+#include "engine/core/TolvarGlobal.h"
+
 #include <QAbstractFileIconProvider>
+#include <QDir>
+#include <QStandardPaths>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -31,7 +36,9 @@ QString Run(QWidget* parent, const QString& caption, const QString& path, const 
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilter(filter);
-    const QFileInfo start(path);
+    // A bare file name starts in the folder last used, or else the user's documents folder,
+    // never the program's working folder.
+    const QFileInfo start(QFileInfo(path).isAbsolute() ? path : QDir(FileDialogs::StartFolder()).filePath(path));
     if (start.isDir()) {
         dialog.setDirectory(path);
     } else {
@@ -39,11 +46,29 @@ QString Run(QWidget* parent, const QString& caption, const QString& path, const 
         dialog.selectFile(start.fileName());
     }
     if (dialog.exec() != QDialog::Accepted) return QString();
-    return dialog.selectedFiles().value(0);
+    const QString chosen = dialog.selectedFiles().value(0);
+    if (!chosen.isEmpty()) {
+        try {
+            TolvarGlobal::SaveSetting(QStringLiteral("Tolvar"), QStringLiteral("Settings"),
+                                      QStringLiteral("LastFolder"), QFileInfo(chosen).absolutePath());
+        } catch (const TolvarError&) {
+            // The next dialog then starts in the documents folder.
+        }
+    }
+    return chosen;
 }
 } // namespace
 
 namespace FileDialogs {
+
+QString StartFolder() {
+    const QString last = TolvarGlobal::GetSetting(QStringLiteral("Tolvar"), QStringLiteral("Settings"),
+                                                  QStringLiteral("LastFolder"));
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
+}
 
 QString SaveFileName(QWidget* parent, const QString& caption, const QString& path, const QString& filter) {
     return Run(parent, caption, path, filter, QFileDialog::AcceptSave);

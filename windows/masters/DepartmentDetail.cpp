@@ -11,6 +11,7 @@
 #include "windows/masters/MasterForm.h"
 #include "windows/masters/MasterGlobals.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,8 +39,22 @@ DepartmentDetail::DepartmentDetail(int companyNumber, int departmentNumber, QWid
     MasterForm::AddRow(grid, 3, QStringLiteral("City:"), MasterForm::NewField(this, "txtCity", "City", 50));
     MasterForm::AddRow(grid, 4, QStringLiteral("State:"),
                        MasterForm::NewField(this, "txtState", "State", 2, Field::Upper));
-    MasterForm::AddRow(grid, 5, QStringLiteral("Zip:"),
-                       MasterForm::NewField(this, "txtZip", "Zip", 10, Field::Text));
+    txtZip = MasterForm::NewField(this, "txtZip", "Zip", 10, Field::Text);
+    MasterForm::AddRow(grid, 5, QStringLiteral("Zip:"), txtZip);
+    // The column keeps a number: the field takes the digits and the ZIP+4 dash, and on leaving
+    // shows the ZIP as it will be kept.
+    connect(txtZip, &Vantry::KeyPress, this, [](short* key) {
+        const bool digit = *key >= '0' && *key <= '9';
+        if (!digit && *key != '-' && *key != 8 && *key != 13) {
+            *key = 0;
+            QApplication::beep();
+        }
+    });
+    connect(txtZip, &Vantry::LostFocus, this, [this] {
+        // What cannot be kept stays as typed until SAVE says why.
+        if (const std::optional<qint64> zip = CompanyMaintenance::ZipNumber(txtZip->Text()))
+            txtZip->SetText(Lathmere::ZipText(double(*zip)));
+    });
     txtCompanyNumber = MasterForm::NewField(this, "txtCompanyNumber", "Company Number", 3, Field::Numeric);
     txtCompanyNumber->SetEnabled(false);
     lblCompanyName = new QLabel(this);
@@ -79,8 +94,7 @@ DepartmentDetail::DepartmentDetail(int companyNumber, int departmentNumber, QWid
             if (!row) throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
             Lathmere::move_tbl_scr(*row, this);
             // The column is a number; the clerk sees a ZIP ("02134", not "2134.00").
-            findChild<Vantry*>(QStringLiteral("txtZip"))
-                ->SetText(Lathmere::ZipText(row->Value(QStringLiteral("Zip"))));
+            txtZip->SetText(Lathmere::ZipText(row->Value(QStringLiteral("Zip"))));
             companyNumber_ = row->Value(QStringLiteral("Company Number")).toInt();
             txtDepartmentNumber->SetEnabled(false);
         }
@@ -94,11 +108,27 @@ DepartmentDetail::DepartmentDetail(int companyNumber, int departmentNumber, QWid
     if (loaded_) MarkEntriesSaved();
 }
 
+bool DepartmentDetail::ShowZipAsKept() {
+    const std::optional<qint64> zip = CompanyMaintenance::ZipNumber(txtZip->Text());
+    if (!zip) {
+        ShowError(QStringLiteral("\"%1\" is not a ZIP code. Type five digits (02134), or nine as ZIP+4 "
+                                 "(55401-1234).")
+                      .arg(txtZip->Text().trimmed()),
+                  MsgStyle::OK, kTitle);
+        txtZip->setFocus();
+        return false;
+    }
+    txtZip->SetText(Lathmere::ZipText(double(*zip)));
+    return true;
+}
+
 void DepartmentDetail::cmdSave_Click() {
     TV_PROC("DepartmentDetail_cmdSave_Click");
+    if (!ShowZipAsKept()) return;
     try {
         Record record(kTable);
         Lathmere::move_scr_tbl(record, this);
+        record.SetValue(QStringLiteral("Zip"), double(CompanyMaintenance::ZipNumber(txtZip->Text()).value_or(0)));
         if (adding_)
             CompanyMaintenance::AddDepartment(TolvarGlobal::gConnection, record, companyNumber_);
         else

@@ -21,11 +21,15 @@ class DepartmentDetail : public ChildWindow {
 
     Vantry* txtDepartmentNumber;
     Vantry* txtCompanyNumber;
+    Vantry* txtZip;
     QLabel* lblCompanyName;
     QPushButton* cmdSave;
     QPushButton* cmdExit;
 
   private:
+    // Shows the ZIP as it will be kept; false (the clerk told why, the focus in the field) when
+    // it cannot be kept.
+    bool ShowZipAsKept();
     bool adding_;
     bool loaded_ = true;
     int companyNumber_;

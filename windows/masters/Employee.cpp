@@ -262,6 +262,22 @@ bool Employee::SaveEmployee() {
             return false;
         Record record(kTable);
         Lathmere::move_scr_tbl(record, this);
+        // A new employee without these is stored only when the clerk says so: the run could
+        // neither pay nor tax the employee.
+        if (adding_) {
+            QStringList missing = EmployeeMaintenance::MissingPayEntries(record);
+            if (!missing.isEmpty()) {
+                const QString them = missing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them");
+                const QString last = missing.takeLast();
+                const QString names =
+                    missing.isEmpty() ? last : missing.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+                if (ShowError(QStringLiteral("The new employee has no %1 yet; the payroll run needs %2 to pay "
+                                             "and tax the employee. Save the employee anyway?")
+                                  .arg(names, them),
+                              MsgStyle::YesNo | MsgStyle::DefaultButton2, Caption) != MsgAnswer::Yes)
+                    return false;
+            }
+        }
         // A masked entry with no digits typed is an empty entry, not its punctuation.
         for (QLineEdit* edit : masked_)
             if (edit->isEnabled() && !HasDigit(edit->text()))

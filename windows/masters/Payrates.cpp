@@ -1,6 +1,7 @@
 #include "windows/masters/Payrates.h"
 
 #include "engine/core/LogError.h"
+#include "engine/cycle/PayrollCalculation.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/forms/DatePicker.h"
 #include "windows/forms/GridCells.h"
@@ -8,6 +9,10 @@
 #include "windows/masters/MasterGlobals.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
@@ -33,14 +38,20 @@ Payrates::Payrates(QWidget* parent)
     grdRates->setItemDelegateForColumn(
         ColAmount, new GridCells::NumberDelegate(4, -99999999.9999, 99999999.9999, grdRates));
     grdRates->setSelectionMode(QAbstractItemView::SingleSelection);
-    const int widths[] = {130, 115, 100, 105, 105, 80, 65, 85};
-    for (int c = 0; c < 8; ++c)
-        grdRates->setColumnWidth(c, widths[c]);
-    int needed = 40; // row numbers, frame and scroll bar
-    for (int w : widths)
-        needed += w;
-    grdRates->setMinimumWidth(needed);
     connect(grdRates, &QTableWidget::itemChanged, this, [this] { KeepBlankRowBelow(); });
+
+    // What the run does with the rates of the pay types it multiplies, from the calculation's
+    // own factors.
+    const auto factorText = [](int payType) {
+        return pr4PayCalc::HourlyRateFactor(payType).Text() + QStringLiteral(" x the Amount");
+    };
+    lblFactors = new QLabel(
+        QStringLiteral("Hourly lines: the run pays Overtime at %1 and Holiday at %2. Enter the straight "
+                       "hourly rate as the Amount of an Overtime line.")
+            .arg(factorText(pr4PayCalc::PayType::Overtime), factorText(pr4PayCalc::PayType::Holiday)),
+        this);
+    lblFactors->setObjectName(QStringLiteral("lblFactors"));
+    lblFactors->setWordWrap(true);
 
     cmdDelete = new QPushButton(QStringLiteral("DELETE RATE"), this);
     cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
@@ -59,6 +70,7 @@ Payrates::Payrates(QWidget* parent)
     buttons->addWidget(cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grdRates);
+    layout->addWidget(lblFactors);
     layout->addLayout(buttons);
 
     for (QListWidget** list : {&lstCompanies, &lstDepartments}) {
@@ -69,11 +81,54 @@ Payrates::Payrates(QWidget* parent)
     lstCompanies->setObjectName(QStringLiteral("lstCompanies"));
     lstDepartments->setObjectName(QStringLiteral("lstDepartments"));
 
-    SetPlacement(0, 0, 4425, 11055);
-    resize(size().expandedTo(layout->sizeHint()));
     companies_ = PickLists::Companies(TolvarGlobal::gConnection, true);
     TolvarGlobal::FillList(lstCompanies, companies_);
+    SizeColumns();
+    SetPlacement(0, 0, 4425, 11055);
+    resize(size().expandedTo(layout->sizeHint()));
     Form_Activate();
+}
+
+void Payrates::SizeColumns() {
+    // Every column whole at its longest value: the longest company and department name, the
+    // longest pay type, a date, and the widest hours and amount the cells take.
+    const QFontMetrics fm(grdRates->font());
+    const int arrow = grdRates->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16; // drop-down button
+    const auto widest = [&fm](const QStringList& texts) {
+        int w = 0;
+        for (const QString& t : texts)
+            w = std::max(w, fm.horizontalAdvance(t.trimmed()));
+        return w;
+    };
+    QStringList companyNames, departmentNames;
+    for (const PickLists::Row& c : companies_)
+        companyNames << c.text;
+    try {
+        for (const PickLists::Row& d : PickLists::Departments(TolvarGlobal::gConnection, 0))
+            departmentNames << d.text;
+    } catch (const TolvarError&) {
+        // the column keeps the room its heading needs
+    }
+    const int cellPadding = 14;
+    const int widths[] = {widest(companyNames) + arrow,
+                          widest(departmentNames) + arrow,
+                          widest(PayRateMaintenance::PayTypeNames()) + arrow,
+                          fm.horizontalAdvance(QStringLiteral("00/00/0000")) + arrow,
+                          fm.horizontalAdvance(QStringLiteral("00/00/0000")) + arrow,
+                          widest(PayRateMaintenance::RateCodeNames()) + arrow,
+                          fm.horizontalAdvance(QStringLiteral("-99999999.99")) + cellPadding,
+                          fm.horizontalAdvance(QStringLiteral("-99999999.9999")) + cellPadding};
+    int needed = grdRates->verticalHeader()->sizeHint().width() + 2 * grdRates->frameWidth() +
+                 grdRates->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    for (int c = 0; c < 8; ++c) {
+        const int heading = grdRates->horizontalHeader()->sectionSizeFromContents(c).width();
+        grdRates->setColumnWidth(c, std::max({widths[c], heading, 60}));
+        needed += grdRates->columnWidth(c);
+    }
+    // Within the screen: past its width the grid scrolls instead.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        needed = std::min(needed, screen->availableGeometry().width() - 60);
+    grdRates->setMinimumWidth(needed);
 }
 
 void Payrates::Form_Activate() {
@@ -99,8 +154,13 @@ void Payrates::AddRow(const PayRateRow& rate) {
     GridCells::SelectKey(company, rate.companyNumber);
     FillDepartments(row, rate.companyNumber);
     GridCells::SelectKey(GridCells::ComboCell(grdRates, row, ColDepartment), rate.departmentNumber);
-    GridCells::SetCodeCell(grdRates, row, ColPayType, PayRateMaintenance::PayTypeNames())
-        ->setCurrentIndex(rate.payType - 1);
+    QComboBox* payType = GridCells::SetCodeCell(grdRates, row, ColPayType, PayRateMaintenance::PayTypeNames());
+    for (int type : {pr4PayCalc::PayType::Overtime, pr4PayCalc::PayType::Holiday})
+        payType->setItemData(type - 1,
+                             QStringLiteral("An hourly line is paid at %1 x its Amount")
+                                 .arg(pr4PayCalc::HourlyRateFactor(type).Text()),
+                             Qt::ToolTipRole);
+    payType->setCurrentIndex(rate.payType - 1);
     GridCells::SetDateCell(grdRates, row, ColStartDate, rate.startDate);
     GridCells::SetDateCell(grdRates, row, ColEndDate, rate.endDate);
     GridCells::SetCodeCell(grdRates, row, ColRateCode, PayRateMaintenance::RateCodeNames())

@@ -6,6 +6,7 @@
 #include "engine/masters/PayRateMaintenance.h"
 #include "windows/app/ChildWindow.h"
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
@@ -42,12 +43,15 @@ class Payrates : public ChildWindow {
     QPushButton* cmdDelete;
     QPushButton* cmdSave;
     QPushButton* cmdCancel;
+    // The factors the run applies to hourly overtime and holiday lines.
+    QLabel* lblFactors;
     // The keyed ("FP") lists behind the company and department drop-downs, never shown:
     // all companies, and the departments last loaded for a row's company.
     QListWidget* lstCompanies;
     QListWidget* lstDepartments;
 
   private:
+    void SizeColumns();
     void AddRow(const PayRateMaintenance::PayRateRow& rate);
     void KeepBlankRowBelow();
     // The row whose cell holds widget, or -1.

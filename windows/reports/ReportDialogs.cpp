@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -217,6 +218,12 @@ frm941::frm941(cls941* report, QWidget* parent) : QDialog(parent), report_(repor
     txtStateMax->setMinimumWidth(80);
     grid->addWidget(new QLabel(QStringLiteral("State Tax Limit:"), this), 2, 0);
     grid->addWidget(txtStateMax, 2, 1);
+    // What the limit does to the report, said while it is typed (a limit of 0 is easily left).
+    lblStateMaxNote = new QLabel(this);
+    lblStateMaxNote->setObjectName(QStringLiteral("lblStateMaxNote"));
+    grid->addWidget(lblStateMaxNote, 2, 2);
+    if (auto* editor = txtStateMax->findChild<QLineEdit*>(QStringLiteral("txtBase")))
+        connect(editor, &QLineEdit::textChanged, this, [this] { ShowStateMaxNote(); });
     auto* buttons = new QHBoxLayout;
     Cmd[0] = Button(this, 0, QStringLiteral("DISPLAY"));
     Cmd[1] = Button(this, 1, QStringLiteral("CANCEL"));
@@ -244,9 +251,16 @@ frm941::frm941(cls941* report, QWidget* parent) : QDialog(parent), report_(repor
     } catch (const TolvarError&) {
         // The limit is shown when it can be read; the field keeps its remembered value otherwise.
     }
+    ShowStateMaxNote();
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void frm941::ShowStateMaxNote() {
+    lblStateMaxNote->setText(NumberText::Val(txtStateMax->Text()) <= 0
+                                 ? QStringLiteral("0: every wage is reported as NON-TAX")
+                                 : QStringLiteral("wages above it in the year are NON-TAX"));
 }
 
 void frm941::Cmd_Click(int index) {

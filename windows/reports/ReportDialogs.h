@@ -9,6 +9,7 @@
 class cls941;
 class clsCheckHistory;
 class QComboBox;
+class QLabel;
 class clsRoster;
 class DatePicker;
 class QCheckBox;
@@ -63,12 +64,14 @@ class frm941 : public QDialog {
     QCheckBox* chkCompany;
     QComboBox* lstCompanies;
     Vantry* txtStateMax;
+    QLabel* lblStateMaxNote;
     QPushButton* Cmd[2];
 
   protected:
     void done(int result) override;
 
   private:
+    void ShowStateMaxNote();
     cls941* report_;
 };
 

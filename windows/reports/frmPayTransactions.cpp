@@ -8,11 +8,17 @@
 #include "windows/app/AppGlobals.h"
 #include "windows/app/ChildWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QTimer>
+#include <functional>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -36,6 +42,50 @@ QTableWidgetItem* Cell(const QString& text) {
     item->setData(Qt::UserRole, text);
     return item;
 }
+// The pay grid: Tab from its last cell, Down from its last row and Enter on its last cell
+// open a new row below (newRow makes it and says where the cursor goes in it).
+class PayGrid : public QTableWidget {
+  public:
+    PayGrid(int columns, QWidget* parent, std::function<int()> newRow)
+        : QTableWidget(0, columns, parent), newRow_(std::move(newRow)) {}
+
+  protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        const QModelIndex here = currentIndex();
+        const bool lastRow = here.isValid() && here.row() == rowCount() - 1;
+        if (lastRow && (action == MoveDown || (action == MoveNext && here.column() == columnCount() - 1))) {
+            const int row = newRow_();
+            return model()->index(row, action == MoveDown ? here.column() : 0);
+        }
+        return QTableWidget::moveCursor(action, modifiers);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && AtLastCell()) {
+            OpenRowBelow();
+            return;
+        }
+        QTableWidget::keyPressEvent(event);
+    }
+
+  public:
+    bool AtLastCell() const {
+        const QModelIndex here = currentIndex();
+        return here.isValid() && here.row() == rowCount() - 1 && here.column() == columnCount() - 1;
+    }
+    // After the key has been handled (an open editor hands in its entry first).
+    void OpenRowBelow() {
+        QTimer::singleShot(0, this, [this] {
+            if (!AtLastCell()) return;
+            setCurrentCell(newRow_(), 0);
+            setFocus();
+        });
+    }
+
+  private:
+    std::function<int()> newRow_;
+};
+
 // Hours with two decimals, or as many more (up to four) as they carry.
 QString HoursText(double hours) {
     QString text = QString::number(hours, 'f', 4);
@@ -54,11 +104,11 @@ frmPayTransactions::frmPayTransactions(QWidget* parent) : QDialog(parent) {
                    this);
     banner->setWordWrap(true);
     auto* lblRates = new QLabel(QStringLiteral("PAY TRANSACTIONS"), this);
-    grdRates = new QTableWidget(0, 7, this);
+    grdRates = new PayGrid(7, this, [this] { return AddRowBelow(); });
     grdRates->setObjectName(QStringLiteral("grdRates"));
     grdRates->setHorizontalHeaderLabels(
         {"Company", "Department", "ChkGrp", "PayType", "RateCode", "Hours", "Amount"});
-    grdRates->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grdRates->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     lblAdjustments = new QLabel(QStringLiteral("ADJUSTMENT TRANSACTIONS"), this);
     lblAdjustments->setObjectName(QStringLiteral("lblAdjustments"));
     grdAdjustments = new QTableWidget(0, 7, this);
@@ -151,6 +201,31 @@ void frmPayTransactions::AddRateRow(const PayTransactionEntry::PayLine& line) {
     grdRates->setItem(row, Amount, Cell(line.amount.ToPlainString()));
 }
 
+int frmPayTransactions::AddRowBelow() {
+    PayTransactionEntry::PayLine line;
+    if (const int last = grdRates->rowCount() - 1; last >= 0) {
+        // The new line is charged where the line above is and goes on the same check; its
+        // hours and amount take the line above's as the cursor enters them.
+        line.company = Combo(grdRates, last, Company)->currentData().toLongLong();
+        line.department = Combo(grdRates, last, Department)->currentData().toLongLong();
+        line.checkGroup = Text(grdRates, last, ChkGrp).toInt();
+    }
+    AddRateRow(line);
+    return grdRates->rowCount() - 1;
+}
+
+void frmPayTransactions::keyPressEvent(QKeyEvent* event) {
+    // Enter in the last cell's editor reaches the window: it opens a new row, not SAVE.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && grdRates->isAncestorOf(QApplication::focusWidget())) {
+        if (auto* grid = static_cast<PayGrid*>(grdRates); grid->AtLastCell()) {
+            grid->OpenRowBelow();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void frmPayTransactions::SetEmployee(qint64 employeeNumber) {
     TV_PROC("frmPayTransactions_Form_Activate");
     const PayTransactionEntry::Transactions t =
@@ -181,13 +256,24 @@ void frmPayTransactions::SetEmployee(qint64 employeeNumber) {
     int wanted = 0;
     for (QTableWidget* grid : {grdRates, grdAdjustments}) {
         grid->resizeColumnsToContents();
+        if (grid == grdRates) {
+            // The cells to fill take their widest entry, not only what they hold now.
+            const QFontMetrics fm(grid->font());
+            grid->setColumnWidth(Hours, std::max(grid->columnWidth(Hours),
+                                                 fm.horizontalAdvance(QStringLiteral("-99999.9999")) + 16));
+            grid->setColumnWidth(Amount, std::max(grid->columnWidth(Amount),
+                                                  fm.horizontalAdvance(QStringLiteral("-99999999.9999")) + 16));
+        }
         int columns = grid->verticalHeader()->sizeHint().width() + 2 * grid->frameWidth() +
                       grid->verticalScrollBar()->sizeHint().width();
         for (int c = 0; c < grid->columnCount(); ++c)
             columns += grid->columnWidth(c);
         wanted = std::max(wanted, columns);
     }
-    if (wanted + 24 > width()) resize(wanted + 24, height());
+    int room = wanted + 24;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        room = std::min(room, screen->availableGeometry().width() - 40);
+    if (room > width()) resize(room, height());
     saved_ = ChildWindow::EntriesOf(this);
 }
 

@@ -32,10 +32,16 @@ class frmPayTransactions : public QDialog {
 
     void reject() override;
 
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     void grdRates_CellChanged(QTableWidgetItem* item);
     void FillDepartments(QComboBox* box, qint64 company) const;
     void grdRates_LeaveCell(int row, int column);
+    // A new pay row below the last, charged to the last row's company, department and check
+    // group; returns its index.
+    int AddRowBelow();
 
     qint64 employee_ = 0;
     QStringList saved_; // the entries as loaded or last saved

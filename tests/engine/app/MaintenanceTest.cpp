@@ -13,8 +13,12 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(Purge, TerminatedEmployeesOnlyTheirEmployeeRows) {
     TestDatabase db;
@@ -72,6 +76,53 @@ TEST(DatabaseMaintenance, CompactAndCheckKeepTheData) {
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM Employee").toInt(), 1);
     EXPECT_EQ(db.Scalar("PRAGMA freelist_count").toInt(), 0);
     EXPECT_TRUE(DatabaseMaintenance::CheckIntegrity(db.Connection()).isEmpty());
+}
+
+// Compacting refuses, naming the other program, while another process holds the database
+// open (a reader's shared lock, as SQLite takes it); this program's own connections do not count.
+TEST(DatabaseMaintenance, CompactRefusesWhileAnotherProgramHasTheDatabaseOpen) {
+    TestDatabase db;
+    clsConnection own; // a second connection of this program
+    ASSERT_EQ(own.OpenDB("u", db.Path(), 16), 0);
+    Db::Scalar(own.cn(), "SELECT count(*) FROM Employee");
+    EXPECT_TRUE(DatabaseMaintenance::OtherProgramsUsing(db.Path()).isEmpty());
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const QByteArray path = QFile::encodeName(db.Path());
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        // The other program: SQLite's shared lock on the database, held until it is ended.
+        const int fd = ::open(path.constData(), O_RDONLY);
+        struct flock shared {};
+        shared.l_type = F_RDLCK;
+        shared.l_whence = SEEK_SET;
+        shared.l_start = 0x40000002;
+        shared.l_len = 510;
+        const char ok = fd >= 0 && fcntl(fd, F_SETLK, &shared) == 0 ? '1' : '0';
+        if (write(ready[1], &ok, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    char ok = '0';
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, '1');
+    EXPECT_EQ(DatabaseMaintenance::OtherProgramsUsing(db.Path()), QList<qint64>{other});
+    try {
+        DatabaseMaintenance::Compact(db.Connection());
+        ADD_FAILURE() << "compacted while another program had the database open";
+    } catch (const TolvarError& e) {
+        EXPECT_EQ(e.Number(), ErrorNumber::Refused);
+        EXPECT_TRUE(e.Description().contains(QStringLiteral("another program (process %1)").arg(other)))
+            << e.Description().toStdString();
+    }
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_TRUE(DatabaseMaintenance::OtherProgramsUsing(db.Path()).isEmpty());
+    EXPECT_NO_THROW(DatabaseMaintenance::Compact(db.Connection()));
 }
 
 TEST(DatabaseMaintenance, CopyIsConsistentWhileAnotherProgramWrites) {

@@ -1,5 +1,7 @@
 #include "engine/masters/CompanyMaintenance.h"
 
+#include "engine/core/Lathmere.h"
+
 #include "testkit/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -229,4 +231,20 @@ TEST(CompanyMaintenance, RemovalOfANamedCompanyOrDepartmentAsksWithTheCounts) {
     EXPECT_TRUE(RemoveDepartment(db.Connection(), 5));
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Department"), 0);
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM PayRates WHERE DepartmentNumber = 5"), 2);
+}
+
+TEST(CompanyMaintenance, ATypedZipIsKeptOnlyWhenItsNumberShowsItAgain) {
+    const struct {
+        const char* typed;
+        std::optional<qint64> kept;
+    } cases[] = {{"55401-1234", 554011234}, {"554011234", 554011234},  {"02134", 2134},
+                 {" 83702 ", 83702},        {"", 0},                   {"5540", std::nullopt},
+                 {"55401-12", std::nullopt}, {"5540-11234", std::nullopt}, {"55401 1234", std::nullopt},
+                 {"ABCDE", std::nullopt},    {"55401-1234-", std::nullopt}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CompanyMaintenance::ZipNumber(QString::fromLatin1(c.typed)), c.kept) << c.typed;
+        // What is kept shows again as the clerk typed it (the leading zero, the ZIP+4 dash).
+        if (c.kept && *c.kept > 0)
+            EXPECT_EQ(CompanyMaintenance::ZipNumber(Lathmere::ZipText(double(*c.kept))), c.kept) << c.typed;
+    }
 }

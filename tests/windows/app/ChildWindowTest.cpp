@@ -1,7 +1,9 @@
 #include "windows/app/ChildWindow.h"
 
 #include "testkit/TestDatabase.h"
+#include "Vantry.h"
 #include "windows/app/frmMain.h"
+#include "windows/masters/MasterForm.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -11,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,4 +148,53 @@ TEST(ChildWindow, TilingStopsAtWhatAWindowNeeds) {
         EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
         EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->objectName().toStdString();
     }
+}
+
+namespace {
+// A small form: one entry field in a layout that would give it all the room there is.
+class SmallForm : public ChildWindow {
+  public:
+    SmallForm() : ChildWindow(QStringLiteral("SmallForm")) {
+        field = MasterForm::NewField(this, QStringLiteral("txtName"), QStringLiteral("Name"), 20);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(field, 1);
+        SetPlacement(300, 450, 3000, 6000); // 200 x 400 pixels at 30, 20
+    }
+    Vantry* field;
+};
+} // namespace
+
+// A maximised window (the report viewer) stays maximised, and a window opened after it opens
+// at its own size, its one-line fields one line high; closed and opened again, a window comes
+// back where it was left.
+TEST(ChildWindow, OpensAtItsOwnSizeOverAMaximisedWindowAndWhereItWasLeft) {
+    TestDatabase db;
+    frmMain main;
+    main.resize(1600, 1000);
+    main.show();
+    auto* viewer = ChildWindow::ShowOnce<ChildWindow>("rptMaster", [] { return new ChildWindow("rptMaster"); });
+    viewer->parentWidget()->showMaximized();
+    ASSERT_TRUE(viewer->parentWidget()->isMaximized());
+
+    auto* form = ChildWindow::ShowOnce<SmallForm>("SmallForm");
+    QApplication::processEvents();
+    QWidget* frame = form->parentWidget();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_TRUE(viewer->parentWidget()->isMaximized());
+    EXPECT_EQ(frame->geometry(), QRect(30, 20, 400, 200));
+    frame->showMaximized(); // even in a maximised frame a field stays one line high
+    QApplication::processEvents();
+    EXPECT_LE(form->field->height(), form->field->sizeHint().height());
+    EXPECT_LE(form->field->height(), 2 * form->field->fontMetrics().height());
+    frame->showNormal();
+
+    frame->setGeometry(70, 50, 500, 260);
+    form->Unload();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    form = ChildWindow::ShowOnce<SmallForm>("SmallForm");
+    QApplication::processEvents();
+    EXPECT_FALSE(form->parentWidget()->isMaximized());
+    EXPECT_EQ(form->parentWidget()->geometry(), QRect(70, 50, 500, 260));
 }

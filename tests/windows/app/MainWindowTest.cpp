@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -199,18 +200,18 @@ TEST(frmMain, EveryMenuItemInOrderWithItsCaption) {
                                "tasks_control=&Control Table",
                                "tasks_prepaid=&Pre-Paid Checks",
                                "tasks_sep3=-",
-                               "tasks_purgeemp=Purge Terminated &Employees",
-                               "tasks_purgeunion=Purge &Union Earnings",
+                               "tasks_purgeemp=Pu&rge Terminated Employees",
+                               "tasks_purgeunion=Purge Union Ear&nings",
                                "&Reports",
                                "reports_employee=&Employee Master List",
                                "reports_roster=Employee &Roster",
                                "reports_labels=&Mailing Labels",
                                "reports_union=&Union List",
                                "reports_sep1=-",
-                               "reports_mtd=&MTD/QTD/YTD Report",
+                               "reports_mtd=MTD/&QTD/YTD Report",
                                "reports_checkhistory=&Check History Report",
                                "reports_941=&941 Report",
-                               "reports_uearn=&Union Earnings",
+                               "reports_uearn=Union Ear&nings",
                                "&Window",
                                "window_horizontal=Tile &Horizontally",
                                "window_verticle=Tile &Vertically",
@@ -220,6 +221,31 @@ TEST(frmMain, EveryMenuItemInOrderWithItsCaption) {
     EXPECT_EQ(w.Action("payroll_cycle")->objectName(), "payroll_cycle");
     EXPECT_EQ(w.Action("edit_cut")->shortcut(), QKeySequence("Ctrl+X"));
     EXPECT_NE(w.findChild<QObject*>("StatusBar1"), nullptr);
+}
+
+// Alt and a letter never has two items to choose between: within the menu bar and within each
+// menu, every access key belongs to one item.
+TEST(frmMain, EveryAccessKeyOfAMenuIsItsOwn) {
+    TestDatabase db;
+    frmMain w;
+    const auto keyOf = [](const QString& caption) {
+        const int amp = caption.indexOf(QLatin1Char('&'));
+        return amp >= 0 && amp + 1 < caption.size() ? caption.at(amp + 1).toUpper() : QChar();
+    };
+    QList<QList<QAction*>> menus{w.menuBar()->actions()};
+    for (QAction* top : w.menuBar()->actions())
+        if (QMenu* menu = top->menu()) menus << menu->actions();
+    for (const QList<QAction*>& items : menus) {
+        QMap<QChar, QString> owner;
+        for (QAction* item : items) {
+            const QChar key = keyOf(item->text());
+            if (key.isNull()) continue;
+            EXPECT_FALSE(owner.contains(key)) << "Alt+" << QString(key).toStdString() << ": "
+                                              << owner.value(key).toStdString() << " and "
+                                              << item->text().toStdString();
+            owner.insert(key, item->text());
+        }
+    }
 }
 
 TEST(frmMain, CommandsWithoutAWindowStayDisabledUntilBound) {
@@ -324,14 +350,22 @@ TEST(frmMain, DatabaseCareCommandsReportTheirResult) {
     frmMain w;
     const QString target = db.Folder() + "/backup.db";
     w.ChooseCopyTarget = [&] { return target; };
+    // Compacting says what it does first; No leaves the file alone.
+    db.Presenter().answers = {MsgAnswer::No};
+    w.file_compact_Click();
+    ASSERT_EQ(db.Presenter().shown.size(), 1);
+    EXPECT_TRUE(db.Presenter().shown[0].text.startsWith("Compact Database rewrites the payroll database file"));
+    EXPECT_TRUE(db.Presenter().shown[0].text.contains("refused while another program"));
+    db.Presenter().shown.clear();
+    db.Presenter().answers = {MsgAnswer::Yes};
     w.file_compact_Click();
     w.file_repair_Click();
     w.file_copy_Click();
-    ASSERT_EQ(db.Presenter().shown.size(), 3);
-    EXPECT_EQ(db.Presenter().shown[0].text, "The payroll database has been compacted.");
-    EXPECT_EQ(db.Presenter().shown[1].text,
+    ASSERT_EQ(db.Presenter().shown.size(), 4);
+    EXPECT_EQ(db.Presenter().shown[1].text, "The payroll database has been compacted.");
+    EXPECT_EQ(db.Presenter().shown[2].text,
               "The payroll database was checked and is sound; it needs no repair.");
-    EXPECT_EQ(db.Presenter().shown[2].text, "The payroll database has been copied to " + target + ".");
+    EXPECT_EQ(db.Presenter().shown[3].text, "The payroll database has been copied to " + target + ".");
     EXPECT_TRUE(QFile::exists(target));
 }
 

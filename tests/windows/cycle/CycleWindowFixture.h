@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -58,6 +59,11 @@ class CycleWindowTest : public ::testing::Test {
         return employee;
     }
     // Clicks DONE of the modal processing window as soon as it offers it.
+    // What the window said beside DONE when ClickDoneWhenOffered pressed it.
+    static QString& OfferedSummary() {
+        static QString said;
+        return said;
+    }
     static void ClickDoneWhenOffered() {
         auto* timer = new QTimer;
         QObject::connect(timer, &QTimer::timeout, timer, [timer] {
@@ -65,6 +71,8 @@ class CycleWindowTest : public ::testing::Test {
                 auto* done = modal->findChild<QPushButton*>(QStringLiteral("cmdDone"));
                 if (done && done->isVisible()) {
                     timer->deleteLater();
+                    if (auto* summary = modal->findChild<QLabel*>(QStringLiteral("lblSummary")))
+                        OfferedSummary() = summary->isVisible() ? summary->text() : QString();
                     done->click();
                 }
             }

@@ -125,10 +125,12 @@ TEST_F(PayStartTest, ProcessSavesTheRunAndBuildsItsTransactions) {
     w->dtPeriod->SetValue(QDate(2024, 1, 12));
     w->chkBiWeekly->setChecked(true);
     ClickDoneWhenOffered();
+    OfferedSummary().clear();
     w->cmdProcess->click(); // returns once DONE is pressed
     Settle();
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(ChildWindow::Find(pr1PayStart::WindowName), nullptr);
+    EXPECT_EQ(OfferedSummary(), QStringLiteral("Payroll run started: 1 employee, 1 transaction, 0 checks, gross 500.00, net 0.00."));
     const auto control =
         db.Rows(QStringLiteral("SELECT PeriodEndingDate, CheckDate, CycleWeek, BiWeeklyFlag, "
                                "CycleStep, CycleStepDateStamp FROM Control"));
@@ -211,6 +213,16 @@ TEST_F(PayCalcTest, CalculatesThroughTheWindowShowingItsPhasesAndProgress) {
     EXPECT_EQ(seen, (QStringList{"Phase 1 of 2... 0/2", "Phase 1 of 2... 1/2", "Phase 1 of 2... 2/2",
                                  "Phase 2 of 2... 0/2", "Phase 2 of 2... 1/2", "Phase 2 of 2... 2/2"}));
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char('|')).toStdString();
+    // The window ends with the run's figures (40 h at 12.50 and 20 h at 10.00); DONE closes it.
+    ASSERT_EQ(ChildWindow::Find(pr4PayCalc::WindowName), w);
+    EXPECT_TRUE(w->Label2->text().startsWith(
+        QStringLiteral("Payroll calculated: 2 employees, 2 transactions, 2 checks, gross 700.00, net ")))
+        << w->Label2->text().toStdString();
+    EXPECT_EQ(w->cmdCancel->text(), QStringLiteral("DONE"));
+    EXPECT_TRUE(w->cmdCancel->isVisibleTo(w));
+    EXPECT_FALSE(w->ProgressBar1->isVisibleTo(w));
+    w->cmdCancel->click();
+    Settle();
     EXPECT_EQ(ChildWindow::Find(pr4PayCalc::WindowName), nullptr);
     EXPECT_EQ(Step(), 3);
     EXPECT_EQ(Money::FromStored(db.Scalar(
@@ -248,6 +260,8 @@ TEST_F(PayCalcTest, RunFromTheGridReachesStepThreeWithItsStamp) {
     auto* calc = static_cast<pr4PayCalc::Window*>(ChildWindow::Find(pr4PayCalc::WindowName));
     ASSERT_NE(calc, nullptr);
     calc->cmdProcess->click();
+    Settle();
+    calc->cmdCancel->click(); // DONE
     Settle();
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(grid->LoadedStep(), 3);

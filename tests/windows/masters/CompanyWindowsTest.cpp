@@ -7,6 +7,7 @@
 #include "windows/masters/MasterGlobals.h"
 #include "windows/masters/MoveDpt.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -199,4 +200,55 @@ TEST(CompanyWindows, ChoosingACompanyByMouseOrKeyboardShowsItsDepartments) {
     EXPECT_EQ(list->lstDepartments->count(), 0);
     QTest::keyClick(companies, Qt::Key_Up);
     EXPECT_EQ(list->lstDepartments->count(), 1);
+}
+
+// A department ZIP is kept as the number the column holds and shown again as typed; what
+// cannot be kept is refused at SAVE with nothing stored, and letters never reach the field.
+TEST(CompanyWindows, ADepartmentZipIsKeptAndShownAsTyped) {
+    struct Case {
+        const char* typed;
+        QVariant stored; // invalid: refused, nothing stored
+        const char* shownAgain;
+    };
+    const Case cases[] = {{"55401-1234", 554011234.0, "55401-1234"},
+                          {"554011234", 554011234.0, "55401-1234"},
+                          {"02134", 2134.0, "02134"},
+                          {"5540", QVariant(), ""},
+                          {"55401-12", QVariant(), ""}};
+    for (const Case& c : cases) {
+        TestDatabase db;
+        CloseWindows closer;
+        db.Insert("Company", {{"CompanyNumber", 1}, {"Name", "Acme"}});
+        db.Insert("Department", {{"Department Number", 5}, {"Company Number", 1}, {"Name", "Shipping"}, {"Zip", 0.0}});
+        TolvarGlobal::NewRecord = false;
+        auto* window = new DepartmentDetail(1, 5);
+        window->ShowChild();
+        Type(window, "txtZip", QString::fromLatin1(c.typed));
+        window->cmdSave_Click();
+        const QVariant zip = db.Scalar("SELECT Zip FROM Department WHERE \"Department Number\" = 5");
+        if (!c.stored.isValid()) {
+            ASSERT_EQ(db.Presenter().shown.size(), 1) << c.typed;
+            EXPECT_TRUE(db.Presenter().shown[0].text.contains("is not a ZIP code")) << c.typed;
+            EXPECT_EQ(ChildWindow::Find("DepartmentDetail"), window) << c.typed;
+            EXPECT_EQ(zip.toDouble(), 0.0) << c.typed;
+            continue;
+        }
+        EXPECT_TRUE(db.Presenter().shown.isEmpty()) << c.typed;
+        EXPECT_EQ(zip.toDouble(), c.stored.toDouble()) << c.typed;
+        auto* again = new DepartmentDetail(1, 5);
+        EXPECT_EQ(TextOf(again, "txtZip"), QString::fromLatin1(c.shownAgain)) << c.typed;
+        delete again;
+    }
+    // Typing: digits and the dash go in, letters do not.
+    TestDatabase db;
+    CloseWindows closer;
+    db.Insert("Company", {{"CompanyNumber", 1}, {"Name", "Acme"}});
+    db.Insert("Department", {{"Department Number", 5}, {"Company Number", 1}, {"Name", "Shipping"}});
+    TolvarGlobal::NewRecord = false;
+    auto* window = new DepartmentDetail(1, 5);
+    window->ShowChild();
+    QApplication::setActiveWindow(window);
+    window->txtZip->setFocus();
+    QTest::keyClicks(window->txtZip->findChild<QWidget*>("txtBase"), "55A401-12x34");
+    EXPECT_EQ(window->txtZip->Text().trimmed(), "55401-1234");
 }

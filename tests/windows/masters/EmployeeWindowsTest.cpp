@@ -5,8 +5,11 @@
 #include "windows/masters/Employees.h"
 #include "windows/masters/MasterGlobals.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,6 +153,7 @@ TEST(EmployeeWindows, EveryPayFrequencyAndTaxableCodeIsStored) {
         Type(window, "txtEmployeeID", QStringLiteral("E%1").arg(i));
         Choose(window, "lstPayFrequency", frequencies[i].first);
         Choose(window, "lstTaxableCode", taxable[i % taxable.size()]);
+        Choose(window, "lstMaritalStatus", "Married");
         window->cmdSave_Click();
         ASSERT_EQ(Employee::Instance(), nullptr);
         EXPECT_EQ(db.Rows("SELECT PayFrequency, TaxableCode FROM Employee WHERE EmployeeID LIKE ?",
@@ -170,6 +174,9 @@ TEST(EmployeeWindows, PayRatesSavesANewEmployeeFirst) {
     Type(window, "txtEmployeeID", "E7");
     Type(window, "txtFirstName", "Jo");
     Type(window, "txtLastName", "Cole");
+    Choose(window, "lstPayFrequency", "Weekly");
+    Choose(window, "lstTaxableCode", "All Taxes");
+    Choose(window, "lstMaritalStatus", "Single");
     window->cmdPayRates->click();
     EXPECT_FALSE(window->Adding());
     const int number = db.Scalar("SELECT EmployeeNumber FROM Employee").toInt();
@@ -180,4 +187,79 @@ TEST(EmployeeWindows, PayRatesSavesANewEmployeeFirst) {
     EXPECT_TRUE(rates->windowTitle().endsWith("Jo Cole"));
     window->cmdSave_Click();
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Employee").toInt(), 1);
+}
+
+// Return in an open drop-down list picks the row under the cursor; it neither saves nor
+// closes the window (Return elsewhere still presses SAVE).
+TEST(EmployeeWindows, ReturnInAnOpenListOnlyPicksItsItem) {
+    TestDatabase db;
+    CloseWindows closer;
+    TolvarGlobal::NewRecord = true;
+    Employee* window = Employee::Open();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    QApplication::setActiveWindow(window);
+    Type(window, "txtEmployeeID", "E9");
+    QComboBox* list = window->lstPayFrequency;
+    list->setFocus();
+    list->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QWidget* rows = list->view();
+    QTest::keyClick(rows, Qt::Key_Down);
+    QTest::keyClick(rows, Qt::Key_Down);
+    QTest::keyClick(rows, Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(list->currentText(), "Monthly 1st week");
+    EXPECT_EQ(Employee::Instance(), window);
+    EXPECT_TRUE(db.Presenter().shown.isEmpty());
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Employee").toInt(), 0);
+}
+
+// A new employee without the entries the run needs is stored only after a question that
+// names them; No keeps the window open with nothing stored.
+TEST(EmployeeWindows, ANewEmployeeWithoutPayEntriesIsSavedOnlyWhenTheClerkSaysSo) {
+    struct Case {
+        QStringList chosen; // list name, row text, ...
+        int answer;
+        QString question; // empty: no question
+        int stored;
+    };
+    const QList<Case> cases = {
+        {{}, MsgAnswer::No,
+         "The new employee has no Pay Frequency, Taxable Code and Marital Status yet; the payroll run "
+         "needs them to pay and tax the employee. Save the employee anyway?",
+         0},
+        {{"lstPayFrequency", "Weekly", "lstTaxableCode", "All Taxes"}, MsgAnswer::No,
+         "The new employee has no Marital Status yet; the payroll run needs it to pay and tax the "
+         "employee. Save the employee anyway?",
+         0},
+        {{"lstPayFrequency", "Weekly"}, MsgAnswer::Yes,
+         "The new employee has no Taxable Code and Marital Status yet; the payroll run needs them to "
+         "pay and tax the employee. Save the employee anyway?",
+         1},
+        {{"lstPayFrequency", "Terminated", "lstTaxableCode", "No Tax", "lstMaritalStatus", "Single"},
+         MsgAnswer::No, QString(), 1},
+    };
+    for (const Case& c : cases) {
+        TestDatabase db;
+        CloseWindows closer;
+        TolvarGlobal::NewRecord = true;
+        Employee* window = Employee::Open();
+        ASSERT_NE(window, nullptr);
+        Type(window, "txtEmployeeID", "E1");
+        for (int i = 0; i + 1 < c.chosen.size(); i += 2)
+            Choose(window, c.chosen[i].toLatin1().constData(), c.chosen[i + 1]);
+        db.Presenter().answers = {c.answer};
+        window->cmdSave_Click();
+        if (c.question.isEmpty()) {
+            EXPECT_TRUE(db.Presenter().shown.isEmpty()) << c.chosen.join(',').toStdString();
+        } else {
+            ASSERT_EQ(db.Presenter().shown.size(), 1) << c.chosen.join(',').toStdString();
+            EXPECT_EQ(db.Presenter().shown[0].text, c.question);
+            EXPECT_EQ(db.Presenter().shown[0].buttons & 7, MsgStyle::YesNo);
+        }
+        EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Employee").toInt(), c.stored) << c.chosen.join(',').toStdString();
+        EXPECT_EQ(Employee::Instance() != nullptr, c.stored == 0);
+    }
 }

@@ -4,8 +4,11 @@
 #include "testkit/TestDatabase.h"
 #include "windows/reports/frmPayTransactions.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -94,4 +97,54 @@ TEST(TransactionWindow, ExitAsksAboutChangedTransactions) {
     t.Window().Cmd_Click(2);
     EXPECT_FALSE(t.Window().isVisible());
     EXPECT_EQ(t.db.Scalar("SELECT Hours FROM prTrans").toDouble(), 38.0);
+}
+
+// Tab from the last cell, Down from the last row and Enter on the last cell (while typing in
+// it) each open a new row charged like the row above, on the same check group; none of them
+// saves or closes the window.
+TEST(TransactionWindow, TabDownAndEnterFromTheLastRowOpenANewRow) {
+    OneEmployee t;
+    frmPayTransactions& w = t.Window();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QTableWidget* grid = w.grdRates;
+    grid->item(1, ChkGrp)->setText("1");
+    grid->item(1, Amount)->setText("100");
+    grid->setFocus();
+
+    grid->setCurrentCell(1, Amount);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_EQ(grid->currentColumn(), Company);
+
+    grid->setCurrentCell(2, Hours);
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(grid->rowCount(), 4);
+    EXPECT_EQ(grid->currentRow(), 3);
+    EXPECT_EQ(grid->currentColumn(), Hours);
+
+    grid->setCurrentCell(3, Amount);
+    grid->editItem(grid->item(3, Amount));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("25");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(t.Cell(3, Amount), "25");
+    EXPECT_EQ(grid->currentRow(), 4);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(t.db.Scalar("SELECT COUNT(*) FROM prTrans").toInt(), 1); // nothing saved yet
+
+    for (int row = 2; row < 5; ++row) {
+        EXPECT_EQ(t.Combo(row, Company)->currentText(), "Acme") << row;
+        EXPECT_EQ(t.Combo(row, Department)->currentData().toInt(), 20) << row;
+        EXPECT_EQ(t.Cell(row, ChkGrp), "1") << row;
+    }
+    // Tab within a row still moves along it.
+    grid->setCurrentCell(4, Hours);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(grid->currentColumn(), Amount);
 }
