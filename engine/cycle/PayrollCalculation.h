@@ -6,9 +6,9 @@
 #include "engine/core/Money.h"
 
 #include <QDate>
-#include <cstdint>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 class Progress;

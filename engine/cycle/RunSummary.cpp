@@ -12,8 +12,9 @@ Figures Read(clsConnection& connection) {
     const QSqlDatabase db = connection.cn();
     Figures f;
     {
-        QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT count(DISTINCT EmployeeNumber), count(*) FROM prTrans "
-                                                  "WHERE CheckGroup <> -1"));
+        QSqlQuery q =
+            Db::Exec(db, QStringLiteral("SELECT count(DISTINCT EmployeeNumber), count(*) FROM prTrans "
+                                        "WHERE CheckGroup <> -1"));
         if (Db::Next(q)) {
             f.employees = q.value(0).toInt();
             f.transactions = q.value(1).toInt();
@@ -47,8 +48,9 @@ QString Text(const Figures& f) {
         return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
     };
     return QStringLiteral("%1, %2, %3, gross %4, net %5")
-        .arg(count(f.employees, "employee", "employees"), count(f.transactions, "transaction", "transactions"),
-             count(f.checks, "check", "checks"), f.gross.ToString(), f.net.ToString());
+        .arg(count(f.employees, "employee", "employees"),
+             count(f.transactions, "transaction", "transactions"), count(f.checks, "check", "checks"),
+             f.gross.ToString(), f.net.ToString());
 }
 
 } // namespace RunSummary

@@ -5,8 +5,8 @@
 #include "engine/database/Record.h"
 
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 

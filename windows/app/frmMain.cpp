@@ -405,9 +405,8 @@ void frmMain::file_copy_Click() {
     const QString title = QStringLiteral("Copy Database");
     const QString target = ChooseCopyTarget
                                ? ChooseCopyTarget()
-                               : FileDialogs::SaveFileName(
-                                     this, title, QStringLiteral("tolvar-copy.db"),
-                                     QStringLiteral("Databases (*.db);;All files (*)"));
+                               : FileDialogs::SaveFileName(this, title, QStringLiteral("tolvar-copy.db"),
+                                                           QStringLiteral("Databases (*.db);;All files (*)"));
     if (target.isEmpty()) return;
     try {
         WaitCursor wait;

@@ -18,8 +18,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -134,12 +134,13 @@ frmPrePaid::frmPrePaid(const std::optional<Key>& key, QWidget* parent) : QDialog
         const int description = sample.fontMetrics().averageCharWidth() * 32 +
                                 sample.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24;
         grdAdjustments->horizontalHeader()->setMinimumSectionSize(60);
-        grdAdjustments->setColumnWidth(1, grdAdjustments->fontMetrics().horizontalAdvance(
-                                              QStringLiteral("-99999999.99")) + 16);
-        grdAdjustments->setMinimumWidth(description + grdAdjustments->columnWidth(1) +
-                                        grdAdjustments->fontMetrics().horizontalAdvance(
-                                            QStringLiteral("Declining Dollar")) + 24 + 2 * grdAdjustments->frameWidth() +
-                                        grdAdjustments->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        grdAdjustments->setColumnWidth(
+            1, grdAdjustments->fontMetrics().horizontalAdvance(QStringLiteral("-99999999.99")) + 16);
+        grdAdjustments->setMinimumWidth(
+            description + grdAdjustments->columnWidth(1) +
+            grdAdjustments->fontMetrics().horizontalAdvance(QStringLiteral("Declining Dollar")) + 24 +
+            2 * grdAdjustments->frameWidth() +
+            grdAdjustments->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
         grdAdjustments->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
         grdAdjustments->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     }
@@ -255,8 +256,9 @@ void frmPrePaid::ShowComputedNet() {
     const PrePaidChecks::Check check = FromScreen();
     const Money computed = PrePaidChecks::ComputedNet(check);
     lblComputedNet->setText(QStringLiteral("Gross - withholding - adjustments = %1%2")
-                                .arg(computed.ToString(),
-                                     computed == check.net ? QString() : QStringLiteral("  (differs from Net)")));
+                                .arg(computed.ToString(), computed == check.net
+                                                              ? QString()
+                                                              : QStringLiteral("  (differs from Net)")));
 }
 
 void frmPrePaid::lstEmployees_Click() {

@@ -124,7 +124,8 @@ bool Window::Process() {
     if (succeeded_) {
         try {
             lblSummary->setText(QStringLiteral("Payroll run started: ") +
-                                RunSummary::Text(RunSummary::Read(TolvarGlobal::gConnection)) + QLatin1Char('.'));
+                                RunSummary::Text(RunSummary::Read(TolvarGlobal::gConnection)) +
+                                QLatin1Char('.'));
             lblSummary->setVisible(true);
         } catch (const TolvarError&) {
             // The run stands; only its figures are not shown.

@@ -5,9 +5,9 @@
 
 #include <QAbstractFileIconProvider>
 #include <QDir>
-#include <QStandardPaths>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 // Icons and type names from the name alone: the standard provider reads a file's first bytes
@@ -38,7 +38,8 @@ QString Run(QWidget* parent, const QString& caption, const QString& path, const 
     dialog.setNameFilter(filter);
     // A bare file name starts in the folder last used, or else the user's documents folder,
     // never the program's working folder.
-    const QFileInfo start(QFileInfo(path).isAbsolute() ? path : QDir(FileDialogs::StartFolder()).filePath(path));
+    const QFileInfo start(QFileInfo(path).isAbsolute() ? path
+                                                       : QDir(FileDialogs::StartFolder()).filePath(path));
     if (start.isDir()) {
         dialog.setDirectory(path);
     } else {

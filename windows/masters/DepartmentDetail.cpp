@@ -128,7 +128,8 @@ void DepartmentDetail::cmdSave_Click() {
     try {
         Record record(kTable);
         Lathmere::move_scr_tbl(record, this);
-        record.SetValue(QStringLiteral("Zip"), double(CompanyMaintenance::ZipNumber(txtZip->Text()).value_or(0)));
+        record.SetValue(QStringLiteral("Zip"),
+                        double(CompanyMaintenance::ZipNumber(txtZip->Text()).value_or(0)));
         if (adding_)
             CompanyMaintenance::AddDepartment(TolvarGlobal::gConnection, record, companyNumber_);
         else

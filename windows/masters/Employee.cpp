@@ -270,11 +270,13 @@ bool Employee::SaveEmployee() {
                 const QString them = missing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them");
                 const QString last = missing.takeLast();
                 const QString names =
-                    missing.isEmpty() ? last : missing.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
-                if (ShowError(QStringLiteral("The new employee has no %1 yet; the payroll run needs %2 to pay "
-                                             "and tax the employee. Save the employee anyway?")
-                                  .arg(names, them),
-                              MsgStyle::YesNo | MsgStyle::DefaultButton2, Caption) != MsgAnswer::Yes)
+                    missing.isEmpty() ? last
+                                      : missing.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+                if (ShowError(
+                        QStringLiteral("The new employee has no %1 yet; the payroll run needs %2 to pay "
+                                       "and tax the employee. Save the employee anyway?")
+                            .arg(names, them),
+                        MsgStyle::YesNo | MsgStyle::DefaultButton2, Caption) != MsgAnswer::Yes)
                     return false;
             }
         }

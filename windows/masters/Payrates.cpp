@@ -10,13 +10,13 @@
 
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QScreen>
-#include <QStyle>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -154,7 +154,8 @@ void Payrates::AddRow(const PayRateRow& rate) {
     GridCells::SelectKey(company, rate.companyNumber);
     FillDepartments(row, rate.companyNumber);
     GridCells::SelectKey(GridCells::ComboCell(grdRates, row, ColDepartment), rate.departmentNumber);
-    QComboBox* payType = GridCells::SetCodeCell(grdRates, row, ColPayType, PayRateMaintenance::PayTypeNames());
+    QComboBox* payType =
+        GridCells::SetCodeCell(grdRates, row, ColPayType, PayRateMaintenance::PayTypeNames());
     for (int type : {pr4PayCalc::PayType::Overtime, pr4PayCalc::PayType::Holiday})
         payType->setItemData(type - 1,
                              QStringLiteral("An hourly line is paid at %1 x its Amount")

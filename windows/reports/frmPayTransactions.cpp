@@ -10,18 +10,18 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QTimer>
-#include <functional>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 const QStringList PayTypes{"Regular", "Overtime",      "Vacation",         "Sick",
@@ -261,8 +261,9 @@ void frmPayTransactions::SetEmployee(qint64 employeeNumber) {
             const QFontMetrics fm(grid->font());
             grid->setColumnWidth(Hours, std::max(grid->columnWidth(Hours),
                                                  fm.horizontalAdvance(QStringLiteral("-99999.9999")) + 16));
-            grid->setColumnWidth(Amount, std::max(grid->columnWidth(Amount),
-                                                  fm.horizontalAdvance(QStringLiteral("-99999999.9999")) + 16));
+            grid->setColumnWidth(Amount,
+                                 std::max(grid->columnWidth(Amount),
+                                          fm.horizontalAdvance(QStringLiteral("-99999999.9999")) + 16));
         }
         int columns = grid->verticalHeader()->sizeHint().width() + 2 * grid->frameWidth() +
                       grid->verticalScrollBar()->sizeHint().width();

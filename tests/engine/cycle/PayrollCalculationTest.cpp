@@ -51,11 +51,12 @@ TEST(PayrollCalculation, RateUsedIsTheFactorTimesTheAmount) {
         const char* amount;
         const char* rate;
         const char* factor;
-    } cases[] = {{"H", 2, "28.50", "42.75", "1.5"},    {"H", 2, "42.75", "64.125", "1.5"},
-                 {"H", 5, "28.50", "28.50", "1"},      {"H", 1, "12.3457", "12.3457", "1"},
-                 {"S", 2, "1000", "1000", "1.5"},       {"H", 7, "8", "8", "1"}};
+    } cases[] = {{"H", 2, "28.50", "42.75", "1.5"}, {"H", 2, "42.75", "64.125", "1.5"},
+                 {"H", 5, "28.50", "28.50", "1"},   {"H", 1, "12.3457", "12.3457", "1"},
+                 {"S", 2, "1000", "1000", "1.5"},   {"H", 7, "8", "8", "1"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(RateUsed(c.rateCode, c.payType, M(c.amount)), M(c.rate)) << c.rateCode << c.payType << c.amount;
+        EXPECT_EQ(RateUsed(c.rateCode, c.payType, M(c.amount)), M(c.rate))
+            << c.rateCode << c.payType << c.amount;
         EXPECT_EQ(HourlyRateFactor(c.payType).Text(), QLatin1String(c.factor)) << c.payType;
         if (QLatin1String(c.rateCode) == QLatin1String("H"))
             EXPECT_EQ(Extension(c.rateCode, c.payType, M(c.amount), 2),

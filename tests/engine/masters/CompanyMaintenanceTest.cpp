@@ -237,10 +237,17 @@ TEST(CompanyMaintenance, ATypedZipIsKeptOnlyWhenItsNumberShowsItAgain) {
     const struct {
         const char* typed;
         std::optional<qint64> kept;
-    } cases[] = {{"55401-1234", 554011234}, {"554011234", 554011234},  {"02134", 2134},
-                 {" 83702 ", 83702},        {"", 0},                   {"5540", std::nullopt},
-                 {"55401-12", std::nullopt}, {"5540-11234", std::nullopt}, {"55401 1234", std::nullopt},
-                 {"ABCDE", std::nullopt},    {"55401-1234-", std::nullopt}};
+    } cases[] = {{"55401-1234", 554011234},
+                 {"554011234", 554011234},
+                 {"02134", 2134},
+                 {" 83702 ", 83702},
+                 {"", 0},
+                 {"5540", std::nullopt},
+                 {"55401-12", std::nullopt},
+                 {"5540-11234", std::nullopt},
+                 {"55401 1234", std::nullopt},
+                 {"ABCDE", std::nullopt},
+                 {"55401-1234-", std::nullopt}};
     for (const auto& c : cases) {
         EXPECT_EQ(CompanyMaintenance::ZipNumber(QString::fromLatin1(c.typed)), c.kept) << c.typed;
         // What is kept shows again as the clerk typed it (the leading zero, the ZIP+4 dash).

@@ -1,7 +1,7 @@
 #include "windows/app/ChildWindow.h"
 
-#include "testkit/TestDatabase.h"
 #include "Vantry.h"
+#include "testkit/TestDatabase.h"
 #include "windows/app/frmMain.h"
 #include "windows/masters/MasterForm.h"
 
@@ -172,7 +172,8 @@ TEST(ChildWindow, OpensAtItsOwnSizeOverAMaximisedWindowAndWhereItWasLeft) {
     frmMain main;
     main.resize(1600, 1000);
     main.show();
-    auto* viewer = ChildWindow::ShowOnce<ChildWindow>("rptMaster", [] { return new ChildWindow("rptMaster"); });
+    auto* viewer =
+        ChildWindow::ShowOnce<ChildWindow>("rptMaster", [] { return new ChildWindow("rptMaster"); });
     viewer->parentWidget()->showMaximized();
     ASSERT_TRUE(viewer->parentWidget()->isMaximized());
 

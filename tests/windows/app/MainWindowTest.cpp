@@ -240,9 +240,9 @@ TEST(frmMain, EveryAccessKeyOfAMenuIsItsOwn) {
         for (QAction* item : items) {
             const QChar key = keyOf(item->text());
             if (key.isNull()) continue;
-            EXPECT_FALSE(owner.contains(key)) << "Alt+" << QString(key).toStdString() << ": "
-                                              << owner.value(key).toStdString() << " and "
-                                              << item->text().toStdString();
+            EXPECT_FALSE(owner.contains(key))
+                << "Alt+" << QString(key).toStdString() << ": " << owner.value(key).toStdString() << " and "
+                << item->text().toStdString();
             owner.insert(key, item->text());
         }
     }
@@ -354,7 +354,8 @@ TEST(frmMain, DatabaseCareCommandsReportTheirResult) {
     db.Presenter().answers = {MsgAnswer::No};
     w.file_compact_Click();
     ASSERT_EQ(db.Presenter().shown.size(), 1);
-    EXPECT_TRUE(db.Presenter().shown[0].text.startsWith("Compact Database rewrites the payroll database file"));
+    EXPECT_TRUE(
+        db.Presenter().shown[0].text.startsWith("Compact Database rewrites the payroll database file"));
     EXPECT_TRUE(db.Presenter().shown[0].text.contains("refused while another program"));
     db.Presenter().shown.clear();
     db.Presenter().answers = {MsgAnswer::Yes};

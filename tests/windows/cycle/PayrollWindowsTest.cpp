@@ -130,7 +130,9 @@ TEST_F(PayStartTest, ProcessSavesTheRunAndBuildsItsTransactions) {
     Settle();
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(ChildWindow::Find(pr1PayStart::WindowName), nullptr);
-    EXPECT_EQ(OfferedSummary(), QStringLiteral("Payroll run started: 1 employee, 1 transaction, 0 checks, gross 500.00, net 0.00."));
+    EXPECT_EQ(
+        OfferedSummary(),
+        QStringLiteral("Payroll run started: 1 employee, 1 transaction, 0 checks, gross 500.00, net 0.00."));
     const auto control =
         db.Rows(QStringLiteral("SELECT PeriodEndingDate, CheckDate, CycleWeek, BiWeeklyFlag, "
                                "CycleStep, CycleStepDateStamp FROM Control"));

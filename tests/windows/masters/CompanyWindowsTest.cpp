@@ -219,7 +219,8 @@ TEST(CompanyWindows, ADepartmentZipIsKeptAndShownAsTyped) {
         TestDatabase db;
         CloseWindows closer;
         db.Insert("Company", {{"CompanyNumber", 1}, {"Name", "Acme"}});
-        db.Insert("Department", {{"Department Number", 5}, {"Company Number", 1}, {"Name", "Shipping"}, {"Zip", 0.0}});
+        db.Insert("Department",
+                  {{"Department Number", 5}, {"Company Number", 1}, {"Name", "Shipping"}, {"Zip", 0.0}});
         TolvarGlobal::NewRecord = false;
         auto* window = new DepartmentDetail(1, 5);
         window->ShowChild();

@@ -226,20 +226,25 @@ TEST(EmployeeWindows, ANewEmployeeWithoutPayEntriesIsSavedOnlyWhenTheClerkSaysSo
         int stored;
     };
     const QList<Case> cases = {
-        {{}, MsgAnswer::No,
+        {{},
+         MsgAnswer::No,
          "The new employee has no Pay Frequency, Taxable Code and Marital Status yet; the payroll run "
          "needs them to pay and tax the employee. Save the employee anyway?",
          0},
-        {{"lstPayFrequency", "Weekly", "lstTaxableCode", "All Taxes"}, MsgAnswer::No,
+        {{"lstPayFrequency", "Weekly", "lstTaxableCode", "All Taxes"},
+         MsgAnswer::No,
          "The new employee has no Marital Status yet; the payroll run needs it to pay and tax the "
          "employee. Save the employee anyway?",
          0},
-        {{"lstPayFrequency", "Weekly"}, MsgAnswer::Yes,
+        {{"lstPayFrequency", "Weekly"},
+         MsgAnswer::Yes,
          "The new employee has no Taxable Code and Marital Status yet; the payroll run needs them to "
          "pay and tax the employee. Save the employee anyway?",
          1},
         {{"lstPayFrequency", "Terminated", "lstTaxableCode", "No Tax", "lstMaritalStatus", "Single"},
-         MsgAnswer::No, QString(), 1},
+         MsgAnswer::No,
+         QString(),
+         1},
     };
     for (const Case& c : cases) {
         TestDatabase db;
@@ -259,7 +264,8 @@ TEST(EmployeeWindows, ANewEmployeeWithoutPayEntriesIsSavedOnlyWhenTheClerkSaysSo
             EXPECT_EQ(db.Presenter().shown[0].text, c.question);
             EXPECT_EQ(db.Presenter().shown[0].buttons & 7, MsgStyle::YesNo);
         }
-        EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Employee").toInt(), c.stored) << c.chosen.join(',').toStdString();
+        EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Employee").toInt(), c.stored)
+            << c.chosen.join(',').toStdString();
         EXPECT_EQ(Employee::Instance() != nullptr, c.stored == 0);
     }
 }
