@@ -446,7 +446,8 @@ void AddEmployees(clsConnection& connection, int n, Progress* progress) {
             // Hourly: regular hours in the home department and some overtime.
             const double hourly = 18.0 + (i % 23) * 0.75;
             Db::Run(rate, {number, home.second, home.first, 1, "H", hours, hourly});
-            Db::Run(rate, {number, home.second, home.first, 2, "H", 4.0, hourly * 1.5});
+            // The overtime line carries the straight rate: the run pays it at one and a half times.
+            Db::Run(rate, {number, home.second, home.first, 2, "H", 4.0, hourly});
         } else {
             // Salaried, with a few hours in another department (often the other company).
             const double salary = (38000 + (i % 40) * 1000) / (hours == 40   ? 52.0

@@ -85,6 +85,7 @@ bool ChildWindow::CloseAll() {
 
 void ChildWindow::SetWorkspace(QMdiArea* workspace) {
     g_workspace = workspace;
+    KeepEnterInOpenLists(); // for the report viewers as well, which are not child windows of this kind
     // A maximised report viewer stays maximised; the windows opened after it keep their size.
     if (workspace) workspace->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
 }
@@ -159,7 +160,8 @@ void ChildWindow::RecallPlacement() {
         room = sub->mdiArea()->viewport()->rect();
     else if (const QScreen* screen = frame->screen())
         room = screen->availableGeometry();
-    if (room.isValid()) {
+    // (A workspace not laid out yet has no size to go by.)
+    if (room.width() >= 200 && room.height() >= 150) {
         size = size.boundedTo(room.size()).expandedTo(frame->minimumSize());
         place.setX(qBound(room.left(), place.x(), std::max(room.left(), room.right() + 1 - size.width())));
         place.setY(qBound(room.top(), place.y(), std::max(room.top(), room.bottom() + 1 - size.height())));
