@@ -30,19 +30,19 @@ QHash<QString, ChildWindow*>& Registry() {
 }
 QPointer<QMdiArea> g_workspace;
 
-// Enter or Return in an open drop-down list only picks the list's item. A window's own Enter
-// shortcut (the default button of a master window, the viewer's print) would otherwise be
-// found first, since the list belongs to the window, and save, close or print instead.
+// Enter or Return in an open drop-down list only picks the list's item, and Escape only closes
+// the list. A window's own shortcuts for these keys (the default button of a master window, the
+// viewer's print, EXIT) would otherwise be found first, since the list belongs to the window,
+// and save, close or print instead.
 class OpenListKeys : public QObject {
   public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                event->accept(); // the key goes to the list as a key press, not to a shortcut
-                return true;
-            }
+            // Accepted, the key is no shortcut; the list itself (its own filter of this event,
+            // or the key press that follows) picks the item.
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) event->accept();
         }
         return QObject::eventFilter(watched, event);
     }

@@ -43,10 +43,19 @@ DepartmentDetail::DepartmentDetail(int companyNumber, int departmentNumber, QWid
     MasterForm::AddRow(grid, 5, QStringLiteral("Zip:"), txtZip);
     // The column keeps a number: the field takes the digits and the ZIP+4 dash, and on leaving
     // shows the ZIP as it will be kept.
-    connect(txtZip, &Vantry::KeyPress, this, [](short* key) {
-        const bool digit = *key >= '0' && *key <= '9';
-        if (!digit && *key != '-' && *key != 8 && *key != 13) {
-            *key = 0;
+    connect(txtZip, &Vantry::KeyDown, this, [](short* code, short* shift) {
+        // Key codes: digits 48-57 (numeric pad 96-105), the dash 189 (pad 109); the other
+        // printable keys (space, letters, punctuation, pad operators) are refused here, before
+        // the field takes them. Keys with Ctrl (copy, paste) and the moving keys pass.
+        const short c = *code;
+        const bool shifted = (*shift & 1) != 0;
+        if ((*shift & 2) != 0) return;
+        const bool digit = (c >= 48 && c <= 57 && !shifted) || (c >= 96 && c <= 105);
+        const bool dash = (c == 189 && !shifted) || c == 109;
+        const bool printable =
+            c == 32 || (c >= 48 && c <= 90) || (c >= 96 && c <= 111) || (c >= 186 && c <= 222);
+        if (printable && !digit && !dash) {
+            *code = 0;
             QApplication::beep();
         }
     });

@@ -271,7 +271,7 @@ bool Employee::SaveEmployee() {
                 const QString last = missing.takeLast();
                 const QString names =
                     missing.isEmpty() ? last
-                                      : missing.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+                                      : missing.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
                 if (ShowError(
                         QStringLiteral("The new employee has no %1 yet; the payroll run needs %2 to pay "
                                        "and tax the employee. Save the employee anyway?")

@@ -85,8 +85,8 @@ Payrates::Payrates(QWidget* parent)
     TolvarGlobal::FillList(lstCompanies, companies_);
     SizeColumns();
     SetPlacement(0, 0, 4425, 11055);
-    resize(size().expandedTo(layout->sizeHint()));
     Form_Activate();
+    FitGrid();
 }
 
 void Payrates::SizeColumns() {
@@ -118,17 +118,24 @@ void Payrates::SizeColumns() {
                           widest(PayRateMaintenance::RateCodeNames()) + arrow,
                           fm.horizontalAdvance(QStringLiteral("-99999999.99")) + cellPadding,
                           fm.horizontalAdvance(QStringLiteral("-99999999.9999")) + cellPadding};
+    for (int c = 0; c < 8; ++c) {
+        const int heading =
+            grdRates->fontMetrics().horizontalAdvance(grdRates->horizontalHeaderItem(c)->text()) + 20;
+        grdRates->setColumnWidth(c, std::max({widths[c], heading, 60}));
+    }
+}
+
+void Payrates::FitGrid() {
+    // As wide as its columns (the drop-downs of the loaded rows may have widened them), within
+    // the screen: past its width the grid scrolls instead.
     int needed = grdRates->verticalHeader()->sizeHint().width() + 2 * grdRates->frameWidth() +
                  grdRates->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
-    for (int c = 0; c < 8; ++c) {
-        const int heading = grdRates->horizontalHeader()->sectionSizeFromContents(c).width();
-        grdRates->setColumnWidth(c, std::max({widths[c], heading, 60}));
+    for (int c = 0; c < grdRates->columnCount(); ++c)
         needed += grdRates->columnWidth(c);
-    }
-    // Within the screen: past its width the grid scrolls instead.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         needed = std::min(needed, screen->availableGeometry().width() - 60);
-    grdRates->setMinimumWidth(needed);
+    grdRates->setMinimumWidth(std::max(grdRates->minimumWidth(), needed));
+    if (!isVisible() && layout()) resize(size().expandedTo(layout()->sizeHint()));
 }
 
 void Payrates::Form_Activate() {

@@ -52,6 +52,7 @@ class Payrates : public ChildWindow {
 
   private:
     void SizeColumns();
+    void FitGrid();
     void AddRow(const PayRateMaintenance::PayRateRow& rate);
     void KeepBlankRowBelow();
     // The row whose cell holds widget, or -1.

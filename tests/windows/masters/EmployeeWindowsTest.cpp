@@ -228,7 +228,7 @@ TEST(EmployeeWindows, ANewEmployeeWithoutPayEntriesIsSavedOnlyWhenTheClerkSaysSo
     const QList<Case> cases = {
         {{},
          MsgAnswer::No,
-         "The new employee has no Pay Frequency, Taxable Code and Marital Status yet; the payroll run "
+         "The new employee has no Pay Frequency, Taxable Code or Marital Status yet; the payroll run "
          "needs them to pay and tax the employee. Save the employee anyway?",
          0},
         {{"lstPayFrequency", "Weekly", "lstTaxableCode", "All Taxes"},
@@ -238,7 +238,7 @@ TEST(EmployeeWindows, ANewEmployeeWithoutPayEntriesIsSavedOnlyWhenTheClerkSaysSo
          0},
         {{"lstPayFrequency", "Weekly"},
          MsgAnswer::Yes,
-         "The new employee has no Taxable Code and Marital Status yet; the payroll run needs them to "
+         "The new employee has no Taxable Code or Marital Status yet; the payroll run needs them to "
          "pay and tax the employee. Save the employee anyway?",
          1},
         {{"lstPayFrequency", "Terminated", "lstTaxableCode", "No Tax", "lstMaritalStatus", "Single"},
