@@ -100,6 +100,20 @@ TEST_F(PrePaidWindowsTest, ExitAsksAboutAnUnsavedCheck) {
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM prChecks WHERE CheckNumber = 5003").toInt(), 1);
 }
 
+// A new check offers the run's check date, and the window shows the net the typed amounts give
+// beside the net as written.
+TEST_F(PrePaidWindowsTest, OffersTheRunsCheckDateAndShowsTheNetTheAmountsGive) {
+    if (db.Scalar("SELECT COUNT(*) FROM Control").toInt() == 0)
+        db.Exec("INSERT INTO Control (CycleStep) VALUES (0)");
+    db.Exec("UPDATE Control SET CheckDate = '2026-03-06'");
+    frmPrePaid w;
+    EXPECT_EQ(w.dtCheck->Value().toDate(), QDate(2026, 3, 6));
+    Fill(w, "5004", "445", {{1, 5}});
+    EXPECT_EQ(w.lblComputedNet->text(), "Gross - withholding - adjustments = 445.00");
+    w.txtNet->SetText("400");
+    EXPECT_EQ(w.lblComputedNet->text(), "Gross - withholding - adjustments = 445.00  (differs from Net)");
+}
+
 TEST_F(PrePaidWindowsTest, ChecksInARowThenEditAndDelete) {
     {
         frmPrePaid w;

@@ -126,7 +126,11 @@ TEST(ReportDialogs, Dialog941StoresTheLimitEvenWhenCancelled) {
         frm941 dialog(&report);
         EXPECT_EQ(dialog.txtYear->Text().trimmed(), QString::number(QDate::currentDate().year()));
         EXPECT_EQ(dialog.lstQuarter->currentIndex(), (QDate::currentDate().month() - 1) / 3);
+        // A limit of 0 says beside the field what it does to the report.
+        EXPECT_TRUE(dialog.lblStateMaxNote->text().contains("every wage is reported as NON-TAX"))
+            << dialog.lblStateMaxNote->text().toStdString();
         dialog.txtStateMax->SetText("7000");
+        EXPECT_FALSE(dialog.lblStateMaxNote->text().contains("every wage"));
         dialog.Cmd_Click(0); // no company chosen
         EXPECT_EQ(db.Presenter().shown.last().text, "You must select a Company to print.");
         dialog.lstCompanies->setCurrentIndex(0);
