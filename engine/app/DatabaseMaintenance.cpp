@@ -51,11 +51,13 @@ QList<qint64> OtherProgramsUsing(const QString& databasePath) {
         if (const QString key = LockKey(path); !key.isEmpty()) keys << key;
     QFile locks(QStringLiteral("/proc/locks"));
     QList<qint64> others;
-    if (keys.isEmpty() || !locks.open(QIODevice::ReadOnly | QIODevice::Text)) return others;
+    if (keys.isEmpty() || !locks.open(QIODevice::ReadOnly)) return others;
     const qint64 self = QCoreApplication::applicationPid();
-    while (!locks.atEnd()) {
+    // The kernel's files report no size, so the list is read to its end rather than to a size.
+    const QList<QByteArray> lines = locks.readAll().split('\n');
+    for (const QByteArray& line : lines) {
         // "1: POSIX  ADVISORY  READ 28041 fe:00:10953329 128 128"
-        const QStringList f = QString::fromLatin1(locks.readLine()).simplified().split(QLatin1Char(' '));
+        const QStringList f = QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
         for (int i = 1; i + 1 < f.size(); ++i) {
             if (!keys.contains(f[i + 1], Qt::CaseInsensitive)) continue;
             bool ok = false;

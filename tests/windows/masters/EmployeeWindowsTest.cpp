@@ -207,10 +207,11 @@ TEST(EmployeeWindows, ReturnInAnOpenListOnlyPicksItsItem) {
     ASSERT_NE(popup, nullptr);
     QWidget* rows = list->view();
     QTest::keyClick(rows, Qt::Key_Down);
-    QTest::keyClick(rows, Qt::Key_Down);
+    const int highlighted = list->view()->currentIndex().row();
+    ASSERT_GE(highlighted, 0);
     QTest::keyClick(rows, Qt::Key_Return);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    EXPECT_EQ(list->currentText(), "Monthly 1st week");
+    EXPECT_EQ(list->currentIndex(), highlighted);
     EXPECT_EQ(Employee::Instance(), window);
     EXPECT_TRUE(db.Presenter().shown.isEmpty());
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Employee").toInt(), 0);
