@@ -124,7 +124,6 @@ frmPrePaid::frmPrePaid(const std::optional<Key>& key, QWidget* parent) : QDialog
     grdAdjustments->setHorizontalHeaderLabels(
         {QStringLiteral("Adjustment"), QStringLiteral("Amount"), QStringLiteral("Type")});
     grdAdjustments->verticalHeader()->setVisible(false);
-    grdAdjustments->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     grdAdjustments->setItemDelegateForColumn(
         1, new GridCells::NumberDelegate(2, -9999999.99, 99999999.99, grdAdjustments));
     grdAdjustments->setMinimumHeight(ChildWindow::TwipsToPixels(2400));
@@ -141,8 +140,11 @@ frmPrePaid::frmPrePaid(const std::optional<Key>& key, QWidget* parent) : QDialog
             grdAdjustments->fontMetrics().horizontalAdvance(QStringLiteral("Declining Dollar")) + 24 +
             2 * grdAdjustments->frameWidth() +
             grdAdjustments->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        // The drop-downs are sized with their column when they are made, so the column has its
+        // width from the start; the type column takes what room is left.
+        grdAdjustments->setColumnWidth(0, description);
         grdAdjustments->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
-        grdAdjustments->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+        grdAdjustments->horizontalHeader()->setStretchLastSection(true);
     }
 
     const char* captions[3] = {"SAVE", "CLEAR", "EXIT"};
