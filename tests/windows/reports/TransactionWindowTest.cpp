@@ -108,6 +108,7 @@ TEST(TransactionWindow, TabDownAndEnterFromTheLastRowOpenANewRow) {
     w.show();
     QApplication::setActiveWindow(&w);
     QTableWidget* grid = w.grdRates;
+    grid->setCurrentCell(1, Company); // the blank row takes the company and department above
     grid->item(1, ChkGrp)->setText("1");
     grid->item(1, Amount)->setText("100");
     grid->setFocus();
