@@ -208,6 +208,8 @@ void frmPrePaid::LoadAdjustmentList() {
                                     ? GridCells::ChosenKey(GridCells::ComboCell(grdAdjustments, r, 0))
                                     : QVariant();
         QComboBox* combo = GridCells::SetComboCell(grdAdjustments, r, 0, rows);
+        // As wide as its column, whatever the list holds (an employee not chosen yet: nothing).
+        combo->setMinimumWidth(grdAdjustments->columnWidth(0) - 2);
         if (chosen.isValid()) GridCells::SelectKey(combo, chosen);
         connect(combo, &QComboBox::activated, this, [this, r] { grdAdjustments_LeaveCell(r); });
         if (!grdAdjustments->item(r, 1)) GridCells::SetNumberCell(grdAdjustments, r, 1, 0.0);
