@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 QString Tab(int column) {
@@ -15,6 +16,19 @@ QString Tab(int column) {
 const char* const Gross[6] = {"GrossRegular",  "GrossOverTime", "GrossHoliday",
                               "GrossVacation", "GrossSick",     "GrossTaxable"};
 } // namespace
+
+// The identity and name of the employee a row was joined with.
+cls941::Earnings cls941::Person(const QSqlQuery& q) {
+    Earnings e;
+    e.id = Lathmere::noNulls(q.value(QStringLiteral("EmployeeID")));
+    e.socialSecurity = Lathmere::noNulls(q.value(QStringLiteral("SocialSecurity")));
+    QString first = q.value(QStringLiteral("FirstName")).toString();
+    while (first.endsWith(QLatin1Char(' ')))
+        first.chop(1);
+    e.name = Lathmere::noNulls(q.value(QStringLiteral("LastName"))) + QStringLiteral(", ") + first +
+             QLatin1Char(' ') + Lathmere::noNulls(q.value(QStringLiteral("MiddleName")));
+    return e;
+}
 
 cls941::~cls941() {
     if (OnEnd && !TolvarGlobal::NoNewReport) OnEnd();
@@ -25,6 +39,29 @@ std::pair<Money, Money> cls941::StateSplit(Money y, Money q, Money limit) {
     const Money excess = y - limit;
     if (excess < q) return {q - excess, excess};
     return {Money(), q};
+}
+
+QuarterYear ToDateQuarter(clsConnection& connection) {
+    TV_PROC("cls941_ToDateQuarter");
+    const QSqlDatabase db = connection.cn();
+    const bool keepsYear = db.record(QStringLiteral("Control")).contains(QStringLiteral("CurrentYear"));
+    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT CurrentMonth, PeriodEndingDate%1 FROM Control "
+                                              "ORDER BY rowid LIMIT 1")
+                                   .arg(keepsYear ? QStringLiteral(", CurrentYear") : QString()));
+    if (!Db::Next(q) || q.value(0).isNull()) return {};
+    const int month = q.value(0).toInt();
+    const int keptYear = keepsYear ? q.value(2).toInt() : 0;
+    const QDate period = Lathmere::ToDate(q.value(1));
+    q.finish();
+    if (month < 1 || month > 12) return {};
+    if (keptYear > 0) return {(month + 2) / 3, keptYear};
+    // A control row without the year: the year of the latest posted check when it was paid in
+    // the current month, else the current period's when that falls in the month.
+    const QDate last =
+        Lathmere::ToDate(Db::Scalar(db, QStringLiteral("SELECT max(CheckDate) FROM CheckHistory")));
+    if (last.isValid() && last.month() == month) return {(month + 2) / 3, last.year()};
+    if (period.isValid() && period.month() == month) return {(month + 2) / 3, period.year()};
+    return {};
 }
 
 Money StoredStateMaximum(clsConnection& connection) {
@@ -73,9 +110,7 @@ QStringList cls941::AmountItems(const Totals& t) const {
             Lathmere::sformat(t[2], 11) + Lathmere::sformat(t[3], 11)};
 }
 
-void cls941::print_report() {
-    TV_PROC("cls941_print_report");
-    const QSqlDatabase db = connection_->cn();
+QList<cls941::Earnings> cls941::FromToDate() const {
     QString sql =
         QStringLiteral("SELECT PayToDate.*, Employee.EmployeeID, Employee.SocialSecurity, "
                        "Employee.FirstName, Employee.MiddleName, Employee.LastName "
@@ -86,54 +121,114 @@ void cls941::print_report() {
         values << Company;
     }
     sql += QStringLiteral(" ORDER BY CompanyNumber, EmployeeID, PayToDate.EmployeeNumber");
-    QSqlQuery q = Db::Exec(db, sql, values);
+    QSqlQuery q = Db::Exec(connection_->cn(), sql, values);
+    QList<Earnings> lines;
+    while (Db::Next(q)) {
+        Earnings e = Person(q);
+        e.company = q.value(QStringLiteral("CompanyNumber")).toLongLong();
+        for (const char* column : Gross) {
+            e.year += Money::FromStored(q.value(QStringLiteral("ytd") + QLatin1String(column)));
+            e.quarter += Money::FromStored(q.value(QStringLiteral("qtd") + QLatin1String(column)));
+        }
+        lines << e;
+    }
+    return lines;
+}
+
+// Per employee and company: the year's checks up to the quarter's end, and those of them dated
+// in the quarter. Employees paid earlier in the year but not in the quarter are listed too, as
+// their to-date rows would be.
+QList<cls941::Earnings> cls941::FromHistory() const {
+    const int quarter = std::clamp(rptQuarter, 1, 4);
+    const QDate yearStart(rptYear, 1, 1);
+    const QDate quarterStart(rptYear, quarter * 3 - 2, 1);
+    const QDate quarterEnd = quarterStart.addMonths(3).addDays(-1);
+    QString sql = QStringLiteral("SELECT CheckHistory.*, Employee.EmployeeID, Employee.SocialSecurity, "
+                                 "Employee.FirstName, Employee.MiddleName, Employee.LastName "
+                                 "FROM CheckHistory, Employee WHERE Employee.EmployeeNumber = "
+                                 "CheckHistory.EmployeeNumber AND CheckDate >= ? AND CheckDate <= ?");
+    QVariantList values{yearStart.toString(Qt::ISODate), quarterEnd.toString(Qt::ISODate)};
+    if (Company > 0) {
+        sql += QStringLiteral(" AND CompanyNumber = ?");
+        values << Company;
+    }
+    sql += QStringLiteral(" ORDER BY CompanyNumber, EmployeeID, CheckHistory.EmployeeNumber");
+    QSqlQuery q = Db::Exec(connection_->cn(), sql, values);
+    QList<Earnings> lines;
+    qint64 lastEmployee = -1, lastCompany = -1;
+    while (Db::Next(q)) {
+        const qint64 employee = q.value(QStringLiteral("EmployeeNumber")).toLongLong();
+        const qint64 company = q.value(QStringLiteral("CompanyNumber")).toLongLong();
+        if (lines.isEmpty() || employee != lastEmployee || company != lastCompany) {
+            lines << Person(q);
+            lines.last().company = company;
+            lastEmployee = employee;
+            lastCompany = company;
+        }
+        Money gross;
+        for (const char* column : Gross)
+            gross += Money::FromStored(q.value(QLatin1String(column)));
+        lines.last().year += gross;
+        if (Lathmere::ToDate(q.value(QStringLiteral("CheckDate"))) >= quarterStart)
+            lines.last().quarter += gross;
+    }
+    return lines;
+}
+
+bool cls941::FromHistoryFor(clsConnection& connection, int quarter, int year) {
+    const QuarterYear held = ToDateQuarter(connection);
+    return held.quarter != 0 && !(held == QuarterYear{quarter, year});
+}
+
+void cls941::print_report() {
+    TV_PROC("cls941_print_report");
+    const bool history = From == Source::History ||
+                         (From == Source::Auto && FromHistoryFor(*connection_, rptQuarter, rptYear));
+    const QList<Earnings> lines = history ? FromHistory() : FromToDate();
     page_ = lines_ = 0;
     companyTotals_ = grandTotals_ = Totals{};
-    if (!Db::Next(q)) {
+    if (history &&
+        std::none_of(lines.begin(), lines.end(), [](const Earnings& e) { return !e.quarter.IsZero(); })) {
+        NoChecks();
+        return;
+    }
+    if (lines.isEmpty()) {
         rpt_.EndDoc();
         return;
     }
     ReportHeader();
     qint64 company = -1;
-    do {
-        const qint64 rowCompany = q.value(QStringLiteral("CompanyNumber")).toLongLong();
-        if (Company == 0 && rowCompany != company) {
-            if (company != -1) {
-                CompanyTotals(company);
-                rpt_.NewPage();
-                ReportHeader();
-            }
+    for (const Earnings& e : lines) {
+        if (Company == 0 && e.company != company && company != -1) {
+            CompanyTotals(company);
+            rpt_.NewPage();
+            ReportHeader();
         }
-        company = rowCompany;
-        Totals row{};
-        for (const char* column : Gross) {
-            row[0] += Money::FromStored(q.value(QStringLiteral("ytd") + QLatin1String(column)));
-            row[1] += Money::FromStored(q.value(QStringLiteral("qtd") + QLatin1String(column)));
-        }
+        company = e.company;
+        Totals row{e.year, e.quarter};
         std::tie(row[2], row[3]) = StateSplit(row[0], row[1], StateMax);
-        QString first = q.value(QStringLiteral("FirstName")).toString();
-        while (first.endsWith(QLatin1Char(' ')))
-            first.chop(1);
-        const QString name = Lathmere::noNulls(q.value(QStringLiteral("LastName"))) + QStringLiteral(", ") +
-                             first + QLatin1Char(' ') +
-                             Lathmere::noNulls(q.value(QStringLiteral("MiddleName")));
         if (lines_ > rpt_.PageSize() - 12) {
             rpt_.NewPage();
             ReportHeader();
         }
-        rpt_.Send(QStringList{Lathmere::noNulls(q.value(QStringLiteral("EmployeeID"))).left(4) +
-                                  QLatin1Char(' ') +
-                                  Lathmere::noNulls(q.value(QStringLiteral("SocialSecurity"))),
-                              Tab(18), name.left(25)} +
+        rpt_.Send(QStringList{e.id.left(4) + QLatin1Char(' ') + e.socialSecurity, Tab(18), e.name.left(25)} +
                   AmountItems(row));
         ++lines_;
         for (int i = 0; i < 4; ++i)
             companyTotals_[std::size_t(i)] += row[std::size_t(i)];
-    } while (Db::Next(q));
+    }
     CompanyTotals(company);
     rpt_.NewPage();
     ReportHeader();
     rpt_.Send(QStringList{Tab(5), QStringLiteral(" GRAND TOTALS=====>")} + AmountItems(grandTotals_));
+    rpt_.EndDoc();
+}
+
+// A past or later quarter without a posted check: the heading and a line saying so.
+void cls941::NoChecks() {
+    ReportHeader();
+    rpt_.Send({Tab(8), QStringLiteral("No checks were posted in this quarter%1.")
+                           .arg(Company > 0 ? QStringLiteral(" for ") + CompanyName.trimmed() : QString())});
     rpt_.EndDoc();
 }
 

@@ -4,13 +4,19 @@
 // wage limit and the part above it; totals per company (each company on its own pages) and
 // grand totals. The dialog that sets quarter, year, company and limit lives in the windows
 // (frm941); the limit is kept in Control.StateMaximum.
+//
+// The to-date rows hold one quarter only: the quarter of the last posted checks. For that
+// quarter the report reads them; for any other quarter it adds up the checks of the check
+// history by their check date (wages belong to the quarter they are paid in).
 #include "engine/core/Money.h"
 #include "engine/reports/ReportCatalog.h"
 
+#include <QList>
 #include <array>
 #include <functional>
 
 class clsConnection;
+class QSqlQuery;
 
 class cls941 : public ReportObject, public std::enable_shared_from_this<cls941> {
   public:
@@ -29,11 +35,30 @@ class cls941 : public ReportObject, public std::enable_shared_from_this<cls941> 
     bool Cancel = false;
     std::function<void()> OnEnd;
 
+    // Where the figures come from: Auto takes the to-date rows for the quarter they hold and
+    // the check history for any other; the other two force one source.
+    enum class Source { Auto, ToDate, History };
+    Source From = Source::Auto;
+
     // The quarter's earnings q split by the state limit, given the year's earnings y:
     // {taxable, non-taxable}.
     static std::pair<Money, Money> StateSplit(Money y, Money q, Money limit);
 
+    // Whether quarter q of year is read from the check history: true when the to-date rows
+    // hold another quarter (when they do not say which they hold, they are read as always).
+    static bool FromHistoryFor(clsConnection& connection, int quarter, int year);
+
   private:
+    // One detail line before the state split: an employee's earnings in one company.
+    struct Earnings {
+        qint64 company = 0;
+        QString id, socialSecurity, name;
+        Money year, quarter;
+    };
+    static Earnings Person(const QSqlQuery& q);
+    QList<Earnings> FromToDate() const;
+    QList<Earnings> FromHistory() const;
+    void NoChecks();
     using Totals = std::array<Money, 4>; // YTD, QTD, state taxable, non-taxable
     void ReportHeader();
     void CompanyTotals(qint64 company);
@@ -45,6 +70,15 @@ class cls941 : public ReportObject, public std::enable_shared_from_this<cls941> 
     int lines_ = 0;
     Totals companyTotals_{}, grandTotals_{};
 };
+
+// The quarter and year the to-date rows hold: the quarter of Control.CurrentMonth in the
+// year of the current period. {0, 0} when the control row does not say.
+struct QuarterYear {
+    int quarter = 0;
+    int year = 0;
+    bool operator==(const QuarterYear&) const = default;
+};
+QuarterYear ToDateQuarter(clsConnection& connection);
 
 // The limit kept in the control table (0 when none is stored), and storing it.
 Money StoredStateMaximum(clsConnection& connection);

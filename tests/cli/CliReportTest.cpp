@@ -3,6 +3,8 @@
 #include "testkit/PdfText.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,4 +37,50 @@ TEST(CliReport, ReportOptionsAndLabels) {
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_FALSE(PdfText(pdf).trimmed().isEmpty());
     EXPECT_EQ(RunCli(dir, {"labels", "--pdf", pdf, "--shift-down", "x"}).status, 2);
+}
+
+// The 941 report of a quarter the to-date figures have rolled past: after the April payroll the
+// first quarter prints what it printed at the end of March, from the checks dated in it.
+TEST(CliReport, Report941OfAPastQuarterAfterAnAprilPayroll) {
+    QTemporaryDir dir;
+    ASSERT_EQ(RunCli(dir, {"init", "--demo"}).status, 0);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "cli-941");
+        db.setDatabaseName(dir.filePath("payroll/tolvar.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("UPDATE Control SET CurrentMonth = 2, CurrentQuarter = 1, CycleStep = 0"));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("cli-941");
+    const auto payroll = [&](const char* period, const char* checkDate) {
+        for (const QStringList& step :
+             {QStringList{"--yes", "run", "start", "--period", period, "--check-date", checkDate},
+              QStringList{"run", "calc"}, QStringList{"run", "checks", "--out", dir.filePath("checks.txt")},
+              QStringList{"--yes", "run", "update"}}) {
+            const CliResult r = RunCli(dir, step);
+            ASSERT_EQ(r.status, 0) << step.join(' ').toStdString() << r.err.toStdString();
+        }
+    };
+    const QStringList first{"report", "941", "--quarter", "1", "--year", "2026", "--state-max", "7000"};
+    const QStringList second{"report", "941", "--quarter", "2", "--year", "2026"};
+    payroll("2026-03-27", "2026-03-27");
+    const CliResult march = RunCli(dir, first);
+    ASSERT_EQ(march.status, 0) << march.err.toStdString();
+    EXPECT_TRUE(march.out.contains("1ST QUARTER 2026")) << march.out.toStdString();
+    EXPECT_TRUE(march.out.contains("GRAND TOTALS")) << march.out.toStdString();
+
+    payroll("2026-04-10", "2026-04-10");
+    const CliResult after = RunCli(dir, first);
+    ASSERT_EQ(after.status, 0) << after.err.toStdString();
+    EXPECT_EQ(after.out, march.out);
+    // The second quarter holds April: its year to date is larger than its quarter.
+    const QString april = RunCli(dir, second).out;
+    const QString grand = april.split('\n').filter("GRAND TOTALS").value(0).simplified();
+    const QStringList amounts = grand.section("=====>", 1).split(' ', Qt::SkipEmptyParts);
+    ASSERT_GE(amounts.size(), 2) << april.toStdString();
+    EXPECT_GT(amounts[0].toDouble(), amounts[1].toDouble()) << grand.toStdString();
+    const QString third = RunCli(dir, {"report", "941", "--quarter", "3", "--year", "2026"}).out;
+    EXPECT_TRUE(third.contains("No checks were posted in this quarter.")) << third.toStdString();
 }

@@ -1,8 +1,11 @@
 // The MTD/QTD/YTD report's rounding and totals, and the 941 report's state-limit split,
 // company pages and totals.
 #include "engine/core/Money.h"
+#include "engine/core/Progress.h"
+#include "engine/cycle/PayrollUpdate.h"
 #include "engine/reports/cls941.h"
 #include "engine/reports/clsToDate.h"
+#include "testkit/ReportFixture.h"
 #include "testkit/TestDatabase.h"
 
 #include <QDate>
@@ -145,6 +148,99 @@ TEST_F(ToDateReports, Report941PagesPerCompanyWithEachCompanysName) {
     Run941(db.Connection(), 1, 2026, 2, M("7000"), out);
     EXPECT_FALSE(text.contains("Zeller, Ann B                  9000.00"));
     EXPECT_TRUE(text.contains("BETA TOTALS=====>"));
+}
+
+// The fixture's run (checks of 03/20/2026, a pre-paid one of 03/02/2026) posted by the update into
+// the to-date rows and the check history of March.
+class Report941Quarters : public ::testing::Test {
+  protected:
+    TestDatabase db;
+    ReportFixture f{db};
+
+    void SetUp() override {
+        db.Exec("UPDATE Control SET CurrentMonth = 3, CurrentQuarter = 1");
+        NoProgress progress;
+        pr7PayUpdate::Options options;
+        options.prePaidChecks = true;
+        ASSERT_TRUE(pr7PayUpdate::UpdatePayroll(db.Connection(), options, progress).done);
+    }
+    QString Text(int quarter, int year, cls941::Source from, qint64 company = 0) {
+        QString text;
+        ReportOutput out;
+        out.printer = std::make_shared<PlainTextDevice>(&text);
+        auto report = std::make_shared<cls941>();
+        report->rptQuarter = quarter;
+        report->rptYear = year;
+        report->Company = company;
+        report->CompanyName = company ? "ALPHA" : "";
+        report->StateMax = M("300");
+        report->From = from;
+        report->Run(db.Connection(), out);
+        return text;
+    }
+};
+
+TEST_F(Report941Quarters, HistoryAndToDateRowsAgreeForTheQuarterTheRowsHold) {
+    using S = cls941::Source;
+    for (qint64 company : {0, 1}) {
+        const QString toDate = Text(1, 2026, S::ToDate, company);
+        EXPECT_EQ(Text(1, 2026, S::History, company), toDate) << company;
+        EXPECT_EQ(Text(1, 2026, S::Auto, company), toDate) << company;
+    }
+    // Jones: 1000 on the run's check and 500 pre-paid; over the limit of 300 the quarter splits.
+    const QString text = Text(1, 2026, S::Auto);
+    EXPECT_TRUE(text.simplified().contains("1002 Jones, Mary 1500.00 1500.00 300.00 1200.00"))
+        << text.toStdString();
+    EXPECT_TRUE(text.simplified().contains("GRAND TOTALS=====> 2680.00 2680.00")) << text.toStdString();
+}
+
+TEST_F(Report941Quarters, APastQuarterComesFromTheChecksDatedInIt) {
+    using S = cls941::Source;
+    const QString march = Text(1, 2026, S::ToDate);
+    // The figures roll into April and an April check is posted: the first quarter is still March's,
+    // the second holds April's check and the year to date both.
+    db.Exec("UPDATE Control SET CurrentMonth = 4, CurrentQuarter = 2");
+    db.Exec("UPDATE PayToDate SET mtdGrossRegular = 0, qtdGrossRegular = 0, qtdGrossOverTime = 0, "
+            "qtdGrossTaxable = 0");
+    db.Exec("INSERT INTO CheckHistory (EmployeeNumber, CompanyNumber, CheckNumber, CheckDate, GrossRegular) "
+            "VALUES (?, 1, 5100, '2026-04-03', ?)",
+            {f.jones, M("100").ToStored()});
+    EXPECT_EQ(Text(1, 2026, S::Auto), march);
+    const QString aprilText = Text(2, 2026, S::Auto);
+    const QString april = aprilText.simplified();
+    EXPECT_TRUE(april.contains("2ND QUARTER 2026")) << april.toStdString();
+    EXPECT_TRUE(april.contains("1002 Jones, Mary 1600.00 100.00 100.00")) << april.toStdString();
+    // Paid in March only: listed with the year's figures and nothing for the quarter.
+    EXPECT_EQ(aprilText.split('\n').filter("Green").value(0).simplified(), "1003 Green, Pat 310.00");
+    // Quarters without a posted check say so.
+    for (const auto& [quarter, year] : {std::pair{3, 2026}, std::pair{1, 2025}}) {
+        const QString none = Text(quarter, year, S::Auto);
+        EXPECT_TRUE(none.contains("No checks were posted in this quarter.")) << none.toStdString();
+        EXPECT_FALSE(none.contains("TOTALS")) << none.toStdString();
+    }
+}
+
+TEST(Report941Source, TheToDateRowsHoldTheQuarterOfTheCurrentMonthInItsYear) {
+    TestDatabase db;
+    // The control row says nothing: the to-date rows are read, as before any posting.
+    db.Exec("UPDATE Control SET CurrentMonth = NULL, PeriodEndingDate = NULL");
+    EXPECT_EQ(ToDateQuarter(db.Connection()), QuarterYear{});
+    EXPECT_FALSE(cls941::FromHistoryFor(db.Connection(), 1, 2026));
+    // The year of the latest posted check when it was paid in the current month.
+    db.Exec("UPDATE Control SET CurrentMonth = 4, PeriodEndingDate = '2026-03-27'");
+    db.Exec("INSERT INTO CheckHistory (EmployeeNumber, CheckDate) VALUES (1, '2027-04-02')");
+    EXPECT_EQ(ToDateQuarter(db.Connection()), (QuarterYear{2, 2027}));
+    // Else the period's year when the period ends in the current month.
+    db.Exec("UPDATE Control SET CurrentMonth = 3");
+    EXPECT_EQ(ToDateQuarter(db.Connection()), (QuarterYear{1, 2026}));
+    EXPECT_FALSE(cls941::FromHistoryFor(db.Connection(), 1, 2026));
+    EXPECT_TRUE(cls941::FromHistoryFor(db.Connection(), 1, 2025));
+    EXPECT_TRUE(cls941::FromHistoryFor(db.Connection(), 2, 2026));
+    // A control row that keeps the year of the current period decides by it.
+    if (!db.Rows("SELECT name FROM pragma_table_info('Control') WHERE name = 'CurrentYear'").size())
+        db.Exec("ALTER TABLE Control ADD COLUMN CurrentYear INTEGER");
+    db.Exec("UPDATE Control SET CurrentYear = 2025, CurrentMonth = 12");
+    EXPECT_EQ(ToDateQuarter(db.Connection()), (QuarterYear{4, 2025}));
 }
 
 TEST_F(ToDateReports, StateMaximumIsStored) {
