@@ -32,6 +32,15 @@ int ImportSibling(QStringList args) {
         return Failure;
     }
     OpenPayroll();
+    // Clearing deletes rows: asked first, with how many (refused without --yes).
+    if (options.clear) {
+        const SiblingImport::Preview preview =
+            SiblingImport::Look(Cli::gConnection, path.trimmed(), kind, options);
+        if (ShowError(SiblingImport::Question(kind, options, preview),
+                      MsgStyle::YesNo | MsgStyle::DefaultButton2,
+                      QLatin1String(SiblingImport::MessageTitle)) != MsgAnswer::Yes)
+            return Failure;
+    }
     const SiblingImport::Result result =
         SiblingImport::Import(Cli::gConnection, path.trimmed(), kind, options);
     for (const QString& message : result.messages)

@@ -137,17 +137,28 @@ QString Plural(int n, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
 }
 
-// Before "Clear All Existing Records": the target numbers the source does not have, and what
-// still names them. Returns false when the operator declines.
-bool ConfirmClear(clsConnection& payroll, Kind kind, const Mapping& m, const QSet<int>& sourceNumbers) {
-    const QSqlDatabase db = payroll.cn();
+// The target's numbers, in order.
+QList<int> TargetNumbers(clsConnection& payroll, const Mapping& m) {
     const QString key = Db::Quote(m.columns.first().second);
-    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key, Db::Quote(m.target)));
-    QList<int> gone;
+    QSqlQuery q =
+        Db::Exec(payroll.cn(), QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key, Db::Quote(m.target)));
+    QList<int> numbers;
     while (Db::Next(q))
-        if (!sourceNumbers.contains(q.value(0).toInt())) gone << q.value(0).toInt();
-    if (gone.isEmpty()) return true;
+        numbers << q.value(0).toInt();
+    return numbers;
+}
 
+QSet<int> SourceNumbers(const QList<SourceRow>& rows) {
+    QSet<int> numbers;
+    for (const SourceRow& row : rows)
+        if (const std::optional<int> n = NumberOf(row.number)) numbers.insert(*n);
+    return numbers;
+}
+
+// What still names the companies (or departments) that clearing deletes: departments, pay
+// lines, transactions of the run, to-date rows; "1 employee pay line", ...
+QStringList StillNamed(clsConnection& payroll, Kind kind, const QList<int>& gone) {
+    const QSqlDatabase db = payroll.cn();
     const bool companies = kind == Kind::Companies;
     struct Reference {
         const char* table;
@@ -175,17 +186,7 @@ bool ConfirmClear(clsConnection& payroll, Kind kind, const Mapping& m, const QSe
         }
         if (total > 0) parts << Plural(total, r.one, r.many);
     }
-    if (parts.isEmpty()) return true;
-
-    QStringList names;
-    for (int number : gone)
-        names << m.noun + QStringLiteral(" #") + CompanyMaintenance::Number3(number);
-    const QString text =
-        QStringLiteral("Clearing removes %1, which the Brenmar database does not have. %2 still name %3; "
-                       "they will not be changed. Clear all existing records anyway?")
-            .arg(names.join(QStringLiteral(", ")), parts.join(QStringLiteral(", ")),
-                 gone.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
-    return ShowError(text, MsgStyle::CriticalYesNo, QLatin1String(MessageTitle)) == MsgAnswer::Yes;
+    return parts;
 }
 
 // A second connection on the sibling database for the length of one import.
@@ -214,18 +215,79 @@ QString SiblingDatabasePath() {
         .trimmed();
 }
 
+Preview Look(clsConnection& payroll, const QString& siblingPath, Kind kind, const Options& options) {
+    TV_PROC("SiblingImport_Look");
+    const Mapping& m = MappingOf(kind);
+    QList<SourceRow> rows;
+    {
+        SiblingConnection sibling(siblingPath);
+        rows = ReadSource(sibling.connection, m);
+    }
+    Preview preview;
+    preview.sourceRows = int(rows.size());
+    const QList<int> target = TargetNumbers(payroll, m);
+    preview.targetRows = int(target.size());
+    if (!options.clear) return preview;
+    const QSet<int> source = SourceNumbers(rows);
+    QList<int> gone;
+    for (int number : target) {
+        if (source.contains(number)) {
+            ++preview.kept;
+            continue;
+        }
+        gone << number;
+        preview.deletedNames << m.noun + QStringLiteral(" #") + CompanyMaintenance::Number3(number);
+    }
+    preview.deleted = int(gone.size());
+    preview.stillNamed = StillNamed(payroll, kind, gone);
+    return preview;
+}
+
+QString Question(Kind kind, const Options& options, const Preview& preview) {
+    const bool companies = kind == Kind::Companies;
+    const char* const noun = companies ? "company" : "department";
+    const char* const nouns = companies ? "companies" : "departments";
+    QString text = QStringLiteral("The Brenmar database has %1 to copy as %2.")
+                       .arg(companies ? Plural(preview.sourceRows, "owner", "owners")
+                                      : Plural(preview.sourceRows, "building", "buildings"),
+                            QLatin1String(nouns));
+    if (options.clear) {
+        if (preview.deleted == 0) {
+            text += QStringLiteral(" Clear All Existing Records will delete no %1: the Brenmar database has "
+                                   "every one of the %2 here.")
+                        .arg(QLatin1String(noun), Plural(preview.targetRows, noun, nouns));
+        } else {
+            text += QStringLiteral(" Clear All Existing Records will delete %1 (of %2 here) that the Brenmar "
+                                   "database does not have: %3.")
+                        .arg(Plural(preview.deleted, noun, nouns))
+                        .arg(preview.targetRows)
+                        .arg(preview.deletedNames.join(QStringLiteral(", ")));
+            if (!preview.stillNamed.isEmpty())
+                text += QStringLiteral(" %1 still name %2; they will not be changed.")
+                            .arg(preview.stillNamed.join(QStringLiteral(", ")),
+                                 preview.deleted == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+        }
+        if (preview.kept > 0)
+            text += QStringLiteral(" Those it has again (%1) keep their %2.")
+                        .arg(Plural(preview.kept, noun, nouns),
+                             companies ? QStringLiteral("last check numbers and other payroll fields")
+                                       : QStringLiteral("other payroll fields"));
+    }
+    return text + QStringLiteral(" Continue?");
+}
+
 QString Result::Summary(Kind kind) const {
     const QString what =
         kind == Kind::Companies ? QStringLiteral("companies") : QStringLiteral("departments");
-    if (!committed) {
-        if (failed > 0)
-            return QStringLiteral("Nothing was imported: %1 could not be stored. The %2 are as they were.")
-                .arg(Plural(failed, "row", "rows"), what);
-        return QStringLiteral("Nothing was imported. The %1 are as they were.").arg(what);
-    }
-    QString text =
-        QStringLiteral("Done: %1 added, %2 updated, %3 not added.").arg(added).arg(updated).arg(skipped);
-    if (cleared > 0) text += QStringLiteral(" %1 existing %2 cleared first.").arg(cleared).arg(what);
+    if (!committed) return QStringLiteral("Nothing was imported. The %1 are as they were.").arg(what);
+    QString text = QStringLiteral("Done: %1 added, %2 updated, %3 not added.")
+                       .arg(added)
+                       .arg(updated)
+                       .arg(skipped + failed);
+    if (cleared > 0)
+        text += QStringLiteral(" %1 the Brenmar database does not have deleted first.")
+                    .arg(kind == Kind::Companies ? Plural(cleared, "company", "companies")
+                                                 : Plural(cleared, "department", "departments"));
     return text;
 }
 
@@ -244,12 +306,21 @@ Result Import(clsConnection& payroll, const QString& siblingPath, Kind kind, con
     const QString key = Db::Quote(m.columns.first().second);
     const QString table = Db::Quote(m.target);
     UnitOfWork work(payroll);
+    // With "Clear All": the rows the sibling has again stay (each takes the sibling's fields
+    // once below), every other row goes.
+    QSet<int> returning;
     if (options.clear) {
-        QSet<int> sourceNumbers;
-        for (const SourceRow& row : rows)
-            if (const std::optional<int> n = NumberOf(row.number)) sourceNumbers.insert(*n);
-        if (!ConfirmClear(payroll, kind, m, sourceNumbers)) return result;
-        result.cleared = Db::Exec(db, QStringLiteral("DELETE FROM ") + table).numRowsAffected();
+        const QSet<int> source = SourceNumbers(rows);
+        QSqlQuery remove(db);
+        remove.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key));
+        for (int number : TargetNumbers(payroll, m)) {
+            if (source.contains(number)) {
+                returning.insert(number);
+                continue;
+            }
+            Db::Run(remove, {number});
+            result.cleared += remove.numRowsAffected();
+        }
     }
 
     QStringList names, marks, sets;
@@ -274,11 +345,16 @@ Result Import(clsConnection& payroll, const QString& siblingPath, Kind kind, con
             if (!NumberOf(row.number))
                 throw TolvarError(ErrorNumber::DatabaseError,
                                   QStringLiteral("\"%1\" is not a %2 number.").arg(number, m.noun.toLower()));
-            const QVariantList values = TargetValues(m, row);
-            Db::Run(exists, {values.first()});
+            Db::Run(exists, {*NumberOf(row.number)});
             existing = Db::Next(exists) && exists.value(0).toInt() > 0;
             exists.finish();
-            if (!existing) {
+            const QVariantList values = TargetValues(m, row);
+            if (existing && returning.remove(values.first().toInt())) {
+                QVariantList bound = values.mid(1);
+                bound << values.first();
+                Db::Run(update, bound);
+                ++result.updated;
+            } else if (!existing) {
                 Db::Run(insert, values);
                 ++result.added;
             } else if (!options.replace) {
@@ -302,7 +378,6 @@ Result Import(clsConnection& payroll, const QString& siblingPath, Kind kind, con
         if (progress) progress->Step(++done);
     }
     if (progress) progress->Finish();
-    if (result.failed > 0) return result; // the unit of work rolls back, clearing included
     work.Commit();
     result.committed = true;
     return result;

@@ -5,8 +5,12 @@
 //
 // The source is read whole before anything is written; the copy, and the clearing of the
 // target when asked for, are one unit of work on the payroll connection, so a source that
-// cannot be read, a refused question or a row that cannot be stored leaves the target table
-// as it was.
+// cannot be read leaves the target table as it was. A row that cannot be stored is listed with
+// its reason and the import goes on with the next.
+//
+// "Clear All Existing Records" deletes the rows the sibling does not have; a company or
+// department the sibling has again keeps its row and gets the sibling's fields, so what only
+// the payroll keeps (the last check number, state, ZIP, state ID, fiscal year) is not lost.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,19 +44,32 @@ struct Result {
     int added = 0;
     int updated = 0;
     int skipped = 0;      // numbers already there, left alone (no "Replace")
-    int failed = 0;       // rows that could not be stored; any failure undoes the whole import
+    int failed = 0;       // rows that could not be stored, each listed with its reason
     int cleared = 0;      // target rows removed by "Clear All Existing Records"
     QStringList messages; // the status messages, in order
     // One line saying how it ended.
     QString Summary(Kind kind) const;
 };
 
-// Copies the source rows of siblingPath into the payroll database. Per-row outcomes are in
-// the result's messages ("Company (7) not added.  Would have been a duplicate.", "Company (7)
-// updated", "Could not add Company (7). ..."); a row that could not be stored rolls the whole
-// import back. Before clearing, asks (through ShowError, Yes/No) when departments, pay lines,
-// transactions or to-date rows name companies (or departments) the source does not have; a No
-// changes nothing and returns a result that is not committed.
+// What an import with these options would do, for the question asked before it.
+struct Preview {
+    int sourceRows = 0;       // rows of the sibling's table
+    int targetRows = 0;       // rows of the payroll's table now
+    int deleted = 0;          // with "Clear All": rows the sibling does not have
+    int kept = 0;             // with "Clear All": rows the sibling has again, which keep their row
+    QStringList deletedNames; // "Company #009", ...
+    QStringList stillNamed;   // what still names the deleted rows: "1 employee pay line", ...
+};
+// Reads the sibling's table and counts. Raises as Import does when the sibling cannot be read.
+Preview Look(clsConnection& payroll, const QString& siblingPath, Kind kind, const Options& options);
+// The question before the import: how many rows the sibling has and, with "Clear All", how
+// many rows will be deleted and what still names them; ends with "Continue?".
+QString Question(Kind kind, const Options& options, const Preview& preview);
+
+// Copies the source rows of siblingPath into the payroll database; the caller has asked first
+// (Question). Per-row outcomes are in the result's messages ("Company (7) not added.  Would
+// have been a duplicate.", "Company (7) updated", "Could not add Company (7). ..."); a row that
+// cannot be stored is left out and the others are copied.
 // Raises TolvarError when the sibling database cannot be opened or its table read; nothing is
 // changed then.
 Result Import(clsConnection& payroll, const QString& siblingPath, Kind kind, const Options& options,

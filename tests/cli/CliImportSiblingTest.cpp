@@ -17,14 +17,18 @@ TEST(TolvarCliImportSibling, DuplicatesQuestionsAndRefusals) {
                              "Company (2) not added.  Would have been a duplicate.\n"
                              "Done: 1 added, 0 updated, 2 not added.\n");
 
-    // Clearing departments that pay lines still name asks; without --yes that refuses.
+    // Clearing asks with how many rows go; without --yes that refuses.
     const CliResult asked = RunCli(dir, {"import-sibling", "departments", "--clear", "--from", sibling});
     EXPECT_EQ(asked.status, 2);
+    EXPECT_TRUE(asked.err.contains("The Brenmar database has 4 buildings to copy as departments. Clear All "
+                                   "Existing Records will delete 4 departments (of 6 here)"))
+        << asked.err.toStdString();
     EXPECT_TRUE(asked.err.contains("Department #020")) << asked.err.toStdString();
     const CliResult cleared =
         RunCli(dir, {"--yes", "import-sibling", "departments", "--clear", "--from", sibling});
     EXPECT_EQ(cleared.status, 0) << cleared.err.toStdString();
-    EXPECT_EQ(cleared.out, "Done: 4 added, 0 updated, 0 not added. 6 existing departments cleared first.\n");
+    EXPECT_EQ(cleared.out, "Done: 2 added, 2 updated, 0 not added. 4 departments the Brenmar database does "
+                           "not have deleted first.\n");
 
     const CliResult both = RunCli(dir, {"import-sibling", "companies", "--replace", "--clear"});
     EXPECT_EQ(both.status, 2);

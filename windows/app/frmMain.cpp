@@ -119,8 +119,8 @@ void frmMain::BuildMenus() {
     AddItem(file, "file_copy", QStringLiteral("Co&py Database"));
     AddSeparator(file, "tasks_sep01");
     AddItem(file, "tasks_company", QStringLiteral("Company/Department Master"));
-    AddItem(file, "tasks_getCompanies", QStringLiteral("Get Companies From Velmora"));
-    AddItem(file, "tasks_getDepartments", QStringLiteral("Get Departments From Velmora"));
+    AddItem(file, "tasks_getCompanies", QStringLiteral("Get Companies From Brenmar"));
+    AddItem(file, "tasks_getDepartments", QStringLiteral("Get Departments From Brenmar"));
     AddSeparator(file, "file_sep1");
     AddItem(file, "file_exit", QStringLiteral("E&xit"));
 

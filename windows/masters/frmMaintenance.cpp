@@ -112,11 +112,6 @@ void frmMaintenance::cmdGet_Click() {
     const QString title = QLatin1String(SiblingImport::MessageTitle);
     lstMessages->clear();
     ProgressBar1->setValue(0);
-    // Replacing or clearing existing records is not undone: Enter then answers No.
-    const bool overwrites = chkReplace->isChecked() || chkClear->isChecked();
-    if (ShowError(QStringLiteral("Continue?"), MsgStyle::YesNo | (overwrites ? MsgStyle::DefaultButton2 : 0),
-                  title) != MsgAnswer::Yes)
-        return;
     const QString path = SiblingImport::SiblingDatabasePath();
     if (path.isEmpty()) {
         ShowError(QLatin1String(SiblingImport::InvalidInputText), MsgStyle::OK, title);
@@ -127,6 +122,17 @@ void frmMaintenance::cmdGet_Click() {
     options.clear = chkClear->isChecked();
     cmdGet->setEnabled(false);
     try {
+        // The question says how many rows the sibling has and what clearing deletes; replacing
+        // or clearing existing records is not undone, so Enter then answers No.
+        const SiblingImport::Preview preview =
+            SiblingImport::Look(TolvarGlobal::gConnection, path, kind_, options);
+        const bool overwrites = options.replace || options.clear;
+        if (ShowError(SiblingImport::Question(kind_, options, preview),
+                      MsgStyle::YesNo | (overwrites ? MsgStyle::DefaultButton2 : 0),
+                      title) != MsgAnswer::Yes) {
+            cmdGet->setEnabled(true);
+            return;
+        }
         BarProgress progress(ProgressBar1);
         const SiblingImport::Result result =
             SiblingImport::Import(TolvarGlobal::gConnection, path, kind_, options, &progress);

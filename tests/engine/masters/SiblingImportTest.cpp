@@ -99,42 +99,65 @@ TEST(SiblingImport, DepartmentsTakeTheOwnerAndTheFirstAddressLineTwice) {
                                    {71, 3, "12 Quarry Street", "12 Quarry Street", "Kettering", "NULL"}}));
 }
 
-TEST(SiblingImport, ClearRemovesRowsOnlyThePayrollHasAndAsksWhenTheyAreStillNamed) {
+TEST(SiblingImport, ClearDeletesOnlyWhatTheSiblingLacksAndSaysHowMany) {
     TestDatabase db;
     db.Insert("Company", {{"CompanyNumber", 9}, {"Name", "Payroll Only"}});
-    db.Insert("Company", {{"CompanyNumber", 2}, {"Name", "Old Two"}});
+    db.Insert("Company", {{"CompanyNumber", 2},
+                          {"Name", "Old Two"},
+                          {"State", "OH"},
+                          {"Zip", "45402"},
+                          {"StateID", "OH-77"},
+                          {"FiscalYearEnd", 6},
+                          {"CurrentFiscalYear", 2026},
+                          {"LastUsedCheck", 5120}});
     db.Insert("PayRates", {{"EmployeeNumber", 1}, {"CompanyNumber", 9}, {"DepartmentNumber", 5}});
     db.Insert("PayToDate", {{"EmployeeNumber", 1}, {"CompanyNumber", 9}, {"DepartmentNumber", 5}});
     const QString sibling = Sample(db);
     Options clear;
     clear.clear = true;
 
-    // No: nothing changes.
-    db.Presenter().answers = {MsgAnswer::No};
-    const Result declined = Import(db.Connection(), sibling, Kind::Companies, clear);
-    EXPECT_FALSE(declined.committed);
-    ASSERT_EQ(db.Presenter().shown.size(), 1);
-    EXPECT_EQ(db.Presenter().shown[0].text,
-              "Clearing removes Company #009, which the Brenmar database does not have. 1 employee pay line, "
-              "1 to-date row still name it; they will not be changed. Clear all existing records anyway?");
+    // The counts and the question; looking changes nothing.
+    const Preview preview = Look(db.Connection(), sibling, Kind::Companies, clear);
+    EXPECT_EQ(preview.sourceRows, 3);
+    EXPECT_EQ(preview.targetRows, 2);
+    EXPECT_EQ(preview.deleted, 1);
+    EXPECT_EQ(preview.kept, 1);
+    EXPECT_EQ(
+        Question(Kind::Companies, clear, preview),
+        "The Brenmar database has 3 owners to copy as companies. Clear All Existing Records will delete 1 "
+        "company (of 2 here) that the Brenmar database does not have: Company #009. 1 employee "
+        "pay line, 1 to-date row still name it; they will not be changed. Those it has again (1 company) "
+        "keep their last check numbers and other payroll fields. Continue?");
+    EXPECT_EQ(Question(Kind::Companies, {}, Look(db.Connection(), sibling, Kind::Companies, {})),
+              "The Brenmar database has 3 owners to copy as companies. Continue?");
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Company").toInt(), 2);
+    EXPECT_TRUE(db.Presenter().shown.isEmpty()); // the engine never asks
 
-    // Yes: only the sibling's companies are left, number 2 with the sibling's fields.
-    db.Presenter().answers = {MsgAnswer::Yes};
+    // Only the sibling's companies are left; number 2 has the sibling's fields and keeps its own.
     const Result cleared = Import(db.Connection(), sibling, Kind::Companies, clear);
     EXPECT_TRUE(cleared.committed);
-    EXPECT_EQ(cleared.cleared, 2);
-    EXPECT_EQ(cleared.added, 3);
+    EXPECT_EQ(cleared.cleared, 1);
+    EXPECT_EQ(cleared.added, 2);
+    EXPECT_EQ(cleared.updated, 1);
     EXPECT_TRUE(cleared.messages.isEmpty());
-    EXPECT_EQ(db.Rows("SELECT CompanyNumber, Name FROM Company ORDER BY CompanyNumber"),
-              QList<QVariantList>({{1, "Alder Creek Mechanical, Inc."},
-                                   {2, "Alder Creek Property Services LLC"},
-                                   {3, "Birchwood Holdings LLC"}}));
+    EXPECT_EQ(cleared.Summary(Kind::Companies),
+              "Done: 2 added, 1 updated, 0 not added. 1 company the Brenmar database does not have deleted "
+              "first.");
+    EXPECT_EQ(db.Rows("SELECT CompanyNumber, Name, StreetAddress, State, Zip, StateID, FiscalYearEnd, "
+                      "CurrentFiscalYear, LastUsedCheck FROM Company WHERE CompanyNumber = 2"),
+              QList<QVariantList>({{2, "Alder Creek Property Services LLC", "88 Mill Street", "OH", "45402",
+                                    "OH-77", 6, 2026, 5120}}));
+    EXPECT_EQ(db.Rows("SELECT CompanyNumber FROM Company ORDER BY CompanyNumber"),
+              QList<QVariantList>({{1}, {2}, {3}}));
 
-    // Nothing names a company the sibling lacks: no question.
-    db.Presenter().shown.clear();
-    EXPECT_TRUE(Import(db.Connection(), sibling, Kind::Companies, clear).committed);
-    EXPECT_TRUE(db.Presenter().shown.isEmpty());
+    // Again: nothing to delete, every company comes back.
+    const Preview again = Look(db.Connection(), sibling, Kind::Companies, clear);
+    EXPECT_EQ(again.deleted, 0);
+    EXPECT_TRUE(Question(Kind::Companies, clear, again)
+                    .contains("Clear All Existing Records will delete no company: the Brenmar database has "
+                              "every one of the 3 companies here."));
+    EXPECT_EQ(Import(db.Connection(), sibling, Kind::Companies, clear).updated, 3);
+    EXPECT_EQ(db.Scalar("SELECT LastUsedCheck FROM Company WHERE CompanyNumber = 2").toInt(), 5120);
 }
 
 TEST(SiblingImport, ASourceThatCannotBeReadLeavesTheTargetAsItWas) {
@@ -153,26 +176,30 @@ TEST(SiblingImport, ASourceThatCannotBeReadLeavesTheTargetAsItWas) {
     }
 }
 
-TEST(SiblingImport, ARowThatCannotBeStoredUndoesTheWholeImportAndIsNamed) {
+TEST(SiblingImport, ARowThatCannotBeStoredIsNamedAndTheOthersAreCopied) {
     TestDatabase db;
     db.Insert("Company", {{"CompanyNumber", 9}, {"Name", "Keep Me"}});
+    db.Insert("Company", {{"CompanyNumber", 4}, {"Name", "Old Four"}});
     const QString sibling = MakeSibling(
         db, "bad.db",
         {"CREATE TABLE Owner (\"Owner Number\", \"Owner Name\", \"Address 1\", \"Address 2\", FederalID)",
          "INSERT INTO Owner VALUES (1, 'Good', 'Road', 'Town', '1')",
          "INSERT INTO Owner VALUES (2, '" + QString(51, 'N') + "', 'Road', 'Town', '2')",
          "INSERT INTO Owner VALUES ('x7', 'Bad Number', 'Road', 'Town', '3')",
-         "INSERT INTO Owner VALUES (4, 'Good Too', 'Road', 'Town', '4')"});
-    Options clear;
-    clear.clear = true;
-    const Result result = Import(db.Connection(), sibling, Kind::Companies, clear);
-    EXPECT_FALSE(result.committed);
-    EXPECT_EQ(result.failed, 2);
+         "INSERT INTO Owner VALUES (4, 'Good Too', 'Road', 'Town', '" + QString(12, '4') + "')",
+         "INSERT INTO Owner VALUES (5, 'Good Three', 'Road', 'Town', '5')"});
+    Options replace;
+    replace.replace = true;
+    const Result result = Import(db.Connection(), sibling, Kind::Companies, replace);
+    EXPECT_TRUE(result.committed);
+    EXPECT_EQ(result.failed, 3);
     EXPECT_EQ(result.messages, QStringList({"Could not add Company (2). Name is longer than 50 characters.",
-                                            "Could not add Company (x7). \"x7\" is not a company number."}));
-    EXPECT_EQ(result.Summary(Kind::Companies),
-              "Nothing was imported: 2 rows could not be stored. The companies are as they were.");
-    EXPECT_EQ(db.Rows("SELECT CompanyNumber, Name FROM Company"), QList<QVariantList>({{9, "Keep Me"}}));
+                                            "Could not add Company (x7). \"x7\" is not a company number.",
+                                            "Could not update Company (4). FederalID is longer than 11 "
+                                            "characters."}));
+    EXPECT_EQ(result.Summary(Kind::Companies), "Done: 2 added, 0 updated, 3 not added.");
+    EXPECT_EQ(db.Rows("SELECT CompanyNumber, Name FROM Company ORDER BY CompanyNumber"),
+              QList<QVariantList>({{1, "Good"}, {4, "Old Four"}, {5, "Good Three"}, {9, "Keep Me"}}));
 }
 
 TEST(SiblingImport, TheSettingNamesTheSiblingDatabase) {

@@ -39,15 +39,29 @@ TEST(frmMaintenance, BothKindsTheBoxesAndAMissingSetting) {
     w->chkReplace->setChecked(true);
     EXPECT_FALSE(w->chkClear->isChecked());
 
-    // No: nothing happens. Yes without the setting: "Invalid Input Database".
-    db.Presenter().answers = {MsgAnswer::No, MsgAnswer::Yes};
+    // Without the setting: "Invalid Input Database" before any question.
     w->cmdGet_Click();
-    w->cmdGet_Click();
-    ASSERT_EQ(db.Presenter().shown.size(), 3);
-    EXPECT_EQ(db.Presenter().shown[0].text, "Continue?");
+    ASSERT_EQ(db.Presenter().shown.size(), 1);
+    EXPECT_EQ(db.Presenter().shown[0].text, "Invalid Input Database");
     EXPECT_EQ(db.Presenter().shown[0].title, "Get Records");
-    EXPECT_EQ(db.Presenter().shown[2].text, "Invalid Input Database");
-    EXPECT_EQ(db.Presenter().shown[2].title, "Get Records");
+
+    // The question says how many rows the sibling has and what clearing deletes; No changes nothing.
+    const QString sibling = db.Folder() + "/brenmar.db";
+    SiblingImport::WriteSampleSibling(sibling);
+    TolvarGlobal::SaveSetting("Brenmar", "Options", "DefaultDataBase", sibling);
+    db.Insert("Company", {{"CompanyNumber", 9}, {"Name", "Payroll Only"}});
+    w->chkClear->setChecked(true);
+    db.Presenter().answers = {MsgAnswer::No};
+    w->cmdGet_Click();
+    ASSERT_EQ(db.Presenter().shown.size(), 2);
+    EXPECT_EQ(
+        db.Presenter().shown[1].text,
+        "The Brenmar database has 3 owners to copy as companies. Clear All Existing Records will delete 1 "
+        "company (of 1 here) that the Brenmar database does not have: Company #009. Continue?");
+    EXPECT_EQ(db.Presenter().shown[1].buttons, MsgStyle::YesNo | MsgStyle::DefaultButton2);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Company").toInt(), 1);
+    EXPECT_TRUE(w->cmdGet->isEnabled());
+    TolvarGlobal::DeleteSetting("Brenmar", "Options", "DefaultDataBase");
     EXPECT_TRUE(Messages(*w).isEmpty());
 }
 
@@ -71,9 +85,9 @@ TEST(frmMaintenance, GetRecordsListsTheOutcomeAndFillsTheBar) {
     w->chkClear->setChecked(true);
     db.Presenter().shown.clear();
     w->cmdGet_Click();
-    ASSERT_EQ(db.Presenter().shown.size(), 2);
-    EXPECT_EQ(db.Presenter().shown[1].buttons, MsgStyle::Critical);
-    EXPECT_EQ(db.Presenter().shown[1].title, "Get Records");
+    ASSERT_EQ(db.Presenter().shown.size(), 1);
+    EXPECT_EQ(db.Presenter().shown[0].buttons, MsgStyle::Critical);
+    EXPECT_EQ(db.Presenter().shown[0].title, "Get Records");
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Company").toInt(), 3);
     TolvarGlobal::DeleteSetting("Brenmar", "Options", "DefaultDataBase");
 }
