@@ -55,10 +55,12 @@ EmployeeFigures Load(clsConnection& connection, qint64 employee, qint64 company)
                  QStringLiteral("SELECT %1 FROM PayToDate WHERE EmployeeNumber = ? AND CompanyNumber = ?")
                      .arg(columns.join(QStringLiteral(", "))),
                  {employee, company});
-    if (!Db::Next(row)) return figures;
-    figures.exists = true;
-    for (int i = 0; i < columns.size(); ++i)
-        figures.values.insert(columns[i], row.value(i));
+    if (Db::Next(row)) {
+        figures.exists = true;
+        for (int i = 0; i < columns.size(); ++i)
+            figures.values.insert(columns[i], row.value(i));
+    }
+    row.finish();
     QSqlQuery adj =
         Db::Exec(connection.cn(),
                  QStringLiteral("SELECT AdjustmentNumber, mtdAmount, qtdAmount, ytdAmount FROM AdjToDate "
@@ -68,7 +70,20 @@ EmployeeFigures Load(clsConnection& connection, qint64 employee, qint64 company)
         figures.adjustments.append({adj.value(0).toLongLong(),
                                     {Money::FromStored(adj.value(1)), Money::FromStored(adj.value(2)),
                                      Money::FromStored(adj.value(3))}});
+    figures.adjustmentsLoaded = true;
     return figures;
+}
+
+QList<qint64> CompaniesWithFigures(clsConnection& connection, qint64 employee) {
+    QSqlQuery q =
+        Db::Exec(connection.cn(),
+                 QStringLiteral("SELECT DISTINCT CompanyNumber FROM PayToDate WHERE EmployeeNumber = ? "
+                                "ORDER BY CompanyNumber"),
+                 {employee});
+    QList<qint64> companies;
+    while (Db::Next(q))
+        companies << q.value(0).toLongLong();
+    return companies;
 }
 
 void Save(clsConnection& connection, qint64 employee, qint64 company, const EmployeeFigures& figures) {
@@ -96,14 +111,17 @@ void Save(clsConnection& connection, qint64 employee, qint64 company, const Empl
              QStringLiteral("UPDATE PayToDate SET %1 WHERE EmployeeNumber = ? AND CompanyNumber = ?")
                  .arg(sets.join(QStringLiteral(", "))),
              values);
-    Db::Exec(db, QStringLiteral("DELETE FROM AdjToDate WHERE EmployeeNumber = ?"), {employee});
-    for (const Adjustment& a : figures.adjustments)
-        Db::Exec(
-            db,
-            QStringLiteral("INSERT INTO AdjToDate (EmployeeNumber, AdjustmentNumber, mtdAmount, qtdAmount, "
-                           "ytdAmount) VALUES (?, ?, ?, ?, ?)"),
-            {employee, a.adjustmentNumber, a.amounts[0].ToStored(), a.amounts[1].ToStored(),
-             a.amounts[2].ToStored()});
+    // The set is the employee's across companies: replaced only by a set that was read first,
+    // never emptied because nothing was shown.
+    if (figures.adjustmentsLoaded) {
+        Db::Exec(db, QStringLiteral("DELETE FROM AdjToDate WHERE EmployeeNumber = ?"), {employee});
+        for (const Adjustment& a : figures.adjustments)
+            Db::Exec(db,
+                     QStringLiteral("INSERT INTO AdjToDate (EmployeeNumber, AdjustmentNumber, mtdAmount, "
+                                    "qtdAmount, ytdAmount) VALUES (?, ?, ?, ?, ?)"),
+                     {employee, a.adjustmentNumber, a.amounts[0].ToStored(), a.amounts[1].ToStored(),
+                      a.amounts[2].ToStored()});
+    }
     work.Commit();
 }
 

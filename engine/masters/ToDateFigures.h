@@ -38,13 +38,20 @@ struct EmployeeFigures {
     bool exists = false;            // a PayToDate row for the employee and company
     QMap<QString, QVariant> values; // full column name ("mtdHoursRegular") -> stored value
     QList<Adjustment> adjustments;  // the employee's AdjToDate rows, in stored order
+    // The adjustments are the employee's whole set as read (and perhaps corrected since): only
+    // then does Save replace the stored set with them.
+    bool adjustmentsLoaded = false;
 };
 
-// The figures of employee for company; no row gives exists = false and no values.
+// The figures of employee for company; no row gives exists = false and no values. The
+// adjustment to-date rows are the employee's in every company, so they are read either way.
 EmployeeFigures Load(clsConnection& connection, qint64 employee, qint64 company);
-// Writes the figures (adding the PayToDate row when there is none) and replaces all of the
-// employee's AdjToDate rows, in one transaction: on any failure nothing is changed and the
-// failure is raised.
+// Writes the figures (adding the PayToDate row when there is none) and, when the figures carry
+// adjustmentsLoaded, replaces all of the employee's AdjToDate rows with their adjustments; else
+// the AdjToDate rows stay as they are. One transaction: on any failure nothing is changed and
+// the failure is raised.
 void Save(clsConnection& connection, qint64 employee, qint64 company, const EmployeeFigures& figures);
+// The companies for which the employee has a PayToDate row, by number.
+QList<qint64> CompaniesWithFigures(clsConnection& connection, qint64 employee);
 
 } // namespace ToDateFigures

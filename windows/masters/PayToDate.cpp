@@ -176,11 +176,26 @@ void PayToDate::Form_Activate() {
     if (row < 0 || !MayDropEntries()) return;
     lstEmployees->setCurrentIndex(row);
     employee_ = current;
-    if (lstCompanies->count() > 0) {
-        lstCompanies->setCurrentIndex(0);
-        company_ = lstCompanies->itemData(0).toLongLong();
-    }
+    ChooseCompanyFor(current);
     LoadFigures();
+}
+
+void PayToDate::ChooseCompanyFor(qint64 employee) {
+    QList<qint64> companies;
+    try {
+        companies = ToDateFigures::CompaniesWithFigures(TolvarGlobal::gConnection, employee);
+    } catch (const TolvarError& error) {
+        ShowError(QString(), MsgStyle::Critical, Caption, &error);
+        return;
+    }
+    if (companies.isEmpty() || companies.contains(company_)) return;
+    for (int i = 0; i < lstCompanies->count(); ++i) {
+        const qint64 company = lstCompanies->itemData(i).toLongLong();
+        if (!companies.contains(company)) continue;
+        lstCompanies->setCurrentIndex(i);
+        company_ = company;
+        return;
+    }
 }
 
 void PayToDate::lstEmployees_Click() {
@@ -192,6 +207,7 @@ void PayToDate::lstEmployees_Click() {
     }
     employee_ = chosen;
     TolvarGlobal::CurrentEmployeeNumber = qint32(chosen);
+    ChooseCompanyFor(chosen);
     LoadFigures();
 }
 
@@ -240,6 +256,8 @@ void PayToDate::LoadFigures() {
     TV_PROC("PayToDate_LoadFigures");
     loading_ = true;
     adding_ = true;
+    gridLoaded_ = false;
+    unshown_.clear();
     for (QTableWidget* grid : grdAdjustments)
         for (int r = 0; r < grid->rowCount(); ++r) {
             qobject_cast<QComboBox*>(grid->cellWidget(r, 0))->setCurrentIndex(0);
@@ -252,13 +270,18 @@ void PayToDate::LoadFigures() {
             for (int i = 0; i < Figures().size(); ++i)
                 txtFigures[p][i]->SetText(
                     StoredText(figures.values.value(Periods[p] + Figures()[i].column), Figures()[i].hours));
-        for (int r = 0; r < figures.adjustments.size() && r < GridRows; ++r) {
-            const auto& a = figures.adjustments[r];
-            if (lstAdjustments->findData(a.adjustmentNumber) < 0) continue;
+        int r = 0;
+        for (const auto& a : figures.adjustments) {
+            if (r >= GridRows || lstAdjustments->findData(a.adjustmentNumber) < 0) {
+                unshown_ << a;
+                continue;
+            }
             SetDescription(r, a.adjustmentNumber);
             for (int p = 0; p < 3; ++p)
                 grdAdjustments[p]->item(r, 1)->setText(ReportText::Money3(a.amounts[std::size_t(p)]));
+            ++r;
         }
+        gridLoaded_ = figures.adjustmentsLoaded;
     } catch (const TolvarError& error) {
         ShowError(QString(), MsgStyle::Critical, Caption, &error);
     }
@@ -324,6 +347,8 @@ bool PayToDate::Entries(ToDateFigures::EmployeeFigures& figures) const {
         }
         figures.adjustments << a;
     }
+    figures.adjustments << unshown_;
+    figures.adjustmentsLoaded = gridLoaded_;
     return true;
 }
 

@@ -54,11 +54,19 @@ class PayToDate : public ChildWindow {
     // Asks whether to drop unsaved entries; false keeps them (and the current choice).
     bool MayDropEntries();
     void SetDescription(int row, qint64 adjustmentNumber);
+    // For a newly chosen employee: the chosen company when the employee has figures there, else
+    // the first company in the list where the employee has figures (else the chosen one stays).
+    void ChooseCompanyFor(qint64 employee);
 
     qint64 company_ = 0;
     qint64 employee_ = 0;
     bool adding_ = true;
     bool loading_ = false;
+    // The grids hold the employee's adjustment to-date rows as read: only then does SAVE
+    // replace them. Rows the grids cannot show (an adjustment without a name, more rows than
+    // the grid has) are kept aside and saved again unchanged.
+    bool gridLoaded_ = false;
+    QList<ToDateFigures::Adjustment> unshown_;
     QStringList loaded_;
 };
 

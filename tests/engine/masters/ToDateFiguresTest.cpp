@@ -21,6 +21,7 @@ ToDateFigures::EmployeeFigures Entered(const char* ytdNet, QList<ToDateFigures::
     f.values["mtdHoursRegular"] = 12.5;
     f.values["ytdMedicareWages"] = M("210000").ToStored();
     f.adjustments = std::move(adjustments);
+    f.adjustmentsLoaded = true;
     return f;
 }
 
@@ -47,6 +48,33 @@ TEST(ToDateFigures, SaveAddsTheRowThenUpdatesItAndSharesAdjustmentsAcrossCompani
     ASSERT_EQ(second.adjustments.size(), 1);
     EXPECT_EQ(second.adjustments[0].adjustmentNumber, 3);
     EXPECT_EQ(second.adjustments[0].amounts[2], M("3"));
+}
+
+TEST(ToDateFigures, TheAdjustmentRowsAreReplacedOnlyFromASetThatWasRead) {
+    TestDatabase db;
+    const qlonglong e = db.Insert("Employee", {{"EmployeeID", "1"}});
+    db.Insert("PayToDate", {{"EmployeeNumber", e}, {"CompanyNumber", 3}});
+    db.Insert("AdjToDate",
+              {{"EmployeeNumber", e}, {"AdjustmentNumber", 9}, {"ytdAmount", M("40").ToStored()}});
+    EXPECT_EQ(ToDateFigures::CompaniesWithFigures(db.Connection(), e), QList<qint64>({3}));
+
+    // Company 1 has no row, yet the employee's adjustment rows are read with it.
+    const auto first = ToDateFigures::Load(db.Connection(), e, 1);
+    EXPECT_FALSE(first.exists);
+    EXPECT_TRUE(first.adjustmentsLoaded);
+    ASSERT_EQ(first.adjustments.size(), 1);
+    EXPECT_EQ(first.adjustments[0].amounts[2], M("40"));
+
+    // Figures typed without a loaded set: the row is written, the adjustment rows stay.
+    auto typed = Entered("10", {});
+    typed.adjustmentsLoaded = false;
+    ToDateFigures::Save(db.Connection(), e, 1, typed);
+    EXPECT_EQ(db.Rows("SELECT AdjustmentNumber, ytdAmount FROM AdjToDate WHERE EmployeeNumber = ?", {e}),
+              QList<QVariantList>({{9, M("40").ToStored()}}));
+    EXPECT_EQ(ToDateFigures::CompaniesWithFigures(db.Connection(), e), QList<qint64>({1, 3}));
+    // A loaded set emptied on purpose empties it.
+    ToDateFigures::Save(db.Connection(), e, 1, Entered("10", {}));
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM AdjToDate WHERE EmployeeNumber = ?", {e}).toInt(), 0);
 }
 
 TEST(ToDateFigures, AFailedSaveChangesNothing) {

@@ -255,4 +255,57 @@ TEST(PayToDateWindow, LoadsSavesAndAsksBeforeDroppingEntries) {
     TolvarGlobal::CurrentEmployeeNumber = 0;
 }
 
+// The window opens on a company where the employee has figures and keeps the chosen company while
+// it stays open; SAVE for a company without figures keeps the employee's deduction totals.
+TEST(PayToDateWindow, OpensWhereTheFiguresAreAndKeepsTheDeductionTotals) {
+    TestDatabase db;
+    CloseWindows closer;
+    for (int c : {1, 2, 3})
+        db.Insert("Company", {{"CompanyNumber", c}, {"Name", QString("CO%1").arg(c)}});
+    const qlonglong dues = db.Insert("AdjustmentNames", {{"Description", "DUES"}});
+    const qlonglong e =
+        db.Insert("Employee", {{"EmployeeID", "1"}, {"FirstName", "Ann"}, {"LastName", "Zeller"}});
+    db.Insert("PayToDate",
+              {{"EmployeeNumber", e}, {"CompanyNumber", 3}, {"ytdNet", Money::FromDollars(50).ToStored()}});
+    db.Insert("AdjToDate", {{"EmployeeNumber", e},
+                            {"AdjustmentNumber", dues},
+                            {"ytdAmount", Money::FromDollars(40).ToStored()}});
+    // An adjustment whose name is gone: not shown, never lost.
+    db.Insert(
+        "AdjToDate",
+        {{"EmployeeNumber", e}, {"AdjustmentNumber", 99}, {"ytdAmount", Money::FromDollars(7).ToStored()}});
+    TolvarGlobal::CurrentEmployeeNumber = qint32(e);
+    auto* window = new PayToDate;
+    window->ShowChild();
+    window->Form_Activate();
+    EXPECT_EQ(window->lstCompanies->currentData().toLongLong(), 3);
+    EXPECT_EQ(TextOf(window, "txtytdNet"), "50.000");
+
+    // Company 1 has no row: empty fields, but the employee's deduction totals (one set for all
+    // companies) are shown, and SAVE keeps them.
+    window->lstCompanies->setCurrentIndex(0);
+    window->lstCompanies_Click();
+    EXPECT_EQ(TextOf(window, "txtytdNet"), "");
+    EXPECT_EQ(qobject_cast<QComboBox*>(window->grdAdjustments[2]->cellWidget(0, 0))->currentText(), "DUES");
+    EXPECT_EQ(window->grdAdjustments[2]->item(0, 1)->text(), "40.000");
+    Type(window, "txtytdNet", "10");
+    ASSERT_TRUE(window->cmdSave_Click());
+    EXPECT_EQ(db.Rows("SELECT AdjustmentNumber, ytdAmount FROM AdjToDate WHERE EmployeeNumber = ? ORDER BY "
+                      "AdjustmentNumber",
+                      {e}),
+              QList<QVariantList>(
+                  {{dues, Money::FromDollars(40).ToStored()}, {99, Money::FromDollars(7).ToStored()}}));
+    EXPECT_EQ(db.Scalar("SELECT ytdNet FROM PayToDate WHERE CompanyNumber = 1").toLongLong(),
+              Money::FromDollars(10).ToStored());
+
+    // Coming back to the window keeps the chosen company.
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(window, &activate);
+    window->Form_Activate();
+    EXPECT_EQ(window->lstCompanies->currentData().toLongLong(), 1);
+    EXPECT_EQ(TextOf(window, "txtytdNet"), "10.000");
+    CloseWindow(window);
+    TolvarGlobal::CurrentEmployeeNumber = 0;
+}
+
 } // namespace
