@@ -5,6 +5,7 @@
 #include "engine/core/clsConnection.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 QString Trim(const QVariant& value) {
@@ -28,6 +29,30 @@ PickLists::Rows Load(const QSqlDatabase& db, const QString& sql, const QVariantL
     }
     return rows;
 }
+
+// Name-ordered lists sort by Lathmere::NameKey of the name that nameOf gives for a record, so
+// case and accents do not part "de Vries" from the D's or "Élan" from the E's; the query's own
+// order decides between equal keys.
+template <class MakeRow, class NameOf>
+PickLists::Rows LoadByName(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                           const QString& message, MakeRow makeRow, NameOf nameOf) {
+    QList<QPair<QString, PickLists::Row>> keyed;
+    Load(db, sql, values, message, [&](const QSqlQuery& q) {
+        keyed.append({nameOf(q), makeRow(q)});
+        return PickLists::Row{};
+    });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    PickLists::Rows rows;
+    rows.reserve(keyed.size());
+    for (const auto& [key, row] : keyed)
+        rows << row;
+    return rows;
+}
+
+QString NameKeyOf(const QSqlQuery& q, const char* column) {
+    return Lathmere::NameKey(Trim(q.value(QLatin1String(column))));
+}
 } // namespace
 
 namespace PickLists {
@@ -38,13 +63,16 @@ QString Pad50(const QString& text) {
 
 Rows Companies(clsConnection& connection, bool fp) {
     TV_PROC("TolvarGlobal_GetCompanies");
-    return Load(connection.cn(), QStringLiteral("SELECT * FROM Company ORDER BY Name COLLATE NOCASE"), {},
-                QStringLiteral("Error while reading Companies table: "), [fp](const QSqlQuery& q) {
-                    const int number = q.value(QStringLiteral("CompanyNumber")).toInt();
-                    QString text = Pad50(Lathmere::noNulls(q.value(QStringLiteral("Name"))));
-                    if (!fp) text = QStringLiteral("%1 : ").arg(number, 3, 10, QLatin1Char('0')) + text;
-                    return Row{text, number};
-                });
+    return LoadByName(
+        connection.cn(), QStringLiteral("SELECT * FROM Company ORDER BY Name COLLATE NOCASE"), {},
+        QStringLiteral("Error while reading Companies table: "),
+        [fp](const QSqlQuery& q) {
+            const int number = q.value(QStringLiteral("CompanyNumber")).toInt();
+            QString text = Pad50(Lathmere::noNulls(q.value(QStringLiteral("Name"))));
+            if (!fp) text = QStringLiteral("%1 : ").arg(number, 3, 10, QLatin1Char('0')) + text;
+            return Row{text, number};
+        },
+        [](const QSqlQuery& q) { return NameKeyOf(q, "Name"); });
 }
 
 Rows Departments(clsConnection& connection, int companyNumber) {
@@ -56,12 +84,14 @@ Rows Departments(clsConnection& connection, int companyNumber) {
         values << companyNumber;
     }
     sql += QStringLiteral(" ORDER BY Name COLLATE NOCASE");
-    return Load(connection.cn(), sql, values, QStringLiteral("Error while reading Departments table: "),
-                [](const QSqlQuery& q) {
-                    const QVariant name = q.value(QStringLiteral("Name"));
-                    return Row{Pad50(name.isNull() ? QString() : name.toString()),
-                               q.value(QStringLiteral("Department Number")).toInt()};
-                });
+    return LoadByName(
+        connection.cn(), sql, values, QStringLiteral("Error while reading Departments table: "),
+        [](const QSqlQuery& q) {
+            const QVariant name = q.value(QStringLiteral("Name"));
+            return Row{Pad50(name.isNull() ? QString() : name.toString()),
+                       q.value(QStringLiteral("Department Number")).toInt()};
+        },
+        [](const QSqlQuery& q) { return NameKeyOf(q, "Name"); });
 }
 
 Rows Employees(clsConnection& connection, bool byId, bool fp) {
@@ -72,15 +102,22 @@ Rows Employees(clsConnection& connection, bool byId, bool fp) {
              ? QStringLiteral(" ORDER BY EmployeeID COLLATE NOCASE")
              : QStringLiteral(
                    " ORDER BY LastName COLLATE NOCASE, FirstName COLLATE NOCASE, MiddleName COLLATE NOCASE"));
-    return Load(connection.cn(), sql, {}, QStringLiteral("Error while reading Employee Table: "),
-                [fp](const QSqlQuery& q) {
-                    const QString name = Trim(q.value(QStringLiteral("LastName"))) + QStringLiteral(", ") +
-                                         Trim(q.value(QStringLiteral("FirstName"))) + QLatin1Char(' ') +
-                                         Trim(q.value(QStringLiteral("MiddleName")));
-                    const QString id = Trim(q.value(QStringLiteral("EmployeeID")));
-                    return Row{id + (fp ? QStringLiteral(": ") : QStringLiteral(" ")) + name,
-                               q.value(QStringLiteral("EmployeeNumber")).toInt()};
-                });
+    const auto makeRow = [fp](const QSqlQuery& q) {
+        const QString name = Trim(q.value(QStringLiteral("LastName"))) + QStringLiteral(", ") +
+                             Trim(q.value(QStringLiteral("FirstName"))) + QLatin1Char(' ') +
+                             Trim(q.value(QStringLiteral("MiddleName")));
+        const QString id = Trim(q.value(QStringLiteral("EmployeeID")));
+        return Row{id + (fp ? QStringLiteral(": ") : QStringLiteral(" ")) + name,
+                   q.value(QStringLiteral("EmployeeNumber")).toInt()};
+    };
+    const QString message = QStringLiteral("Error while reading Employee Table: ");
+    if (byId) return Load(connection.cn(), sql, {}, message, makeRow);
+    // Last, first and middle name compared in turn: the parts joined by a character below
+    // every letter.
+    return LoadByName(connection.cn(), sql, {}, message, makeRow, [](const QSqlQuery& q) {
+        return NameKeyOf(q, "LastName") + QChar(1) + NameKeyOf(q, "FirstName") + QChar(1) +
+               NameKeyOf(q, "MiddleName");
+    });
 }
 
 Rows States(clsConnection& connection) {
@@ -96,12 +133,17 @@ Rows States(clsConnection& connection) {
 
 Rows Unions(clsConnection& connection) {
     TV_PROC("TolvarGlobal_GetUnions");
-    Rows rows;
+    QList<QPair<QString, Row>> keyed;
     QSqlQuery q(connection.cn());
-    if (!q.exec(QStringLiteral("SELECT * FROM UnionName ORDER BY Name COLLATE NOCASE"))) return rows;
+    if (!q.exec(QStringLiteral("SELECT * FROM UnionName ORDER BY Name COLLATE NOCASE"))) return {};
     while (Db::Next(q))
-        rows << Row{q.value(QStringLiteral("Name")).toString(),
-                    q.value(QStringLiteral("UnionNumber")).toInt()};
+        keyed.append({NameKeyOf(q, "Name"), Row{q.value(QStringLiteral("Name")).toString(),
+                                                q.value(QStringLiteral("UnionNumber")).toInt()}});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    Rows rows;
+    for (const auto& [key, row] : keyed)
+        rows << row;
     return rows;
 }
 

@@ -65,19 +65,37 @@ int CharCount(const QString& text) {
     return count;
 }
 
-QString Shortened(const QString& text, int maxChars) {
+QString NameKey(const QString& text) {
+    // Compatibility decomposition splits an accented letter into the letter and its marks (and
+    // a ligature such as "ﬁ" into its letters); the marks are dropped, the rest case-folded.
+    const QString decomposed = text.trimmed().normalized(QString::NormalizationForm_KD);
+    QString key;
+    key.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_Enclosing &&
+            c.category() != QChar::Mark_SpacingCombining)
+            key += c;
+    return key.toCaseFolded();
+}
+
+QString LeftChars(const QString& text, int maxChars) {
     if (CharCount(text) <= maxChars) return text;
-    const QLatin1String ellipsis("...");
-    // The UTF-16 position after maxChars - 3 characters, moved back to a character boundary.
+    // The UTF-16 position after maxChars characters, moved back to a character boundary.
     qsizetype cut = 0;
-    for (int kept = 0; kept < maxChars - int(ellipsis.size()) && cut < text.size(); ++kept)
+    for (int kept = 0; kept < maxChars && cut < text.size(); ++kept)
         cut += text.at(cut).isHighSurrogate() && cut + 1 < text.size() && text.at(cut + 1).isLowSurrogate()
                    ? 2
                    : 1;
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     graphemes.setPosition(cut);
     if (!graphemes.isAtBoundary()) cut = std::max<qsizetype>(0, graphemes.toPreviousBoundary());
-    return text.left(cut) + ellipsis;
+    return text.left(cut);
+}
+
+QString Shortened(const QString& text, int maxChars) {
+    if (CharCount(text) <= maxChars) return text;
+    const QLatin1String ellipsis("...");
+    return LeftChars(text, std::max(0, maxChars - int(ellipsis.size()))) + ellipsis;
 }
 
 QDate ToDate(const QVariant& value) {

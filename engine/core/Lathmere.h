@@ -35,6 +35,13 @@ int CharCount(const QString& text);
 // The cut falls between whole characters (never inside a surrogate pair or before a combining
 // mark).
 QString Shortened(const QString& text, int maxChars);
+// A name as the name-ordered lists compare it: case and accents folded away ("Élan" as "elan",
+// "de Vries" as "de vries"), so such names sort among the other D's and E's on every
+// connection, whatever the database's own collation.
+QString NameKey(const QString& text);
+// The first maxChars characters of text (all of it when shorter), cut between whole characters
+// as Shortened cuts.
+QString LeftChars(const QString& text, int maxChars);
 // "MMDDYYYY" digits of a date, or "" for a missing, null or non-date value.
 QString DateConvert(const QVariant& value = QVariant());
 // A value as a date: text is read as ISO (YYYY-MM-DD) or MM/DD/YYYY; invalid otherwise.

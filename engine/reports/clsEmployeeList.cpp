@@ -80,7 +80,7 @@ void clsEmployeeList::print_report() {
         rpt_.Send({(terminated ? QStringLiteral("*") : QStringLiteral(" ")) + Text(q, "EmployeeID").left(4),
                    Tab(6), TolvarGlobal::ParseName(q.record()).left(30), Tab(37),
                    Text(q, "Address1").left(25), Tab(63), Text(q, "City").left(15), Tab(79), Text(q, "State"),
-                   Tab(82), Text(q, "Zip").left(5), Tab(88), Text(q, "HomePhone"), Tab(101),
+                   Tab(82), Text(q, "Zip").left(5), Tab(88), Text(q, "HomePhone"), Tab(103),
                    Text(q, "SocialSecurity")});
         const QVariant unionCode = q.value(QStringLiteral("UnionCode"));
         auto code = [&](const char* column) {
@@ -127,7 +127,7 @@ void clsEmployeeList::ReportHeader() {
     rpt_.Send();
     rpt_.Send(
         {QStringLiteral("EMP# EMPLOYEE NAME                  STREET ADDRESS            CITY            ST "
-                        "ZIP   TELPHONE     S.S.#")});
+                        "ZIP   TELPHONE       S.S.#")});
     rpt_.Send({QStringLiteral(
         "  M  F  T  UN  SX  LX  FD SD LD FED-ADD  ST-ADD LOC-ADD CM   DPT  T  X   HOURS       RATE")});
     rpt_.Send();

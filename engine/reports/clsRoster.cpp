@@ -7,6 +7,7 @@
 #include "engine/reports/ReportText.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -57,14 +58,23 @@ void clsRoster::print_report() {
     }
     sql += QStringLiteral(" ORDER BY LastName, FirstName, MiddleName");
     QSqlQuery q = Db::Exec(connection_->cn(), sql);
-    QStringList entries;
+    // Sorted by last, first and middle name without regard to case or accents (the query's
+    // order decides between equal names).
+    QList<QPair<QStringList, QString>> named;
     while (Db::Next(q)) {
         const bool mark = Selection == AllEmployees && q.value(4).toInt() == 0;
-        entries << (mark ? QStringLiteral("*") : QStringLiteral(" ")) +
-                       Lathmere::lpad(Lathmere::noNulls(q.value(0)).left(4), 4) + QLatin1Char(' ') +
-                       Lathmere::noNulls(q.value(3)) + QStringLiteral(", ") + Lathmere::noNulls(q.value(1)) +
-                       QLatin1Char(' ') + Lathmere::noNulls(q.value(2));
+        const QString last = Lathmere::noNulls(q.value(3)), first = Lathmere::noNulls(q.value(1)),
+                      middle = Lathmere::noNulls(q.value(2));
+        named.append({{Lathmere::NameKey(last), Lathmere::NameKey(first), Lathmere::NameKey(middle)},
+                      (mark ? QStringLiteral("*") : QStringLiteral(" ")) +
+                          Lathmere::lpad(Lathmere::noNulls(q.value(0)).left(4), 4) + QLatin1Char(' ') + last +
+                          QStringLiteral(", ") + first + QLatin1Char(' ') + middle});
     }
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList entries;
+    for (const auto& [keys, entry] : named)
+        entries << entry;
     if (entries.isEmpty()) {
         rpt_.EndDoc();
         return;

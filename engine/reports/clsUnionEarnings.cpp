@@ -130,7 +130,9 @@ QStringList clsUnionEarnings::AmountItems(const Amounts& amounts) const {
 }
 
 void clsUnionEarnings::EmployeeHeader(const QString& id, const QString& name, const QString& ssn) {
-    rpt_.Send({id.left(4) + QLatin1Char(' ') + name, Tab(27), ssn});
+    // The name ends before the social security number at 27, with a blank between them.
+    const QString number = id.left(4) + QLatin1Char(' ');
+    rpt_.Send({number + Lathmere::LeftChars(name, 25 - int(number.size())), Tab(27), ssn});
     ++lines_;
 }
 

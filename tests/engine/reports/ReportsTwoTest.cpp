@@ -1,6 +1,8 @@
 // Check history, union earnings, employee master list, roster and union list, compared line by
 // line with the expected pages in expected/ ("{TODAY_MEDIUM}" stands for today, "Dec 13, 2026");
 // and the mailing labels' positions.
+#include "engine/app/PickLists.h"
+#include "engine/core/Lathmere.h"
 #include "engine/core/Money.h"
 #include "engine/reports/MailingLabels.h"
 #include "engine/reports/clsCheckHistory.h"
@@ -189,6 +191,50 @@ TEST_F(ReportsTwo, ReportTexts) {
     for (const auto& [name, run] : cases) {
         ExpectSameLines(Printed(run), Expected(name), name);
     }
+}
+
+// A phone of 14 characters and a long name keep every character the line has room for: the
+// social security number follows at its own column, and a cut name ends on a whole character.
+TEST_F(ReportsTwo, LongPhonesAndNamesAreNotOverwritten) {
+    db.Exec("UPDATE Employee SET HomePhone = '(217) 555-0101', FirstName = ? WHERE EmployeeNumber = ?",
+            {QString::fromUtf8("Bartholomew-Maximiliane\u0301"), e1});
+    const QString list = Printed([&](const ReportOutput& o) { RunEmployeeList(db.Connection(), o); });
+    const QString line = list.split('\n').filter("Bartholomew").value(0);
+    EXPECT_EQ(line.indexOf("(217) 555-0101  123-45-6789"), 87) << line.toStdString();
+    EXPECT_EQ(list.split('\n').filter("TELPHONE").value(0).indexOf("S.S.#"), 102);
+
+    const QString earnings = Printed([&](const ReportOutput& o) { RunUnionEarnings(db.Connection(), o); });
+    const QString header = earnings.split('\n').filter("Bartholomew").value(0);
+    // "1 " leaves 23 characters before the blank at 26; the 23rd is an e with a combining accent,
+    // so the name stops before it.
+    EXPECT_EQ(header.left(26), QString("1 Bartholomew-Maximilian").leftJustified(26)) << header.toStdString();
+    EXPECT_EQ(header.indexOf("123-45-6789"), 26) << header.toStdString();
+}
+
+// Names sort without regard to case or accents, in the roster as in the windows' lists.
+TEST(NameOrder, CaseAndAccentsDoNotPartNamesFromTheirLetter) {
+    TestDatabase db;
+    int id = 0;
+    for (const char* last : {"Zed", "\u00C9lan", "de Vries", "Dunn", "Eads", "apple", "Elam"})
+        db.Insert("Employee", {{"EmployeeID", QString::number(++id)},
+                               {"FirstName", "A"},
+                               {"LastName", QString::fromUtf8(last)},
+                               {"PayFrequency", 9}});
+    const QStringList expected{"apple", "de Vries", "Dunn", "Eads", "Elam", "\u00C9lan", "Zed"};
+    QString text;
+    ReportOutput out;
+    out.printer = std::make_shared<PlainTextDevice>(&text);
+    clsReport::StartFromMenu();
+    clsRoster::Create(db.Connection(), clsRoster::AllEmployees, out);
+    QStringList roster;
+    for (const QString& line : text.split('\n'))
+        if (line.contains(", A")) roster << line.mid(6).section(',', 0, 0);
+    EXPECT_EQ(roster, expected);
+    QStringList picked;
+    for (const PickLists::Row& row : PickLists::Employees(db.Connection(), false, true))
+        picked << row.text.section(": ", 1).section(',', 0, 0);
+    EXPECT_EQ(picked, expected);
+    EXPECT_EQ(Lathmere::NameKey(QString::fromUtf8("\u00C9LAN")), Lathmere::NameKey("elan"));
 }
 
 // IDs compare as text: 1 to 9 takes 10 and 100; 10 to 2 takes 100 but not 1 or 9.
