@@ -24,6 +24,8 @@ class ToDateReports : public ::testing::Test {
     qlonglong ann = 0, bob = 0;
 
     void SetUp() override {
+        // The to-date rows below hold the first quarter of 2026.
+        db.Exec("UPDATE Control SET CurrentMonth = 3, CurrentQuarter = 1, PeriodEndingDate = '2026-03-27'");
         db.Insert("Company", {{"CompanyNumber", 1}, {"Name", "ALPHA TOOLS"}});
         db.Insert("Company", {{"CompanyNumber", 2}, {"Name", "BETA"}});
         ann = db.Insert("Employee", {{"EmployeeID", "1"},
@@ -205,8 +207,12 @@ TEST_F(Report941Quarters, APastQuarterComesFromTheChecksDatedInIt) {
     db.Exec("INSERT INTO CheckHistory (EmployeeNumber, CompanyNumber, CheckNumber, CheckDate, GrossRegular) "
             "VALUES (?, 1, 5100, '2026-04-03', ?)",
             {f.jones, M("100").ToStored()});
+    db.Exec("UPDATE PayToDate SET qtdGrossRegular = ?, ytdGrossRegular = ytdGrossRegular + ? "
+            "WHERE EmployeeNumber = ? AND CompanyNumber = 1",
+            {M("100").ToStored(), M("100").ToStored(), f.jones});
     EXPECT_EQ(Text(1, 2026, S::Auto), march);
     const QString aprilText = Text(2, 2026, S::Auto);
+    EXPECT_EQ(Text(2, 2026, S::History), aprilText);
     const QString april = aprilText.simplified();
     EXPECT_TRUE(april.contains("2ND QUARTER 2026")) << april.toStdString();
     EXPECT_TRUE(april.contains("1002 Jones, Mary 1600.00 100.00 100.00")) << april.toStdString();
