@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {

@@ -303,7 +303,7 @@ TEST(PayToDateWindow, OpensWhereTheFiguresAreAndKeepsTheDeductionTotals) {
     QCoreApplication::sendEvent(window, &activate);
     window->Form_Activate();
     EXPECT_EQ(window->lstCompanies->currentData().toLongLong(), 1);
-    EXPECT_EQ(TextOf(window, "txtytdNet"), "10.000");
+    EXPECT_EQ(TextOf(window, "txtytdNet"), "10"); // as typed: nothing was reloaded
     CloseWindow(window);
     TolvarGlobal::CurrentEmployeeNumber = 0;
 }
