@@ -4,10 +4,11 @@
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/core/clsConnection.h"
+#include "engine/cycle/PayrollUpdate.h"
+#include "engine/database/Schema.h"
 
 #include <QDate>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 QString Tab(int column) {
@@ -43,25 +44,20 @@ std::pair<Money, Money> cls941::StateSplit(Money y, Money q, Money limit) {
 
 QuarterYear ToDateQuarter(clsConnection& connection) {
     TV_PROC("cls941_ToDateQuarter");
-    const QSqlDatabase db = connection.cn();
-    const bool keepsYear = db.record(QStringLiteral("Control")).contains(QStringLiteral("CurrentYear"));
-    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT CurrentMonth, PeriodEndingDate%1 FROM Control "
-                                              "ORDER BY rowid LIMIT 1")
-                                   .arg(keepsYear ? QStringLiteral(", CurrentYear") : QString()));
+    QSqlQuery q =
+        Db::Exec(connection.cn(), QStringLiteral("SELECT CurrentMonth, CurrentYear, PeriodEndingDate "
+                                                 "FROM Control ORDER BY rowid LIMIT 1"));
     if (!Db::Next(q) || q.value(0).isNull()) return {};
     const int month = q.value(0).toInt();
-    const int keptYear = keepsYear ? q.value(2).toInt() : 0;
-    const QDate period = Lathmere::ToDate(q.value(1));
-    q.finish();
     if (month < 1 || month > 12) return {};
-    if (keptYear > 0) return {(month + 2) / 3, keptYear};
-    // A control row without the year: the year of the latest posted check when it was paid in
-    // the current month, else the current period's when that falls in the month.
-    const QDate last =
-        Lathmere::ToDate(Db::Scalar(db, QStringLiteral("SELECT max(CheckDate) FROM CheckHistory")));
-    if (last.isValid() && last.month() == month) return {(month + 2) / 3, last.year()};
-    if (period.isValid() && period.month() == month) return {(month + 2) / 3, period.year()};
-    return {};
+    int year = q.value(1).toInt();
+    if (q.value(1).isNull()) {
+        // A control row without the year (before its first update): the year the update would
+        // give it.
+        const QDate period = Lathmere::ToDate(q.value(2));
+        year = Schema::YearOfMonth(month, period.isValid() ? period : QDate::currentDate());
+    }
+    return {pr7PayUpdate::QuarterOf(month), year};
 }
 
 Money StoredStateMaximum(clsConnection& connection) {

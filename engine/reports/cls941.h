@@ -71,8 +71,8 @@ class cls941 : public ReportObject, public std::enable_shared_from_this<cls941> 
     Totals companyTotals_{}, grandTotals_{};
 };
 
-// The quarter and year the to-date rows hold: the quarter of Control.CurrentMonth in the
-// year of the current period. {0, 0} when the control row does not say.
+// The quarter and year the to-date rows hold: the quarter of Control.CurrentMonth in
+// Control.CurrentYear. {0, 0} when the control row has no current month.
 struct QuarterYear {
     int quarter = 0;
     int year = 0;

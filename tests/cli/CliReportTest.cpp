@@ -49,7 +49,8 @@ TEST(CliReport, Report941OfAPastQuarterAfterAnAprilPayroll) {
         db.setDatabaseName(dir.filePath("payroll/tolvar.db"));
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("UPDATE Control SET CurrentMonth = 2, CurrentQuarter = 1, CycleStep = 0"));
+        ASSERT_TRUE(q.exec(
+            "UPDATE Control SET CurrentMonth = 2, CurrentQuarter = 1, CurrentYear = 2026, CycleStep = 0"));
         q.finish();
         db.close();
     }

@@ -25,7 +25,7 @@ class ToDateReports : public ::testing::Test {
 
     void SetUp() override {
         // The to-date rows below hold the first quarter of 2026.
-        db.Exec("UPDATE Control SET CurrentMonth = 3, CurrentQuarter = 1, PeriodEndingDate = '2026-03-27'");
+        db.Exec("UPDATE Control SET CurrentMonth = 3, CurrentQuarter = 1, CurrentYear = 2026");
         db.Insert("Company", {{"CompanyNumber", 1}, {"Name", "ALPHA TOOLS"}});
         db.Insert("Company", {{"CompanyNumber", 2}, {"Name", "BETA"}});
         ann = db.Insert("Employee", {{"EmployeeID", "1"},
@@ -160,7 +160,7 @@ class Report941Quarters : public ::testing::Test {
     ReportFixture f{db};
 
     void SetUp() override {
-        db.Exec("UPDATE Control SET CurrentMonth = 3, CurrentQuarter = 1");
+        db.Exec("UPDATE Control SET CurrentMonth = 3, CurrentQuarter = 1, CurrentYear = 2026");
         NoProgress progress;
         pr7PayUpdate::Options options;
         options.prePaidChecks = true;
@@ -201,7 +201,7 @@ TEST_F(Report941Quarters, APastQuarterComesFromTheChecksDatedInIt) {
     const QString march = Text(1, 2026, S::ToDate);
     // The figures roll into April and an April check is posted: the first quarter is still March's,
     // the second holds April's check and the year to date both.
-    db.Exec("UPDATE Control SET CurrentMonth = 4, CurrentQuarter = 2");
+    db.Exec("UPDATE Control SET CurrentMonth = 4, CurrentQuarter = 2, CurrentYear = 2026");
     db.Exec("UPDATE PayToDate SET mtdGrossRegular = 0, qtdGrossRegular = 0, qtdGrossOverTime = 0, "
             "qtdGrossTaxable = 0");
     db.Exec("INSERT INTO CheckHistory (EmployeeNumber, CompanyNumber, CheckNumber, CheckDate, GrossRegular) "
@@ -229,24 +229,19 @@ TEST_F(Report941Quarters, APastQuarterComesFromTheChecksDatedInIt) {
 TEST(Report941Source, TheToDateRowsHoldTheQuarterOfTheCurrentMonthInItsYear) {
     TestDatabase db;
     // The control row says nothing: the to-date rows are read, as before any posting.
-    db.Exec("UPDATE Control SET CurrentMonth = NULL, PeriodEndingDate = NULL");
+    db.Exec("UPDATE Control SET CurrentMonth = NULL, CurrentYear = NULL");
     EXPECT_EQ(ToDateQuarter(db.Connection()), QuarterYear{});
     EXPECT_FALSE(cls941::FromHistoryFor(db.Connection(), 1, 2026));
-    // The year of the latest posted check when it was paid in the current month.
-    db.Exec("UPDATE Control SET CurrentMonth = 4, PeriodEndingDate = '2026-03-27'");
-    db.Exec("INSERT INTO CheckHistory (EmployeeNumber, CheckDate) VALUES (1, '2027-04-02')");
-    EXPECT_EQ(ToDateQuarter(db.Connection()), (QuarterYear{2, 2027}));
-    // Else the period's year when the period ends in the current month.
+    db.Exec("UPDATE Control SET CurrentMonth = 12, CurrentYear = 2025");
+    EXPECT_EQ(ToDateQuarter(db.Connection()), (QuarterYear{4, 2025}));
+    EXPECT_FALSE(cls941::FromHistoryFor(db.Connection(), 4, 2025));
+    EXPECT_TRUE(cls941::FromHistoryFor(db.Connection(), 4, 2026));
+    EXPECT_TRUE(cls941::FromHistoryFor(db.Connection(), 3, 2025));
+    // Without the year: the year in which the month last began by the period ending date.
+    db.Exec("UPDATE Control SET CurrentMonth = 4, CurrentYear = NULL, PeriodEndingDate = '2026-03-27'");
+    EXPECT_EQ(ToDateQuarter(db.Connection()), (QuarterYear{2, 2025}));
     db.Exec("UPDATE Control SET CurrentMonth = 3");
     EXPECT_EQ(ToDateQuarter(db.Connection()), (QuarterYear{1, 2026}));
-    EXPECT_FALSE(cls941::FromHistoryFor(db.Connection(), 1, 2026));
-    EXPECT_TRUE(cls941::FromHistoryFor(db.Connection(), 1, 2025));
-    EXPECT_TRUE(cls941::FromHistoryFor(db.Connection(), 2, 2026));
-    // A control row that keeps the year of the current period decides by it.
-    if (!db.Rows("SELECT name FROM pragma_table_info('Control') WHERE name = 'CurrentYear'").size())
-        db.Exec("ALTER TABLE Control ADD COLUMN CurrentYear INTEGER");
-    db.Exec("UPDATE Control SET CurrentYear = 2025, CurrentMonth = 12");
-    EXPECT_EQ(ToDateQuarter(db.Connection()), (QuarterYear{4, 2025}));
 }
 
 TEST_F(ToDateReports, StateMaximumIsStored) {
