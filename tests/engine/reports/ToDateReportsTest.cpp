@@ -160,11 +160,12 @@ class Report941Quarters : public ::testing::Test {
     ReportFixture f{db};
 
     void SetUp() override {
-        db.Exec("UPDATE Control SET CurrentMonth = 3, CurrentQuarter = 1, CurrentYear = 2026");
+        db.Exec("UPDATE Control SET CurrentMonth = 3, CurrentQuarter = 1, CurrentYear = 2026, CycleStep = 5");
         NoProgress progress;
         pr7PayUpdate::Options options;
         options.prePaidChecks = true;
-        ASSERT_TRUE(pr7PayUpdate::UpdatePayroll(db.Connection(), options, progress).done);
+        const pr7PayUpdate::Outcome posted = pr7PayUpdate::UpdatePayroll(db.Connection(), options, progress);
+        ASSERT_TRUE(posted.done) << posted.refusal.toStdString();
     }
     QString Text(int quarter, int year, cls941::Source from, qint64 company = 0) {
         QString text;
