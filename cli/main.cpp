@@ -217,12 +217,24 @@ void WriteHelp(QTextStream& to) {
           "  --user NAME         the user name written to the error log (default: the logged-on user)\n"
           "  --yes               answer Yes to the questions the windows would ask (without it a\n"
           "                      question refuses the command)\n"
+          "  --version           the program's version and the schema upgrade of its databases\n"
           "\ncommands:\n";
     for (const auto& command : Cli::Commands())
         to << "  " << command.usage << "\n";
     to << "  help   this text; tolvar-cli COMMAND --help describes one command\n"
           "\nexit status: 0 success, 1 error, 2 refusal or usage error\n";
     to.flush();
+}
+
+// The program's version and the schema upgrade that the databases it makes or opens end at.
+void WriteVersion(QTextStream& to) {
+    to << "tolvar-cli " << TolvarGlobal::ProgramVersion() << "\n"
+       << "Database schema upgrade " << Schema::LatestVersion() << "\n";
+    to.flush();
+}
+
+void NoMoreVersionArguments(const QStringList& args) {
+    Cli::NoMoreArguments(args.mid(1));
 }
 
 int Usage() {
@@ -282,6 +294,11 @@ int RunCommand(QStringList args) {
             (args.first() == QLatin1String("help") || args.first() == QLatin1String("--help") ||
              args.first() == QLatin1String("-h"))) {
             WriteHelp(Cli::Out());
+            return Cli::Success;
+        }
+        if (!args.isEmpty() && args.first() == QLatin1String("--version")) {
+            NoMoreVersionArguments(args);
+            WriteVersion(Cli::Out());
             return Cli::Success;
         }
         if (args.isEmpty() || !Cli::Commands().contains(args.first())) return Usage();

@@ -50,4 +50,8 @@ QString LogonUserName() {
     if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
     return qEnvironmentVariable("USER");
 }
+
+QString ProgramVersion() {
+    return QStringLiteral(TOLVAR_VERSION);
+}
 } // namespace TolvarGlobal

@@ -30,4 +30,6 @@ void DeleteSetting(const QString& app, const QString& section, const QString& ke
 DataPaths ResolveDataFolder(const QString& overrideFolder = {});
 // The operating system's logged-on user name.
 QString LogonUserName();
+// The program's version (the project's, "0.1.0").
+QString ProgramVersion();
 } // namespace TolvarGlobal

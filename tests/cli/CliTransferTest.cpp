@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -28,6 +29,25 @@ class TolvarCli : public ::testing::Test {
 };
 
 } // namespace
+
+TEST_F(TolvarCli, VersionNamesTheSchemaUpgradeThatInitWrites) {
+    const Result version = Run({"--version"});
+    ASSERT_EQ(version.status, 0) << version.err.toStdString();
+    const QStringList lines = version.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2) << version.out.toStdString();
+    EXPECT_TRUE(QRegularExpression("^tolvar-cli \\d+\\.\\d+\\.\\d+$").match(lines[0]).hasMatch())
+        << lines[0].toStdString();
+    ASSERT_EQ(Run({"init"}).status, 0);
+    const Result stored = [&] {
+        QProcess sqlite;
+        sqlite.start("sqlite3", {Database(), "PRAGMA user_version"});
+        sqlite.waitForFinished();
+        return Result{sqlite.exitCode(), QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed(), {}};
+    }();
+    ASSERT_EQ(stored.status, 0);
+    EXPECT_EQ(lines[1], "Database schema upgrade " + stored.out);
+    EXPECT_EQ(Run({"--version", "extra"}).status, 2);
+}
 
 TEST_F(TolvarCli, InitDemoThenRefusesASecondInit) {
     const Result made = Run({"init", "--demo", "--employees", "25"});

@@ -3,6 +3,8 @@
 #include "engine/app/DatabaseMaintenance.h"
 #include "engine/app/Purge.h"
 #include "engine/core/LogError.h"
+#include "engine/core/TolvarGlobal.h"
+#include "engine/database/Schema.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/app/ChildWindow.h"
 #include "windows/forms/FileDialogs.h"
@@ -14,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -177,11 +180,16 @@ void frmMain::BuildMenus() {
     AddSeparator(windowMenu_, "window_sep1");
     connect(windowMenu_, &QMenu::aboutToShow, this, &frmMain::FillWindowList);
 
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("help"));
+    AddItem(help, "help_about", QStringLiteral("&About Tolvar"));
+
     // The main window's own commands.
     SetCommand(QStringLiteral("file_compact"), [this] { file_compact_Click(); });
     SetCommand(QStringLiteral("file_repair"), [this] { file_repair_Click(); });
     SetCommand(QStringLiteral("file_copy"), [this] { file_copy_Click(); });
     SetCommand(QStringLiteral("file_exit"), [this] { file_exit_Click(); });
+    SetCommand(QStringLiteral("help_about"), [this] { help_about_Click(); });
     SetCommand(QStringLiteral("tasks_purgeemp"), [this] { tasks_purgeemp_Click(); });
     SetCommand(QStringLiteral("tasks_purgeunion"), [this] { tasks_purgeunion_Click(); });
     SetCommand(QStringLiteral("window_horizontal"), [this] { window_horizontal_Click(); });
@@ -424,6 +432,27 @@ void frmMain::file_exit_Click() {
     TV_PROC("frmMain_file_exit_Click");
     // The windows close first, so that a window saving as it closes still finds the database.
     if (close()) TolvarGlobal::gConnection.CloseDB();
+}
+
+QString frmMain::AboutText() {
+    QString text = QStringLiteral("Tolvar %1\nPayroll for a small employer.\n\nDatabase schema upgrade %2")
+                       .arg(TolvarGlobal::ProgramVersion())
+                       .arg(Schema::LatestVersion());
+    if (TolvarGlobal::gConnection.IsOpen()) {
+        try {
+            text += QStringLiteral("\nThis database: upgrade %1\n%2")
+                        .arg(Schema::StoredVersion(TolvarGlobal::gConnection))
+                        .arg(TolvarGlobal::PayrollDatabasePath);
+        } catch (const TolvarError&) {
+            // The box still shows the program's own numbers.
+        }
+    }
+    return text;
+}
+
+void frmMain::help_about_Click() {
+    TV_PROC("frmMain_help_about_Click");
+    QMessageBox::about(this, QStringLiteral("About Tolvar"), AboutText());
 }
 
 void frmMain::Tile(Qt::Orientation orientation) {

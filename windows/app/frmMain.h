@@ -42,6 +42,10 @@ class frmMain : public QMainWindow {
     void file_repair_Click();
     void file_copy_Click();
     void file_exit_Click();
+    void help_about_Click();
+    // The About box's text: the version, the schema upgrade the program brings its databases to
+    // and the open database's own.
+    static QString AboutText();
     void tasks_purgeemp_Click();
     void tasks_purgeunion_Click();
     void window_horizontal_Click();

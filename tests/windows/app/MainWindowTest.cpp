@@ -1,5 +1,7 @@
 #include "windows/app/frmMain.h"
 
+#include "engine/core/TolvarGlobal.h"
+#include "engine/database/Schema.h"
 #include "testkit/TestDatabase.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/app/ChildWindow.h"
@@ -216,7 +218,9 @@ TEST(frmMain, EveryMenuItemInOrderWithItsCaption) {
                                "window_horizontal=Tile &Horizontally",
                                "window_verticle=Tile &Vertically",
                                "window_cascade=&Cascade",
-                               "window_sep1=-"};
+                               "window_sep1=-",
+                               "&Help",
+                               "help_about=&About Tolvar"};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(w.Action("payroll_cycle")->objectName(), "payroll_cycle");
     EXPECT_EQ(w.Action("edit_cut")->shortcut(), QKeySequence("Ctrl+X"));
@@ -246,6 +250,16 @@ TEST(frmMain, EveryAccessKeyOfAMenuIsItsOwn) {
             owner.insert(key, item->text());
         }
     }
+}
+
+TEST(frmMain, AboutBoxShowsTheVersionAndBothSchemaUpgrades) {
+    TestDatabase db;
+    Db::Exec(TolvarGlobal::gConnection.cn(), QStringLiteral("PRAGMA user_version = 3"));
+    const QString text = frmMain::AboutText();
+    EXPECT_TRUE(text.startsWith("Tolvar " + TolvarGlobal::ProgramVersion() + "\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Database schema upgrade %1").arg(Schema::LatestVersion())));
+    EXPECT_TRUE(text.contains("This database: upgrade 3")) << text.toStdString();
+    EXPECT_GT(Schema::LatestVersion(), 3);
 }
 
 TEST(frmMain, CommandsWithoutAWindowStayDisabledUntilBound) {
