@@ -198,7 +198,8 @@ const bool initRegistered = AddCommand(
     QStringLiteral("init [--demo [--employees N]]   create tolvar.db in the data folder (with demo data)"));
 const bool statusRegistered = AddCommand(
     QStringLiteral("status"), Status,
-    QStringLiteral("status   data folder, database, payroll cycle step, run lock and a check of the database"));
+    QStringLiteral(
+        "status   data folder, database, payroll cycle step, run lock and a check of the database"));
 const bool unlockRegistered = AddCommand(
     QStringLiteral("unlock"), Unlock,
     QStringLiteral(
