@@ -202,6 +202,12 @@ class SiblingConnection {
     clsConnection connection;
 };
 
+// Every row of the Brenmar table, the Brenmar database closed again before they are used.
+QList<SourceRow> ReadSiblingRows(const QString& siblingPath, const Mapping& m) {
+    SiblingConnection sibling(siblingPath);
+    return ReadSource(sibling.connection, m);
+}
+
 } // namespace
 
 QString Caption(Kind kind) {
@@ -218,11 +224,7 @@ QString SiblingDatabasePath() {
 Preview Look(clsConnection& payroll, const QString& siblingPath, Kind kind, const Options& options) {
     TV_PROC("SiblingImport_Look");
     const Mapping& m = MappingOf(kind);
-    QList<SourceRow> rows;
-    {
-        SiblingConnection sibling(siblingPath);
-        rows = ReadSource(sibling.connection, m);
-    }
+    const QList<SourceRow> rows = ReadSiblingRows(siblingPath, m);
     Preview preview;
     preview.sourceRows = int(rows.size());
     const QList<int> target = TargetNumbers(payroll, m);
@@ -295,11 +297,7 @@ Result Import(clsConnection& payroll, const QString& siblingPath, Kind kind, con
               Progress* progress) {
     TV_PROC("SiblingImport_Import");
     const Mapping& m = MappingOf(kind);
-    QList<SourceRow> rows;
-    {
-        SiblingConnection sibling(siblingPath);
-        rows = ReadSource(sibling.connection, m);
-    }
+    const QList<SourceRow> rows = ReadSiblingRows(siblingPath, m);
 
     Result result;
     const QSqlDatabase db = payroll.cn();
