@@ -8,19 +8,7 @@
 #   scripts/fault-check.sh [TOLVAR_CLI]     (default: build/cli/tolvar-cli)
 # A small database (a few dozen employees) keeps the run within seconds; ctest runs it.
 set -euo pipefail
-here="$(cd "$(dirname "$0")/.." && pwd)"
-cli="${1:-$here/build/cli/tolvar-cli}"
-[ -x "$cli" ] || { echo "no tolvar-cli at $cli" >&2; exit 1; }
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-
-failures=0
-trials=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/trial-kit.sh" "$@"
 
 # The content of a payroll database: integrity, every table's row count, a checksum of the dump.
 state() {

@@ -9,20 +9,8 @@
 #   scripts/run-lock-check.sh [TOLVAR_CLI]     (default: build/cli/tolvar-cli)
 # A small database keeps it within seconds; ctest runs it.
 set -euo pipefail
-here="$(cd "$(dirname "$0")/.." && pwd)"
-cli="${1:-$here/build/cli/tolvar-cli}"
-[ -x "$cli" ] || { echo "no tolvar-cli at $cli" >&2; exit 1; }
+source "$(dirname "$0")/trial-kit.sh" "$@"
 command -v sqlite3 >/dev/null || { echo "sqlite3 is needed" >&2; exit 1; }
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-
-failures=0
-trials=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 q() { sqlite3 "$1/tolvar.db" "$2"; }
 tl() { "$cli" --data-folder "$@"; }
 
