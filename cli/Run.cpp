@@ -2,14 +2,13 @@
 // questions as the payroll cycle grid.
 #include "cli/Cli.h"
 
-#include "engine/core/Money.h"
 #include "engine/core/Progress.h"
 #include "engine/cycle/CycleControl.h"
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/cycle/PayrollStart.h"
+#include "engine/cycle/RunSummary.h"
 
 #include <QDate>
-#include <QSqlQuery>
 
 namespace {
 
@@ -79,14 +78,9 @@ int Calc(QStringList args) {
     // come out through the closing notice.
     const auto outcome = pr4PayCalc::Calculate(Cli::gConnection, progress, step);
     if (outcome.refused) return Cli::Refusal;
-    QSqlQuery q =
-        Db::Exec(Cli::gConnection.cn(),
-                 QStringLiteral("SELECT count(*), sum(GrossRegular + GrossOverTime + GrossSick + "
-                                "GrossHoliday + GrossVacation + GrossTaxable + GrossNonTaxable), sum(Net) "
-                                "FROM prChecks WHERE CheckGroup <> -1"));
-    Db::Next(q);
-    Cli::Out() << q.value(0).toInt() << " checks, gross " << Money::FromStored(q.value(1)).ToString()
-               << ", net " << Money::FromStored(q.value(2)).ToString() << ". Cycle step "
+    const RunSummary::Figures figures = RunSummary::Read(Cli::gConnection);
+    Cli::Out() << figures.checks << " checks, gross " << figures.gross.ToString() << ", net "
+               << figures.net.ToString() << ". Cycle step "
                << CycleControl::ReadCycleState(Cli::gConnection).step << "." << Qt::endl;
     return outcome.payrollDone && outcome.taxesDone ? Cli::Success : Cli::Failure;
 }

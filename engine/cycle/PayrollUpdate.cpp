@@ -634,14 +634,14 @@ Plan MakePlan(clsConnection& connection, const Options& options) {
         plan.refusal = OverflowRefusal(connection, options, plan.posting.roll);
     }
     if (!plan.refusal.isEmpty()) return plan; // nothing written: the unit is undone
-    const ControlValues control = LoadControl(connection);
-    const QDate date = plan.posting.checkDate;
-    if (options.computerChecks && date.isValid() && plan.posting.roll == Period::None &&
-        (date.year() * 12 + date.month() < control.currentYear * 12 + control.currentMonth))
+    // Without a roll the posting's year and month are the ones the to-date figures hold.
+    const Posting& p = plan.posting;
+    if (options.computerChecks && p.checkDate.isValid() && p.roll == Period::None &&
+        (p.checkDate.year() * 12 + p.checkDate.month() < p.year * 12 + p.month))
         plan.notices << QStringLiteral(
                             "The checks of the run are dated %1, before %2, the period the to-date "
                             "figures hold; they were posted into %2.")
-                            .arg(DateText(date), MonthText(control.currentYear, control.currentMonth));
+                            .arg(DateText(p.checkDate), MonthText(p.year, p.month));
     unit.Commit();
     return plan;
 }
