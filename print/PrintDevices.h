@@ -5,8 +5,8 @@
 // its pages and lays them out when the document ends: the report's fixed-pitch font (or the
 // closest fixed-pitch font installed), the top margin and page breaks the report sends, and
 // the font scaled down when the widest line or the planned lines of a page would not fit.
+#include "engine/core/ReportSink.h"
 #include "engine/reports/MailingLabels.h"
-#include "engine/reports/ReportSink.h"
 
 #include <QStringList>
 #include <memory>

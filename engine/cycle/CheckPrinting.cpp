@@ -4,11 +4,11 @@
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/Progress.h"
+#include "engine/core/ReportSink.h"
 #include "engine/core/clsConnection.h"
 #include "engine/cycle/CycleControl.h"
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/cycle/RunLock.h"
-#include "engine/reports/ReportSink.h"
 
 #include <QHash>
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #include "engine/cycle/PayrollStart.h"
 
-#include "engine/masters/PayFrequency.h"
+#include "engine/database/PayFrequency.h"
 
 #include "engine/core/LogError.h"
 #include "engine/core/Money.h"

@@ -6,7 +6,7 @@
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
 #include "engine/cycle/AdjustmentCalculation.h"
-#include "engine/masters/PayFrequency.h"
+#include "engine/database/PayFrequency.h"
 
 #include <QHash>
 #include <QSqlQuery>

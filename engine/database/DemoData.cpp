@@ -5,7 +5,7 @@
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
 #include "engine/database/CsvTransfer.h"
-#include "engine/masters/PayFrequency.h"
+#include "engine/database/PayFrequency.h"
 
 #include <QDate>
 #include <QList>

@@ -4,7 +4,7 @@
 // a trailing ";" keeping the line open for the next Send. The engine sends each complete line
 // to its target: the screen (a viewer) or the printer (its Device). Pagination belongs to the
 // report class, which compares its own line counter with PageSize.
-#include "engine/reports/ReportSink.h"
+#include "engine/core/ReportSink.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,11 +3,11 @@
 #include "engine/app/Startup.h"
 
 #include "engine/core/PrivateFiles.h"
+#include "engine/core/ReportSink.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/core/clsConnection.h"
 #include "engine/database/CsvTransfer.h"
 #include "engine/database/Schema.h"
-#include "engine/reports/ReportSink.h"
 #include "testkit/TestDatabase.h"
 
 #include <QFile>

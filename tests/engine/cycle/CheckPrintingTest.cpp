@@ -4,7 +4,7 @@
 #include "CycleFixture.h"
 #include "engine/core/LogError.h"
 #include "engine/core/Progress.h"
-#include "engine/reports/ReportSink.h"
+#include "engine/core/ReportSink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/cycle/PayrollStart.h"
 #include "CycleFixture.h"
 #include "engine/core/Progress.h"
-#include "engine/masters/PayFrequency.h"
+#include "engine/database/PayFrequency.h"
 
 #include <gtest/gtest.h>
 

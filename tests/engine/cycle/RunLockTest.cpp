@@ -3,12 +3,12 @@
 #include "engine/cycle/RunLock.h"
 #include "CycleFixture.h"
 #include "engine/core/Progress.h"
+#include "engine/core/ReportSink.h"
 #include "engine/cycle/CheckPrinting.h"
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/cycle/PayrollStart.h"
 #include "engine/cycle/PayrollUpdate.h"
 #include "engine/database/Schema.h"
-#include "engine/reports/ReportSink.h"
 #include "testkit/CliRunner.h"
 
 #include <QCoreApplication>

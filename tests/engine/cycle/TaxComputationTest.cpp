@@ -2,7 +2,7 @@
 #include "CycleFixture.h"
 #include "engine/core/Progress.h"
 #include "engine/cycle/PayrollCalculation.h"
-#include "engine/masters/PayFrequency.h"
+#include "engine/database/PayFrequency.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "windows/cycle/PayCycle.h"
 #include "CycleWindowFixture.h"
 #include "engine/core/LogError.h"
-#include "engine/reports/ReportSink.h"
+#include "engine/core/ReportSink.h"
 #include "engine/reports/clsReport.h"
 #include "windows/reports/rptMaster.h"
 

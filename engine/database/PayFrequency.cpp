@@ -1,4 +1,4 @@
-#include "engine/masters/PayFrequency.h"
+#include "engine/database/PayFrequency.h"
 
 namespace PayFrequency {
 

@@ -1,4 +1,4 @@
-#include "engine/reports/ReportSink.h"
+#include "engine/core/ReportSink.h"
 
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
