@@ -196,14 +196,6 @@ Money CalcAdj(clsConnection& connection, const QList<StandingAdjustment>& standi
                    queries, false);
 }
 
-Money GetAdj(clsConnection& connection, int employeeNumber, int companyNumber, int departmentNumber,
-             int checkGroup, bool forTaxBase, AdjustmentQueries* queries) {
-    TV_PROC("TolvarGlobal_GetAdj");
-    const TaxBaseAdjustments sums =
-        GetTaxBaseAdj(connection, employeeNumber, companyNumber, departmentNumber, checkGroup, queries);
-    return forTaxBase ? sums.incomeTax : sums.deductionsAndPayments;
-}
-
 TaxBaseAdjustments GetTaxBaseAdj(clsConnection& connection, int employeeNumber, int companyNumber,
                                  int departmentNumber, int checkGroup, AdjustmentQueries* queries) {
     TV_PROC("TolvarGlobal_GetTaxBaseAdj");

@@ -88,12 +88,6 @@ Money CalcAdj(clsConnection& connection, const QList<StandingAdjustment>& standi
               int checkGroup, int cycleWeek, bool updateNet, bool separateCompanyChecks, bool biWeeklyFlag,
               AdjustmentQueries& queries);
 
-// The check's adjustments summed: with forTaxBase their effect on the income-tax wage base
-// (TaxBaseEffect), otherwise the total of the deductions and payments that are not
-// add/tax/deduct (codes 1, 2 and 4).
-Money GetAdj(clsConnection& connection, int employeeNumber, int companyNumber, int departmentNumber,
-             int checkGroup, bool forTaxBase, AdjustmentQueries* queries = nullptr);
-
 // What the check's adjustments add to each wage base (TaxBaseEffect), and the total of its
 // deductions and payments that are not add/tax/deduct (codes 1, 2 and 4), read in one pass.
 struct TaxBaseAdjustments {

@@ -302,12 +302,12 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
         Db::Statement q(
             connection,
             QStringLiteral(
-                "SELECT rowid, EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, HoursRegular, "
-                "HoursOverTime, HoursVacation, HoursSick, HoursHoliday, HoursTaxable, HoursNonTaxable, "
-                "GrossRegular, GrossOverTime, GrossVacation, GrossSick, GrossHoliday, GrossTaxable, "
-                "GrossNonTaxable, TaxFederal, TaxState, TaxLocal, FICAMed, FICAOASDI, StateDisability, Net "
+                "SELECT rowid, EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, %1, %2, "
+                "TaxFederal, TaxState, TaxLocal, FICAMed, FICAOASDI, StateDisability, Net "
                 "FROM prChecks WHERE CompanyNumber = ? AND CheckGroup <> -1 "
-                "ORDER BY DepartmentNumber, EmployeeNumber, rowid"));
+                "ORDER BY DepartmentNumber, EmployeeNumber, rowid")
+                .arg(PayColumns::HoursColumns().join(QStringLiteral(", ")),
+                     PayColumns::GrossColumns().join(QStringLiteral(", "))));
         Db::Run(q, {companyNumber});
         while (Db::Next(q)) {
             CheckRow c;
@@ -330,12 +330,12 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
     Db::Statement employee = prepare(QStringLiteral(
         "SELECT EmployeeID, FirstName, MiddleName, LastName, Address1, Address2, City, State, Zip, "
         "SocialSecurity, FederalDependents FROM Employee WHERE EmployeeNumber = ? ORDER BY rowid LIMIT 1"));
-    Db::Statement toDate = prepare(QStringLiteral(
-        "SELECT ytdGrossRegular, ytdGrossOverTime, ytdGrossVacation, ytdGrossSick, ytdGrossHoliday, "
-        "ytdGrossTaxable, ytdGrossNonTaxable, ytdTaxFederal, ytdTaxState, ytdTaxLocal, ytdFICAMed, "
-        "ytdFICAOASDI, ytdStateDisability, ytdNet FROM PayToDate WHERE EmployeeNumber = ? AND CompanyNumber "
-        "= ? "
-        "ORDER BY rowid LIMIT 1"));
+    Db::Statement toDate = prepare(
+        QStringLiteral(
+            "SELECT %1, ytdTaxFederal, ytdTaxState, ytdTaxLocal, ytdFICAMed, ytdFICAOASDI, "
+            "ytdStateDisability, ytdNet FROM PayToDate WHERE EmployeeNumber = ? AND CompanyNumber = ? "
+            "ORDER BY rowid LIMIT 1")
+            .arg(PayColumns::GrossColumns(QStringLiteral("ytd")).join(QStringLiteral(", "))));
     // An adjustment whose name was removed still belongs to the check (and gets its number).
     Db::Statement currentAdjustments =
         prepare(QStringLiteral("SELECT a.AdjustmentNumber, n.Description, a.Amount FROM prAdjustments a "

@@ -28,9 +28,9 @@ std::int64_t Millionths(double hours) {
 // One check being built: its keys and its sums by pay type (index PayType - 1).
 struct Check {
     int company = 0, department = 0, group = 0;
-    std::int64_t hours[7] = {};
-    Money gross[7];
-    Money taxable, nonTaxable, net;
+    std::int64_t hours[PayColumns::Count] = {};
+    PayColumns::CheckAmounts pay;
+    Money net;
 };
 
 struct Transaction {
@@ -147,12 +147,11 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                                            "ORDER BY EmployeeNumber, rowid"));
             Db::Statement addCheck(
                 connection,
-                QStringLiteral(
-                    "INSERT INTO prChecks (EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, "
-                    "HoursRegular, HoursOverTime, HoursVacation, HoursSick, HoursHoliday, HoursTaxable, "
-                    "HoursNonTaxable, GrossRegular, GrossOverTime, GrossVacation, GrossSick, GrossHoliday, "
-                    "GrossTaxable, GrossNonTaxable, Net) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                QStringLiteral("INSERT INTO prChecks (EmployeeNumber, CompanyNumber, DepartmentNumber, "
+                               "CheckGroup, %1, %2, Net) VALUES (?, ?, ?, ?%3, ?)")
+                    .arg(PayColumns::HoursColumns().join(QStringLiteral(", ")),
+                         PayColumns::GrossColumns().join(QStringLiteral(", ")),
+                         QStringLiteral(", ?").repeated(2 * PayColumns::Count)));
             TolvarGlobal::AdjustmentQueries adjustments(connection);
 
             Db::Run(transactions, {});
@@ -181,13 +180,14 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                     QVariantList values{employee, c.company, c.department, c.group};
                     for (const std::int64_t h : c.hours)
                         values << double(h) / double(HourScale);
-                    for (const Money& g : c.gross)
+                    for (const Money& g : c.pay.gross)
                         values << g.ToStored();
                     values << c.net.ToStored();
                     Db::Run(addCheck, values);
-                    TolvarGlobal::CalcAdj(connection, employeeAdjustments, c.taxable, c.nonTaxable, employee,
-                                          c.company, c.department, c.group, settings.cycleWeek, true,
-                                          settings.separateCompanyChecks, settings.biWeeklyFlag, adjustments);
+                    TolvarGlobal::CalcAdj(connection, employeeAdjustments, c.pay.TaxableGross(),
+                                          c.pay.NonTaxableGross(), employee, c.company, c.department, c.group,
+                                          settings.cycleWeek, true, settings.separateCompanyChecks,
+                                          settings.biWeeklyFlag, adjustments);
                 };
                 Check current;
                 bool open = false;
@@ -207,11 +207,7 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                     const Money e = Extension(t.rateCode, t.payType, t.amount, t.hours);
                     if (t.payType >= PayType::Regular && t.payType <= PayType::NonTaxableOther) {
                         current.hours[t.payType - 1] += Millionths(t.hours);
-                        current.gross[t.payType - 1] += e;
-                        if (t.payType == PayType::NonTaxableOther)
-                            current.nonTaxable += e;
-                        else
-                            current.taxable += e;
+                        current.pay.gross[t.payType - 1] += e;
                     }
                     current.net += e;
                 }

@@ -9,6 +9,7 @@
 #include "engine/cycle/CycleControl.h"
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/cycle/RunLock.h"
+#include "engine/database/PayColumns.h"
 #include "engine/database/Schema.h"
 
 #include <QHash>
@@ -23,16 +24,11 @@ namespace pr7PayUpdate {
 namespace {
 // The amounts of a check, named as in prChecks; PayToDate has each under the prefixes mtd, qtd
 // and ytd. Hours are kept as decimals, the rest as currency.
-const QStringList HoursColumns{"HoursRegular", "HoursOverTime", "HoursHoliday",   "HoursVacation",
-                               "HoursSick",    "HoursTaxable",  "HoursNonTaxable"};
-const QStringList MoneyColumns{"GrossRegular",    "GrossOverTime",
-                               "GrossHoliday",    "GrossVacation",
-                               "GrossSick",       "GrossTaxable",
-                               "GrossNonTaxable", "TaxFederal",
-                               "TaxState",        "TaxLocal",
-                               "FICAOASDI",       "FICAMed",
-                               "StateDisability", "Net"};
-constexpr int GrossCount = 7; // the first MoneyColumns are the gross amounts
+const QStringList HoursColumns = PayColumns::HoursColumns(QString(), PayColumns::ToDateTableOrder);
+const QStringList MoneyColumns =
+    PayColumns::GrossColumns(QString(), PayColumns::ToDateTableOrder) +
+    QStringList{"TaxFederal", "TaxState", "TaxLocal", "FICAOASDI", "FICAMed", "StateDisability", "Net"};
+constexpr int GrossCount = PayColumns::Count; // the first MoneyColumns are the gross amounts
 // Kept by a check and its to-date figures, not by the check history or union earnings.
 const QStringList WageColumns{"MedicareWages"};
 // Everything PayToDate keeps of a check, under each prefix.

@@ -185,13 +185,6 @@ Money CalcTax(const TaxTable& table, Money wageBase, const QString& marriageStat
     return Money(); // above the last bracket
 }
 
-Money CalcTax(clsConnection& connection, Money wageBase, const QString& taxCode,
-              const QString& marriageStatus, int dependents, int payFrequency, Money& disability) {
-    TV_PROC("pr4PayCalc_CalcTax");
-    return CalcTax(LoadTaxTable(connection, taxCode), wageBase, marriageStatus, dependents, payFrequency,
-                   disability);
-}
-
 bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress& progress,
                   QStringList* warnings, PhaseFailure* failure) {
     TV_PROC("pr4PayCalc_ProcessTaxes");
@@ -214,13 +207,13 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                 connection,
                 QStringLiteral(
                     "SELECT c.rowid, c.EmployeeNumber, c.CompanyNumber, c.DepartmentNumber, c.CheckGroup, "
-                    "c.GrossRegular + c.GrossOverTime + c.GrossHoliday + c.GrossVacation + c.GrossSick + "
-                    "c.GrossTaxable, c.Net, e.EmployeeNumber, e.MarriageStatus, e.PayFrequency, "
+                    "c.Net, e.EmployeeNumber, e.MarriageStatus, e.PayFrequency, "
                     "e.TaxableCode, e.FederalTaxCode, e.StateTaxCode, e.LocalTaxCode, e.FederalDependents, "
                     "e.StateDependents, e.LocalDependents, e.AdditionalFederalTax, e.AdditionalStateTax, "
-                    "e.AdditionalLocalTax, e.EmployeeID, e.FirstName, e.LastName FROM prChecks c "
+                    "e.AdditionalLocalTax, e.EmployeeID, e.FirstName, e.LastName, %1 FROM prChecks c "
                     "LEFT JOIN Employee e ON e.EmployeeNumber = c.EmployeeNumber "
-                    "WHERE c.CheckGroup <> -1 ORDER BY c.rowid"));
+                    "WHERE c.CheckGroup <> -1 ORDER BY c.rowid")
+                    .arg(PayColumns::GrossColumns(QStringLiteral("c.")).join(QStringLiteral(", "))));
             Db::Run(q, {});
             while (Db::Next(q)) {
                 CheckRow c;
@@ -229,27 +222,30 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                 c.company = q.value(2).toInt();
                 c.department = q.value(3).toInt();
                 c.group = q.value(4).toInt();
-                c.taxableGross = Money::FromStored(q.value(5));
-                c.net = Money::FromStored(q.value(6));
-                if (q.value(7).isNull())
+                c.net = Money::FromStored(q.value(5));
+                if (q.value(6).isNull())
                     throw TolvarError(
                         ErrorNumber::NoCurrentRecord,
                         QStringLiteral("Employee %1 of a check does not exist.").arg(c.employee));
-                c.marriage = Trimmed(q.value(8));
-                c.payFrequency = q.value(9).toInt();
-                c.taxableCode = int(NumberText::Val(Trimmed(q.value(10))));
-                c.federalCode = Trimmed(q.value(11));
-                c.stateCode = Trimmed(q.value(12));
-                c.localCode = Trimmed(q.value(13));
-                c.federalDependents = q.value(14).toInt();
-                c.stateDependents = q.value(15).toInt();
-                c.localDependents = q.value(16).toInt();
-                c.additionalFederal = Money::FromStored(q.value(17));
-                c.additionalState = Money::FromStored(q.value(18));
-                c.additionalLocal = Money::FromStored(q.value(19));
-                c.id = q.value(20);
-                c.firstName = q.value(21);
-                c.lastName = q.value(22);
+                c.marriage = Trimmed(q.value(7));
+                c.payFrequency = q.value(8).toInt();
+                c.taxableCode = int(NumberText::Val(Trimmed(q.value(9))));
+                c.federalCode = Trimmed(q.value(10));
+                c.stateCode = Trimmed(q.value(11));
+                c.localCode = Trimmed(q.value(12));
+                c.federalDependents = q.value(13).toInt();
+                c.stateDependents = q.value(14).toInt();
+                c.localDependents = q.value(15).toInt();
+                c.additionalFederal = Money::FromStored(q.value(16));
+                c.additionalState = Money::FromStored(q.value(17));
+                c.additionalLocal = Money::FromStored(q.value(18));
+                c.id = q.value(19);
+                c.firstName = q.value(20);
+                c.lastName = q.value(21);
+                PayColumns::CheckAmounts pay;
+                for (int k = 0; k < PayColumns::Count; ++k)
+                    pay.gross[k] = Money::FromStored(q.value(22 + k));
+                c.taxableGross = pay.TaxableGross();
                 checks.push_back(std::move(c));
             }
             employee = 0;

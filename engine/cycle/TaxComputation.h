@@ -65,9 +65,6 @@ Money DisabilityPeriodMaximum(Money maximum, const QString& basis, int period);
 // the table does not exist, which also gives no tax.
 Money CalcTax(const TaxTable& table, Money wageBase, const QString& marriageStatus, int dependents,
               int payFrequency, Money& disability);
-// The same with the table read for taxCode.
-Money CalcTax(clsConnection& connection, Money wageBase, const QString& taxCode,
-              const QString& marriageStatus, int dependents, int payFrequency, Money& disability);
 
 // Phase 2: taxes every check of the run (pre-paid ones excepted) in the order they were
 // calculated. The yearly OASDI and Medicare caps, the Additional Medicare threshold and the

@@ -5,6 +5,7 @@
 #include "engine/core/TolvarGlobal.h"
 #include "engine/core/clsConnection.h"
 #include "engine/cycle/PayrollUpdate.h"
+#include "engine/database/PayColumns.h"
 #include "engine/database/Schema.h"
 
 #include <QDate>
@@ -14,8 +15,13 @@ namespace {
 QString Tab(int column) {
     return clsReport::Tab(column);
 }
-const char* const Gross[6] = {"GrossRegular",  "GrossOverTime", "GrossHoliday",
-                              "GrossVacation", "GrossSick",     "GrossTaxable"};
+// The taxable gross of a row whose gross columns are named with prefix.
+Money TaxableGross(const QSqlQuery& q, const QString& prefix = QString()) {
+    PayColumns::CheckAmounts amounts;
+    for (int i = 0; i < PayColumns::Count; ++i)
+        amounts.gross[i] = Money::FromStored(q.value(prefix + QLatin1String(PayColumns::All[i].gross)));
+    return amounts.TaxableGross();
+}
 } // namespace
 
 // The identity and name of the employee a row was joined with.
@@ -122,10 +128,8 @@ QList<cls941::Earnings> cls941::FromToDate() const {
     while (Db::Next(q)) {
         Earnings e = Person(q);
         e.company = q.value(QStringLiteral("CompanyNumber")).toLongLong();
-        for (const char* column : Gross) {
-            e.year += Money::FromStored(q.value(QStringLiteral("ytd") + QLatin1String(column)));
-            e.quarter += Money::FromStored(q.value(QStringLiteral("qtd") + QLatin1String(column)));
-        }
+        e.year = TaxableGross(q, QStringLiteral("ytd"));
+        e.quarter = TaxableGross(q, QStringLiteral("qtd"));
         lines << e;
     }
     return lines;
@@ -161,9 +165,7 @@ QList<cls941::Earnings> cls941::FromHistory() const {
             lastEmployee = employee;
             lastCompany = company;
         }
-        Money gross;
-        for (const char* column : Gross)
-            gross += Money::FromStored(q.value(QLatin1String(column)));
+        const Money gross = TaxableGross(q);
         lines.last().year += gross;
         if (Lathmere::ToDate(q.value(QStringLiteral("CheckDate"))) >= quarterStart)
             lines.last().quarter += gross;

@@ -4,6 +4,7 @@
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/core/clsConnection.h"
+#include "engine/database/PayColumns.h"
 #include "engine/reports/ReportText.h"
 
 #include <QSet>
@@ -73,10 +74,8 @@ void clsToDate::print_report() {
                 return p == 0 ? m.RoundCents() : m;
             };
             Columns a{};
-            for (const char* column : {"GrossRegular", "GrossOverTime", "GrossHoliday", "GrossVacation",
-                                       "GrossSick", "GrossTaxable"})
-                a[0] += amount(column);
-            a[1] = amount("GrossNonTaxable");
+            for (const PayColumns::PayColumn& pay : PayColumns::All)
+                a[pay.taxable ? 0 : 1] += amount(pay.gross);
             a[2] = amount("TaxFederal");
             a[3] = amount("TaxState");
             a[4] = amount("TaxLocal");

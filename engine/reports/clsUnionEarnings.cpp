@@ -4,6 +4,7 @@
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/core/clsConnection.h"
+#include "engine/database/PayColumns.h"
 #include "engine/reports/ReportText.h"
 
 #include <QSqlQuery>
@@ -97,9 +98,9 @@ void clsUnionEarnings::print_report() {
         check[1] = HoursValue(q.value(QStringLiteral("HoursOverTime")));
         check[2] = Money::FromStored(q.value(QStringLiteral("GrossRegular")));
         check[3] = Money::FromStored(q.value(QStringLiteral("GrossOverTime")));
-        for (const char* column :
-             {"GrossVacation", "GrossHoliday", "GrossSick", "GrossTaxable", "GrossNonTaxable"})
-            check[4] += Money::FromStored(q.value(QString::fromLatin1(column)));
+        for (const PayColumns::PayColumn& pay : PayColumns::All) // the pay other than regular and overtime
+            if (pay.payType != PayColumns::PayType::Regular && pay.payType != PayColumns::PayType::Overtime)
+                check[4] += Money::FromStored(q.value(QLatin1String(pay.gross)));
         check[5] = check[2] + check[3] + check[4];
         for (int slot = 1; slot <= 9; ++slot) {
             const qint64 number = q.value(QStringLiteral("dedNumber%1").arg(slot)).toLongLong();

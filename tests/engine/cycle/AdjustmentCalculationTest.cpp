@@ -115,7 +115,7 @@ TEST(AdjustmentCalculation, SeparateChecksLowerOnlyTheirOwnCheck) {
     EXPECT_EQ(Money::FromStored(nets[1][0]), M("90"));
 }
 
-TEST(AdjustmentCalculation, GetAdjByTaxCodeAndGetYtd) {
+TEST(AdjustmentCalculation, TaxBaseAdjustmentsByTaxCodeAndGetYtd) {
     CycleFixture f;
     const int e = f.Employee();
     auto line = [&](int code, const char* amount, int department = 2) {
@@ -135,11 +135,10 @@ TEST(AdjustmentCalculation, GetAdjByTaxCodeAndGetYtd) {
     line(4, "50");      // pre-tax for income tax only: income-tax base - 50, FICA base unchanged
     line(5, "100");     // unknown code: nothing
     line(1, "1000", 9); // another check's line
-    EXPECT_EQ(GetAdj(f.db.Connection(), e, 1, 2, 0, true), M("-43"));
-    EXPECT_EQ(GetAdj(f.db.Connection(), e, 1, 2, 0, false), M("70"));
     const TaxBaseAdjustments bases = GetTaxBaseAdj(f.db.Connection(), e, 1, 2, 0);
     EXPECT_EQ(bases.fica, M("7"));
     EXPECT_EQ(bases.incomeTax, M("-43"));
+    EXPECT_EQ(bases.deductionsAndPayments, M("70"));
 
     f.db.Insert("PayToDate", {{"EmployeeNumber", e},
                               {"CompanyNumber", 1},

@@ -40,7 +40,8 @@ void Bracket(CycleFixture& f, const QString& code, int period, const char* ms, c
 Money Tax(CycleFixture& f, const char* wageBase, const QString& code, const QString& status, int dependents,
           int frequency) {
     Money disability;
-    return CalcTax(f.db.Connection(), M(wageBase), code, status, dependents, frequency, disability);
+    return CalcTax(LoadTaxTable(f.db.Connection(), code), M(wageBase), status, dependents, frequency,
+                   disability);
 }
 void Calculate(clsConnection& connection) {
     NoProgress progress;
@@ -139,16 +140,16 @@ TEST(TaxComputation, StateDisability) {
     TaxTableRow(f, "CA", false, "0", "0", "0", 0.01, "10", "W");
     TaxTableRow(f, "NV", false);
     Money d;
-    CalcTax(f.db.Connection(), M("1500"), "CA", "S", 0, 7, d);
+    CalcTax(LoadTaxTable(f.db.Connection(), "CA"), M("1500"), "S", 0, 7, d);
     EXPECT_EQ(d, M("15"));
     d = Money();
-    CalcTax(f.db.Connection(), M("2500"), "CA", "S", 0, 7, d);
+    CalcTax(LoadTaxTable(f.db.Connection(), "CA"), M("2500"), "S", 0, 7, d);
     EXPECT_EQ(d, M("20")); // the bi-weekly maximum
     d = M("3");
-    CalcTax(f.db.Connection(), M("2500"), "NV", "S", 0, 7, d);
+    CalcTax(LoadTaxTable(f.db.Connection(), "NV"), M("2500"), "S", 0, 7, d);
     EXPECT_EQ(d, Money()); // no rate: none
     d = M("3");
-    CalcTax(f.db.Connection(), M("2500"), "ZZ", "S", 0, 7, d);
+    CalcTax(LoadTaxTable(f.db.Connection(), "ZZ"), M("2500"), "S", 0, 7, d);
     EXPECT_EQ(d, M("3")); // no table: unchanged
 }
 
