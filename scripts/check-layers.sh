@@ -42,9 +42,22 @@ while IFS= read -r hit; do
   fi
 done < <(grep -rnE '#include *"engine/[a-z]+/' engine || true)
 
+# Two windows never include each other's headers: the opener includes the window it opens, which
+# tells what it saved through RecordNotice.
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  pair=${file%.*}
+  included=$(echo "$hit" | sed -E 's/.*#include *"(windows\/[a-z]+\/[A-Za-z0-9_]+)\.h".*/\1/')
+  [ "$included" = "$pair" ] && continue
+  back=$(grep -lE "#include *\"$pair\\.h\"" "$included".h "$included".cpp 2>/dev/null || true)
+  if [ -n "$back" ]; then
+    bad+="$file includes $included.h, and $(echo $back | tr ' ' ',') includes $pair.h: windows include each other"$'\n'
+  fi
+done < <(grep -rnE '#include *"windows/[a-z]+/[A-Za-z0-9_]+\.h"' windows || true)
+
 if [ -n "$bad" ]; then
   echo "Includes across layers:"
   printf '%s' "$bad"
   exit 1
 fi
-echo "Layers: engine includes no window or print header; its folders include only their own and those below ($chain)."
+echo "Layers: engine includes no window or print header; its folders include only their own and those below ($chain); no two windows include each other."
