@@ -20,9 +20,9 @@ const QList<Entry>& Catalog() {
         {QStringLiteral("941"), &Run941ThisQuarter},
         {QStringLiteral("CheckHistory"), &RunCheckHistoryThisYear},
         {QStringLiteral("UnionEarnings"), &RunUnionEarnings},
-        {QStringLiteral("EmployeeList"), &RunEmployeeList},
+        {QStringLiteral("EmployeeList"), &ListingReport::Run<clsEmployeeList>},
         {QStringLiteral("Roster"), &RunRoster},
-        {QStringLiteral("UnionList"), &RunUnionList},
+        {QStringLiteral("UnionList"), &ListingReport::Run<clsUnionList>},
         {QStringLiteral("PrePaid"), &RunPrePaidRegister},
     };
     return catalog;

@@ -10,7 +10,6 @@
 #include "testkit/WindowTestKit.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/forms/DatePicker.h"
-#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/PayToDate.h"
 #include "windows/reports/Labels.h"
 
@@ -203,8 +202,7 @@ TEST(PayToDateWindow, LoadsSavesAndAsksBeforeDroppingEntries) {
         db.Insert("Employee", {{"EmployeeID", "1"}, {"FirstName", "Ann"}, {"LastName", "Zeller"}});
     db.Insert("PayToDate",
               {{"EmployeeNumber", e}, {"CompanyNumber", 1}, {"ytdNet", Money::FromDollars(50).ToStored()}});
-    TolvarGlobal::CurrentEmployeeNumber = qint32(e);
-    auto* window = new PayToDate;
+    auto* window = new PayToDate(e);
     window->ShowChild();
     window->Form_Activate();
     ASSERT_EQ(window->txtFigures[2].size(), 22);
@@ -252,7 +250,6 @@ TEST(PayToDateWindow, LoadsSavesAndAsksBeforeDroppingEntries) {
     EXPECT_EQ(db.Scalar("SELECT mtdGrossRegular FROM PayToDate WHERE CompanyNumber = 2").toLongLong(),
               123450);
     CloseWindow(window);
-    TolvarGlobal::CurrentEmployeeNumber = 0;
 }
 
 // The window opens on a company where the employee has figures and keeps the chosen company while
@@ -274,8 +271,7 @@ TEST(PayToDateWindow, OpensWhereTheFiguresAreAndKeepsTheDeductionTotals) {
     db.Insert(
         "AdjToDate",
         {{"EmployeeNumber", e}, {"AdjustmentNumber", 99}, {"ytdAmount", Money::FromDollars(7).ToStored()}});
-    TolvarGlobal::CurrentEmployeeNumber = qint32(e);
-    auto* window = new PayToDate;
+    auto* window = new PayToDate(e);
     window->ShowChild();
     window->Form_Activate();
     EXPECT_EQ(window->lstCompanies->currentData().toLongLong(), 3);
@@ -305,7 +301,6 @@ TEST(PayToDateWindow, OpensWhereTheFiguresAreAndKeepsTheDeductionTotals) {
     EXPECT_EQ(window->lstCompanies->currentData().toLongLong(), 1);
     EXPECT_EQ(TextOf(window, "txtytdNet"), "10"); // as typed: nothing was reloaded
     CloseWindow(window);
-    TolvarGlobal::CurrentEmployeeNumber = 0;
 }
 
 } // namespace
