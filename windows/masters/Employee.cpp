@@ -5,7 +5,6 @@
 #include "engine/core/LogError.h"
 #include "engine/database/Record.h"
 #include "engine/masters/EmployeeMaintenance.h"
-#include "engine/reports/clsReport.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/forms/DatePicker.h"
 #include "windows/forms/FormBinding.h"
@@ -304,7 +303,6 @@ void Employee::cmdAdjustments_Click() {
 
 void Employee::cmdCheckHistory_Click() {
     TV_PROC("Employee_cmdCheckHistory_Click");
-    clsReport::StartFromMenu();
     ReportDialogs::OpenCheckHistory(objectName(), employeeId_);
 }
 

@@ -161,7 +161,6 @@ class ReportsTwo : public ::testing::Test {
         QString text;
         ReportOutput out;
         out.printer = std::make_shared<PlainTextDevice>(&text);
-        clsReport::StartFromMenu();
         make(out);
         return text;
     }
@@ -227,7 +226,6 @@ TEST(NameOrder, CaseAndAccentsDoNotPartNamesFromTheirLetter) {
     QString text;
     ReportOutput out;
     out.printer = std::make_shared<PlainTextDevice>(&text);
-    clsReport::StartFromMenu();
     clsRoster::Create(db.Connection(), clsRoster::AllEmployees, out);
     QStringList roster;
     for (const QString& line : text.split('\n'))
