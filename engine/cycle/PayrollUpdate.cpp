@@ -480,9 +480,13 @@ QString UnprintedRefusal(clsConnection& connection) {
 // they will stand after the roll-over.
 QString OverflowRefusal(clsConnection& connection, const Options& options, Period roll) {
     const QStringList cleared = Cleared(roll);
-    const QStringList money = ToDateMoneyColumns;
+    const QStringList& money = ToDateMoneyColumns;
     const int n = int(money.size());
-    QString failing;
+    bool keep[3];
+    for (int p = 0; p < 3; ++p)
+        keep[p] = !cleared.contains(Prefixes[p]);
+    // The figure being added up, by its place: named only when it overflows.
+    int failingPrefix = 0, failingColumn = 0;
     auto refusal = [](const QString& what, const QString& figure) {
         return QStringLiteral("Posting %1 would take the to-date figure %2 past the largest amount. Nothing "
                               "was posted.")
@@ -497,7 +501,7 @@ QString OverflowRefusal(clsConnection& connection, const Options& options, Perio
                              QStringLiteral(" FROM prChecks c WHERE ") + ChosenChecks(options) +
                              QStringLiteral(" ORDER BY c.EmployeeNumber, c.rowid"));
     Db::Statement toDate(connection, ReadToDateSql());
-    QHash<QString, QList<Money>> sums;
+    QHash<QString, QList<Money>> sums; // by company, of one employee
     int sumsOf = 0;
     Db::Run(checks, {});
     while (Db::Next(checks)) {
@@ -507,8 +511,7 @@ QString OverflowRefusal(clsConnection& connection, const Options& options, Perio
             sumsOf = employee;
         }
         const QVariant company = checks.value(1);
-        const QString what = CheckName(checks.value(2), employee);
-        const QString key = QString::number(employee) + QLatin1Char('/') + Trimmed(company);
+        const QString key = Trimmed(company);
         auto it = sums.find(key);
         try {
             if (it == sums.end()) {
@@ -517,21 +520,24 @@ QString OverflowRefusal(clsConnection& connection, const Options& options, Perio
                 if (Db::Next(toDate))
                     for (int p = 0; p < 3; ++p)
                         for (int i = 0; i < n; ++i) {
-                            failing = Prefixes[p] + money[i];
-                            if (!cleared.contains(Prefixes[p]))
-                                figures[p * n + i] = Money::FromStored(toDate.value(1 + p * n + i));
+                            failingPrefix = p;
+                            failingColumn = i;
+                            if (keep[p]) figures[p * n + i] = toDate.Amount(1 + p * n + i);
                         }
                 toDate.finish();
                 it = sums.insert(key, figures);
             }
+            Money* figures = it->data();
             for (int p = 0; p < 3; ++p)
                 for (int i = 0; i < n; ++i) {
-                    failing = Prefixes[p] + money[i];
-                    (*it)[p * n + i] += checks.Amount(3 + i);
+                    failingPrefix = p;
+                    failingColumn = i;
+                    figures[p * n + i] += checks.Amount(3 + i);
                 }
         } catch (const TolvarError& e) {
             if (e.Number() != ErrorNumber::Overflow) throw;
-            return refusal(what, failing);
+            return refusal(CheckName(checks.value(2), employee),
+                           Prefixes[failingPrefix] + money[failingColumn]);
         }
     }
     checks.finish();
@@ -546,8 +552,9 @@ QString OverflowRefusal(clsConnection& connection, const Options& options, Perio
                             QStringLiteral("SELECT mtdAmount, qtdAmount, ytdAmount FROM AdjToDate "
                                            "WHERE EmployeeNumber = ? AND AdjustmentNumber = ? "
                                            "ORDER BY rowid LIMIT 1"));
-    QHash<QString, QList<Money>> adjustmentSums;
-    QHash<QString, Money> checkTotals;
+    QHash<int, QList<Money>> adjustmentSums; // by adjustment number, of one employee
+    QHash<QString, Money> checkTotals;       // by check group and number, of one employee
+    int failingNumber = 0;                   // with failingPrefix; -1: the check history's total
     sumsOf = 0;
     Db::Run(adjustments, {});
     while (Db::Next(adjustments)) {
@@ -557,36 +564,37 @@ QString OverflowRefusal(clsConnection& connection, const Options& options, Perio
             checkTotals.clear();
             sumsOf = employee;
         }
-        const int number = adjustments.value(1).toInt();
-        const QString what = CheckName(adjustments.value(2), employee);
-        const QString key = QStringLiteral("%1/%2").arg(employee).arg(number);
-        auto it = adjustmentSums.find(key);
+        const int number = adjustments.Int(1);
+        auto it = adjustmentSums.find(number);
         try {
-            const Money amount = Money::FromStored(adjustments.value(4));
+            const Money amount = adjustments.Amount(4);
             if (it == adjustmentSums.end()) {
                 QList<Money> figures(3);
                 Db::Run(adjToDate, {employee, number});
                 if (Db::Next(adjToDate))
                     for (int p = 0; p < 3; ++p) {
-                        failing = Prefixes[p] + QStringLiteral("Amount of adjustment %1").arg(number);
-                        if (!cleared.contains(Prefixes[p]))
-                            figures[p] = Money::FromStored(adjToDate.value(p));
+                        failingPrefix = p;
+                        failingNumber = number;
+                        if (keep[p]) figures[p] = adjToDate.Amount(p);
                     }
                 adjToDate.finish();
-                it = adjustmentSums.insert(key, figures);
+                it = adjustmentSums.insert(number, figures);
             }
             for (int p = 0; p < 3; ++p) {
-                failing = Prefixes[p] + QStringLiteral("Amount of adjustment %1").arg(number);
+                failingPrefix = p;
+                failingNumber = number;
                 (*it)[p] += amount;
             }
-            failing = QStringLiteral("Adjustments of the check history");
-            checkTotals[QStringLiteral("%1/%2/%3")
-                            .arg(employee)
-                            .arg(adjustments.value(3).toInt())
-                            .arg(Trimmed(adjustments.value(2)))] += amount;
+            failingNumber = -1;
+            checkTotals[QString::number(adjustments.Int(3)) + QLatin1Char('/') +
+                        Trimmed(adjustments.value(2))] += amount;
         } catch (const TolvarError& e) {
             if (e.Number() != ErrorNumber::Overflow) throw;
-            return refusal(what, failing);
+            return refusal(CheckName(adjustments.value(2), employee),
+                           failingNumber < 0
+                               ? QStringLiteral("Adjustments of the check history")
+                               : Prefixes[failingPrefix] +
+                                     QStringLiteral("Amount of adjustment %1").arg(failingNumber));
         }
     }
     return QString();
