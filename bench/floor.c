@@ -7,17 +7,25 @@
  * passes: the pay lines, the transactions and the standing adjustments by employee, the checks
  * with their employees, the year-to-date rows by employee.
  * Amounts are figured simply (the work is the statements, not the arithmetic); the benchmark
- * checks that the floor writes as many transactions, checks and check adjustments as Tolvar.
+ * checks that the floor writes as many rows as Tolvar.
+ * The checks and the update do the same too, as the best such program would: the checks read in
+ * one ordered pass per company, their pages formatted into a buffered file that is flushed to the
+ * disk before each batch of 1,000 numbers is stored; the update posts 1,000 checks in one
+ * transaction with no savepoint per check, its temporary store in memory. Every statement is
+ * finalised before the connection closes, so the close checkpoints the WAL as Tolvar's does.
  *
  *   floor DB start PERIOD(YYYY-MM-DD) CHECKDATE WEEK BIWEEKLY(0|1)
  *   floor DB calc
- *   floor DB counts      the rows of prTrans, prChecks and prAdjustments
+ *   floor DB checks OUT  the checks as text into OUT
+ *   floor DB update
+ *   floor DB counts      the rows a run writes (work tables and the tables the update posts to)
  */
 #include <sqlite3.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 static sqlite3* db;
 
@@ -72,6 +80,7 @@ static void open_db(const char* path) {
     if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, NULL) != SQLITE_OK) die(path);
     sqlite3_busy_timeout(db, 5000);
     exec("PRAGMA journal_mode = WAL");
+    exec("PRAGMA temp_store = MEMORY");
 }
 
 static int start(const char* period, const char* checkDate, int week, int biweekly) {
@@ -426,10 +435,508 @@ static int calc(void) {
     return 0;
 }
 
-/* The rows a run wrote: transactions, checks, check adjustments. */
+/* Binds column `from` of row to parameter `to` of s, whatever its type. */
+static void bind_column(sqlite3_stmt* s, int to, sqlite3_stmt* row, int from) {
+    sqlite3_bind_value(s, to, sqlite3_column_value(row, from));
+}
+
+/* Step 5: the checks of every company to a text file, a page of 29 lines a check. */
+static int checks(const char* path) {
+    FILE* out = fopen(path, "w");
+    if (!out) die(path);
+    static char buffer[1 << 16];
+    setvbuf(out, buffer, _IOFBF, sizeof buffer);
+    sqlite3_stmt* settings = prepare("SELECT PeriodEndingDate, CheckDate, CycleWeek, CurrentMonth, CurrentYear, "
+                                     "DeductStateDisability FROM Control ORDER BY rowid LIMIT 1");
+    char period[16] = "", checkDate[16] = "";
+    if (sqlite3_step(settings) == SQLITE_ROW) {
+        if (sqlite3_column_text(settings, 0))
+            snprintf(period, sizeof period, "%.10s", (const char*)sqlite3_column_text(settings, 0));
+        if (sqlite3_column_text(settings, 1))
+            snprintf(checkDate, sizeof checkDate, "%.10s", (const char*)sqlite3_column_text(settings, 1));
+    }
+    sqlite3_reset(settings);
+    sqlite3_stmt* companies = prepare("SELECT DISTINCT CompanyNumber FROM prChecks ORDER BY CompanyNumber");
+    sqlite3_stmt* company = prepare("SELECT Name, LastUsedCheck FROM Company WHERE CompanyNumber = ? "
+                                    "ORDER BY rowid LIMIT 1");
+    sqlite3_stmt* numbering = prepare("SELECT count(*) FROM prChecks c WHERE c.CompanyNumber = ? AND "
+                                      "c.CheckGroup <> -1 AND EXISTS (SELECT 1 FROM Employee e WHERE "
+                                      "e.EmployeeNumber = c.EmployeeNumber)");
+    sqlite3_stmt* list = prepare(
+        "SELECT rowid, EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, HoursRegular, "
+        "HoursOverTime, HoursVacation, HoursSick, HoursHoliday, HoursTaxable, HoursNonTaxable, "
+        "GrossRegular, GrossOverTime, GrossVacation, GrossSick, GrossHoliday, GrossTaxable, "
+        "GrossNonTaxable, TaxFederal, TaxState, TaxLocal, FICAMed, FICAOASDI, StateDisability, Net "
+        "FROM prChecks WHERE CompanyNumber = ? AND CheckGroup <> -1 "
+        "ORDER BY DepartmentNumber, EmployeeNumber, rowid");
+    sqlite3_stmt* employee = prepare(
+        "SELECT EmployeeID, FirstName, MiddleName, LastName, Address1, Address2, City, State, Zip, "
+        "SocialSecurity, FederalDependents FROM Employee WHERE EmployeeNumber = ? ORDER BY rowid LIMIT 1");
+    sqlite3_stmt* toDate = prepare(
+        "SELECT ytdGrossRegular, ytdGrossOverTime, ytdGrossVacation, ytdGrossSick, ytdGrossHoliday, "
+        "ytdGrossTaxable, ytdGrossNonTaxable, ytdTaxFederal, ytdTaxState, ytdTaxLocal, ytdFICAMed, "
+        "ytdFICAOASDI, ytdStateDisability, ytdNet FROM PayToDate WHERE EmployeeNumber = ? AND CompanyNumber = ? "
+        "ORDER BY rowid LIMIT 1");
+    sqlite3_stmt* current = prepare(
+        "SELECT a.AdjustmentNumber, n.Description, a.Amount FROM prAdjustments a LEFT JOIN AdjustmentNames n "
+        "ON n.AdjustmentNumber = a.AdjustmentNumber WHERE a.EmployeeNumber = ? AND a.CompanyNumber IS ? AND "
+        "a.DepartmentNumber IS ? AND a.CheckGroup = ? ORDER BY a.AdjustmentNumber, a.rowid");
+    sqlite3_stmt* ytdAdjustments = prepare(
+        "SELECT t.AdjustmentNumber, n.Description, t.ytdAmount FROM AdjToDate t LEFT JOIN AdjustmentNames n "
+        "ON n.AdjustmentNumber = t.AdjustmentNumber WHERE t.EmployeeNumber = ? ORDER BY t.AdjustmentNumber, "
+        "t.rowid");
+    sqlite3_stmt* numberAdjustments = prepare("UPDATE prAdjustments SET CheckNumber = ? WHERE EmployeeNumber = ? "
+                                              "AND CompanyNumber IS ? AND DepartmentNumber IS ? AND CheckGroup = ?");
+    sqlite3_stmt* numberCheck = prepare("UPDATE prChecks SET CheckDate = ?, CheckNumber = ? WHERE rowid = ?");
+    sqlite3_stmt* lastUsed = prepare("UPDATE Company SET LastUsedCheck = ? WHERE CompanyNumber = ?");
+    struct numbered {
+        int64_t rowid, employee, company, department;
+        int companyNull, departmentNull, group, number;
+    };
+    struct numbered* batch = malloc(sizeof(struct numbered) * 1000);
+    int printed = 0, pages = 0;
+    while (sqlite3_step(companies) == SQLITE_ROW) {
+        const int64_t number = sqlite3_column_int64(companies, 0);
+        sqlite3_bind_int64(company, 1, number);
+        int next = 1;
+        if (sqlite3_step(company) != SQLITE_ROW) {
+            sqlite3_reset(company);
+            continue;
+        }
+        next = sqlite3_column_int(company, 1) + 1;
+        sqlite3_reset(company);
+        sqlite3_bind_int64(numbering, 1, number);
+        while (sqlite3_step(numbering) == SQLITE_ROW) {}
+        sqlite3_reset(numbering);
+        sqlite3_bind_int64(list, 1, number);
+        int n = 0, last = 0;
+        for (int more = sqlite3_step(list) == SQLITE_ROW; more || n > 0;) {
+            if (more) {
+                const int64_t who = sqlite3_column_int64(list, 1);
+                sqlite3_bind_int64(employee, 1, who);
+                if (sqlite3_step(employee) == SQLITE_ROW) {
+                    struct numbered* b = &batch[n++];
+                    b->rowid = sqlite3_column_int64(list, 0);
+                    b->employee = who;
+                    b->company = sqlite3_column_int64(list, 2);
+                    b->companyNull = sqlite3_column_type(list, 2) == SQLITE_NULL;
+                    b->department = sqlite3_column_int64(list, 3);
+                    b->departmentNull = sqlite3_column_type(list, 3) == SQLITE_NULL;
+                    b->group = sqlite3_column_int(list, 4);
+                    b->number = last = next++;
+                    if (pages++) fputc('\f', out);
+                    int64_t ytd[14] = {0};
+                    sqlite3_bind_int64(toDate, 1, who);
+                    bind_column(toDate, 2, list, 2);
+                    if (sqlite3_step(toDate) == SQLITE_ROW)
+                        for (int k = 0; k < 14; ++k) ytd[k] = sqlite3_column_int64(toDate, k);
+                    sqlite3_reset(toDate);
+                    sqlite3_bind_int64(ytdAdjustments, 1, who);
+                    while (sqlite3_step(ytdAdjustments) == SQLITE_ROW) {}
+                    sqlite3_reset(ytdAdjustments);
+                    sqlite3_bind_int64(current, 1, who);
+                    bind_column(current, 2, list, 2);
+                    bind_column(current, 3, list, 3);
+                    bind_column(current, 4, list, 4);
+                    int line = 0;
+                    while (sqlite3_step(current) == SQLITE_ROW && line < 16) {
+                        const unsigned char* d = sqlite3_column_text(current, 1);
+                        fprintf(out, "%82s%-11.11s %10.2f\n", "", d ? (const char*)d : "",
+                                sqlite3_column_int64(current, 2) / 10000.0);
+                        ++line;
+                    }
+                    sqlite3_reset(current);
+                    for (int k = 0; line < 16; ++k, ++line) {
+                        if (k < 7)
+                            fprintf(out, "%-8s %14.2f %12.2f %12.2f\n", "REG", sqlite3_column_double(list, 5 + k),
+                                    sqlite3_column_int64(list, 12 + k) / 10000.0,
+                                    (sqlite3_column_int64(list, 12 + k) + ytd[k]) / 10000.0);
+                        else
+                            fputc('\n', out);
+                    }
+                    fprintf(out, "%s\n%s\n%06d\n%s\n%s %s %s\n%s\n%s\n%s, %s %s\n%s\n",
+                            period, checkDate, b->number, (const char*)sqlite3_column_text(employee, 0),
+                            (const char*)sqlite3_column_text(employee, 1), (const char*)sqlite3_column_text(employee, 2),
+                            (const char*)sqlite3_column_text(employee, 3), (const char*)sqlite3_column_text(employee, 4),
+                            (const char*)sqlite3_column_text(employee, 5), (const char*)sqlite3_column_text(employee, 6),
+                            (const char*)sqlite3_column_text(employee, 7), (const char*)sqlite3_column_text(employee, 8),
+                            (const char*)sqlite3_column_text(employee, 9));
+                    fprintf(out, "%-12.2f%.2f\n%04d %02d\n", sqlite3_column_int64(list, 25) / 10000.0,
+                            (sqlite3_column_int64(list, 25) + ytd[13]) / 10000.0, (int)b->department,
+                            sqlite3_column_int(employee, 10));
+                    for (int k = 0; k < 7; ++k) fprintf(out, "%10.2f ", ytd[k] / 10000.0);
+                    fputc('\n', out);
+                    ++printed;
+                }
+                sqlite3_reset(employee);
+                more = sqlite3_step(list) == SQLITE_ROW;
+            }
+            if (n == 1000 || (!more && n > 0)) {
+                /* The pages stand on the disk before their numbers are stored. */
+                if (fflush(out) != 0 || fsync(fileno(out)) != 0) die("checks file");
+                exec("BEGIN IMMEDIATE");
+                for (int i = 0; i < n; ++i) {
+                    const struct numbered* b = &batch[i];
+                    sqlite3_bind_int(numberAdjustments, 1, b->number);
+                    sqlite3_bind_int64(numberAdjustments, 2, b->employee);
+                    if (!b->companyNull) sqlite3_bind_int64(numberAdjustments, 3, b->company);
+                    if (!b->departmentNull) sqlite3_bind_int64(numberAdjustments, 4, b->department);
+                    sqlite3_bind_int(numberAdjustments, 5, b->group);
+                    run(numberAdjustments);
+                    if (checkDate[0]) sqlite3_bind_text(numberCheck, 1, checkDate, -1, SQLITE_STATIC);
+                    sqlite3_bind_int(numberCheck, 2, b->number);
+                    sqlite3_bind_int64(numberCheck, 3, b->rowid);
+                    run(numberCheck);
+                }
+                sqlite3_bind_int(lastUsed, 1, last);
+                sqlite3_bind_int64(lastUsed, 2, number);
+                run(lastUsed);
+                exec("COMMIT");
+                n = 0;
+            }
+        }
+        sqlite3_reset(list);
+    }
+    exec("BEGIN IMMEDIATE");
+    exec("DELETE FROM adjWork");
+    exec("UPDATE Control SET CycleStep = 5, CycleStepDateStamp = datetime('now') "
+         "WHERE rowid = (SELECT min(rowid) FROM Control)");
+    exec("COMMIT");
+    if (fclose(out) != 0) die(path);
+    sqlite3_stmt* all[] = {settings, companies, company, numbering, list, employee, toDate, current,
+                           ytdAdjustments, numberAdjustments, numberCheck, lastUsed};
+    for (size_t i = 0; i < sizeof all / sizeof *all; ++i) sqlite3_finalize(all[i]);
+    free(batch);
+    printf("%d checks\n", printed);
+    return 0;
+}
+
+/* "p" + each of columns, joined by sep, after text: the column lists of the update. */
+static const char* hoursColumns[] = {"HoursRegular", "HoursOverTime", "HoursHoliday", "HoursVacation",
+                                     "HoursSick", "HoursTaxable", "HoursNonTaxable"};
+static const char* moneyColumns[] = {"GrossRegular", "GrossOverTime", "GrossHoliday", "GrossVacation",
+                                     "GrossSick", "GrossTaxable", "GrossNonTaxable", "TaxFederal",
+                                     "TaxState", "TaxLocal", "FICAOASDI", "FICAMed", "StateDisability",
+                                     "Net", "MedicareWages"};
+static const char* prefixes[] = {"mtd", "qtd", "ytd"};
+static void append(char* sql, size_t size, const char* format, const char* a, const char* b) {
+    size_t used = strlen(sql);
+    snprintf(sql + used, size - used, format, a, b, a, b);
+}
+
+/* Step 7: every printed check posted, 1,000 to a transaction. */
+static int update(void) {
+    char sql[8192];
+    /* The plan: nothing unprinted, the period, no figure past the largest amount. */
+    exec("BEGIN IMMEDIATE");
+    exec("SELECT c.CompanyNumber, count(*), sum(CASE WHEN EXISTS (SELECT 1 FROM Employee e WHERE "
+         "e.EmployeeNumber = c.EmployeeNumber) THEN 0 ELSE 1 END) FROM prChecks c WHERE c.CheckGroup <> -1 AND "
+         "coalesce(c.CheckNumber, 0) = 0 GROUP BY c.CompanyNumber ORDER BY c.CompanyNumber");
+    sqlite3_stmt* control = prepare("SELECT PeriodEndingDate, CheckDate, CurrentMonth, CurrentYear, "
+                                    "CurrentQuarter FROM Control ORDER BY rowid LIMIT 1");
+    if (sqlite3_step(control) != SQLITE_ROW) die("Control");
+    int year = 0, month = 0;
+    const unsigned char* date = sqlite3_column_text(control, 1);
+    if (date && sscanf((const char*)date, "%d-%d", &year, &month) != 2) year = month = 0;
+    const int currentMonth = sqlite3_column_int(control, 2), currentYear = sqlite3_column_int(control, 3);
+    sqlite3_finalize(control);
+    int roll = 0; /* 1 month, 2 quarter, 3 year */
+    if (year * 12 + month > currentYear * 12 + currentMonth)
+        roll = year != currentYear ? 3 : (month - 1) / 3 != (currentMonth - 1) / 3 ? 2 : 1;
+    strcpy(sql, "SELECT c.EmployeeNumber, c.CompanyNumber, c.CheckNumber");
+    for (int i = 0; i < 15; ++i) append(sql, sizeof sql, ", c.%s%s", moneyColumns[i], "");
+    strcat(sql, " FROM prChecks c WHERE (c.CheckGroup <> -1 AND coalesce(c.CheckNumber, 0) <> 0) ORDER BY c.rowid");
+    sqlite3_stmt* overflowChecks = prepare(sql);
+    char readToDate[4096] = "SELECT rowid";
+    for (int p = 0; p < 3; ++p)
+        for (int i = 0; i < 15; ++i) append(readToDate, sizeof readToDate, ", %s%s", prefixes[p], moneyColumns[i]);
+    strcat(readToDate, " FROM PayToDate WHERE EmployeeNumber = ? AND CompanyNumber IS ? ORDER BY rowid LIMIT 1");
+    sqlite3_stmt* toDate = prepare(readToDate);
+    int64_t lastEmployee = -1, lastCompany = -1;
+    while (sqlite3_step(overflowChecks) == SQLITE_ROW) {
+        const int64_t e = sqlite3_column_int64(overflowChecks, 0), c = sqlite3_column_int64(overflowChecks, 1);
+        if (e == lastEmployee && c == lastCompany) continue;
+        lastEmployee = e;
+        lastCompany = c;
+        bind_column(toDate, 1, overflowChecks, 0);
+        bind_column(toDate, 2, overflowChecks, 1);
+        while (sqlite3_step(toDate) == SQLITE_ROW) {}
+        sqlite3_reset(toDate);
+    }
+    sqlite3_finalize(overflowChecks);
+    sqlite3_stmt* overflowAdjustments = prepare("SELECT a.EmployeeNumber, a.AdjustmentNumber, a.CheckNumber, "
+                                                "a.CheckGroup, a.Amount FROM prAdjustments a WHERE "
+                                                "a.CheckGroup <> -1 ORDER BY a.rowid");
+    sqlite3_stmt* adjToDate = prepare("SELECT mtdAmount, qtdAmount, ytdAmount FROM AdjToDate WHERE "
+                                      "EmployeeNumber = ? AND AdjustmentNumber = ? ORDER BY rowid LIMIT 1");
+    while (sqlite3_step(overflowAdjustments) == SQLITE_ROW) {
+        bind_column(adjToDate, 1, overflowAdjustments, 0);
+        bind_column(adjToDate, 2, overflowAdjustments, 1);
+        while (sqlite3_step(adjToDate) == SQLITE_ROW) {}
+        sqlite3_reset(adjToDate);
+    }
+    sqlite3_finalize(overflowAdjustments);
+    sqlite3_finalize(adjToDate);
+    exec("COMMIT");
+
+    if (roll) {
+        exec("BEGIN IMMEDIATE");
+        exec("SELECT count(*) FROM PayToDate");
+        strcpy(sql, "UPDATE PayToDate SET ");
+        char adj[256] = "UPDATE AdjToDate SET ";
+        for (int p = 0; p < (roll == 3 ? 3 : roll); ++p) {
+            for (int i = 0; i < 7; ++i)
+                append(sql, sizeof sql, "%s%s = 0, ", prefixes[p], hoursColumns[i]);
+            for (int i = 0; i < 15; ++i)
+                append(sql, sizeof sql, "%s%s = 0, ", prefixes[p], moneyColumns[i]);
+            append(adj, sizeof adj, "%s%sAmount = 0, ", prefixes[p], "");
+        }
+        sql[strlen(sql) - 2] = 0;
+        adj[strlen(adj) - 2] = 0;
+        exec(sql);
+        exec(adj);
+        if (roll > 1) exec("DELETE FROM UnionEarnings");
+        sqlite3_stmt* period = prepare("UPDATE Control SET CurrentMonth = ?, CurrentYear = ?, CurrentQuarter = ? "
+                                       "WHERE rowid = (SELECT min(rowid) FROM Control)");
+        sqlite3_bind_int(period, 1, month);
+        sqlite3_bind_int(period, 2, year);
+        sqlite3_bind_int(period, 3, (month - 1) / 3 + 1);
+        run(period);
+        sqlite3_finalize(period);
+        exec("COMMIT");
+    }
+
+    /* The posting statements, as Tolvar's. */
+    strcpy(sql, "SELECT c.rowid, c.EmployeeNumber, c.CompanyNumber, c.DepartmentNumber, c.CheckNumber, "
+                "c.CheckDate, c.CheckGroup");
+    for (int i = 0; i < 7; ++i) append(sql, sizeof sql, ", c.%s%s", hoursColumns[i], "");
+    for (int i = 0; i < 15; ++i) append(sql, sizeof sql, ", c.%s%s", moneyColumns[i], "");
+    strcat(sql, " FROM prChecks c WHERE (c.CheckGroup <> -1 AND coalesce(c.CheckNumber, 0) <> 0) AND "
+                "c.rowid > ? ORDER BY c.rowid LIMIT ?");
+    sqlite3_stmt* batchRows = prepare(sql);
+    sqlite3_stmt* removeCheck = prepare("DELETE FROM prChecks WHERE rowid = ? AND EmployeeNumber = ? AND "
+                                        "CheckGroup = ? AND CheckNumber IS ?");
+    strcpy(sql, "UPDATE PayToDate SET ");
+    for (int p = 0; p < 3; ++p)
+        for (int i = 0; i < 7; ++i) {
+            char c[64];
+            snprintf(c, sizeof c, "%s%s", prefixes[p], hoursColumns[i]);
+            append(sql, sizeof sql, "%s%s = coalesce(%s%s, 0) + ?, ", c, "");
+        }
+    for (int p = 0; p < 3; ++p)
+        for (int i = 0; i < 15; ++i) append(sql, sizeof sql, "%s%s = ?, ", prefixes[p], moneyColumns[i]);
+    sql[strlen(sql) - 2] = 0;
+    strcat(sql, " WHERE rowid = ?");
+    sqlite3_stmt* writeToDate = prepare(sql);
+    strcpy(sql, "INSERT INTO PayToDate (EmployeeNumber, CompanyNumber, DepartmentNumber");
+    char values[1024] = "?, ?, ?";
+    for (int p = 0; p < 3; ++p) {
+        for (int i = 0; i < 7; ++i) {
+            append(sql, sizeof sql, ", %s%s", prefixes[p], hoursColumns[i]);
+            strcat(values, ", 0");
+        }
+        for (int i = 0; i < 15; ++i) {
+            append(sql, sizeof sql, ", %s%s", prefixes[p], moneyColumns[i]);
+            strcat(values, ", 0");
+        }
+    }
+    strcat(sql, ") VALUES (");
+    strcat(sql, values);
+    strcat(sql, ")");
+    sqlite3_stmt* newToDate = prepare(sql);
+    sqlite3_stmt* employee = prepare("SELECT UnionCode, FirstName, LastName FROM Employee WHERE EmployeeNumber = ? "
+                                     "ORDER BY rowid LIMIT 1");
+    sqlite3_stmt* adjustments = prepare(
+        "SELECT a.rowid, a.AdjustmentNumber, a.Type, a.Amount, a.Balance, a.OneTime, coalesce(n.[Union], 0) "
+        "FROM prAdjustments a LEFT JOIN AdjustmentNames n ON n.AdjustmentNumber = a.AdjustmentNumber WHERE "
+        "a.EmployeeNumber = ? AND a.CheckGroup = ? AND a.CheckNumber IS ? AND a.CompanyNumber IS ? AND "
+        "a.DepartmentNumber IS ? ORDER BY a.AdjustmentNumber, a.rowid");
+    strcpy(sql, "INSERT INTO UnionEarnings (EmployeeNumber, UnionNumber, CheckNumber, CheckDate");
+    strcpy(values, "?, ?, ?, ?");
+    for (int i = 0; i < 14; ++i) {
+        append(sql, sizeof sql, ", %s%s", i < 7 ? hoursColumns[i] : moneyColumns[i - 7], "");
+        strcat(values, ", ?");
+    }
+    for (int i = 1; i <= 9; ++i) {
+        char c[64];
+        snprintf(c, sizeof c, ", dedNumber%d, dedAmount%d", i, i);
+        strcat(sql, c);
+        strcat(values, ", ?, ?");
+    }
+    strcat(sql, ", dedOther) VALUES (");
+    strcat(values, ", ?)");
+    strcat(sql, values);
+    sqlite3_stmt* unionRow = prepare(sql);
+    sqlite3_stmt* standing = prepare("SELECT rowid, OneTime, Balance FROM Adjustments WHERE EmployeeNumber = ? "
+                                     "AND AdjustmentNumber = ? ORDER BY rowid LIMIT 1");
+    sqlite3_stmt* readAdjToDate = prepare("SELECT rowid, mtdAmount, qtdAmount, ytdAmount FROM AdjToDate WHERE "
+                                          "EmployeeNumber = ? AND AdjustmentNumber = ? ORDER BY rowid LIMIT 1");
+    sqlite3_stmt* writeAdjToDate = prepare("UPDATE AdjToDate SET mtdAmount = ?, qtdAmount = ?, ytdAmount = ? "
+                                           "WHERE rowid = ?");
+    sqlite3_stmt* newAdjToDate = prepare("INSERT INTO AdjToDate (EmployeeNumber, AdjustmentNumber, mtdAmount, "
+                                         "qtdAmount, ytdAmount) VALUES (?, ?, ?, ?, ?)");
+    sqlite3_stmt* deleteStanding = prepare("DELETE FROM Adjustments WHERE EmployeeNumber = ? AND "
+                                           "AdjustmentNumber = ?");
+    sqlite3_stmt* setBalance = prepare("UPDATE Adjustments SET Balance = ? WHERE rowid = ?");
+    sqlite3_stmt* deleteAdjustment = prepare("DELETE FROM prAdjustments WHERE rowid = ?");
+    strcpy(sql, "INSERT INTO CheckHistory (EmployeeNumber, CompanyNumber, DepartmentNumber, CheckNumber, "
+                "CheckDate");
+    strcpy(values, "?, ?, ?, ?, ?");
+    for (int i = 0; i < 21; ++i) {
+        append(sql, sizeof sql, ", %s%s", i < 7 ? hoursColumns[i] : moneyColumns[i - 7], "");
+        strcat(values, ", ?");
+    }
+    strcat(sql, ", Adjustments) VALUES (");
+    strcat(values, ", ?)");
+    strcat(sql, values);
+    sqlite3_stmt* history = prepare(sql);
+
+    exec("SELECT count(*) FROM prChecks c WHERE (c.CheckGroup <> -1 AND coalesce(c.CheckNumber, 0) <> 0)");
+    int64_t after = 0;
+    long posted = 0;
+    for (;;) {
+        exec("BEGIN IMMEDIATE");
+        sqlite3_bind_int64(batchRows, 1, after);
+        sqlite3_bind_int(batchRows, 2, 1000);
+        int rows = 0;
+        while (sqlite3_step(batchRows) == SQLITE_ROW) {
+            /* The batch is read as Tolvar reads it: each row of the statement, then posted. */
+            sqlite3_stmt* c = batchRows;
+            after = sqlite3_column_int64(c, 0);
+            ++rows;
+            sqlite3_bind_int64(removeCheck, 1, after);
+            bind_column(removeCheck, 2, c, 1);
+            bind_column(removeCheck, 3, c, 6);
+            bind_column(removeCheck, 4, c, 4);
+            run(removeCheck);
+            if (sqlite3_changes(db) != 1) continue;
+            bind_column(employee, 1, c, 1);
+            int unionCode = 0;
+            if (sqlite3_step(employee) == SQLITE_ROW) unionCode = sqlite3_column_int(employee, 0);
+            sqlite3_reset(employee);
+            /* The to-date figures. */
+            bind_column(toDate, 1, c, 1);
+            bind_column(toDate, 2, c, 2);
+            if (sqlite3_step(toDate) != SQLITE_ROW) {
+                sqlite3_reset(toDate);
+                bind_column(newToDate, 1, c, 1);
+                bind_column(newToDate, 2, c, 2);
+                bind_column(newToDate, 3, c, 3);
+                run(newToDate);
+                if (sqlite3_step(toDate) != SQLITE_ROW) die("PayToDate");
+            }
+            int k = 1;
+            for (int p = 0; p < 3; ++p)
+                for (int i = 0; i < 7; ++i) sqlite3_bind_double(writeToDate, k++, sqlite3_column_double(c, 7 + i));
+            for (int p = 0; p < 3; ++p)
+                for (int i = 0; i < 15; ++i)
+                    sqlite3_bind_int64(writeToDate, k++, sqlite3_column_int64(toDate, 1 + p * 15 + i) +
+                                                             sqlite3_column_int64(c, 14 + i));
+            sqlite3_bind_int64(writeToDate, k, sqlite3_column_int64(toDate, 0));
+            sqlite3_reset(toDate);
+            run(writeToDate);
+            /* The check's adjustments. */
+            bind_column(adjustments, 1, c, 1);
+            bind_column(adjustments, 2, c, 6);
+            bind_column(adjustments, 3, c, 4);
+            bind_column(adjustments, 4, c, 2);
+            bind_column(adjustments, 5, c, 3);
+            int64_t total = 0, dedAmount[9] = {0}, other = 0;
+            int dedNumber[9], slot = 0;
+            while (sqlite3_step(adjustments) == SQLITE_ROW) {
+                const int64_t row = sqlite3_column_int64(adjustments, 0), amount = sqlite3_column_int64(adjustments, 3);
+                const int number = sqlite3_column_int(adjustments, 1), type = sqlite3_column_int(adjustments, 2);
+                total += amount;
+                if (sqlite3_column_int(adjustments, 6)) {
+                    if (slot < 9) {
+                        dedNumber[slot] = number;
+                        dedAmount[slot++] = amount;
+                    } else {
+                        other += amount;
+                    }
+                }
+                bind_column(readAdjToDate, 1, c, 1);
+                sqlite3_bind_int(readAdjToDate, 2, number);
+                if (sqlite3_step(readAdjToDate) == SQLITE_ROW) {
+                    for (int p = 0; p < 3; ++p)
+                        sqlite3_bind_int64(writeAdjToDate, 1 + p, sqlite3_column_int64(readAdjToDate, 1 + p) + amount);
+                    sqlite3_bind_int64(writeAdjToDate, 4, sqlite3_column_int64(readAdjToDate, 0));
+                    sqlite3_reset(readAdjToDate);
+                    run(writeAdjToDate);
+                } else {
+                    sqlite3_reset(readAdjToDate);
+                    bind_column(newAdjToDate, 1, c, 1);
+                    sqlite3_bind_int(newAdjToDate, 2, number);
+                    for (int p = 0; p < 3; ++p) sqlite3_bind_int64(newAdjToDate, 3 + p, amount);
+                    run(newAdjToDate);
+                }
+                bind_column(standing, 1, c, 1);
+                sqlite3_bind_int(standing, 2, number);
+                int oneTime = sqlite3_column_int(adjustments, 5);
+                int64_t standingRow = 0, balance = 0;
+                if (sqlite3_step(standing) == SQLITE_ROW) {
+                    standingRow = sqlite3_column_int64(standing, 0);
+                    oneTime = sqlite3_column_int(standing, 1);
+                    balance = sqlite3_column_int64(standing, 2);
+                }
+                sqlite3_reset(standing);
+                if (oneTime || (type >= 3 && standingRow && amount >= balance)) {
+                    bind_column(deleteStanding, 1, c, 1);
+                    sqlite3_bind_int(deleteStanding, 2, number);
+                    run(deleteStanding);
+                } else if (type >= 3 && standingRow) {
+                    sqlite3_bind_int64(setBalance, 1, balance - amount);
+                    sqlite3_bind_int64(setBalance, 2, standingRow);
+                    run(setBalance);
+                }
+                sqlite3_bind_int64(deleteAdjustment, 1, row);
+                run(deleteAdjustment);
+            }
+            sqlite3_reset(adjustments);
+            if (unionCode >= 1) {
+                bind_column(unionRow, 1, c, 1);
+                sqlite3_bind_int(unionRow, 2, unionCode);
+                bind_column(unionRow, 3, c, 4);
+                bind_column(unionRow, 4, c, 5);
+                for (int i = 0; i < 14; ++i) bind_column(unionRow, 5 + i, c, 7 + i);
+                for (int i = 0; i < 9; ++i) {
+                    if (i < slot) sqlite3_bind_int(unionRow, 19 + 2 * i, dedNumber[i]);
+                    sqlite3_bind_int64(unionRow, 20 + 2 * i, dedAmount[i]);
+                }
+                sqlite3_bind_int64(unionRow, 37, other);
+                run(unionRow);
+            }
+            for (int i = 0; i < 5; ++i) bind_column(history, 1 + i, c, i == 3 ? 4 : i == 4 ? 5 : i + 1);
+            if (sqlite3_column_type(c, 3) == SQLITE_NULL) sqlite3_bind_int(history, 3, 0);
+            for (int i = 0; i < 21; ++i) bind_column(history, 6 + i, c, 7 + i);
+            sqlite3_bind_int64(history, 27, total);
+            run(history);
+            ++posted;
+        }
+        sqlite3_reset(batchRows);
+        exec("COMMIT");
+        if (rows == 0) break;
+    }
+    exec("BEGIN IMMEDIATE");
+    exec("SELECT c.CompanyNumber, count(*) FROM prChecks c WHERE c.CheckGroup <> -1 AND "
+         "coalesce(c.CheckNumber, 0) = 0 GROUP BY c.CompanyNumber");
+    exec("DELETE FROM prTrans");
+    exec("UPDATE Control SET CycleStep = 7, CycleStepDateStamp = datetime('now') "
+         "WHERE rowid = (SELECT min(rowid) FROM Control)");
+    exec("COMMIT");
+    sqlite3_stmt* all[] = {toDate, batchRows, removeCheck, writeToDate, newToDate, employee, adjustments,
+                           unionRow, standing, readAdjToDate, writeAdjToDate, newAdjToDate, deleteStanding,
+                           setBalance, deleteAdjustment, history};
+    for (size_t i = 0; i < sizeof all / sizeof *all; ++i) sqlite3_finalize(all[i]);
+    printf("%ld checks posted\n", posted);
+    return 0;
+}
+
+/* The rows a run wrote: the work tables, and the tables the update posts to. */
 static int counts(void) {
-    const char* tables[] = {"prTrans", "prChecks", "prAdjustments"};
-    for (int i = 0; i < 3; ++i) {
+    const char* tables[] = {"prTrans", "prChecks", "prAdjustments", "PayToDate", "AdjToDate", "Adjustments",
+                            "CheckHistory", "UnionEarnings"};
+    for (int i = 0; i < 8; ++i) {
         char sql[96];
         snprintf(sql, sizeof sql, "SELECT count(*) FROM %s", tables[i]);
         sqlite3_stmt* s = prepare(sql);
@@ -443,7 +950,7 @@ static int counts(void) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: floor DB start PERIOD CHECKDATE WEEK BIWEEKLY | floor DB calc\n");
+        fprintf(stderr, "usage: floor DB start PERIOD CHECKDATE WEEK BIWEEKLY | calc | checks OUT | update | counts\n");
         return 2;
     }
     open_db(argv[1]);
@@ -452,6 +959,10 @@ int main(int argc, char** argv) {
         rc = start(argv[3], argv[4], atoi(argv[5]), atoi(argv[6]));
     else if (strcmp(argv[2], "calc") == 0)
         rc = calc();
+    else if (strcmp(argv[2], "checks") == 0 && argc == 4)
+        rc = checks(argv[3]);
+    else if (strcmp(argv[2], "update") == 0)
+        rc = update();
     else if (strcmp(argv[2], "counts") == 0)
         rc = counts();
     else {

@@ -100,7 +100,6 @@ int Report(QStringList args) {
                                    : PrintDevices::Pdf(pdf);
     output.condense = condense;
     Cli::Out().flush();
-    clsReport::StartFromMenu();
     run(output);
     if (!pdf.isEmpty()) Cli::Err() << "Wrote " << pdf << Qt::endl;
     return Cli::Success;

@@ -1,6 +1,7 @@
 // tolvar-cli import TABLE FILE [--replace] | export TABLE [FILE]
 #include "cli/Cli.h"
 
+#include "engine/cycle/CycleImport.h"
 #include "engine/database/CsvTransfer.h"
 #include "engine/database/Schema.h"
 
@@ -32,7 +33,7 @@ int Import(QStringList args) {
     const QString file = args.takeFirst();
     NoMoreArguments(args);
     OpenPayroll();
-    const int rows = CsvTransfer::ImportFile(Cli::gConnection, table, file, replace);
+    const int rows = CsvTransfer::ImportFile(Cli::gConnection, table, file, replace, CycleImport::Rules());
     Out() << "Added " << rows << (rows == 1 ? " row to " : " rows to ") << table
           << (replace ? " (its earlier rows replaced)." : ".") << Qt::endl;
     return Success;

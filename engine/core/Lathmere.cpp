@@ -9,30 +9,45 @@
 
 namespace Lathmere {
 
+// The padding helpers build their result in one string: they run for every field of every line.
 QString lpad(const QString& text, int width) {
     TV_PROC("Lathmere_lpad");
     if (text.size() > width) return QString();
-    return QString(width - text.size(), QLatin1Char(' ')) + text;
+    QString padded(width, QLatin1Char(' '));
+    std::copy(text.cbegin(), text.cend(), padded.data() + (width - text.size()));
+    return padded;
 }
 
 QString rtpad(const QString& text, int width) {
     TV_PROC("Lathmere_rtpad");
     const int w = std::abs(width);
     if (text.size() >= w) return text;
-    return text + QString(w - text.size(), QLatin1Char(' '));
+    QString padded = text;
+    padded.resize(w, QLatin1Char(' '));
+    return padded;
 }
 
 QString rpad(const QString& text, int maxLength) {
     TV_PROC("Lathmere_rpad");
     QString cleaned = noNulls(text);
-    if (cleaned.size() < maxLength) cleaned += QString(maxLength - cleaned.size(), QLatin1Char(' '));
+    if (cleaned.size() < maxLength) cleaned.resize(maxLength, QLatin1Char(' '));
     return cleaned;
 }
 
 QString sformat(Money amount, int width) {
     TV_PROC("Lathmere_sformat");
-    if (!amount.IsZero() || width < 0) return lpad(amount.ToString(), std::abs(width));
-    return QString(width, QLatin1Char(' '));
+    if (amount.IsZero() && width >= 0) return QString(width, QLatin1Char(' '));
+    // The amount's text written straight into the end of the padded field.
+    char text[Money::TextCapacity];
+    const char* const end = text + Money::TextCapacity;
+    const char* start = amount.WriteText(text + Money::TextCapacity);
+    const int w = std::abs(width);
+    if (end - start > w) return QString();
+    QString padded(w, QLatin1Char(' '));
+    QChar* field = padded.data() + (w - (end - start));
+    for (const char* c = start; c < end; ++c)
+        *field++ = QLatin1Char(*c);
+    return padded;
 }
 
 QString c_format(int maxLength) {

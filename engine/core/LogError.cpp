@@ -7,8 +7,9 @@
 #include <QTextStream>
 
 namespace {
-QString g_currentProc;
-QStringList g_traceStack;
+// The running procedure's name (a literal) and the depth of the guards that set it.
+const char* g_currentProc = "";
+int g_traceDepth = 0;
 Presenter* g_presenter = nullptr;
 clsConnection* g_logConnection = nullptr;
 QString g_logUser;
@@ -36,7 +37,7 @@ QString OneLine(const QString& message) {
 
 TolvarError::TolvarError(int number, const QString& description, std::source_location where)
     : std::runtime_error(description.toStdString()), number_(number), description_(description),
-      line_(int(where.line())), proc_(g_currentProc) {}
+      line_(int(where.line())), proc_(QString::fromLatin1(g_currentProc)) {}
 
 int ScriptedPresenter::Show(const QString& text, int buttons, const QString& title) {
     shown.append({text, buttons, title});
@@ -47,20 +48,16 @@ int ScriptedPresenter::Show(const QString& text, int buttons, const QString& tit
 
 namespace LogError {
 
-QString& CurrentProc() {
-    return g_currentProc;
+QString CurrentProc() {
+    return QString::fromLatin1(g_currentProc);
 }
 
-void TracePush(const QString& name) {
-    g_traceStack.append(name);
-}
-
-QString TracePop() {
-    return g_traceStack.isEmpty() ? QString() : g_traceStack.takeLast();
+void SetCurrentProc(const char* name) {
+    g_currentProc = name ? name : "";
 }
 
 int TraceDepth() {
-    return int(g_traceStack.size());
+    return g_traceDepth;
 }
 
 Presenter* SetPresenter(Presenter* presenter) {
@@ -78,7 +75,7 @@ QString BuildMessage(const QString& text, const TolvarError* pending) {
         line.removeIf([](QChar c) { return c.unicode() < 32; });
     QString message = lines.join(QLatin1Char('\n'));
     if (pending && pending->Number() != 0) {
-        const QString proc = pending->Proc().isEmpty() ? g_currentProc : pending->Proc();
+        const QString proc = pending->Proc().isEmpty() ? CurrentProc() : pending->Proc();
         message += QStringLiteral("\n\nError %1 '%2' occurred in %3")
                        .arg(pending->Number())
                        .arg(Lathmere::noNulls(pending->Description()), proc);
@@ -99,7 +96,7 @@ int ShowError(const QString& text, int buttons, const QString& title, const Tolv
         if (kind == 4 || kind == 3) answer = MsgAnswer::No;
     }
     if (buttons & MsgStyle::Critical) {
-        const QString proc = pending && !pending->Proc().isEmpty() ? pending->Proc() : g_currentProc;
+        const QString proc = pending && !pending->Proc().isEmpty() ? pending->Proc() : CurrentProc();
         WriteErrorLog(message, answer, proc, pending);
     }
     return answer;
@@ -135,14 +132,13 @@ void WriteErrorLog(const QString& text, int result, const QString& procName, con
 
 } // namespace LogError
 
-ProcGuard::ProcGuard(const char* name) : depth_(LogError::TraceDepth()) {
-    LogError::TracePush(g_currentProc);
-    g_currentProc = QString::fromLatin1(name);
+ProcGuard::ProcGuard(const char* name) : caller_(g_currentProc) {
+    g_currentProc = name;
+    ++g_traceDepth;
 }
 
 ProcGuard::~ProcGuard() {
-    // Unwind to the depth found on entry, so the caller's name is current again.
-    while (LogError::TraceDepth() > depth_ + 1)
-        LogError::TracePop();
-    g_currentProc = LogError::TracePop();
+    // Guards end in the reverse order of their start, exceptions included.
+    g_currentProc = caller_;
+    --g_traceDepth;
 }

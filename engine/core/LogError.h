@@ -85,10 +85,10 @@ class ScriptedPresenter : public Presenter {
 };
 
 namespace LogError {
-// The running procedure's name and the saved names of its callers.
-QString& CurrentProc();
-void TracePush(const QString& name);
-QString TracePop();
+// The running procedure's name, and how many traced procedures are running.
+QString CurrentProc();
+// Makes name (a literal: it is kept, not copied) the running procedure's until the next guard.
+void SetCurrentProc(const char* name);
 int TraceDepth();
 
 // Installs the presenter (not owned); returns the one installed before. Without one,
@@ -110,7 +110,9 @@ void WriteErrorLog(const QString& text, int result, const QString& procName, con
 
 using LogError::ShowError;
 
-// Keeps the procedure trace for the scope of a procedure.
+// Keeps the procedure trace for the scope of a procedure: the name (a literal) is made current
+// and the caller's restored on every way out. It only moves pointers, so the guard costs nothing
+// worth counting in procedures called once per line of a report.
 class ProcGuard {
   public:
     explicit ProcGuard(const char* name);
@@ -119,7 +121,7 @@ class ProcGuard {
     ProcGuard& operator=(const ProcGuard&) = delete;
 
   private:
-    int depth_;
+    const char* caller_;
 };
 
 #define TV_PROC(name) ProcGuard tvProcGuard_(name)

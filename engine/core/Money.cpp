@@ -2,7 +2,7 @@
 
 #include "engine/core/LogError.h"
 
-#include <QLocale>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -58,16 +58,24 @@ Rate Rate::FromSingle(float value) {
 Rate Rate::FromDecimal(double value) {
     if (!std::isfinite(value))
         throw TolvarError(ErrorNumber::Overflow, QStringLiteral("Overflow: a rate that is not a number."));
-    // "d.ddde±x": at most 17 significant digits and a decimal exponent.
-    const QString text = QString::number(value, 'e', QLocale::FloatingPointShortest);
-    const qsizetype e = text.indexOf(QLatin1Char('e'));
-    const int exponent = text.mid(e + 1).toInt();
-    QString digits = text.left(e);
-    digits.remove(QLatin1Char('.'));
-    const bool negative = digits.startsWith(QLatin1Char('-'));
-    if (negative) digits.remove(0, 1);
-    std::int64_t numerator = digits.toLongLong();
-    int places = int(digits.size()) - 1 - exponent; // value = numerator / 10^places
+    // "d.ddde±x": the shortest digits that read back as value (at most 17) and a decimal
+    // exponent, written without a string.
+    char text[40];
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    std::int64_t numerator = 0;
+    int digits = 0;
+    for (; p < written.ptr && *p != 'e'; ++p)
+        if (*p != '.') {
+            numerator = numerator * 10 + (*p - '0');
+            ++digits;
+        }
+    int exponent = 0;
+    if (p < written.ptr) std::from_chars(p + (p[1] == '+' ? 2 : 1), written.ptr, exponent);
+    int places = digits - 1 - exponent; // value = numerator / 10^places
     while (places > 18) {
         numerator = static_cast<std::int64_t>(DivideHalfEven(numerator, 10));
         --places;
@@ -183,13 +191,27 @@ Money Money::FromStored(const QVariant& value) {
     }
 }
 
-QString Money::ToString() const {
+char* Money::WriteText(char* end) const {
     const std::int64_t cents = static_cast<std::int64_t>(DivideHalfEven(raw_, 100));
-    const std::int64_t a = cents < 0 ? -cents : cents;
-    return QStringLiteral("%1%2.%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(a / 100)
-        .arg(int(a % 100), 2, 10, QLatin1Char('0'));
+    std::uint64_t a = cents < 0 ? 0 - std::uint64_t(cents) : std::uint64_t(cents);
+    char* p = end;
+    *--p = char('0' + a % 10);
+    a /= 10;
+    *--p = char('0' + a % 10);
+    a /= 10;
+    *--p = '.';
+    do {
+        *--p = char('0' + a % 10);
+        a /= 10;
+    } while (a != 0);
+    if (cents < 0) *--p = '-';
+    return p;
+}
+
+QString Money::ToString() const {
+    char text[TextCapacity];
+    const char* start = WriteText(text + TextCapacity);
+    return QString::fromLatin1(start, text + TextCapacity - start);
 }
 
 QString Money::ToPlainString() const {

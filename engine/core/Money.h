@@ -79,6 +79,12 @@ class Money {
     // Text with exactly two decimals (rounded half to even), no thousands separators,
     // a leading minus for negative amounts: "1234.50", "-7.00", "0.00".
     QString ToString() const;
+    // The most characters of ToString's text: a sign, 17 digits, the point and two decimals.
+    static constexpr int TextCapacity = 24;
+    // ToString's text written into the end of a buffer of TextCapacity characters (end is one
+    // past its last character); returns where the text starts. For lines built by the
+    // thousand, without a string made for each amount.
+    char* WriteText(char* end) const;
     // Text with all four decimals, trailing zeros dropped but at least two: "12.5025".
     QString ToPlainString() const;
 

@@ -28,24 +28,29 @@ void LineListSink::Clear() {
 }
 
 namespace {
-QString RightTrimmed(const QString& line) {
+QStringView RightTrimmed(const QString& line) {
     qsizetype end = line.size();
     while (end > 0 && line[end - 1] == QLatin1Char(' '))
         --end;
-    return line.left(end);
+    return QStringView(line).left(end);
 }
 
-// A print job on a plain text printer. Lines are written as they come: to standard output
-// straight away, to a file through a temporary file that takes the file's place only at EndDoc
-// (so a failed report leaves no half-written file behind), and into the caller's text (tests)
-// at EndDoc.
+// What a job gathers before it writes: a write per line would make the system calls, not the
+// pages, decide how long a long job takes.
+constexpr qsizetype WriteChunk = 64 * 1024;
+
+// A print job on a plain text printer. Lines are gathered and written a chunk at a time (and
+// whatever is gathered at each Flush): to standard output, to a file through a temporary file
+// that takes the file's place only at EndDoc (so a failed report leaves no half-written file
+// behind), and into the caller's text (tests) at EndDoc.
 class PlainTextJob : public ReportSink {
   public:
     PlainTextJob(QString path, QString* text, bool writeThrough)
         : path_(std::move(path)), text_(text), writeThrough_(writeThrough) {
         if (text_) return;
-        // Unbuffered: a line that does not fit on the disk fails at its own write, with the
-        // system's reason (a buffered write would fail later, without one).
+        // Unbuffered: the job gathers its own chunks, and a chunk that does not fit on the disk
+        // fails at its own write, with the system's reason (a write buffered by the device
+        // would fail later, without one).
         constexpr auto mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
         bool ok = false;
         if (path_ == QLatin1String("-")) {
@@ -63,8 +68,20 @@ class PlainTextJob : public ReportSink {
         }
         if (!ok) Fail();
     }
+    // A job that ends without EndDoc (a failed report) still leaves the lines it was given where
+    // they went line by line before: on standard output or in the file written through. A
+    // temporary file is dropped whole.
+    ~PlainTextJob() override {
+        if (text_ || device_ == &file_) return;
+        try {
+            Drain();
+        } catch (...) {
+        }
+    }
     bool Flush() override {
-        if (text_ || device_ == &file_) return false; // the lines stand only at EndDoc
+        if (text_) return false;
+        Drain();
+        if (device_ == &file_) return false; // the lines stand only at EndDoc
         errno = 0;
         if (device_ == &stdout_) {
             if (!stdout_.flush() || std::fflush(stdout) != 0) Fail(errno);
@@ -76,23 +93,27 @@ class PlainTextJob : public ReportSink {
     bool IsScreen() const override { return false; }
     void AddLine(const QString& line, qint64) override {
         if (text_) {
-            out_ += RightTrimmed(Lathmere::Printable(line)) + QLatin1Char('\n');
+            out_ += RightTrimmed(Lathmere::Printable(line));
+            out_ += QLatin1Char('\n');
             return;
         }
         // A control character would move the rest of the page off its place on the form.
-        Write(RightTrimmed(Lathmere::Printable(line)).toUtf8().append('\n'));
+        pending_ += RightTrimmed(Lathmere::Printable(line)).toUtf8();
+        pending_ += '\n';
+        if (pending_.size() >= WriteChunk) Drain();
     }
     void NewPage() override {
         if (text_)
             out_ += QLatin1Char('\f');
         else
-            Write(QByteArrayLiteral("\f"));
+            pending_ += '\f';
     }
     void EndDoc() override {
         if (text_) {
             *text_ += out_;
             return;
         }
+        Drain();
         errno = 0;
         if (device_ == &stdout_) {
             if (!stdout_.flush()) Fail(errno);
@@ -108,7 +129,12 @@ class PlainTextJob : public ReportSink {
     }
 
   private:
-    void Write(const QByteArray& bytes) {
+    // Writes what was gathered; taken first, so a failed write is never tried again.
+    void Drain() {
+        if (pending_.isEmpty()) return;
+        QByteArray bytes;
+        bytes.swap(pending_);
+        pending_.reserve(WriteChunk + 1024);
         errno = 0;
         if (device_->write(bytes) != bytes.size()) Fail(errno);
     }
@@ -125,6 +151,7 @@ class PlainTextJob : public ReportSink {
     QString* text_;
     bool writeThrough_;
     QString out_;
+    QByteArray pending_; // gathered, not yet written
     QSaveFile file_;
     QFile direct_;
     QFile stdout_;

@@ -1,6 +1,7 @@
 #include "engine/core/clsConnection.h"
 
 #include "engine/core/LogError.h"
+#include "engine/core/Money.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QSqlError>
 #include <QUrl>
 #include <atomic>
+#include <limits>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -171,9 +173,12 @@ int clsConnection::OpenDB(const QString& /*userid*/, const QString& datasource, 
                 lastError_ = q.lastError().text();
                 failure = MapError(q.lastError());
                 if (failure == ErrorNumber::DatabaseError) failure = ErrorNumber::CannotOpen;
-            } else if (!readOnly_) {
+            } else {
+                // The statement journals of units inside units (and the sorts of large reads)
+                // stay in memory instead of a temporary file written and read back.
+                q.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
                 // WAL lets a second program read while this one writes.
-                q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+                if (!readOnly_) q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             }
         }
     }
@@ -352,6 +357,82 @@ QVariant Statement::value(int column) const {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, column)),
                                  sqlite3_column_bytes(statement_, column));
     }
+}
+
+int Statement::TypeOf(int column) const {
+    if (state_ != State::OnRow || column < 0 || column >= sqlite3_column_count(statement_)) return 0;
+    return sqlite3_column_type(statement_, column);
+}
+
+bool Statement::IsNull(int column) const {
+    const int type = TypeOf(column);
+    return type == 0 || type == SQLITE_NULL;
+}
+
+qlonglong Statement::Int64(int column) const {
+    switch (TypeOf(column)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(statement_, column);
+    case 0:
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(column).toLongLong();
+    }
+}
+
+int Statement::Int(int column) const {
+    switch (TypeOf(column)) {
+    case SQLITE_INTEGER:
+        return int(sqlite3_column_int64(statement_, column));
+    case 0:
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(column).toInt();
+    }
+}
+
+double Statement::Double(int column) const {
+    switch (TypeOf(column)) {
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement_, column);
+    case SQLITE_INTEGER:
+        return double(sqlite3_column_int64(statement_, column));
+    case 0:
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(column).toDouble();
+    }
+}
+
+QString Statement::Text(int column) const {
+    switch (TypeOf(column)) {
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, column)),
+                                 sqlite3_column_bytes(statement_, column));
+    case 0:
+    case SQLITE_NULL:
+        return QString();
+    default:
+        return value(column).toString();
+    }
+}
+
+Money Statement::Amount(int column) const {
+    switch (TypeOf(column)) {
+    case SQLITE_INTEGER: {
+        const qlonglong raw = sqlite3_column_int64(statement_, column);
+        // The one integer below the smallest amount goes the checked way (and is refused).
+        if (raw != std::numeric_limits<qlonglong>::min()) return Money::FromRaw(raw);
+        break;
+    }
+    case 0:
+    case SQLITE_NULL:
+        return Money();
+    }
+    return Money::FromStored(value(column));
 }
 
 namespace {

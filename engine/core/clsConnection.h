@@ -9,6 +9,7 @@
 #include <source_location>
 
 struct sqlite3_stmt;
+class Money;
 
 class clsConnection {
   public:
@@ -115,6 +116,15 @@ class Statement {
     Statement& operator=(const Statement&) = delete;
     // The column of the current row.
     QVariant value(int column) const;
+    // The column read straight as the type wanted, for the columns read per check or line: each
+    // gives what the QVariant of value() would convert to (toInt, toLongLong, toDouble, toString,
+    // Money::FromStored), without making one.
+    bool IsNull(int column) const;
+    int Int(int column) const;
+    qlonglong Int64(int column) const;
+    double Double(int column) const;
+    QString Text(int column) const;
+    Money Amount(int column) const;
     // Ends the current read, so the statement holds nothing of the database.
     void finish();
     // The rows the statement's last run inserted, changed or deleted (asked right after Run).
@@ -127,6 +137,8 @@ class Statement {
     // Finalizes the statement before its connection closes.
     void End();
     enum class State { Idle, RowAhead, OnRow };
+    // The column's SQLite type on the current row; 0 when there is no such column or row.
+    int TypeOf(int column) const;
     clsConnection* connection_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
     State state_ = State::Idle;

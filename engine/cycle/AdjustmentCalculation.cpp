@@ -137,7 +137,7 @@ Money TakeDue(clsConnection& connection, const QList<StandingAdjustment>& standi
             Db::Statement& earlier = queries.takenThisRun;
             Db::Run(earlier, {employeeNumber, s.number});
             while (Db::Next(earlier))
-                balance -= Money::FromStored(earlier.value(0));
+                balance -= earlier.Amount(0);
             earlier.finish();
             if (balance < Money()) balance = Money();
         }
@@ -205,8 +205,8 @@ TaxBaseAdjustments GetTaxBaseAdj(clsConnection& connection, int employeeNumber, 
     Db::Run(q, {employeeNumber, companyNumber, departmentNumber, checkGroup});
     TaxBaseAdjustments sums;
     while (Db::Next(q)) {
-        const int code = q.value(0).toInt();
-        const Money amount = Money::FromStored(q.value(1));
+        const int code = q.Int(0);
+        const Money amount = q.Amount(1);
         sums.fica += TaxBaseEffect(code, amount, TaxBase::Fica);
         sums.incomeTax += TaxBaseEffect(code, amount, TaxBase::IncomeTax);
         if (code == AdjustmentTaxCode::Taxable || code == AdjustmentTaxCode::NonTaxable ||
@@ -228,9 +228,9 @@ void GetYTD(clsConnection& connection, int employeeNumber, Money& ytdOasdi, Mone
     Db::Statement& q = queries->yearToDate;
     Db::Run(q, {employeeNumber});
     while (Db::Next(q)) {
-        ytdOasdi += Money::FromStored(q.value(0));
-        ytdMedicare += Money::FromStored(q.value(1));
-        if (medicareWages) *medicareWages += Money::FromStored(q.value(2));
+        ytdOasdi += q.Amount(0);
+        ytdMedicare += q.Amount(1);
+        if (medicareWages) *medicareWages += q.Amount(2);
     }
     q.finish();
 }

@@ -11,6 +11,7 @@
 #include "engine/cycle/RunLock.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -39,7 +40,7 @@ QString Digits(int value, int width) {
 // Continues line at character column (counted from 1); a line already past it gets one blank.
 void At(QString& line, int column, const QString& text) {
     if (line.size() < column - 1)
-        line += QString(column - 1 - line.size(), QLatin1Char(' '));
+        line.resize(column - 1, QLatin1Char(' '));
     else if (line.size() > column - 1)
         line += QLatin1Char(' ');
     line += text;
@@ -207,6 +208,7 @@ QString StubLineText(const AdviceLine& line) {
     if (line.IsBlank()) return QString();
     using Lathmere::sformat;
     QString text;
+    text.reserve(128);
     At(text, 1, line.earningsLabel.leftJustified(8, QLatin1Char(' '), true));
     At(text, 19, sformat(line.hours, 5));
     At(text, 26, sformat(line.currentEarnings, 10));
@@ -296,35 +298,48 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
         throw TolvarError(ErrorNumber::Refused, problem);
     auto prepare = [&connection](const QString& sql) { return Db::Statement(connection, sql); };
 
-    // The company's checks, read first: each is then printed and written in its own unit.
-    QList<CheckRow> checks;
-    {
-        Db::Statement q(
-            connection,
-            QStringLiteral(
-                "SELECT rowid, EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, %1, %2, "
-                "TaxFederal, TaxState, TaxLocal, FICAMed, FICAOASDI, StateDisability, Net "
-                "FROM prChecks WHERE CompanyNumber = ? AND CheckGroup <> -1 "
-                "ORDER BY DepartmentNumber, EmployeeNumber, rowid")
-                .arg(PayColumns::HoursColumns().join(QStringLiteral(", ")),
-                     PayColumns::GrossColumns().join(QStringLiteral(", "))));
-        Db::Run(q, {companyNumber});
-        while (Db::Next(q)) {
-            CheckRow c;
-            c.rowid = q.value(0).toLongLong();
-            c.employee = q.value(1).toInt();
-            c.company = q.value(2);
-            c.department = q.value(3);
-            c.checkGroup = q.value(4).toInt();
-            for (int k = 0; k < 7; ++k) {
-                c.earnings[k].hours = Money::FromDouble(q.value(5 + k).toDouble());
-                c.earnings[k].current = Money::FromStored(q.value(12 + k));
-            }
-            for (int k = 0; k < 6; ++k)
-                c.withholding[k] = Money::FromStored(q.value(19 + k));
-            c.net = Money::FromStored(q.value(25));
-            checks << c;
+    // The company's checks, in one ordered pass: each is printed as it is read, and the numbers
+    // of a batch are stored once its pages stand (the run's checks are never all held at once).
+    Db::Statement q(
+        connection,
+        QStringLiteral("SELECT rowid, EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, %1, %2, "
+                       "TaxFederal, TaxState, TaxLocal, FICAMed, FICAOASDI, StateDisability, Net "
+                       "FROM prChecks WHERE CompanyNumber = ? AND CheckGroup <> -1 "
+                       "ORDER BY DepartmentNumber, EmployeeNumber, rowid")
+            .arg(PayColumns::HoursColumns().join(QStringLiteral(", ")),
+                 PayColumns::GrossColumns().join(QStringLiteral(", "))));
+    auto read = [&q] {
+        CheckRow c;
+        c.rowid = q.Int64(0);
+        c.employee = q.Int(1);
+        c.company = q.value(2);
+        c.department = q.value(3);
+        c.checkGroup = q.Int(4);
+        for (int k = 0; k < 7; ++k) {
+            c.earnings[k].hours = Money::FromDouble(q.Double(5 + k));
+            c.earnings[k].current = q.Amount(12 + k);
         }
+        for (int k = 0; k < 6; ++k)
+            c.withholding[k] = q.Amount(19 + k);
+        c.net = q.Amount(25);
+        return c;
+    };
+    const int count = Db::Scalar(connection.cn(),
+                                 QStringLiteral("SELECT count(*) FROM prChecks WHERE CompanyNumber = ? AND "
+                                                "CheckGroup <> -1"),
+                                 {companyNumber})
+                          .toInt();
+    // The employees with more than one check of the company, whose later checks add the earlier
+    // ones to the year to date; only theirs are kept.
+    QSet<int> severalChecks;
+    {
+        QSqlQuery several = Db::Exec(
+            connection.cn(),
+            QStringLiteral("SELECT EmployeeNumber FROM prChecks WHERE CompanyNumber = ? AND CheckGroup <> -1 "
+                           "GROUP BY EmployeeNumber HAVING count(*) > 1"),
+            {companyNumber});
+        while (Db::Next(several))
+            severalChecks.insert(several.value(0).toInt());
     }
 
     Db::Statement employee = prepare(QStringLiteral(
@@ -354,18 +369,17 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
     sink.SetFont(font);
     sink.SetPageLines(StubLineCount + 13);
 
-    progress.Start(QStringLiteral("Printing the checks of company %1").arg(companyNumber),
-                   int(checks.size()));
+    progress.Start(QStringLiteral("Printing the checks of company %1").arg(companyNumber), count);
     CompanyResult result;
     result.companyNumber = companyNumber;
     int number = firstCheck;
     int done = 0;
-    QHash<int, RunSoFar> runSoFar; // by employee
+    QHash<int, RunSoFar> runSoFar; // by employee, of those with several checks
 
     bool deferred = false;
     // A batch of checks goes out page by page, then their numbers are stored once the pages stand.
     struct Pending {
-        const CheckRow* check;
+        CheckRow check;
         CheckPage page;
     };
     QList<Pending> batch;
@@ -377,8 +391,8 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
         for (const Pending& p : ready) {
             if (pagesBefore++ > 0) sink.NewPage();
             for (const QString& line : PageLines(p.page, companyLine))
-                sink.AddLine(line, p.check->employee);
-            const CheckRow& c = *p.check;
+                sink.AddLine(line, p.check.employee);
+            const CheckRow& c = p.check;
             numbered.append({c.rowid, c.employee, companyNumber, c.company, c.department, c.checkGroup,
                              p.page.checkNumber});
         }
@@ -395,7 +409,9 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
         }
     };
     try {
-        for (const CheckRow& check : checks) {
+        Db::Run(q, {companyNumber});
+        while (Db::Next(q)) {
+            const CheckRow check = read();
             progress.Step(done++);
             Db::Run(employee, {check.employee});
             if (!Db::Next(employee)) {
@@ -425,7 +441,8 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
             // last year), the employee's checks of this company printed before this one in the
             // run, and this check. The adjustment figures are kept per employee, not per company:
             // their to-date part is the employee's, their part of this run this company's.
-            RunSoFar& before = runSoFar[check.employee];
+            RunSoFar single; // an employee's only check of the company: nothing comes after it
+            RunSoFar& before = severalChecks.contains(check.employee) ? runSoFar[check.employee] : single;
             std::array<KindFigures, 7> earnings = check.earnings;
             std::array<KindFigures, 6> withholding;
             for (int k = 0; k < 7; ++k)
@@ -470,7 +487,7 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
             for (const AdjustmentEntry& entry : currentList)
                 AddTo(before.adjustments, entry);
 
-            batch.append({&check, page});
+            batch.append({check, page});
             ++number;
             if (batch.size() == NumberBatch) flush();
         }

@@ -162,18 +162,16 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
             QList<TolvarGlobal::StandingAdjustment> employeeAdjustments;
             int done = 0;
             while (more) {
-                const int employee = transactions.value(0).toInt();
+                const int employee = transactions.Int(0);
                 rows.clear();
-                for (; more && transactions.value(0).toInt() == employee; more = Db::Next(transactions))
-                    rows.append({transactions.value(1).toInt(), transactions.value(2).toInt(),
-                                 transactions.value(3).toInt(), transactions.value(4).toInt(),
-                                 transactions.value(5).toString(), transactions.value(6).toDouble(),
-                                 Money::FromStored(transactions.value(7))});
+                for (; more && transactions.Int(0) == employee; more = Db::Next(transactions))
+                    rows.append({transactions.Int(1), transactions.Int(2), transactions.Int(3),
+                                 transactions.Int(4), transactions.Text(5), transactions.Double(6),
+                                 transactions.Amount(7)});
                 employeeAdjustments.clear();
-                while (moreStanding && standing.value(0).toLongLong() < employee)
+                while (moreStanding && standing.Int64(0) < employee)
                     moreStanding = Db::Next(standing);
-                for (; moreStanding && standing.value(0).toLongLong() == employee;
-                     moreStanding = Db::Next(standing))
+                for (; moreStanding && standing.Int64(0) == employee; moreStanding = Db::Next(standing))
                     employeeAdjustments.append(TolvarGlobal::ReadStanding(standing, 1));
 
                 auto close = [&](const Check& c) {

@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 
 namespace pr7PayUpdate {
 
@@ -118,20 +119,20 @@ QString CheckColumns() {
 
 Check ReadCheck(const Db::Statement& q) {
     Check c;
-    c.rowid = q.value(0).toLongLong();
-    c.employee = q.value(1).toInt();
+    c.rowid = q.Int64(0);
+    c.employee = q.Int(1);
     c.company = q.value(2);
     c.department = q.value(3);
     c.checkNumber = q.value(4);
     c.checkDate = q.value(5);
-    c.checkGroup = q.value(6).toInt();
+    c.checkGroup = q.Int(6);
     int column = 7;
     for (int i = 0; i < HoursColumns.size(); ++i)
-        c.hours << QVariant(q.value(column++).toDouble());
+        c.hours << QVariant(q.Double(column++));
     for (int i = 0; i < MoneyColumns.size(); ++i)
-        c.amounts << Money::FromStored(q.value(column++));
+        c.amounts << q.Amount(column++);
     for (int i = 0; i < WageColumns.size(); ++i)
-        c.wages << Money::FromStored(q.value(column++));
+        c.wages << q.Amount(column++);
     return c;
 }
 
@@ -211,14 +212,14 @@ QString CheckAdjustmentsSql(bool computerCheck) {
 }
 
 // An amount added to a to-date figure; a sum past the largest amount raises Overflow naming the
-// figure, before anything of the check is written.
-Money Added(Money figure, Money amount, const QString& column) {
+// figure (column() gives its name, made only then), before anything of the check is written.
+template <typename Name> Money Added(Money figure, Money amount, Name column) {
     try {
         return figure + amount;
     } catch (const TolvarError& e) {
         if (e.Number() != ErrorNumber::Overflow) throw;
         throw TolvarError(ErrorNumber::Overflow,
-                          QStringLiteral("Overflow: %1 would pass the largest amount.").arg(column));
+                          QStringLiteral("Overflow: %1 would pass the largest amount.").arg(column()));
     }
 }
 
@@ -291,9 +292,8 @@ class Poster {
             if (computerCheck) keys << c.company << c.department;
             Db::Run(q, keys);
             while (Db::Next(q))
-                adjustments.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(),
-                                    Money::FromStored(q.value(3)), Money::FromStored(q.value(4)),
-                                    q.value(5).toInt() != 0, q.value(6).toInt() != 0});
+                adjustments.append(
+                    {q.Int64(0), q.Int(1), q.Int(2), q.Amount(3), q.Amount(4), q.Int(5) != 0, q.Int(6) != 0});
         }
 
         // The check's own date as stored; today's when it has none.
@@ -329,16 +329,17 @@ class Poster {
         Money adjustmentTotal;
         for (const Adjustment& a : adjustments) {
             PostAdjToDate(c.employee, a.number, a.amount);
-            adjustmentTotal = Added(adjustmentTotal, a.amount, QStringLiteral("the adjustment total"));
+            adjustmentTotal =
+                Added(adjustmentTotal, a.amount, [] { return QStringLiteral("the adjustment total"); });
 
             bool oneTime = a.oneTime;
             qlonglong standingRow = 0;
             Money balance;
             Db::Run(standing_, {c.employee, a.number});
             if (Db::Next(standing_)) {
-                standingRow = standing_.value(0).toLongLong();
-                oneTime = standing_.value(1).toInt() != 0;
-                balance = Money::FromStored(standing_.value(2));
+                standingRow = standing_.Int64(0);
+                oneTime = standing_.Int(1) != 0;
+                balance = standing_.Amount(2);
             }
             standing_.finish();
             if (oneTime) {
@@ -391,7 +392,7 @@ class Poster {
   private:
     // The check's amounts into the employee's to-date figures under its company.
     void PostToDate(const Check& c) {
-        const QStringList money = ToDateMoneyColumns;
+        const QStringList& money = ToDateMoneyColumns;
         Db::Run(readToDate_, {c.employee, c.company});
         if (!Db::Next(readToDate_)) {
             readToDate_.finish();
@@ -399,7 +400,7 @@ class Poster {
             Db::Run(readToDate_, {c.employee, c.company});
             Db::Next(readToDate_);
         }
-        const qlonglong rowid = readToDate_.value(0).toLongLong();
+        const qlonglong rowid = readToDate_.Int64(0);
         const QList<Money> amounts = c.amounts + c.wages;
         QVariantList values;
         for (int p = 0; p < Prefixes.size(); ++p)
@@ -407,9 +408,9 @@ class Poster {
                 values << h;
         for (int p = 0; p < Prefixes.size(); ++p)
             for (int i = 0; i < money.size(); ++i)
-                values << Added(Money::FromStored(readToDate_.value(1 + p * int(money.size()) + i)),
-                                amounts[i], Prefixes[p] + money[i])
-                              .ToStored();
+                values << Added(readToDate_.Amount(1 + p * int(money.size()) + i), amounts[i], [&] {
+                              return Prefixes[p] + money[i];
+                          }).ToStored();
         readToDate_.finish();
         values << rowid;
         Db::Run(writeToDate_, values);
@@ -425,9 +426,9 @@ class Poster {
         }
         QVariantList values;
         for (int p = 0; p < Prefixes.size(); ++p)
-            values << Added(Money::FromStored(readAdjToDate_.value(1 + p)), amount,
-                            Prefixes[p] + QStringLiteral("Amount of adjustment %1").arg(number))
-                          .ToStored();
+            values << Added(readAdjToDate_.Amount(1 + p), amount, [&] {
+                          return Prefixes[p] + QStringLiteral("Amount of adjustment %1").arg(number);
+                      }).ToStored();
         values << readAdjToDate_.value(0);
         readAdjToDate_.finish();
         Db::Run(writeAdjToDate_, values);
@@ -475,29 +476,38 @@ QString UnprintedRefusal(clsConnection& connection) {
 // they will stand after the roll-over.
 QString OverflowRefusal(clsConnection& connection, const Options& options, Period roll) {
     const QStringList cleared = Cleared(roll);
-    const QStringList money = ToDateMoneyColumns;
+    const QStringList& money = ToDateMoneyColumns;
     const int n = int(money.size());
-    QString failing;
+    bool keep[3];
+    for (int p = 0; p < 3; ++p)
+        keep[p] = !cleared.contains(Prefixes[p]);
+    // The figure being added up, by its place: named only when it overflows.
+    int failingPrefix = 0, failingColumn = 0;
     auto refusal = [](const QString& what, const QString& figure) {
         return QStringLiteral("Posting %1 would take the to-date figure %2 past the largest amount. Nothing "
                               "was posted.")
             .arg(what, figure);
     };
 
-    // The check amounts, by employee and company.
+    // The check amounts, by employee and company. Read an employee at a time, so only the sums
+    // of one employee are held.
     Db::Statement checks(connection,
                          QStringLiteral("SELECT c.EmployeeNumber, c.CompanyNumber, c.CheckNumber, ") +
                              Prefixed(QStringLiteral("c."), money).join(QStringLiteral(", ")) +
                              QStringLiteral(" FROM prChecks c WHERE ") + ChosenChecks(options) +
-                             QStringLiteral(" ORDER BY c.rowid"));
+                             QStringLiteral(" ORDER BY c.EmployeeNumber, c.rowid"));
     Db::Statement toDate(connection, ReadToDateSql());
-    QHash<QString, QList<Money>> sums;
+    QHash<QString, QList<Money>> sums; // by company, of one employee
+    int sumsOf = 0;
     Db::Run(checks, {});
     while (Db::Next(checks)) {
-        const int employee = checks.value(0).toInt();
+        const int employee = checks.Int(0);
+        if (employee != sumsOf) {
+            sums.clear();
+            sumsOf = employee;
+        }
         const QVariant company = checks.value(1);
-        const QString what = CheckName(checks.value(2), employee);
-        const QString key = QString::number(employee) + QLatin1Char('/') + Trimmed(company);
+        const QString key = Trimmed(company);
         auto it = sums.find(key);
         try {
             if (it == sums.end()) {
@@ -506,69 +516,81 @@ QString OverflowRefusal(clsConnection& connection, const Options& options, Perio
                 if (Db::Next(toDate))
                     for (int p = 0; p < 3; ++p)
                         for (int i = 0; i < n; ++i) {
-                            failing = Prefixes[p] + money[i];
-                            if (!cleared.contains(Prefixes[p]))
-                                figures[p * n + i] = Money::FromStored(toDate.value(1 + p * n + i));
+                            failingPrefix = p;
+                            failingColumn = i;
+                            if (keep[p]) figures[p * n + i] = toDate.Amount(1 + p * n + i);
                         }
                 toDate.finish();
                 it = sums.insert(key, figures);
             }
+            Money* figures = it->data();
             for (int p = 0; p < 3; ++p)
                 for (int i = 0; i < n; ++i) {
-                    failing = Prefixes[p] + money[i];
-                    (*it)[p * n + i] += Money::FromStored(checks.value(3 + i));
+                    failingPrefix = p;
+                    failingColumn = i;
+                    figures[p * n + i] += checks.Amount(3 + i);
                 }
         } catch (const TolvarError& e) {
             if (e.Number() != ErrorNumber::Overflow) throw;
-            return refusal(what, failing);
+            return refusal(CheckName(checks.value(2), employee),
+                           Prefixes[failingPrefix] + money[failingColumn]);
         }
     }
     checks.finish();
 
-    // The check adjustments, by employee and adjustment, and each check's adjustment total.
-    Db::Statement adjustments(connection,
-                              QStringLiteral("SELECT a.EmployeeNumber, a.AdjustmentNumber, a.CheckNumber, "
-                                             "a.CheckGroup, a.Amount FROM prAdjustments a WHERE ") +
-                                  ChosenAdjustments(options) + QStringLiteral(" ORDER BY a.rowid"));
+    // The check adjustments, by employee and adjustment, and each check's adjustment total; an
+    // employee at a time too.
+    Db::Statement adjustments(
+        connection, QStringLiteral("SELECT a.EmployeeNumber, a.AdjustmentNumber, a.CheckNumber, "
+                                   "a.CheckGroup, a.Amount FROM prAdjustments a WHERE ") +
+                        ChosenAdjustments(options) + QStringLiteral(" ORDER BY a.EmployeeNumber, a.rowid"));
     Db::Statement adjToDate(connection,
                             QStringLiteral("SELECT mtdAmount, qtdAmount, ytdAmount FROM AdjToDate "
                                            "WHERE EmployeeNumber = ? AND AdjustmentNumber = ? "
                                            "ORDER BY rowid LIMIT 1"));
-    QHash<QString, QList<Money>> adjustmentSums;
-    QHash<QString, Money> checkTotals;
+    QHash<int, QList<Money>> adjustmentSums; // by adjustment number, of one employee
+    QHash<QString, Money> checkTotals;       // by check group and number, of one employee
+    int failingNumber = 0;                   // with failingPrefix; -1: the check history's total
+    sumsOf = 0;
     Db::Run(adjustments, {});
     while (Db::Next(adjustments)) {
-        const int employee = adjustments.value(0).toInt();
-        const int number = adjustments.value(1).toInt();
-        const QString what = CheckName(adjustments.value(2), employee);
-        const QString key = QStringLiteral("%1/%2").arg(employee).arg(number);
-        auto it = adjustmentSums.find(key);
+        const int employee = adjustments.Int(0);
+        if (employee != sumsOf) {
+            adjustmentSums.clear();
+            checkTotals.clear();
+            sumsOf = employee;
+        }
+        const int number = adjustments.Int(1);
+        auto it = adjustmentSums.find(number);
         try {
-            const Money amount = Money::FromStored(adjustments.value(4));
+            const Money amount = adjustments.Amount(4);
             if (it == adjustmentSums.end()) {
                 QList<Money> figures(3);
                 Db::Run(adjToDate, {employee, number});
                 if (Db::Next(adjToDate))
                     for (int p = 0; p < 3; ++p) {
-                        failing = Prefixes[p] + QStringLiteral("Amount of adjustment %1").arg(number);
-                        if (!cleared.contains(Prefixes[p]))
-                            figures[p] = Money::FromStored(adjToDate.value(p));
+                        failingPrefix = p;
+                        failingNumber = number;
+                        if (keep[p]) figures[p] = adjToDate.Amount(p);
                     }
                 adjToDate.finish();
-                it = adjustmentSums.insert(key, figures);
+                it = adjustmentSums.insert(number, figures);
             }
             for (int p = 0; p < 3; ++p) {
-                failing = Prefixes[p] + QStringLiteral("Amount of adjustment %1").arg(number);
+                failingPrefix = p;
+                failingNumber = number;
                 (*it)[p] += amount;
             }
-            failing = QStringLiteral("Adjustments of the check history");
-            checkTotals[QStringLiteral("%1/%2/%3")
-                            .arg(employee)
-                            .arg(adjustments.value(3).toInt())
-                            .arg(Trimmed(adjustments.value(2)))] += amount;
+            failingNumber = -1;
+            checkTotals[QString::number(adjustments.Int(3)) + QLatin1Char('/') +
+                        Trimmed(adjustments.value(2))] += amount;
         } catch (const TolvarError& e) {
             if (e.Number() != ErrorNumber::Overflow) throw;
-            return refusal(what, failing);
+            return refusal(CheckName(adjustments.value(2), employee),
+                           failingNumber < 0
+                               ? QStringLiteral("Adjustments of the check history")
+                               : Prefixes[failingPrefix] +
+                                     QStringLiteral("Amount of adjustment %1").arg(failingNumber));
         }
     }
     return QString();
@@ -642,10 +664,20 @@ Plan MakePlan(clsConnection& connection, const Options& options) {
     return plan;
 }
 
-// Posts every chosen check, a batch at a time. Each batch is read and posted under the write
-// lock, each check in a unit of its own inside the batch (a commit per check would make the
-// disk's flushes decide the time). A failing check is undone and the checks before it in the
-// batch are committed; a killed update loses the open batch whole.
+// Checks that could not be posted: how many, the first of them and its error.
+struct NotPosted {
+    TolvarError error;
+    QString firstCheck;
+    int count = 0;
+};
+
+// Posts every chosen check, a batch at a time, each batch in one unit of work under the write
+// lock (a commit per check would make the disk's flushes decide the time, and a savepoint per
+// check costs as much again in its journal). A check posts whole or not at all: when one fails,
+// the batch is undone and posted again without it, and the update goes on; the checks that
+// failed stay for the next update and the first failure is raised once every other check is
+// posted. A batch that cannot be committed stops the update; a killed update loses the open
+// batch whole.
 void PostChecks(clsConnection& connection, const Options& options, const Posting& posting, Progress& progress,
                 Outcome& outcome) {
     const QString where = ChosenChecks(options);
@@ -656,45 +688,54 @@ void PostChecks(clsConnection& connection, const Options& options, const Posting
     Db::Statement batchRows(connection, QStringLiteral("SELECT ") + CheckColumns() +
                                             QStringLiteral(" FROM prChecks c WHERE ") + where +
                                             QStringLiteral(" AND c.rowid > ? ORDER BY c.rowid LIMIT ?"));
+    std::optional<NotPosted> notPosted;
     qlonglong after = 0;
     for (;;) {
-        UnitOfWork batch(connection);
         QList<Check> checks;
-        Db::Run(batchRows, {after, PostBatch});
-        while (Db::Next(batchRows))
-            checks << ReadCheck(batchRows);
-        if (checks.isEmpty()) {
-            batch.Commit();
-            break;
-        }
-        int inBatch = 0;
-        QStringList notices;
-        auto commitBatch = [&] {
-            batch.Commit();
+        QList<bool> failed;
+        for (;;) {
+            UnitOfWork batch(connection);
+            if (checks.isEmpty()) {
+                Db::Run(batchRows, {after, PostBatch});
+                while (Db::Next(batchRows))
+                    checks << ReadCheck(batchRows);
+                if (checks.isEmpty()) {
+                    batch.Commit();
+                    progress.Finish();
+                    if (notPosted) throw *notPosted;
+                    return;
+                }
+                failed.fill(false, checks.size());
+            }
+            int inBatch = 0;
+            QStringList notices;
+            qsizetype i = 0;
+            try {
+                for (; i < checks.size(); ++i) {
+                    if (failed[i]) continue;
+                    QStringList checkNotices;
+                    // false: another program has posted or removed the check, nothing was written.
+                    if (!poster.Post(checks[i], checkNotices, options.status)) continue;
+                    ++inBatch;
+                    notices << checkNotices;
+                    progress.Step(std::min(outcome.posted + inBatch, total));
+                }
+            } catch (const TolvarError& e) {
+                // What the check wrote goes with the batch, which is posted again without it.
+                batch.Rollback();
+                failed[i] = true;
+                if (!notPosted)
+                    notPosted = NotPosted{e, CheckName(checks[i].checkNumber, checks[i].employee)};
+                ++notPosted->count;
+                continue;
+            }
+            batch.Commit(); // a batch that cannot stand stops the update
             outcome.posted += inBatch;
             outcome.notices << notices;
-        };
-        try {
-            for (const Check& c : checks) {
-                after = c.rowid;
-                UnitOfWork unit(connection);
-                QStringList checkNotices;
-                if (!poster.Post(c, checkNotices, options.status)) {
-                    unit.Rollback(); // another program has posted or removed it
-                    continue;
-                }
-                unit.Commit();
-                ++inBatch;
-                notices << checkNotices;
-                progress.Step(std::min(outcome.posted + inBatch, total));
-            }
-        } catch (const TolvarError&) {
-            commitBatch();
-            throw;
+            break;
         }
-        commitBatch();
+        after = checks.last().rowid;
     }
-    progress.Finish();
 }
 } // namespace
 
@@ -833,6 +874,18 @@ Outcome UpdatePayroll(clsConnection& connection, const Options& options, Progres
             unit.Commit();
         }
         outcome.done = true;
+    } catch (const NotPosted& failed) {
+        QString text =
+            failed.count == 1
+                ? QStringLiteral("%1 could not be posted; it waits for the next update.")
+                      .arg(failed.firstCheck)
+                : QStringLiteral("%1 checks could not be posted, the first of them %2; they wait for the "
+                                 "next update.")
+                      .arg(failed.count)
+                      .arg(failed.firstCheck);
+        text[0] = text[0].toUpper();
+        ShowError(text + QStringLiteral(" Every other check was posted."), MsgStyle::Critical, Caption,
+                  &failed.error);
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("The payroll update stopped; the checks posted before stay posted and the "
                                  "rest wait for the next update."),

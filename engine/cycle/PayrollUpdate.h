@@ -91,8 +91,9 @@ struct Outcome {
 // checks of the run that were never printed (no check number), a posting that would take a
 // to-date figure past the largest amount. Then asks the roll-over question (No: nothing
 // changes, done stays false). A failure is shown (critical, titled "Payroll Update"): a
-// failing roll-over is undone whole, a failing check is rolled back and stays with every later
-// one for the next update, the checks posted before it stay posted. When every chosen check is
+// failing roll-over is undone whole; a check that fails is undone whole and stays for the next
+// update while every other check is posted; a batch of checks that cannot be committed stops the
+// update there, the checks posted before it stay posted. When every chosen check is
 // posted and the computer checks were among them, prTrans is emptied and the cycle step
 // becomes 7; a posting of pre-paid checks only leaves both alone, so it never discards a run in
 // progress. The notices are returned for the caller to show.

@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <cmath>
-#include <vector>
 
 namespace pr4PayCalc {
 
@@ -71,6 +70,18 @@ Money AdditionalMedicareWithholding(Money wages, float rate, Money threshold, Mo
     return above.Times(Rate::FromSingle(rate), Money::Round::ToCent);
 }
 
+StoredRate::StoredRate(double value) : stored(value) {
+    try {
+        rate = Rate::FromDecimal(value);
+    } catch (const TolvarError&) {
+        valid = false;
+    }
+}
+
+Rate StoredRate::Get() const {
+    return valid ? rate : Rate::FromDecimal(stored);
+}
+
 TaxTable LoadTaxTable(clsConnection& connection, const QString& taxCode) {
     TV_PROC("pr4PayCalc_LoadTaxTable");
     const QSqlDatabase db = connection.cn();
@@ -89,7 +100,7 @@ TaxTable LoadTaxTable(clsConnection& connection, const QString& taxCode) {
     if (!Db::Next(c)) return t;
     t.found = true;
     t.separateTables = c.value(0).toInt() != 0;
-    t.disabilityRate = c.value(1).toDouble();
+    t.disabilityRate = StoredRate(c.value(1).toDouble());
     t.disabilityMax = Money::FromStored(c.value(2));
     t.disabilityBasis = Trimmed(c.value(3));
     for (int p = 0; p < 4; ++p) {
@@ -115,7 +126,7 @@ TaxTable LoadTaxTable(clsConnection& connection, const QString& taxCode) {
         else
             continue;
         t.brackets[index].append({Money::FromStored(b.value(2)), Money::FromStored(b.value(3)),
-                                  b.value(4).toDouble(), Money::FromStored(b.value(5))});
+                                  StoredRate(b.value(4).toDouble()), Money::FromStored(b.value(5))});
     }
     return t;
 }
@@ -157,10 +168,9 @@ Money CalcTax(const TaxTable& table, Money wageBase, const QString& marriageStat
     // State disability: a share of the wage base, no more than the period's maximum, rounded
     // to the cent once (the share is not first kept to four decimals: 11.11495 is 11.11).
     Money v;
-    if (table.disabilityRate != 0) {
+    if (table.disabilityRate.stored != 0) {
         // The share rounded once (11.11495 is 11.11), no more than the period's maximum.
-        const Money share =
-            disability.PlusTimes(wageBase, Rate::FromDecimal(table.disabilityRate), Money::Round::ToCent);
+        const Money share = disability.PlusTimes(wageBase, table.disabilityRate.Get(), Money::Round::ToCent);
         const Money x = DisabilityPeriodMaximum(table.disabilityMax, table.disabilityBasis, period);
         v = share > x ? x : share;
     }
@@ -176,8 +186,8 @@ Money CalcTax(const TaxTable& table, Money wageBase, const QString& marriageStat
     for (int i = 0; i < rows; ++i) {
         const TaxBracket& row = brackets[i];
         if (row.lessThan > taxable) {
-            const Money q = (taxable - row.amountOver)
-                                .Times(Rate::FromDecimal(row.percentage), Money::Round::ToTenThousandth);
+            const Money q =
+                (taxable - row.amountOver).Times(row.percentage.Get(), Money::Round::ToTenThousandth);
             const Money r = q.MulDiv(1, 100, Money::Round::ToTenThousandth); // q x 0.01, four decimals
             return (row.amount + r).RoundCents();
         }
@@ -191,7 +201,8 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
     const QSqlDatabase db = connection.cn();
     int employee = 0;
     try {
-        // The checks with their employees' tax particulars, in one pass.
+        // The checks with their employees' tax particulars, in one pass that taxes each check as it
+        // is read (the run's checks are never all held at once).
         struct CheckRow {
             qlonglong rowid;
             int employee, company, department, group;
@@ -201,56 +212,52 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
             int payFrequency, taxableCode, federalDependents, stateDependents, localDependents;
             Money additionalFederal, additionalState, additionalLocal;
         };
-        std::vector<CheckRow> checks;
-        {
-            Db::Statement q(
-                connection,
-                QStringLiteral(
-                    "SELECT c.rowid, c.EmployeeNumber, c.CompanyNumber, c.DepartmentNumber, c.CheckGroup, "
-                    "c.Net, e.EmployeeNumber, e.MarriageStatus, e.PayFrequency, "
-                    "e.TaxableCode, e.FederalTaxCode, e.StateTaxCode, e.LocalTaxCode, e.FederalDependents, "
-                    "e.StateDependents, e.LocalDependents, e.AdditionalFederalTax, e.AdditionalStateTax, "
-                    "e.AdditionalLocalTax, e.EmployeeID, e.FirstName, e.LastName, %1 FROM prChecks c "
-                    "LEFT JOIN Employee e ON e.EmployeeNumber = c.EmployeeNumber "
-                    "WHERE c.CheckGroup <> -1 ORDER BY c.rowid")
-                    .arg(PayColumns::GrossColumns(QStringLiteral("c.")).join(QStringLiteral(", "))));
-            Db::Run(q, {});
-            while (Db::Next(q)) {
-                CheckRow c;
-                c.rowid = q.value(0).toLongLong();
-                c.employee = employee = q.value(1).toInt();
-                c.company = q.value(2).toInt();
-                c.department = q.value(3).toInt();
-                c.group = q.value(4).toInt();
-                c.net = Money::FromStored(q.value(5));
-                if (q.value(6).isNull())
-                    throw TolvarError(
-                        ErrorNumber::NoCurrentRecord,
-                        QStringLiteral("Employee %1 of a check does not exist.").arg(c.employee));
-                c.marriage = Trimmed(q.value(7));
-                c.payFrequency = q.value(8).toInt();
-                c.taxableCode = int(NumberText::Val(Trimmed(q.value(9))));
-                c.federalCode = Trimmed(q.value(10));
-                c.stateCode = Trimmed(q.value(11));
-                c.localCode = Trimmed(q.value(12));
-                c.federalDependents = q.value(13).toInt();
-                c.stateDependents = q.value(14).toInt();
-                c.localDependents = q.value(15).toInt();
-                c.additionalFederal = Money::FromStored(q.value(16));
-                c.additionalState = Money::FromStored(q.value(17));
-                c.additionalLocal = Money::FromStored(q.value(18));
-                c.id = q.value(19);
-                c.firstName = q.value(20);
-                c.lastName = q.value(21);
-                PayColumns::CheckAmounts pay;
-                for (int k = 0; k < PayColumns::Count; ++k)
-                    pay.gross[k] = Money::FromStored(q.value(22 + k));
-                c.taxableGross = pay.TaxableGross();
-                checks.push_back(std::move(c));
-            }
-            employee = 0;
-        }
-        progress.Start(QStringLiteral("Phase 2 of 2..."), int(checks.size()));
+        Db::Statement q(
+            connection,
+            QStringLiteral(
+                "SELECT c.rowid, c.EmployeeNumber, c.CompanyNumber, c.DepartmentNumber, c.CheckGroup, "
+                "c.Net, e.EmployeeNumber, e.MarriageStatus, e.PayFrequency, "
+                "e.TaxableCode, e.FederalTaxCode, e.StateTaxCode, e.LocalTaxCode, e.FederalDependents, "
+                "e.StateDependents, e.LocalDependents, e.AdditionalFederalTax, e.AdditionalStateTax, "
+                "e.AdditionalLocalTax, e.EmployeeID, e.FirstName, e.LastName, %1 FROM prChecks c "
+                "LEFT JOIN Employee e ON e.EmployeeNumber = c.EmployeeNumber "
+                "WHERE c.CheckGroup <> -1 ORDER BY c.rowid")
+                .arg(PayColumns::GrossColumns(QStringLiteral("c.")).join(QStringLiteral(", "))));
+        auto read = [&q, &employee] {
+            CheckRow c;
+            c.rowid = q.Int64(0);
+            c.employee = employee = q.Int(1);
+            c.company = q.Int(2);
+            c.department = q.Int(3);
+            c.group = q.Int(4);
+            c.net = q.Amount(5);
+            if (q.IsNull(6))
+                throw TolvarError(ErrorNumber::NoCurrentRecord,
+                                  QStringLiteral("Employee %1 of a check does not exist.").arg(c.employee));
+            c.marriage = q.Text(7).trimmed();
+            c.payFrequency = q.Int(8);
+            c.taxableCode = int(NumberText::Val(q.Text(9).trimmed()));
+            c.federalCode = q.Text(10).trimmed();
+            c.stateCode = q.Text(11).trimmed();
+            c.localCode = q.Text(12).trimmed();
+            c.federalDependents = q.Int(13);
+            c.stateDependents = q.Int(14);
+            c.localDependents = q.Int(15);
+            c.additionalFederal = q.Amount(16);
+            c.additionalState = q.Amount(17);
+            c.additionalLocal = q.Amount(18);
+            c.id = q.value(19);
+            c.firstName = q.value(20);
+            c.lastName = q.value(21);
+            PayColumns::CheckAmounts pay;
+            for (int k = 0; k < PayColumns::Count; ++k)
+                pay.gross[k] = q.Amount(22 + k);
+            c.taxableGross = pay.TaxableGross();
+            return c;
+        };
+        progress.Start(
+            QStringLiteral("Phase 2 of 2..."),
+            Db::Scalar(db, QStringLiteral("SELECT count(*) FROM prChecks WHERE CheckGroup <> -1")).toInt());
 
         Db::Statement writeCheck(
             connection, QStringLiteral("UPDATE prChecks SET FICAOASDI = ?, FICAMed = ?, TaxFederal = ?, "
@@ -291,8 +298,9 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
             Money walkedOasdi, walkedMedicare, walkedMedicareWages;
 
             int done = 0;
-            for (const CheckRow& check : checks) {
-                employee = check.employee;
+            Db::Run(q, {});
+            while (Db::Next(q)) {
+                const CheckRow check = read();
                 const QString& marriage = check.marriage;
                 const int payFrequency = check.payFrequency;
                 const int taxableCode = check.taxableCode;
@@ -303,13 +311,13 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                     if (check.employee > walked) {
                         walked = check.employee;
                         walkedOasdi = walkedMedicare = walkedMedicareWages = Money();
-                        while (moreYearToDate && yearToDate.value(0).toLongLong() < walked)
+                        while (moreYearToDate && yearToDate.Int64(0) < walked)
                             moreYearToDate = Db::Next(yearToDate);
-                        for (; moreYearToDate && yearToDate.value(0).toLongLong() == walked;
+                        for (; moreYearToDate && yearToDate.Int64(0) == walked;
                              moreYearToDate = Db::Next(yearToDate)) {
-                            walkedOasdi += Money::FromStored(yearToDate.value(1));
-                            walkedMedicare += Money::FromStored(yearToDate.value(2));
-                            walkedMedicareWages += Money::FromStored(yearToDate.value(3));
+                            walkedOasdi += yearToDate.Amount(1);
+                            walkedMedicare += yearToDate.Amount(2);
+                            walkedMedicareWages += yearToDate.Amount(3);
                         }
                     }
                     if (check.employee == walked) {

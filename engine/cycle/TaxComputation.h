@@ -35,16 +35,28 @@ Money MedicareWithholding(Money wageBase, float rate, Money yearlyWageMaximum, M
 Money AdditionalMedicareWithholding(Money wages, float rate, Money threshold, Money yearToDateWages);
 
 // One tax table: its TaxControl row and its brackets.
+// A rate as stored and as worked with: converted once when its table is read. A stored value
+// that is no rate (not finite, too large) is kept as it is and raises its error where it is
+// used, as before, not when the table is read.
+struct StoredRate {
+    double stored = 0;
+    Rate rate;
+    bool valid = true;
+    StoredRate() = default;
+    StoredRate(double value); // NOLINT: a stored rate is taken as the double it is stored as
+    // The rate; raises the conversion's error for a stored value that is no rate.
+    Rate Get() const;
+};
 struct TaxBracket {
     Money lessThan;
     Money amount;
-    double percentage = 0;
+    StoredRate percentage;
     Money amountOver;
 };
 struct TaxTable {
     bool found = false; // a TaxControl row exists for the code
     bool separateTables = false;
-    double disabilityRate = 0;
+    StoredRate disabilityRate;
     Money disabilityMax;
     QString disabilityBasis;       // "W" weekly or "M" monthly maximum
     Money exemption[4];            // per dependent, by period 1-4

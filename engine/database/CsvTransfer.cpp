@@ -6,8 +6,6 @@
 #include "engine/core/PrivateFiles.h"
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
-#include "engine/cycle/CycleControl.h"
-#include "engine/cycle/PrePaidChecks.h"
 #include "engine/database/Schema.h"
 
 #include <QBuffer>
@@ -364,9 +362,13 @@ QString ReadUtf8File(const QString& path) {
 }
 
 int Import(clsConnection& connection, const QString& tableName, QIODevice& in, bool replace,
-           Progress* progress) {
+           const CycleRules& rules, Progress* progress) {
     TV_PROC("CsvTransfer_Import");
     const Schema::Table& table = TableOrRefuse(tableName);
+    if (!rules.workRowsRefusal || !rules.prePaidRefusal)
+        throw TolvarError(
+            ErrorNumber::Refused,
+            QStringLiteral("An import into %1 needs the payroll cycle's rules.").arg(table.name));
     Reader reader(in);
     Record header;
     if (!reader.Next(header))
@@ -405,7 +407,7 @@ int Import(clsConnection& connection, const QString& tableName, QIODevice& in, b
     // The run's work tables change only where the payroll cycle lets them be edited.
     const int step =
         Db::Scalar(db, QStringLiteral("SELECT CycleStep FROM Control ORDER BY rowid LIMIT 1")).toInt();
-    const QString runRowsRefused = CycleControl::WorkRowsRefusal(table.name, step, false);
+    const QString runRowsRefused = rules.workRowsRefusal(table.name, step, false);
     const bool prePaidKind = table.name != QLatin1String("prTrans");
     const bool checksTable = table.name == QLatin1String("prChecks");
     if (!runRowsRefused.isEmpty()) {
@@ -454,7 +456,7 @@ int Import(clsConnection& connection, const QString& tableName, QIODevice& in, b
             QHash<QString, QVariant> row;
             for (int k = 0; k < columns.size(); ++k)
                 row.insert(columns[k]->name, values[k]);
-            const QString refusal = PrePaidChecks::Refusal(connection, PrePaidChecks::FromStoredRow(row));
+            const QString refusal = rules.prePaidRefusal(connection, row);
             if (!refusal.isEmpty()) Refuse(QStringLiteral("Line %1: %2").arg(record.line).arg(refusal));
         }
         try {
@@ -480,22 +482,22 @@ int Import(clsConnection& connection, const QString& tableName, QIODevice& in, b
 }
 
 int Import(clsConnection& connection, const QString& table, const QString& csvText, bool replace,
-           Progress* progress) {
+           const CycleRules& rules, Progress* progress) {
     QByteArray bytes = csvText.toUtf8();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    return Import(connection, table, buffer, replace, progress);
+    return Import(connection, table, buffer, replace, rules, progress);
 }
 
 int ImportFile(clsConnection& connection, const QString& table, const QString& path, bool replace,
-               Progress* progress) {
+               const CycleRules& rules, Progress* progress) {
     TV_PROC("CsvTransfer_ImportFile");
     TableOrRefuse(table);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw TolvarError(ErrorNumber::CannotOpen,
                           QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return Import(connection, table, file, replace, progress);
+    return Import(connection, table, file, replace, rules, progress);
 }
 
 int Export(clsConnection& connection, const QString& tableName, QIODevice& out) {

@@ -11,9 +11,12 @@
 // holding a comma, a quote or a line break are quoted, quotes inside doubled; CRLF or LF.
 //
 // Table and column names are taken from the schema description only; every value is bound.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 
 class QIODevice;
 class clsConnection;
@@ -67,20 +70,33 @@ QList<Record> Parse(const QString& text);
 // column (TolvarError Refused).
 QString ReadUtf8File(const QString& path);
 
+// What the payroll cycle lets an import add to the run's work tables (prTrans, prAdjustments,
+// prChecks). The cycle lies above this layer, so its rules come from the caller: the program and
+// tolvar-cli pass CycleImport::Rules().
+struct CycleRules {
+    // Why rows of table cannot come in at the cycle step (the Control row's CycleStep); prePaid:
+    // the rows are pre-paid checks or their adjustments (check group -1). "" when they can, and
+    // for every table outside the run's work.
+    std::function<QString(const QString& table, int step, bool prePaid)> workRowsRefusal;
+    // Why the pre-paid check an imported prChecks row holds (stored values by column name)
+    // cannot come in; "" when it can.
+    std::function<QString(clsConnection& connection, const QHash<QString, QVariant>& row)> prePaidRefusal;
+};
+
 // Adds the rows of a CSV stream to table in one unit of work, row by row; with replace, the
 // table's rows are deleted first in the same unit. Returns the number of rows added. Any
 // unknown table or column, a value that does not fit its column, a row with the wrong number
 // of fields or a duplicate key refuses the whole file (TolvarError, number Refused, the
 // message naming the line and column); nothing is then written. The run's work tables follow
-// the payroll cycle: prTrans and the run's check adjustments are imported only while the
+// the cycle's rules: prTrans and the run's check adjustments come in only while the
 // transactions may be edited, computer checks never, pre-paid rows (check group -1) always.
 int Import(clsConnection& connection, const QString& table, QIODevice& in, bool replace,
-           Progress* progress = nullptr);
+           const CycleRules& rules, Progress* progress = nullptr);
 int Import(clsConnection& connection, const QString& table, const QString& csvText, bool replace,
-           Progress* progress = nullptr);
+           const CycleRules& rules, Progress* progress = nullptr);
 // Import of a file. A file that cannot be read raises TolvarError(CannotOpen).
 int ImportFile(clsConnection& connection, const QString& table, const QString& path, bool replace,
-               Progress* progress = nullptr);
+               const CycleRules& rules, Progress* progress = nullptr);
 
 // Writes a header row and every row of table (in stored order), every column in table order.
 // Returns the number of rows written. An unknown table is refused.

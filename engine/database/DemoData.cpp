@@ -187,7 +187,11 @@ void AddTaxTables(clsConnection& connection) {
     Db::Run(q, {"SS", "Sample State (flat 4%, not a real state's rates)", 0.009, Cash("12.00"), "W",
                 Cash("19.20"), Cash("38.50"), Cash("41.70"), Cash("83.30")});
 
-    CsvTransfer::Import(connection, QStringLiteral("TaxTables"), FederalBrackets2026(), false);
+    // The tax tables are none of the payroll run's work: the cycle has no rule for them.
+    const CsvTransfer::CycleRules noRun{
+        [](const QString&, int, bool) { return QString(); },
+        [](clsConnection&, const QHash<QString, QVariant>&) { return QString(); }};
+    CsvTransfer::Import(connection, QStringLiteral("TaxTables"), FederalBrackets2026(), false, noRun);
     q.prepare(
         QStringLiteral("INSERT INTO TaxTables (TaxCode, Period, MarriedSingle, AtLeast, LessThan, Amount, "
                        "Percentage, AmountOver) VALUES ('SS', ?, ?, 0, ?, 0, 4, 0)"));

@@ -20,9 +20,9 @@ const QList<Entry>& Catalog() {
         {QStringLiteral("941"), &Run941ThisQuarter},
         {QStringLiteral("CheckHistory"), &RunCheckHistoryThisYear},
         {QStringLiteral("UnionEarnings"), &RunUnionEarnings},
-        {QStringLiteral("EmployeeList"), &RunEmployeeList},
+        {QStringLiteral("EmployeeList"), &ListingReport::Run<clsEmployeeList>},
         {QStringLiteral("Roster"), &RunRoster},
-        {QStringLiteral("UnionList"), &RunUnionList},
+        {QStringLiteral("UnionList"), &ListingReport::Run<clsUnionList>},
         {QStringLiteral("PrePaid"), &RunPrePaidRegister},
     };
     return catalog;
@@ -41,25 +41,18 @@ QStringList Names() {
     return names;
 }
 
-std::shared_ptr<ReportObject> RunFromMenu(clsConnection& connection, const QString& name,
-                                          const ReportOutput& output) {
-    clsReport::StartFromMenu();
-    const Runner run = Find(name);
-    return run ? run(connection, output) : nullptr;
-}
-
 void SetUp(clsReport& engine, const QString& name, const std::shared_ptr<ReportObject>& self,
            const ReportOutput& output, bool activateList) {
     engine.SetReportName(name);
     engine.SetReportObject(self);
     engine.SetActivateList(activateList);
-    if (output.printer) {
-        engine.SetDevice(output.printer);
+    if (output.printer) engine.SetDevice(output.printer);
+    if (output.screen || !output.printer) {
+        engine.SetScreen(output.screen);
+        engine.SetTarget(clsReport::TargetScreen);
+    } else {
         engine.SetCondensePrint(output.condense);
         engine.SetTarget(clsReport::TargetPrinter);
-    } else {
-        if (output.screen) engine.SetScreen(output.screen);
-        engine.SetTarget(clsReport::TargetScreen);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The reports by name: how a caller (the cycle grid, the menu, tolvar-cli) runs one, and where
-// its output goes. Adding a report is one line in ReportCatalog.cpp.
+// its output goes. Adding a report is its engine file and one line in ReportCatalog.cpp; a
+// report with parameters also gets one dialog in windows/reports/ReportDialogs.
 #include "engine/reports/clsReport.h"
 
 #include <QList>
@@ -10,9 +11,11 @@
 class clsConnection;
 
 struct ReportOutput {
-    // Target 0 into this screen sink; when null, into a new viewer (in the windowed program).
+    // Target 0 into this screen sink (a viewer); when null, the report is printed on printer
+    // (with neither, its lines go nowhere).
     ReportSink* screen = nullptr;
-    // When set, the report is printed straight to this printer (Target 1) and no viewer opens.
+    // The printer: printed on (Target 1) when no screen is given; with a screen, the printer its
+    // pages are planned for. None: a plain text printer, which plans pages but cannot print.
     std::shared_ptr<ReportDevice> printer;
     bool condense = false;
 };
@@ -27,12 +30,8 @@ const QList<Entry>& Catalog();
 // The runner of the report named name (case ignored); nullptr when there is none.
 Runner Find(const QString& name);
 QStringList Names();
-// A report command of the operator: clears NoNewReport, then runs the report.
-std::shared_ptr<ReportObject> RunFromMenu(clsConnection& connection, const QString& name,
-                                          const ReportOutput& output = {});
-
 // The set-up every report class does on creation: name, owner, edit switch, then the target
-// (a printer when output names one, else the screen).
+// (the screen when output names one, else the printer).
 void SetUp(clsReport& engine, const QString& name, const std::shared_ptr<ReportObject>& self,
            const ReportOutput& output, bool activateList = false);
 } // namespace Reports

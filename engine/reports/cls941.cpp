@@ -37,10 +37,6 @@ cls941::Earnings cls941::Person(const QSqlQuery& q) {
     return e;
 }
 
-cls941::~cls941() {
-    if (OnEnd && !TolvarGlobal::NoNewReport) OnEnd();
-}
-
 std::pair<Money, Money> cls941::StateSplit(Money y, Money q, Money limit) {
     if (y <= limit) return {q, Money()};
     const Money excess = y - limit;
@@ -80,7 +76,6 @@ void cls941::Run(clsConnection& connection, const ReportOutput& output) {
     Reports::SetUp(rpt_, QString::fromLatin1(Name), shared_from_this(), output);
     rpt_.FontName(QStringLiteral("Courier New"));
     rpt_.FontSize(12);
-    rpt_.SetBatch(true);
     print_report();
 }
 

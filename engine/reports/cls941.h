@@ -13,7 +13,6 @@
 
 #include <QList>
 #include <array>
-#include <functional>
 
 class clsConnection;
 class QSqlQuery;
@@ -21,7 +20,6 @@ class QSqlQuery;
 class cls941 : public ReportObject, public std::enable_shared_from_this<cls941> {
   public:
     static constexpr const char* Name = "941";
-    ~cls941() override;
 
     void Run(clsConnection& connection, const ReportOutput& output = {});
     void print_report() override;
@@ -32,8 +30,6 @@ class cls941 : public ReportObject, public std::enable_shared_from_this<cls941> 
     qint64 Company = 0; // 0: all companies
     QString CompanyName;
     Money StateMax;
-    bool Cancel = false;
-    std::function<void()> OnEnd;
 
     // Where the figures come from: Auto takes the to-date rows for the quarter they hold and
     // the check history for any other; the other two force one source.

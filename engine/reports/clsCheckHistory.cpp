@@ -31,17 +31,12 @@ void clsCheckHistory::Totals::Add(const Totals& o) {
     otherHours += o.otherHours;
 }
 
-clsCheckHistory::~clsCheckHistory() {
-    if (OnEnd && !TolvarGlobal::NoNewReport) OnEnd();
-}
-
 void clsCheckHistory::Run(clsConnection& connection, const ReportOutput& output) {
     connection_ = &connection;
     TV_PROC("clsCheckHistory_CheckHistory");
     Reports::SetUp(rpt_, QString::fromLatin1(Name), shared_from_this(), output);
     rpt_.FontName(QStringLiteral("Courier New"));
     rpt_.FontSize(12);
-    rpt_.SetBatch(true);
     print_report();
 }
 

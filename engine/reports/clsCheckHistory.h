@@ -9,7 +9,6 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <array>
-#include <functional>
 
 class clsConnection;
 
@@ -17,7 +16,6 @@ class clsCheckHistory : public ReportObject, public std::enable_shared_from_this
   public:
     static constexpr const char* Name = "CheckHistory";
     clsCheckHistory() = default;
-    ~clsCheckHistory() override;
 
     // Sets up an engine for output (a new viewer by default) and writes the report.
     void Run(clsConnection& connection, const ReportOutput& output = {});
@@ -31,11 +29,6 @@ class clsCheckHistory : public ReportObject, public std::enable_shared_from_this
     QDate StartDate, EndDate;
     bool ByDepartment = false;
     bool TotalsOnly = false;
-    bool Cancel = false;
-    // The name of the window that asked for the report; blank from the menu.
-    QString CalledFrom;
-    // Called when the object ends while NoNewReport is not set: the dialog cycle's next turn.
-    std::function<void()> OnEnd;
 
   private:
     QSqlQuery Checks() const;

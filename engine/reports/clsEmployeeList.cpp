@@ -31,22 +31,6 @@ QString Taxable(const QString& code) {
 }
 } // namespace
 
-std::shared_ptr<clsEmployeeList> clsEmployeeList::Create(clsConnection& connection,
-                                                         const ReportOutput& output) {
-    TV_PROC("clsEmployeeList_Class_Initialize");
-    auto report = std::make_shared<clsEmployeeList>();
-    report->connection_ = &connection;
-    Reports::SetUp(report->rpt_, QString::fromLatin1(Name), report, output);
-    report->rpt_.FontName(QStringLiteral("Courier New"));
-    report->rpt_.FontSize(12);
-    report->print_report();
-    return report;
-}
-
-std::shared_ptr<ReportObject> RunEmployeeList(clsConnection& connection, const ReportOutput& output) {
-    return clsEmployeeList::Create(connection, output);
-}
-
 void clsEmployeeList::print_report() {
     TV_PROC("clsEmployeeList_print_report");
     const QSqlDatabase db = connection_->cn();

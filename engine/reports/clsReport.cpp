@@ -6,21 +6,6 @@
 
 #include <cmath>
 
-namespace TolvarGlobal {
-bool NoNewReport = false;
-} // namespace TolvarGlobal
-
-namespace {
-std::shared_ptr<ReportDevice>& CurrentDevice() {
-    static std::shared_ptr<ReportDevice> device;
-    return device;
-}
-clsReport::ViewerFactory& Factory() {
-    static clsReport::ViewerFactory factory;
-    return factory;
-}
-} // namespace
-
 namespace {
 // "tab(n)" in any letter case, read without making new strings: Send meets one per column.
 bool IsTab(const QString& item) {
@@ -50,24 +35,7 @@ int TabColumn(const QString& item) {
 }
 } // namespace
 
-std::shared_ptr<ReportDevice> clsReport::CurrentPrinter() {
-    if (!CurrentDevice()) CurrentDevice() = std::make_shared<PlainTextDevice>();
-    return CurrentDevice();
-}
-
-void clsReport::SetCurrentPrinter(std::shared_ptr<ReportDevice> device) {
-    CurrentDevice() = std::move(device);
-}
-
-void clsReport::SetViewerFactory(ViewerFactory factory) {
-    Factory() = std::move(factory);
-}
-
-void clsReport::StartFromMenu() {
-    TolvarGlobal::NoNewReport = false;
-}
-
-clsReport::clsReport() : device_(CurrentPrinter()) {
+clsReport::clsReport() : device_(std::make_shared<PlainTextDevice>()) {
     TV_PROC("clsReport_Class_Initialize");
     screenFont_.size = ScreenFontSize;
     RecomputePageSize();
@@ -76,7 +44,6 @@ clsReport::clsReport() : device_(CurrentPrinter()) {
 clsReport::~clsReport() {
     TV_PROC("clsReport_Class_Terminate");
     rptObject_.reset();
-    TolvarGlobal::NoNewReport = false;
 }
 
 void clsReport::SetTarget(int target) {
@@ -84,7 +51,6 @@ void clsReport::SetTarget(int target) {
     target_ = target;
     if (target == TargetScreen) {
         job_.reset();
-        if (!screen_ && !TolvarGlobal::NoNewReport && Factory()) screen_ = Factory()(*this);
         firstSend_ = true;
         return;
     }
@@ -117,7 +83,6 @@ void clsReport::SetCondensePrint(bool on) {
 void clsReport::SetDevice(std::shared_ptr<ReportDevice> device) {
     if (!device) return;
     device_ = std::move(device);
-    SetCurrentPrinter(device_);
     RecomputePageSize();
 }
 

@@ -8,15 +8,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
-
-namespace TolvarGlobal {
-// Set by the report dialogs' EXIT/CANCEL and by the transaction edit window; while set, a
-// report started with Target 0 opens no new viewer. Cleared when an engine ends and when a
-// report command is started from the menu (clsReport::StartFromMenu).
-extern bool NoNewReport;
-} // namespace TolvarGlobal
 
 // A report class: print_report writes the whole report through its engine, first line to EndDoc.
 class ReportObject {
@@ -40,9 +32,9 @@ class clsReport {
     clsReport(const clsReport&) = delete;
     clsReport& operator=(const clsReport&) = delete;
 
-    // Target 0: the screen. Unless the engine has a viewer already, or NoNewReport is set, a
-    // new viewer is opened through the installed viewer factory. Target 1: a print job is
-    // started on Device and the top margin of the first page printed.
+    // Target 0: the screen, the sink the caller gave (SetScreen); without one the lines go
+    // nowhere. Target 1: a print job is started on Device and the top margin of the first page
+    // printed.
     int Target() const { return target_; }
     void SetTarget(int target);
 
@@ -57,11 +49,8 @@ class clsReport {
     bool ActivateList() const { return activateList_; }
     void SetActivateList(bool on) { activateList_ = on; }
 
-    // Kept for the reports that set it; it does not change where the output goes.
-    bool Batch() const { return batch_; }
-    void SetBatch(bool on) { batch_ = on; }
-
-    // The printer; setting it also makes it the program's current printer. PageSize follows.
+    // The printer the pages are planned for and printed on: a plain text printer that cannot
+    // print until the caller gives one. PageSize follows.
     std::shared_ptr<ReportDevice> Device() const { return device_; }
     void SetDevice(std::shared_ptr<ReportDevice> device);
 
@@ -92,20 +81,6 @@ class clsReport {
     // "tab(n)" as a Send item.
     static QString Tab(int column) { return QStringLiteral("tab(%1)").arg(column); }
 
-    // The program's current printer: the device new engines start with. Without one installed
-    // the engine measures pages as a plain text printer and cannot print.
-    static std::shared_ptr<ReportDevice> CurrentPrinter();
-    static void SetCurrentPrinter(std::shared_ptr<ReportDevice> device);
-
-    // How Target 0 opens a new viewer; the windowed program installs one. Without it a report
-    // shown on screen goes nowhere unless the caller gave the engine a screen sink.
-    using ViewerFactory = std::function<ReportSink*(clsReport& engine)>;
-    static void SetViewerFactory(ViewerFactory factory);
-
-    // A report command started by the operator (menu, cycle grid): clears NoNewReport so a
-    // dialog cancelled earlier cannot keep the new report from showing.
-    static void StartFromMenu();
-
   private:
     void RecomputePageSize();
     void Emit(const QString& line);
@@ -116,7 +91,6 @@ class clsReport {
     int pageSize_ = 66;
     bool condensePrint_ = false;
     bool activateList_ = false;
-    bool batch_ = false;
     std::shared_ptr<ReportDevice> device_;
     std::weak_ptr<ReportObject> rptObject_;
     ReportSink* screen_ = nullptr;

@@ -39,10 +39,6 @@ std::shared_ptr<ReportObject> RunRoster(clsConnection& connection, const ReportO
     return clsRoster::Create(connection, clsRoster::AllEmployees, output);
 }
 
-clsRoster::~clsRoster() {
-    if (OnEnd && !TolvarGlobal::NoNewReport) OnEnd();
-}
-
 void clsRoster::print_report() {
     TV_PROC("clsRoster_print_report");
     QString sql =

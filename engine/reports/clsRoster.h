@@ -6,7 +6,6 @@
 #include "engine/reports/ReportCatalog.h"
 
 #include <QDate>
-#include <functional>
 
 class clsConnection;
 
@@ -18,7 +17,6 @@ class clsRoster : public ReportObject, public std::enable_shared_from_this<clsRo
     // Creates the roster of selection and writes it to output (a new viewer by default).
     static std::shared_ptr<clsRoster> Create(clsConnection& connection, int selection,
                                              const ReportOutput& output = {});
-    ~clsRoster() override;
     // Sets up an engine for output (a new viewer by default) and writes the roster.
     void Run(clsConnection& connection, const ReportOutput& output = {});
 
@@ -26,10 +24,7 @@ class clsRoster : public ReportObject, public std::enable_shared_from_this<clsRo
     clsReport& Engine() override { return rpt_; }
 
     int Selection = AllEmployees;
-    bool Cancel = false;
     QDate today = QDate::currentDate();
-    // Called when the object ends while NoNewReport is not set: the dialog cycle's next turn.
-    std::function<void()> OnEnd;
 
   private:
     void ReportHeader();

@@ -15,21 +15,6 @@ QString Tab(int column) {
 }
 } // namespace
 
-std::shared_ptr<clsUnionList> clsUnionList::Create(clsConnection& connection, const ReportOutput& output) {
-    TV_PROC("clsUnionList_Class_Initialize");
-    auto report = std::make_shared<clsUnionList>();
-    report->connection_ = &connection;
-    Reports::SetUp(report->rpt_, QString::fromLatin1(Name), report, output);
-    report->rpt_.FontName(QStringLiteral("Courier New"));
-    report->rpt_.FontSize(12);
-    report->print_report();
-    return report;
-}
-
-std::shared_ptr<ReportObject> RunUnionList(clsConnection& connection, const ReportOutput& output) {
-    return clsUnionList::Create(connection, output);
-}
-
 void clsUnionList::print_report() {
     TV_PROC("clsUnionList_print_report");
     QSqlQuery q = Db::Exec(connection_->cn(),

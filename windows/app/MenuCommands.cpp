@@ -16,16 +16,16 @@
 #include "windows/masters/frmMaintenance.h"
 #include "windows/reports/Labels.h"
 #include "windows/reports/ReportDialogs.h"
+#include "windows/reports/rptMaster.h"
 
 #include "engine/core/LogError.h"
-#include "engine/reports/ReportCatalog.h"
 #include "windows/app/AppGlobals.h"
 
 namespace {
 // A report without a dialog: written at once into a new viewer.
 void ShowReport(const QString& name) {
     try {
-        Reports::RunFromMenu(TolvarGlobal::gConnection, name);
+        rptMaster::Show(name);
     } catch (const TolvarError& error) {
         ShowError(QString(), MsgStyle::Critical, name, &error);
     }
@@ -45,21 +45,12 @@ void RegisterMenuCommands(frmMain& main) {
     main.SetCommand("tasks_control", [] { ChildWindow::ShowOnce<frmControl>("frmControl"); });
     main.SetCommand("tasks_paytodate", [] { OpenPayToDate(); });
     main.SetCommand("reports_employee", [] { ShowReport(QStringLiteral("EmployeeList")); });
-    main.SetCommand("reports_roster", [] {
-        clsReport::StartFromMenu();
-        ReportDialogs::OpenRoster();
-    });
+    main.SetCommand("reports_roster", [] { ReportDialogs::OpenRoster(); });
     main.SetCommand("reports_labels", [] { OpenLabels(); });
     main.SetCommand("reports_union", [] { ShowReport(QStringLiteral("UnionList")); });
-    main.SetCommand("reports_checkhistory", [] {
-        clsReport::StartFromMenu();
-        ReportDialogs::OpenCheckHistory();
-    });
+    main.SetCommand("reports_checkhistory", [] { ReportDialogs::OpenCheckHistory(); });
     main.SetCommand("reports_uearn", [] { ShowReport(QStringLiteral("UnionEarnings")); });
     main.SetCommand("reports_mtd", [] { ShowReport(QStringLiteral("MtdQtdYtd")); });
-    main.SetCommand("reports_941", [] {
-        clsReport::StartFromMenu();
-        ReportDialogs::Open941();
-    });
+    main.SetCommand("reports_941", [] { ReportDialogs::Open941(); });
     main.SetCommand("tasks_prepaid", [] { OpenPrePaids(); });
 }

@@ -2,7 +2,6 @@
 
 #include "engine/core/LogError.h"
 #include "engine/cycle/CycleControl.h"
-#include "engine/reports/ReportCatalog.h"
 #include "engine/reports/clsPayFinal.h"
 #include "engine/reports/clsPayTrans.h"
 #include "windows/app/AppGlobals.h"
@@ -10,6 +9,7 @@
 #include "windows/cycle/pr4PayCalc.h"
 #include "windows/cycle/pr5PrintChecks.h"
 #include "windows/cycle/pr7PayUpdate.h"
+#include "windows/reports/rptMaster.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -131,10 +131,9 @@ void PayCycle::grdCycle_ButtonClicked(int row) {
         case Row::DisplayTransactionList:
         case Row::DisplayInitialRegister:
         case Row::DisplayFinalRegister:
-            if (RunStepReport(row)) {
-                SetCycleStep(TolvarGlobal::gConnection, StepRecordedByRow(row));
-                Form_Activate();
-            }
+            RunStepReport(row);
+            SetCycleStep(TolvarGlobal::gConnection, StepRecordedByRow(row));
+            Form_Activate();
             break;
         case Row::PrintChecks:
             WatchStepWindow(pr5PrintChecks::Open());
@@ -150,20 +149,10 @@ void PayCycle::grdCycle_ButtonClicked(int row) {
     }
 }
 
-bool PayCycle::RunStepReport(int row) {
-    const QString name = row == Row::DisplayTransactionList ? QString::fromLatin1(clsPayTrans::Name)
-                                                            : QString::fromLatin1(clsPayFinal::Name);
-    // The viewer keeps the report while it is open; the grid lets go of it at once.
-    const std::shared_ptr<ReportObject> report = Reports::RunFromMenu(TolvarGlobal::gConnection, name);
-    if (report && report->Engine().Screen()) return true;
-    // No viewer took the report (none is installed in this program yet): the step is not
-    // recorded, since the operator has seen nothing.
-    NotAvailable(row);
-    return false;
-}
-
-void PayCycle::NotAvailable(int row) {
-    ShowError(QStringLiteral("\"%1\" is not available yet.").arg(StepName(row)), MsgStyle::OK, Caption);
+void PayCycle::RunStepReport(int row) {
+    // The viewer keeps the report while it is open.
+    rptMaster::Show(row == Row::DisplayTransactionList ? QString::fromLatin1(clsPayTrans::Name)
+                                                       : QString::fromLatin1(clsPayFinal::Name));
 }
 
 void PayCycle::WatchStepWindow(QWidget* window) {

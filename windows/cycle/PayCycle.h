@@ -39,12 +39,10 @@ class PayCycle : public ChildWindow {
     bool event(QEvent* event) override;
 
   private:
-    // Runs the report of a display row into the viewer; false (and a message) when it could
-    // not be shown.
-    bool RunStepReport(int row);
+    // Shows the report of a display row in a new viewer; raises when it fails.
+    void RunStepReport(int row);
     // Opens a step window and reads the step again once it has closed.
     void WatchStepWindow(QWidget* window);
-    void NotAvailable(int row);
 
     int step_ = 0;
     bool readFailed_ = false;

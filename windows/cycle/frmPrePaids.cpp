@@ -1,11 +1,11 @@
 #include "windows/cycle/frmPrePaids.h"
 
 #include "engine/core/LogError.h"
-#include "engine/reports/ReportCatalog.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/cycle/frmPrePaid.h"
 #include "windows/cycle/pr7PayUpdate.h"
 #include "windows/forms/FormMemory.h"
+#include "windows/reports/rptMaster.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -168,7 +168,7 @@ void frmPrePaids::Cmd_Click(int index) {
         break;
     case Report:
         try {
-            Reports::RunFromMenu(TolvarGlobal::gConnection, QStringLiteral("PrePaid"));
+            rptMaster::Show(QStringLiteral("PrePaid"));
         } catch (const TolvarError& e) {
             ShowError(QStringLiteral("The pre-paid register could not be shown."), MsgStyle::Critical,
                       PrePaidChecks::ListCaption, &e);

@@ -1,12 +1,12 @@
 #include "windows/cycle/pr1PayProcess.h"
 
 #include "engine/core/LogError.h"
-#include "engine/core/Progress.h"
 #include "engine/cycle/PayrollStart.h"
 #include "engine/cycle/RunSummary.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/app/ChildWindow.h"
 #include "windows/app/frmMain.h"
+#include "windows/forms/BarProgress.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,28 +17,6 @@
 #include <QVBoxLayout>
 
 namespace pr1PayProcess {
-
-namespace {
-// The build's progress on the window's bar; the window is repainted, the operator's input
-// waits until the build is over.
-class BarProgress : public Progress {
-  public:
-    explicit BarProgress(QProgressBar* bar) : bar_(bar) {}
-    void Start(const QString&, int total) override {
-        bar_->setRange(0, qMax(total, 1));
-        bar_->setValue(0);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    void Step(int done) override {
-        bar_->setValue(done);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    void Finish() override { bar_->setValue(bar_->maximum()); }
-
-  private:
-    QProgressBar* bar_;
-};
-} // namespace
 
 Window::Window(QWidget* parent) : QDialog(parent) {
     TV_PROC("pr1PayProcess_Form_Load");

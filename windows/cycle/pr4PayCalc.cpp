@@ -2,10 +2,10 @@
 #include "windows/app/AppGlobals.h"
 
 #include "engine/core/LogError.h"
-#include "engine/core/Progress.h"
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/cycle/RunSummary.h"
 #include "engine/cycle/TaxComputation.h"
+#include "windows/forms/BarProgress.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -18,32 +18,6 @@
 namespace pr4PayCalc {
 
 namespace {
-// The calculation's progress: each phase names itself in the banner and runs the bar from
-// empty to full. The window is repainted as it goes; the operator's input waits.
-class CalcProgress : public Progress {
-  public:
-    CalcProgress(QLabel* banner, QProgressBar* bar) : banner_(banner), bar_(bar) {}
-    void Start(const QString& what, int total) override {
-        banner_->setText(what);
-        bar_->setRange(0, qMax(total, 1));
-        bar_->setValue(0);
-        Repaint();
-    }
-    void Step(int done) override {
-        bar_->setValue(done);
-        Repaint();
-    }
-    void Finish() override {
-        bar_->setValue(bar_->maximum());
-        Repaint();
-    }
-
-  private:
-    static void Repaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-    QLabel* banner_;
-    QProgressBar* bar_;
-};
-
 // Restores the pointer on every way out.
 struct Hourglass {
     Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -127,7 +101,8 @@ void Window::cmdProcess_Click() {
         lblProgress->setVisible(true);
         ProgressBar1->setVisible(true);
         try {
-            CalcProgress progress(Label2, ProgressBar1);
+            // Each phase names itself in the banner and runs the bar from empty to full.
+            BarProgress progress(ProgressBar1, Label2);
             const Outcome outcome = Calculate(TolvarGlobal::gConnection, progress,
                                               guardedStep_); // each phase reports its own failure
             calculated_ = outcome.payrollDone && outcome.taxesDone;

@@ -1,9 +1,9 @@
 #include "windows/cycle/pr7PayUpdate.h"
 
 #include "engine/core/LogError.h"
-#include "engine/core/Progress.h"
 #include "engine/cycle/PayrollUpdate.h"
 #include "windows/app/AppGlobals.h"
+#include "windows/forms/BarProgress.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,29 +16,6 @@
 namespace pr7PayUpdate {
 
 namespace {
-class BarProgress : public Progress {
-  public:
-    explicit BarProgress(QProgressBar* bar) : bar_(bar) {}
-    void Start(const QString&, int total) override {
-        bar_->setRange(0, qMax(total, 1));
-        bar_->setValue(0);
-        bar_->setVisible(true);
-        Repaint();
-    }
-    void Step(int done) override {
-        bar_->setValue(qMin(done, bar_->maximum()));
-        if (done % 50 == 0) Repaint();
-    }
-    void Finish() override {
-        bar_->setValue(bar_->maximum());
-        Repaint();
-    }
-    static void Repaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
-  private:
-    QProgressBar* bar_;
-};
-
 struct Hourglass {
     Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Hourglass() { QApplication::restoreOverrideCursor(); }
@@ -162,8 +139,9 @@ void Window::Cmd_Click(int index) {
         Options options;
         options.computerChecks = chkPost[0]->isChecked();
         options.prePaidChecks = chkPost[1]->isChecked();
-        options.status = [this](const QString& text) { Label2->setText(text); };
+        // The status names every check: it changes with the bar, not for each check.
         BarProgress progress(ProgressBar1);
+        options.status = [this, &progress](const QString& text) { progress.Status(Label2, text); };
         try {
             outcome = UpdatePayroll(TolvarGlobal::gConnection, options, progress); // reports its own failure
         } catch (const TolvarError& e) {

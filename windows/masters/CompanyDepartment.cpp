@@ -4,10 +4,10 @@
 #include "engine/masters/CompanyMaintenance.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/forms/PickListControls.h"
+#include "windows/forms/RecordNotice.h"
 #include "windows/masters/CompanyDetail.h"
 #include "windows/masters/DepartmentDetail.h"
 #include "windows/masters/MasterForm.h"
-#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/MoveDpt.h"
 
 #include <QGridLayout>
@@ -23,6 +23,20 @@ int RowNumber(const QListWidget* list) {
     if (!item || !item->isSelected()) return -1;
     const QVariant key = item->data(Qt::UserRole);
     return key.isValid() ? key.toInt() : CompanyMaintenance::NumberOfRow(item->text());
+}
+
+// Opens a detail window over the list: an open one of its kind closes first (asking about its
+// unsaved entries; Cancel keeps it), and one that could not read its record is not shown.
+template <class Detail, class... Args> void OpenDetail(const ChildWindow& list, Args... args) {
+    for (ChildWindow* open : ChildWindow::OpenWindows())
+        if (qobject_cast<Detail*>(open) && !open->Unload()) return;
+    auto* detail = new Detail(args...);
+    if (!detail->Loaded()) {
+        delete detail;
+        return;
+    }
+    detail->SetTopLeft(list.Top(), list.Left());
+    detail->ShowChild();
 }
 } // namespace
 
@@ -79,6 +93,10 @@ CompanyDepartment::CompanyDepartment(QWidget* parent)
     MasterForm::Place(this, 0, 0, 4545, 8265);
     lstDepartments->clear();
     LoadCompanies();
+    // What the detail windows save shows here.
+    RecordNotice::Listen(this, RecordNotice::Kind::Company, [this](const QVariant&) { LoadCompanies(); });
+    RecordNotice::Listen(this, RecordNotice::Kind::Department,
+                         [this](const QVariant&) { LoadDepartments(); });
 }
 
 CompanyDepartment* CompanyDepartment::Instance() {
@@ -171,13 +189,7 @@ void CompanyDepartment::cmdCompanyDepartment_Click(int index) {
 }
 
 void CompanyDepartment::AddCompany() {
-    // Unsaved entries there are asked about first; Cancel keeps them open.
-    if (ChildWindow* open = ChildWindow::Find(QStringLiteral("CompanyDetail")); open && !open->Unload())
-        return;
-    TolvarGlobal::NewRecord = true;
-    auto* detail = new CompanyDetail(-1);
-    detail->SetTopLeft(Top(), Left());
-    detail->ShowChild();
+    OpenDetail<CompanyDetail>(*this, std::nullopt);
 }
 
 void CompanyDepartment::EditCompany() {
@@ -186,17 +198,7 @@ void CompanyDepartment::EditCompany() {
         ShowError(QStringLiteral("You must select an Company to edit."), MsgStyle::OK, kRefusalTitle);
         return;
     }
-    // Unsaved entries there are asked about first; Cancel keeps them open.
-    if (ChildWindow* open = ChildWindow::Find(QStringLiteral("CompanyDetail")); open && !open->Unload())
-        return;
-    TolvarGlobal::NewRecord = false;
-    auto* detail = new CompanyDetail(company);
-    if (!detail->Loaded()) {
-        delete detail;
-        return;
-    }
-    detail->SetTopLeft(Top(), Left());
-    detail->ShowChild();
+    OpenDetail<CompanyDetail>(*this, company);
 }
 
 void CompanyDepartment::RemoveCompany() {
@@ -218,17 +220,7 @@ void CompanyDepartment::AddDepartment() {
                   kRefusalTitle);
         return;
     }
-    // Unsaved entries there are asked about first; Cancel keeps them open.
-    if (ChildWindow* open = ChildWindow::Find(QStringLiteral("DepartmentDetail")); open && !open->Unload())
-        return;
-    TolvarGlobal::NewRecord = true;
-    auto* detail = new DepartmentDetail(company, -1);
-    if (!detail->Loaded()) {
-        delete detail;
-        return;
-    }
-    detail->SetTopLeft(Top(), Left());
-    detail->ShowChild();
+    OpenDetail<DepartmentDetail>(*this, company, std::nullopt);
     LoadDepartments();
 }
 
@@ -238,17 +230,7 @@ void CompanyDepartment::EditDepartment() {
         ShowError(QStringLiteral("You must select a Department to edit."), MsgStyle::OK, kRefusalTitle);
         return;
     }
-    // Unsaved entries there are asked about first; Cancel keeps them open.
-    if (ChildWindow* open = ChildWindow::Find(QStringLiteral("DepartmentDetail")); open && !open->Unload())
-        return;
-    TolvarGlobal::NewRecord = false;
-    auto* detail = new DepartmentDetail(ChosenCompany(), department);
-    if (!detail->Loaded()) {
-        delete detail;
-        return;
-    }
-    detail->SetTopLeft(Top(), Left());
-    detail->ShowChild();
+    OpenDetail<DepartmentDetail>(*this, ChosenCompany(), department);
 }
 
 void CompanyDepartment::MoveDepartment() {

@@ -6,9 +6,8 @@
 #include "engine/masters/CompanyMaintenance.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/forms/FormBinding.h"
-#include "windows/masters/CompanyDepartment.h"
+#include "windows/forms/RecordNotice.h"
 #include "windows/masters/MasterForm.h"
-#include "windows/masters/MasterGlobals.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -22,9 +21,9 @@ namespace {
 const QString kTitle = QStringLiteral("Company Detail");
 }
 
-CompanyDetail::CompanyDetail(int companyNumber, QWidget* parent)
-    : ChildWindow(QStringLiteral("CompanyDetail"), parent), adding_(TolvarGlobal::NewRecord),
-      companyNumber_(companyNumber) {
+CompanyDetail::CompanyDetail(std::optional<int> companyNumber, QWidget* parent)
+    : ChildWindow(QStringLiteral("CompanyDetail"), parent), adding_(!companyNumber),
+      companyNumber_(companyNumber.value_or(-1)) {
     TV_PROC("CompanyDetail_Form_Load");
     setWindowTitle(Caption);
     auto* grid = new QGridLayout;
@@ -138,7 +137,7 @@ void CompanyDetail::cmdSave_Click() {
             ShowError(QStringLiteral("Error while saving Company: "), MsgStyle::Critical, kTitle, &e);
         return;
     }
-    if (CompanyDepartment* list = CompanyDepartment::Instance()) list->LoadCompanies();
+    RecordNotice::Changed(RecordNotice::Kind::Company, companyNumber_);
     CloseSaved(windowTitle());
 }
 

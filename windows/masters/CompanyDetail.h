@@ -1,8 +1,10 @@
 #pragma once
-// CompanyDetail ("Company"): one company's fields. Adding when it opens with NewRecord set;
+// CompanyDetail ("Company"): one company's fields. Adding when it is given no company;
 // otherwise it edits the given company and its number field stays disabled (and so is never
-// written back).
+// written back). A save is told to the list windows through RecordNotice.
 #include "windows/app/ChildWindow.h"
+
+#include <optional>
 
 class QPushButton;
 class Vantry;
@@ -11,8 +13,8 @@ class CompanyDetail : public ChildWindow {
     Q_OBJECT
   public:
     static inline const QString Caption = QStringLiteral("Company");
-    // companyNumber: the company to edit (ignored when adding).
-    explicit CompanyDetail(int companyNumber, QWidget* parent = nullptr);
+    // companyNumber: the company to edit; none: a new company.
+    explicit CompanyDetail(std::optional<int> companyNumber, QWidget* parent = nullptr);
 
     // False when the company to edit could not be read (the window should not be shown).
     bool Loaded() const { return loaded_; }

@@ -7,9 +7,8 @@
 #include "engine/masters/CompanyMaintenance.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/forms/FormBinding.h"
-#include "windows/masters/CompanyDepartment.h"
+#include "windows/forms/RecordNotice.h"
 #include "windows/masters/MasterForm.h"
-#include "windows/masters/MasterGlobals.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -24,9 +23,9 @@ const QString kTitle = QStringLiteral("Department Detail");
 const QString kTable = QStringLiteral("Department");
 } // namespace
 
-DepartmentDetail::DepartmentDetail(int companyNumber, int departmentNumber, QWidget* parent)
-    : ChildWindow(QStringLiteral("DepartmentDetail"), parent), adding_(TolvarGlobal::NewRecord),
-      companyNumber_(companyNumber), departmentNumber_(departmentNumber) {
+DepartmentDetail::DepartmentDetail(int companyNumber, std::optional<int> departmentNumber, QWidget* parent)
+    : ChildWindow(QStringLiteral("DepartmentDetail"), parent), adding_(!departmentNumber),
+      companyNumber_(companyNumber), departmentNumber_(departmentNumber.value_or(-1)) {
     TV_PROC("DepartmentDetail_Form_Load");
     setWindowTitle(Caption);
     auto* grid = new QGridLayout;
@@ -139,9 +138,10 @@ void DepartmentDetail::cmdSave_Click() {
         Lathmere::move_scr_tbl(record, this);
         record.SetValue(QStringLiteral("Zip"),
                         double(CompanyMaintenance::ZipNumber(txtZip->Text()).value_or(0)));
-        if (adding_)
+        if (adding_) {
             CompanyMaintenance::AddDepartment(TolvarGlobal::gConnection, record, companyNumber_);
-        else
+            departmentNumber_ = record.Value(QStringLiteral("Department Number")).toInt();
+        } else
             CompanyMaintenance::UpdateDepartment(TolvarGlobal::gConnection, departmentNumber_, record);
     } catch (const TolvarError& e) {
         if (e.Number() == ErrorNumber::DuplicateKey)
@@ -150,7 +150,7 @@ void DepartmentDetail::cmdSave_Click() {
             ShowError(QStringLiteral("Error while saving Department: "), MsgStyle::Critical, kTitle, &e);
         return;
     }
-    if (CompanyDepartment* list = CompanyDepartment::Instance()) list->LoadDepartments();
+    RecordNotice::Changed(RecordNotice::Kind::Department, departmentNumber_);
     CloseSaved(windowTitle());
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// DepartmentDetail ("Department"): one department's fields. Adding (NewRecord set when it
-// opens) puts a new department into the given company; editing keeps the department's
-// number and company (both fields disabled).
+// DepartmentDetail ("Department"): one department's fields. Adding (no department given)
+// puts a new department into the given company; editing keeps the department's number and
+// company (both fields disabled). A save is told to the list windows through RecordNotice.
 #include "windows/app/ChildWindow.h"
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -12,7 +14,8 @@ class DepartmentDetail : public ChildWindow {
     Q_OBJECT
   public:
     static inline const QString Caption = QStringLiteral("Department");
-    DepartmentDetail(int companyNumber, int departmentNumber, QWidget* parent = nullptr);
+    // departmentNumber: the department to edit; none: a new department of companyNumber.
+    DepartmentDetail(int companyNumber, std::optional<int> departmentNumber, QWidget* parent = nullptr);
 
     bool Loaded() const { return loaded_; }
     bool Adding() const { return adding_; }

@@ -5,15 +5,13 @@
 #include "engine/core/LogError.h"
 #include "engine/database/Record.h"
 #include "engine/masters/EmployeeMaintenance.h"
-#include "engine/reports/clsReport.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/forms/DatePicker.h"
 #include "windows/forms/FormBinding.h"
 #include "windows/forms/PickListControls.h"
+#include "windows/forms/RecordNotice.h"
 #include "windows/masters/EmployeeAdjustments.h"
-#include "windows/masters/Employees.h"
 #include "windows/masters/MasterForm.h"
-#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/PayToDate.h"
 #include "windows/masters/Payrates.h"
 #include "windows/reports/ReportDialogs.h"
@@ -56,8 +54,9 @@ bool HasDigit(const QString& text) {
 }
 } // namespace
 
-Employee::Employee(QWidget* parent)
-    : ChildWindow(QStringLiteral("Employee"), parent), adding_(TolvarGlobal::NewRecord) {
+Employee::Employee(std::optional<qint32> employeeNumber, QWidget* parent)
+    : ChildWindow(QStringLiteral("Employee"), parent), adding_(!employeeNumber),
+      employeeNumber_(employeeNumber.value_or(0)) {
     setWindowTitle(Caption);
     auto* left = new QGridLayout;
     auto* right = new QGridLayout;
@@ -200,7 +199,6 @@ void Employee::Form_Load() {
         b->setEnabled(!adding_);
     if (adding_) return;
 
-    employeeNumber_ = TolvarGlobal::CurrentEmployeeNumber;
     try {
         const std::optional<Record> row =
             EmployeeMaintenance::ReadEmployee(TolvarGlobal::gConnection, employeeNumber_);
@@ -210,7 +208,7 @@ void Employee::Form_Load() {
             return;
         }
         Lathmere::move_tbl_scr(*row, this);
-        TolvarGlobal::MakeCurrentEmployee(employeeNumber_, *row);
+        Remember(*row);
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral(" "), MsgStyle::Critical, Caption, &e);
         loaded_ = false;
@@ -221,26 +219,16 @@ Employee* Employee::Instance() {
     return dynamic_cast<Employee*>(ChildWindow::Find(QStringLiteral("Employee")));
 }
 
-Employee* Employee::Open() {
+Employee* Employee::Open(std::optional<qint32> employeeNumber) {
     if (Employee* open = Instance()) {
-        if (!TolvarGlobal::NewRecord && !open->Adding() &&
-            open->EmployeeNumber() == TolvarGlobal::CurrentEmployeeNumber) {
+        if (employeeNumber && !open->Adding() && open->EmployeeNumber() == *employeeNumber) {
             open->BringToFront();
             return open;
         }
-        // Unsaved entries are asked about first; Cancel keeps that employee open. Saving them
-        // makes that employee current again, so the choice is kept aside meanwhile.
-        const qint32 wanted = TolvarGlobal::CurrentEmployeeNumber;
-        const bool adding = TolvarGlobal::NewRecord;
-        if (!open->Unload()) {
-            TolvarGlobal::NewRecord = open->Adding();
-            if (!open->Adding()) TolvarGlobal::CurrentEmployeeNumber = open->EmployeeNumber();
-            return nullptr;
-        }
-        TolvarGlobal::CurrentEmployeeNumber = wanted;
-        TolvarGlobal::NewRecord = adding;
+        // Unsaved entries are asked about first; Cancel keeps that employee open.
+        if (!open->Unload()) return nullptr;
     }
-    auto* window = new Employee;
+    auto* window = new Employee(employeeNumber);
     if (!window->Loaded()) {
         delete window;
         return nullptr;
@@ -288,14 +276,14 @@ bool Employee::SaveEmployee() {
         if (adding_) {
             employeeNumber_ = EmployeeMaintenance::AddEmployee(TolvarGlobal::gConnection, record);
             adding_ = false;
-            TolvarGlobal::NewRecord = false;
         } else {
             EmployeeMaintenance::UpdateEmployee(TolvarGlobal::gConnection, employeeNumber_, record);
         }
         const std::optional<Record> saved =
             EmployeeMaintenance::ReadEmployee(TolvarGlobal::gConnection, employeeNumber_);
-        TolvarGlobal::MakeCurrentEmployee(employeeNumber_, saved.value_or(Record(kTable)));
+        Remember(saved.value_or(Record(kTable)));
         MarkEntriesSaved();
+        RecordNotice::Changed(RecordNotice::Kind::Employee, employeeNumber_);
         return true;
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral(" "), MsgStyle::Critical, Caption, &e);
@@ -305,23 +293,22 @@ bool Employee::SaveEmployee() {
 
 void Employee::cmdPayRates_Click() {
     TV_PROC("Employee_cmdPayRates_Click");
-    if (SaveEmployee()) OpenPayrates();
+    if (SaveEmployee()) OpenPayrates(employeeNumber_, fullName_);
 }
 
 void Employee::cmdAdjustments_Click() {
     TV_PROC("Employee_cmdAdjustments_Click");
-    if (SaveEmployee()) OpenEmployeeAdjustments();
+    if (SaveEmployee()) OpenEmployeeAdjustments(employeeNumber_, fullName_);
 }
 
 void Employee::cmdCheckHistory_Click() {
     TV_PROC("Employee_cmdCheckHistory_Click");
-    clsReport::StartFromMenu();
-    ReportDialogs::OpenCheckHistory(objectName(), TolvarGlobal::CurrentEmployeeID);
+    ReportDialogs::OpenCheckHistory(objectName(), employeeId_);
 }
 
 void Employee::cmdToDate_Click() {
     TV_PROC("Employee_cmdToDate_Click");
-    OpenPayToDate();
+    OpenPayToDate(employeeNumber_);
 }
 
 void Employee::cmdSave_Click() {
@@ -341,6 +328,7 @@ QString Employee::EntriesName() const {
     return name.isEmpty() ? QStringLiteral("the new employee") : QStringLiteral("Employee ") + name;
 }
 
-void Employee::Form_Unload() {
-    if (Employees* list = Employees::Instance()) list->Form_Activate();
+void Employee::Remember(const Record& employee) {
+    fullName_ = EmployeeMaintenance::FullName(employee);
+    employeeId_ = Lathmere::noNulls(employee.Value(QStringLiteral("EmployeeID")));
 }

@@ -4,7 +4,6 @@
 #include "windows/app/AppGlobals.h"
 #include "windows/forms/GridCells.h"
 #include "windows/forms/PickListControls.h"
-#include "windows/masters/MasterGlobals.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -15,11 +14,10 @@
 
 using AdjustmentMaintenance::EmployeeAdjustmentRow;
 
-EmployeeAdjustments::EmployeeAdjustments(QWidget* parent)
-    : ChildWindow(QStringLiteral("EmployeeAdjustments"), parent),
-      employeeNumber_(TolvarGlobal::CurrentEmployeeNumber) {
+EmployeeAdjustments::EmployeeAdjustments(int employeeNumber, const QString& employeeName, QWidget* parent)
+    : ChildWindow(QStringLiteral("EmployeeAdjustments"), parent), employeeNumber_(employeeNumber) {
     TV_PROC("EmployeeAdjustments_Form_Load");
-    setWindowTitle(DesignCaption + QLatin1Char(' ') + TolvarGlobal::CurrentEmployeeName);
+    setWindowTitle(DesignCaption + QLatin1Char(' ') + employeeName);
 
     grdAdjustments = new QTableWidget(0, 7, this);
     grdAdjustments->setObjectName(QStringLiteral("grdAdjustments"));
@@ -178,17 +176,18 @@ void EmployeeAdjustments::SaveAdjustments() {
     CloseSaved(windowTitle());
 }
 
-EmployeeAdjustments* OpenEmployeeAdjustments(QWidget* parent) {
+EmployeeAdjustments* OpenEmployeeAdjustments(int employeeNumber, const QString& employeeName,
+                                             QWidget* parent) {
     if (auto* open =
             qobject_cast<EmployeeAdjustments*>(ChildWindow::Find(QStringLiteral("EmployeeAdjustments")))) {
         open->BringToFront();
-        if (open->EmployeeNumber() != TolvarGlobal::CurrentEmployeeNumber)
+        if (open->EmployeeNumber() != employeeNumber)
             ShowError(
                 QStringLiteral("The adjustments of another employee are open. Save or exit them first."),
                 MsgStyle::OK, open->windowTitle());
         return open;
     }
-    auto* window = new EmployeeAdjustments(parent);
+    auto* window = new EmployeeAdjustments(employeeNumber, employeeName, parent);
     window->ShowChild();
     return window;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// EmployeeAdjustments: the standing adjustments of the current employee. The grid is the
+// EmployeeAdjustments: the standing adjustments of one employee (the Employee window's). The grid is the
 // working copy; SAVE replaces the stored adjustments through
 // AdjustmentMaintenance::SaveEmployeeAdjustments, EXIT leaves them alone.
 #include "engine/app/PickLists.h"
@@ -16,7 +16,8 @@ class EmployeeAdjustments : public ChildWindow {
     static inline const QString DesignCaption = QStringLiteral("Adjustments for:");
     enum Column { ColDescription, ColType, ColFrequency, ColTaxCode, ColAmount, ColBalance, ColOneTime };
 
-    explicit EmployeeAdjustments(QWidget* parent = nullptr);
+    // Opens on the employee, captioned with employeeName.
+    EmployeeAdjustments(int employeeNumber, const QString& employeeName, QWidget* parent = nullptr);
 
     int EmployeeNumber() const { return employeeNumber_; }
     QList<AdjustmentMaintenance::EmployeeAdjustmentRow> GridRows() const;
@@ -38,6 +39,7 @@ class EmployeeAdjustments : public ChildWindow {
     PickLists::Rows adjustments_;
 };
 
-// Opens the standing adjustments of TolvarGlobal::CurrentEmployeeNumber (the Employee
-// window's "ADJUSTMENTS"), captioned "Adjustments for:" and the employee's name.
-EmployeeAdjustments* OpenEmployeeAdjustments(QWidget* parent = nullptr);
+// Opens the standing adjustments of the employee (the Employee window's "ADJUSTMENTS"),
+// captioned "Adjustments for:" and the employee's name.
+EmployeeAdjustments* OpenEmployeeAdjustments(int employeeNumber, const QString& employeeName,
+                                             QWidget* parent = nullptr);

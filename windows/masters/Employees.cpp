@@ -3,9 +3,9 @@
 #include "engine/core/LogError.h"
 #include "windows/forms/FormMemory.h"
 #include "windows/forms/PickListControls.h"
+#include "windows/forms/RecordNotice.h"
 #include "windows/masters/Employee.h"
 #include "windows/masters/MasterForm.h"
-#include "windows/masters/MasterGlobals.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -54,6 +54,7 @@ Employees::Employees(QWidget* parent) : ChildWindow(QStringLiteral("Employees"),
 
     Lathmere::GetForm(this, 0, 0, 4875, 9075);
     Form_Activate();
+    RecordNotice::Listen(this, RecordNotice::Kind::Employee, [this](const QVariant& key) { Reload(key); });
 }
 
 Employees* Employees::Instance() {
@@ -74,9 +75,13 @@ bool Employees::event(QEvent* e) {
 }
 
 void Employees::Form_Activate() {
+    Reload(QVariant());
+}
+
+void Employees::Reload(const QVariant& employeeNumber) {
     TV_PROC("Employees_Form_Activate");
-    const QVariant chosen = lstEmployees->currentItem() ? lstEmployees->currentItem()->data(Qt::UserRole)
-                                                        : QVariant(TolvarGlobal::CurrentEmployeeNumber);
+    const QVariant chosen =
+        lstEmployees->currentItem() ? lstEmployees->currentItem()->data(Qt::UserRole) : employeeNumber;
     TolvarGlobal::GetEmployees(this, optOrder[0]->isChecked());
     for (int row = 0; row < lstEmployees->count(); ++row)
         if (lstEmployees->item(row)->data(Qt::UserRole) == chosen) {
@@ -92,15 +97,12 @@ void Employees::cmdEdit_Click() {
         ShowError(QStringLiteral("No Employee Selected"), MsgStyle::OK, Caption);
         return;
     }
-    TolvarGlobal::NewRecord = false;
-    TolvarGlobal::CurrentEmployeeNumber = item->data(Qt::UserRole).toInt();
-    Employee::Open();
+    Employee::Open(item->data(Qt::UserRole).toInt());
 }
 
 void Employees::cmdAdd_Click() {
     TV_PROC("Employees_cmdAdd_Click");
-    TolvarGlobal::NewRecord = true;
-    Employee::Open();
+    Employee::Open(std::nullopt);
 }
 
 void Employees::cmdExit_Click() {

@@ -7,7 +7,6 @@
 #include "entryfield/Vantry.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/forms/PickListControls.h"
-#include "windows/masters/MasterGlobals.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -56,7 +55,8 @@ std::optional<Money> Amount(const QString& text) {
 }
 } // namespace
 
-PayToDate::PayToDate(QWidget* parent) : ChildWindow(QStringLiteral("PayToDate"), parent) {
+PayToDate::PayToDate(qint64 employee, QWidget* parent)
+    : ChildWindow(QStringLiteral("PayToDate"), parent), wanted_(employee) {
     TV_PROC("PayToDate_Form_Load");
     setWindowTitle(Caption);
     auto* layout = new QVBoxLayout(this);
@@ -170,7 +170,11 @@ bool PayToDate::event(QEvent* e) {
 }
 
 void PayToDate::Form_Activate() {
-    const qint64 current = TolvarGlobal::CurrentEmployeeNumber;
+    ShowEmployee(wanted_);
+}
+
+void PayToDate::ShowEmployee(qint64 current) {
+    wanted_ = current;
     if (current == 0 || current == employee_) return;
     const int row = lstEmployees->findData(current);
     if (row < 0 || !MayDropEntries()) return;
@@ -206,7 +210,7 @@ void PayToDate::lstEmployees_Click() {
         return;
     }
     employee_ = chosen;
-    TolvarGlobal::CurrentEmployeeNumber = qint32(chosen);
+    wanted_ = chosen;
     ChooseCompanyFor(chosen);
     LoadFigures();
 }
@@ -374,6 +378,8 @@ bool PayToDate::cmdSave_Click() {
     return true;
 }
 
-void OpenPayToDate() {
-    ChildWindow::ShowOnce<PayToDate>(QStringLiteral("PayToDate"));
+void OpenPayToDate(qint64 employee) {
+    PayToDate* window = ChildWindow::ShowOnce<PayToDate>(QStringLiteral("PayToDate"),
+                                                         [employee] { return new PayToDate(employee); });
+    if (window && employee != 0) window->ShowEmployee(employee);
 }

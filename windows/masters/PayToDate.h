@@ -20,9 +20,14 @@ class PayToDate : public ChildWindow {
   public:
     static inline const QString Caption = QStringLiteral("MTD/QTD/YTD Information");
     static constexpr int GridRows = 12;
-    explicit PayToDate(QWidget* parent = nullptr);
+    // employee: the employee to show once the window is on the screen; 0: the first chosen.
+    explicit PayToDate(qint64 employee = 0, QWidget* parent = nullptr);
 
+    // Shows the figures of the employee the window was last asked for (once it is shown).
     void Form_Activate();
+    // Shows the employee's figures, asking first about unsaved entries (No keeps them and the
+    // employee shown); 0 or an employee the list does not hold leaves the choice as it is.
+    void ShowEmployee(qint64 employee);
     void lstEmployees_Click();
     void lstCompanies_Click();
     // Loads the chosen employee's figures for the chosen company into the fields and grids.
@@ -60,6 +65,7 @@ class PayToDate : public ChildWindow {
 
     qint64 company_ = 0;
     qint64 employee_ = 0;
+    qint64 wanted_ = 0; // the employee asked for
     bool adding_ = true;
     bool loading_ = false;
     // The grids hold the employee's adjustment to-date rows as read: only then does SAVE
@@ -70,5 +76,6 @@ class PayToDate : public ChildWindow {
     QStringList loaded_;
 };
 
-// Opens the window (the menu's "&MTD/QTD/YTD", the Employee window's "MTD/QTD/YTD").
-void OpenPayToDate();
+// Opens the window (the menu's "&MTD/QTD/YTD"; the Employee window's "MTD/QTD/YTD" gives its
+// employee, which an open window then shows).
+void OpenPayToDate(qint64 employee = 0);

@@ -6,7 +6,6 @@
 #include "windows/forms/DatePicker.h"
 #include "windows/forms/GridCells.h"
 #include "windows/forms/PickListControls.h"
-#include "windows/masters/MasterGlobals.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -22,10 +21,10 @@
 
 using PayRateMaintenance::PayRateRow;
 
-Payrates::Payrates(QWidget* parent)
-    : ChildWindow(QStringLiteral("Payrates"), parent), employeeNumber_(TolvarGlobal::CurrentEmployeeNumber) {
+Payrates::Payrates(int employeeNumber, const QString& employeeName, QWidget* parent)
+    : ChildWindow(QStringLiteral("Payrates"), parent), employeeNumber_(employeeNumber) {
     TV_PROC("Payrates_Form_Load");
-    setWindowTitle(DesignCaption + QLatin1Char(' ') + TolvarGlobal::CurrentEmployeeName);
+    setWindowTitle(DesignCaption + QLatin1Char(' ') + employeeName);
 
     grdRates = new QTableWidget(0, 8, this);
     grdRates->setObjectName(QStringLiteral("grdRates"));
@@ -277,16 +276,16 @@ void Payrates::cmdCancel_Click() {
     Unload();
 }
 
-Payrates* OpenPayrates(QWidget* parent) {
+Payrates* OpenPayrates(int employeeNumber, const QString& employeeName, QWidget* parent) {
     if (auto* open = qobject_cast<Payrates*>(ChildWindow::Find(QStringLiteral("Payrates")))) {
         open->BringToFront();
-        if (open->EmployeeNumber() != TolvarGlobal::CurrentEmployeeNumber)
+        if (open->EmployeeNumber() != employeeNumber)
             ShowError(
                 QStringLiteral("The pay rates of another employee are open. Save or cancel them first."),
                 MsgStyle::OK, open->windowTitle());
         return open;
     }
-    auto* window = new Payrates(parent);
+    auto* window = new Payrates(employeeNumber, employeeName, parent);
     window->ShowChild();
     return window;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Payrates: the standing pay lines of the current employee (CurrentEmployeeNumber) in one
-// grid. The grid is the working copy; SAVE replaces the stored lines through
-// PayRateMaintenance::SavePayRates, CANCEL leaves them alone.
+// Payrates: the standing pay lines of one employee (the Employee window's) in one grid. The grid is the
+// working copy; SAVE replaces the stored lines through PayRateMaintenance::SavePayRates, CANCEL leaves them
+// alone.
 #include "engine/app/PickLists.h"
 #include "engine/masters/PayRateMaintenance.h"
 #include "windows/app/ChildWindow.h"
@@ -26,8 +26,8 @@ class Payrates : public ChildWindow {
         ColAmount
     };
 
-    // Opens on the current employee and shows the stored pay lines.
-    explicit Payrates(QWidget* parent = nullptr);
+    // Opens on the employee (captioned with employeeName) and shows the stored pay lines.
+    Payrates(int employeeNumber, const QString& employeeName, QWidget* parent = nullptr);
 
     int EmployeeNumber() const { return employeeNumber_; }
     // The grid's rows as pay lines (the last, blank row included).
@@ -64,7 +64,7 @@ class Payrates : public ChildWindow {
     PickLists::Rows companies_;
 };
 
-// Opens the pay rates of TolvarGlobal::CurrentEmployeeNumber (the Employee window's "PAY RATES").
+// Opens the pay rates of the employee (the Employee window's "PAY RATES").
 // A Payrates window already open for the same employee comes to the front; one open for
 // another employee stays open and the operator is asked to finish it first.
-Payrates* OpenPayrates(QWidget* parent = nullptr);
+Payrates* OpenPayrates(int employeeNumber, const QString& employeeName, QWidget* parent = nullptr);

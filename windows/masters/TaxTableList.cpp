@@ -4,8 +4,8 @@
 #include "engine/core/LogError.h"
 #include "engine/masters/TaxTableMaintenance.h"
 #include "windows/app/AppGlobals.h"
+#include "windows/forms/RecordNotice.h"
 #include "windows/masters/MasterForm.h"
-#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/TaxTableOne.h"
 
 #include <QFontDatabase>
@@ -48,16 +48,19 @@ TaxTableList::TaxTableList(QWidget* parent) : ChildWindow(QStringLiteral("TaxTab
                                  metrics.lineSpacing() * 12);
     MasterForm::Place(this, 0, 0, 2835, 4800);
     LoadList();
+    RecordNotice::Listen(this, RecordNotice::Kind::TaxTable, [this](const QVariant&) { LoadList(); });
 }
 
 void TaxTableList::LoadList() {
     TV_PROC("TaxTableList_Form_Load");
+    const QString chosen = SelectedCode();
     lstTaxtables->clear();
     try {
         for (const auto& t : TaxTableMaintenance::ListTaxTables(TolvarGlobal::gConnection)) {
             auto* item = new QListWidgetItem(t.taxCode + QLatin1Char(':') + PickLists::Pad50(t.description),
                                              lstTaxtables);
             item->setData(Qt::UserRole, t.taxCode);
+            if (!chosen.isEmpty() && t.taxCode == chosen) lstTaxtables->setCurrentItem(item);
         }
     } catch (const TolvarError&) {
         // The list shows what could be read.
@@ -77,13 +80,11 @@ void TaxTableList::cmdEdit_Click() {
                   QStringLiteral("TaxTableList"));
         return;
     }
-    TolvarGlobal::NewRecord = false;
     OpenTaxTableOne(code);
 }
 
 void TaxTableList::cmdAdd_Click() {
     TV_PROC("TaxTableList_cmdAdd_Click");
-    TolvarGlobal::NewRecord = true;
     OpenTaxTableOne(QString());
 }
 
@@ -112,7 +113,7 @@ void TaxTableList::cmdDelete_Click() {
                   QStringLiteral("TaxTableList"), &e);
         return;
     }
-    delete lstTaxtables->currentItem();
+    RecordNotice::Changed(RecordNotice::Kind::TaxTable, code);
 }
 
 void TaxTableList::cmdExit_Click() {

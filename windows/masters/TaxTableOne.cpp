@@ -5,8 +5,7 @@
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "windows/app/AppGlobals.h"
-#include "windows/masters/MasterGlobals.h"
-#include "windows/masters/TaxTableList.h"
+#include "windows/forms/RecordNotice.h"
 #include "windows/masters/TaxTableTwo.h"
 
 #include <QCheckBox>
@@ -47,7 +46,7 @@ void SetField(Vantry* field, double value, int decimals) {
 } // namespace
 
 TaxTableOne::TaxTableOne(const QString& taxCode, QWidget* parent)
-    : ChildWindow(QStringLiteral("TaxTableOne"), parent), adding_(TolvarGlobal::NewRecord),
+    : ChildWindow(QStringLiteral("TaxTableOne"), parent), adding_(taxCode.trimmed().isEmpty()),
       taxCode_(taxCode.trimmed()) {
     TV_PROC("TaxTableOne_Form_Load");
     setWindowTitle(Caption);
@@ -218,14 +217,12 @@ bool TaxTableOne::cmdSave_Click() {
     if (adding_) {
         // From now on the window edits the table it has just stored.
         adding_ = false;
-        TolvarGlobal::NewRecord = false;
         taxCode_ = record.taxCode;
         setProperty("Tag", taxCode_);
         txtTaxCode->setEnabled(false);
-        if (auto* list = qobject_cast<TaxTableList*>(ChildWindow::Find(QStringLiteral("TaxTableList"))))
-            list->LoadList();
     }
     MarkEntriesSaved();
+    RecordNotice::Changed(RecordNotice::Kind::TaxTable, taxCode_);
     return true;
 }
 
@@ -246,7 +243,7 @@ void TaxTableOne::cmdExit_Click() {
 TaxTableOne* OpenTaxTableOne(const QString& taxCode) {
     if (auto* open = qobject_cast<TaxTableOne*>(ChildWindow::Find(QStringLiteral("TaxTableOne")))) {
         open->BringToFront();
-        if (TolvarGlobal::NewRecord || open->Adding() || open->TaxCode() != taxCode.trimmed())
+        if (taxCode.trimmed().isEmpty() || open->Adding() || open->TaxCode() != taxCode.trimmed())
             ShowError(QStringLiteral("Another tax table is open. Save or exit it first."), MsgStyle::OK,
                       open->windowTitle());
         return open;

@@ -1,6 +1,7 @@
 #pragma once
 // TaxTableOne: one tax table's control row (code, name, separate married tables, disability,
 // exemptions and standard deductions). "TABLES" saves it and opens its brackets (TaxTableTwo).
+// A save is told to the list windows through RecordNotice.
 #include "engine/masters/TaxTableMaintenance.h"
 #include "windows/app/ChildWindow.h"
 
@@ -17,7 +18,7 @@ class TaxTableOne : public ChildWindow {
   public:
     static inline const QString Caption = QStringLiteral("Tax Table - Page One");
 
-    // Takes its add state from TolvarGlobal::NewRecord; edits taxCode when not adding.
+    // Edits the table of taxCode; an empty code: a new table.
     explicit TaxTableOne(const QString& taxCode, QWidget* parent = nullptr);
 
     bool Adding() const { return adding_; }
@@ -54,6 +55,6 @@ class TaxTableOne : public ChildWindow {
     bool SaveEntries() override;
 };
 
-// Opens TaxTableOne for taxCode (edit) or a new table (TolvarGlobal::NewRecord set). An open
-// TaxTableOne for the same table comes to the front; one for another table must be closed first.
+// Opens TaxTableOne for taxCode (edit) or, with an empty code, a new table. An open TaxTableOne
+// for the same table comes to the front; one for another table must be closed first.
 TaxTableOne* OpenTaxTableOne(const QString& taxCode);

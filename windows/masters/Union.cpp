@@ -6,9 +6,8 @@
 #include "windows/app/AppGlobals.h"
 #include "windows/forms/FormBinding.h"
 #include "windows/forms/PickListControls.h"
+#include "windows/forms/RecordNotice.h"
 #include "windows/masters/MasterForm.h"
-#include "windows/masters/MasterGlobals.h"
-#include "windows/masters/Unions.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -31,8 +30,9 @@ QLineEdit* NewText(QWidget* parent, const char* column, int width) {
 }
 } // namespace
 
-Union::Union(QWidget* parent)
-    : ChildWindow(QStringLiteral("Union"), parent), adding_(TolvarGlobal::NewRecord) {
+Union::Union(std::optional<qint32> unionNumber, QWidget* parent)
+    : ChildWindow(QStringLiteral("Union"), parent), adding_(!unionNumber),
+      unionNumber_(unionNumber.value_or(0)) {
     TV_PROC("Union_Form_Load");
     setWindowTitle(Caption);
     auto* grid = new QGridLayout;
@@ -71,7 +71,6 @@ Union::Union(QWidget* parent)
     try {
         TolvarGlobal::GetStates(this);
         if (!adding_) {
-            unionNumber_ = TolvarGlobal::CurrentUnionNumber;
             const std::optional<Record> row =
                 UnionMaintenance::ReadUnion(TolvarGlobal::gConnection, unionNumber_);
             if (!row) throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("No current record."));
@@ -88,10 +87,10 @@ Union* Union::Instance() {
     return dynamic_cast<Union*>(ChildWindow::Find(QStringLiteral("Union")));
 }
 
-Union* Union::Open() {
+Union* Union::Open(std::optional<qint32> unionNumber) {
     // Unsaved entries are asked about first; Cancel keeps that union open.
     if (Union* open = Instance(); open && !open->Unload()) return nullptr;
-    auto* window = new Union;
+    auto* window = new Union(unionNumber);
     if (!window->Loaded()) {
         delete window;
         return nullptr;
@@ -115,7 +114,7 @@ void Union::cmdSave_Click() {
         ShowError(QStringLiteral("Error while saving Union: "), MsgStyle::Critical, Caption, &e);
         return;
     }
-    if (Unions* list = Unions::Instance()) list->LoadUnions();
+    RecordNotice::Changed(RecordNotice::Kind::Union, unionNumber_);
     CloseSaved(windowTitle());
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Union ("Union Maintenance"): one union's name and address. Adds a union when it opens with
-// NewRecord set, else edits TolvarGlobal::CurrentUnionNumber.
+// Union ("Union Maintenance"): one union's name and address: the union it is given, or a new
+// one. A save is told to the list windows through RecordNotice.
 #include "windows/app/ChildWindow.h"
+
+#include <optional>
 
 class QComboBox;
 class QPushButton;
@@ -10,14 +12,17 @@ class Union : public ChildWindow {
     Q_OBJECT
   public:
     static inline const QString Caption = QStringLiteral("Union Maintenance");
-    explicit Union(QWidget* parent = nullptr);
-    // Opens the window for the list's choice (replacing an open one); nullptr when the union
-    // could not be read (the operator has been told).
-    static Union* Open();
+    // unionNumber: the union to edit; none: a new union.
+    explicit Union(std::optional<qint32> unionNumber = std::nullopt, QWidget* parent = nullptr);
+    // Opens the window on the union (none: to add one), replacing an open one; nullptr when the
+    // open one kept its unsaved entries or the union could not be read (the operator has been
+    // told).
+    static Union* Open(std::optional<qint32> unionNumber);
     static Union* Instance();
 
     bool Loaded() const { return loaded_; }
     bool Adding() const { return adding_; }
+    qint32 UnionNumber() const { return unionNumber_; }
     void cmdSave_Click();
     void cmdCancel_Click();
 

@@ -4,8 +4,8 @@
 #include "engine/masters/UnionMaintenance.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/forms/PickListControls.h"
+#include "windows/forms/RecordNotice.h"
 #include "windows/masters/MasterForm.h"
-#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/Union.h"
 
 #include <QHBoxLayout>
@@ -38,6 +38,7 @@ Unions::Unions(QWidget* parent) : ChildWindow(QStringLiteral("Unions"), parent) 
 
     MasterForm::Place(this, 0, 0, 4875, 7350);
     LoadUnions();
+    RecordNotice::Listen(this, RecordNotice::Kind::Union, [this](const QVariant&) { LoadUnions(); });
 }
 
 Unions* Unions::Instance() {
@@ -64,15 +65,12 @@ void Unions::cmdEdit_Click() {
         ShowError(QStringLiteral("No Union Selected"), MsgStyle::OK, Caption);
         return;
     }
-    TolvarGlobal::NewRecord = false;
-    TolvarGlobal::CurrentUnionNumber = chosen;
-    Union::Open();
+    Union::Open(chosen);
 }
 
 void Unions::cmdAdd_Click() {
     TV_PROC("Unions_cmdAdd_Click");
-    TolvarGlobal::NewRecord = true;
-    Union::Open();
+    Union::Open(std::nullopt);
 }
 
 void Unions::cmdDelete_Click() {
@@ -91,7 +89,7 @@ void Unions::cmdDelete_Click() {
         ShowError(QStringLiteral("Error while deleting Union: "), MsgStyle::Critical, Caption, &e);
         return;
     }
-    LoadUnions();
+    RecordNotice::Changed(RecordNotice::Kind::Union, chosen);
 }
 
 void Unions::cmdExit_Click() {

@@ -1,8 +1,8 @@
 #include "windows/masters/frmMaintenance.h"
 
 #include "engine/core/LogError.h"
-#include "engine/core/Progress.h"
 #include "windows/app/AppGlobals.h"
+#include "windows/forms/BarProgress.h"
 #include "windows/masters/MasterForm.h"
 
 #include <QApplication>
@@ -17,23 +17,6 @@
 namespace {
 const QString kWindowName = QStringLiteral("frmMaintenance");
 
-// Drives the window's progress bar, letting the window repaint between rows.
-class BarProgress : public Progress {
-  public:
-    explicit BarProgress(QProgressBar* bar) : bar_(bar) {}
-    void Start(const QString&, int total) override {
-        bar_->setMaximum(total > 0 ? total : 1);
-        bar_->setValue(0);
-    }
-    void Step(int done) override {
-        bar_->setValue(done);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    void Finish() override { bar_->setValue(bar_->maximum()); }
-
-  private:
-    QProgressBar* bar_;
-};
 } // namespace
 
 frmMaintenance::frmMaintenance(QWidget* parent) : ChildWindow(kWindowName, parent) {

@@ -11,6 +11,7 @@
 #include "windows/forms/DatePicker.h"
 #include "windows/forms/FormMemory.h"
 #include "windows/forms/PickListControls.h"
+#include "windows/reports/rptMaster.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,13 +39,6 @@ QPushButton* Button(QWidget* parent, int index, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QStringLiteral("Cmd_%1").arg(index));
     return b;
-}
-
-// The next turn of a dialog cycle, once the report that ended has gone.
-void Again(void (*open)()) {
-    QTimer::singleShot(0, [open] {
-        if (!QCoreApplication::closingDown()) open();
-    });
 }
 } // namespace
 
@@ -82,16 +76,10 @@ void frmRoster::Cmd_Click(int index) {
     }
 }
 
-void frmRoster::reject() {
-    roster_->Cancel = true;
-    TolvarGlobal::NoNewReport = true;
-    QDialog::reject();
-}
-
 // ---- frmCheckHistory
 
-frmCheckHistory::frmCheckHistory(clsCheckHistory* report, QWidget* parent)
-    : QDialog(parent), report_(report) {
+frmCheckHistory::frmCheckHistory(clsCheckHistory* report, const QString& calledFrom, QWidget* parent)
+    : QDialog(parent), report_(report), calledFrom_(calledFrom) {
     setObjectName(QStringLiteral("frmCheckHistory"));
     setWindowTitle(QStringLiteral("Print Check History"));
     auto* grid = new QGridLayout(this);
@@ -133,7 +121,7 @@ frmCheckHistory::frmCheckHistory(clsCheckHistory* report, QWidget* parent)
     }
     grid->addLayout(buttons, 4, 0, 1, 4);
 
-    if (report_->CalledFrom.isEmpty()) {
+    if (calledFrom_.isEmpty()) {
         TolvarGlobal::RecallForm(this);
         // Nothing remembered yet: every four-digit ID and this calendar year.
         const QString section = TolvarGlobal::FormSection(this);
@@ -172,14 +160,8 @@ void frmCheckHistory::Cmd_Click(int index) {
     }
 }
 
-void frmCheckHistory::reject() {
-    TolvarGlobal::NoNewReport = true;
-    report_->Cancel = true;
-    QDialog::reject();
-}
-
 void frmCheckHistory::done(int result) {
-    if (report_->CalledFrom.isEmpty()) TolvarGlobal::StoreForm(this);
+    if (calledFrom_.isEmpty()) TolvarGlobal::StoreForm(this);
     QDialog::done(result);
 }
 
@@ -288,12 +270,6 @@ void frm941::Cmd_Click(int index) {
     }
 }
 
-void frm941::reject() {
-    report_->Cancel = true;
-    TolvarGlobal::NoNewReport = true;
-    QDialog::reject();
-}
-
 void frm941::done(int result) {
     TolvarGlobal::StoreForm(this);
     // The limit shown is kept for the next report, whichever button closed the dialog.
@@ -307,7 +283,7 @@ void frm941::done(int result) {
     QDialog::done(result);
 }
 
-// ---- the dialog cycles
+// ---- the dialog cycle
 
 namespace ReportDialogs {
 
@@ -315,82 +291,77 @@ void SetDialogRunner(std::function<int(QDialog&)> run) {
     DialogRunner() = run ? std::move(run) : [](QDialog& dialog) { return dialog.exec(); };
 }
 
-void OpenRoster() {
-    TV_PROC("clsRoster_Roster");
-    if (TolvarGlobal::NoNewReport) return;
-    auto roster = std::make_shared<clsRoster>();
-    {
-        frmRoster dialog(roster.get());
-        DialogRunner()(dialog);
-    }
-    if (roster->Cancel) return;
-    try {
-        roster->OnEnd = [] { Again(&OpenRoster); };
-        roster->Run(TolvarGlobal::gConnection);
-    } catch (const TolvarError& error) {
-        roster->OnEnd = nullptr;
-        ShowError(QString(), MsgStyle::Critical, QStringLiteral("Employee Roster"), &error);
-    }
+bool Answered(QDialog& dialog) {
+    DialogRunner()(dialog);
+    return dialog.result() == QDialog::Accepted;
 }
 
-namespace {
-void OpenCheckHistoryFromMenu() {
-    OpenCheckHistory();
+void Cycle(const QString& title, Turn turn) {
+    const auto write = turn();
+    if (!write) return;
+    rptMaster* viewer = nullptr;
+    try {
+        viewer = rptMaster::Show(title, write);
+    } catch (const TolvarError& error) {
+        ShowError(QString(), MsgStyle::Critical, title, &error);
+        return;
+    }
+    // The viewer closed: the dialog again, once the viewer has gone.
+    QObject::connect(viewer, &QObject::destroyed, qApp, [title, turn = std::move(turn)] {
+        QTimer::singleShot(0, qApp, [title, turn] {
+            if (!QCoreApplication::closingDown()) Cycle(title, turn);
+        });
+    });
 }
-} // namespace
+
+void OpenRoster() {
+    TV_PROC("clsRoster_Roster");
+    Cycle(QStringLiteral("Employee Roster"), []() -> std::function<void(const ReportOutput&)> {
+        auto roster = std::make_shared<clsRoster>();
+        frmRoster dialog(roster.get());
+        if (!Answered(dialog)) return {};
+        return [roster](const ReportOutput& output) { roster->Run(TolvarGlobal::gConnection, output); };
+    });
+}
 
 void OpenCheckHistory(const QString& calledFrom, const QString& employeeId) {
     TV_PROC("clsCheckHistory_CheckHistory");
-    if (TolvarGlobal::NoNewReport) return;
-    auto report = std::make_shared<clsCheckHistory>();
-    report->CalledFrom = calledFrom;
-    if (!calledFrom.isEmpty()) {
-        const int year = QDate::currentDate().year();
-        report->StartEmployee = report->EndEmployee = employeeId;
-        report->StartDate = QDate(year, 1, 1);
-        report->EndDate = QDate(year, 12, 31);
-    }
-    for (;;) {
-        {
-            frmCheckHistory dialog(report.get());
-            DialogRunner()(dialog);
+    const QString title = QStringLiteral("Print Check History");
+    auto from = std::make_shared<QString>(calledFrom);
+    Cycle(title, [from, employeeId, title]() -> std::function<void(const ReportOutput&)> {
+        auto report = std::make_shared<clsCheckHistory>();
+        const QString calledFrom = std::exchange(*from, QString()); // later turns: as from the menu
+        if (!calledFrom.isEmpty()) {
+            const int year = QDate::currentDate().year();
+            report->StartEmployee = report->EndEmployee = employeeId;
+            report->StartDate = QDate(year, 1, 1);
+            report->EndDate = QDate(year, 12, 31);
         }
-        if (report->Cancel) return;
-        try {
-            if (report->HasChecks(TolvarGlobal::gConnection)) break;
-        } catch (const TolvarError& error) {
-            ShowError(QString(), MsgStyle::Critical, QStringLiteral("Print Check History"), &error);
-            return;
+        for (;;) {
+            frmCheckHistory dialog(report.get(), calledFrom);
+            if (!Answered(dialog)) return {};
+            try {
+                if (report->HasChecks(TolvarGlobal::gConnection)) break;
+            } catch (const TolvarError& error) {
+                ShowError(QString(), MsgStyle::Critical, title, &error);
+                return {};
+            }
+            // Nothing to show: say so and ask again rather than open an empty viewer.
+            ShowError(QStringLiteral("No checks were posted for these employee IDs and dates."), MsgStyle::OK,
+                      title);
         }
-        // Nothing to show: say so and ask again rather than open an empty viewer.
-        ShowError(QStringLiteral("No checks were posted for these employee IDs and dates."), MsgStyle::OK,
-                  QStringLiteral("Print Check History"));
-    }
-    try {
-        report->OnEnd = [] { Again(&OpenCheckHistoryFromMenu); };
-        report->Run(TolvarGlobal::gConnection);
-    } catch (const TolvarError& error) {
-        report->OnEnd = nullptr;
-        ShowError(QString(), MsgStyle::Critical, QStringLiteral("Print Check History"), &error);
-    }
+        return [report](const ReportOutput& output) { report->Run(TolvarGlobal::gConnection, output); };
+    });
 }
 
 void Open941() {
     TV_PROC("cls941_rpt941");
-    if (TolvarGlobal::NoNewReport) return;
-    auto report = std::make_shared<cls941>();
-    {
+    Cycle(QStringLiteral("941 Report"), []() -> std::function<void(const ReportOutput&)> {
+        auto report = std::make_shared<cls941>();
         frm941 dialog(report.get());
-        DialogRunner()(dialog);
-    }
-    if (report->Cancel) return;
-    try {
-        report->OnEnd = [] { Again(&Open941); };
-        report->Run(TolvarGlobal::gConnection);
-    } catch (const TolvarError& error) {
-        report->OnEnd = nullptr;
-        ShowError(QString(), MsgStyle::Critical, QStringLiteral("941 Report"), &error);
-    }
+        if (!Answered(dialog)) return {};
+        return [report](const ReportOutput& output) { report->Run(TolvarGlobal::gConnection, output); };
+    });
 }
 
 } // namespace ReportDialogs

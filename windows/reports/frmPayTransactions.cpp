@@ -348,7 +348,6 @@ PayTransactionEntry::Transactions frmPayTransactions::FromGrid() const {
 
 void frmPayTransactions::Cmd_Click(int index) {
     TV_PROC("frmPayTransactions_Cmd_Click");
-    TolvarGlobal::NoNewReport = true;
     try {
         switch (index) {
         case 0:

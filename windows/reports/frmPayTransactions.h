@@ -1,7 +1,7 @@
 #pragma once
 // frmPayTransactions ("PR Transactions for:"): one employee's pay transactions of the run in a
 // grid, changed, added and deleted, and saved as a whole. Opened modally from the transaction
-// list; any of its buttons sets NoNewReport, so the list is written again into its viewer.
+// list, which is written again into its viewer when the window closes.
 #include "engine/reports/PayTransactionEntry.h"
 
 #include <QDialog>

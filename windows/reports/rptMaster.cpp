@@ -42,17 +42,51 @@ QMdiArea* MainWorkspace() {
         if (QMdiArea* area = top->findChild<QMdiArea*>()) return area;
     return nullptr;
 }
+std::shared_ptr<ReportDevice>& ProgramPrinter() {
+    static std::shared_ptr<ReportDevice> printer;
+    return printer;
+}
+// The printer a viewer prints on becomes the program's printer.
+void UsePrinter(clsReport& engine, std::shared_ptr<ReportDevice> device) {
+    if (!device) return;
+    engine.SetDevice(device);
+    ProgramPrinter() = std::move(device);
+}
 } // namespace
 
 void rptMaster::Install() {
-    clsReport::SetViewerFactory([](clsReport& engine) -> ReportSink* {
-        auto* viewer = new rptMaster;
-        viewer->setWindowTitle(engine.ReportName());
-        viewer->ShowChild();
-        frmMessage::Open(); // until the report's EndDoc
-        return viewer;
-    });
-    clsReport::SetCurrentPrinter(PrintDevices::Default());
+    ProgramPrinter() = PrintDevices::Default();
+}
+
+std::shared_ptr<ReportDevice> rptMaster::Printer() {
+    return ProgramPrinter();
+}
+
+rptMaster* rptMaster::Show(const QString& title, const std::function<void(const ReportOutput&)>& run) {
+    auto* viewer = new rptMaster;
+    viewer->setWindowTitle(title);
+    viewer->ShowChild();
+    frmMessage::Open(); // until the report's EndDoc
+    ReportOutput output;
+    output.screen = viewer;
+    output.printer = Printer();
+    try {
+        run(output);
+    } catch (...) {
+        if (QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(viewer->parentWidget()))
+            delete frame;
+        else
+            delete viewer;
+        throw;
+    }
+    return viewer;
+}
+
+rptMaster* rptMaster::Show(const QString& name) {
+    const Reports::Runner run = Reports::Find(name);
+    if (!run)
+        throw TolvarError(ErrorNumber::DatabaseError, QStringLiteral("There is no report %1.").arg(name));
+    return Show(name, [run](const ReportOutput& output) { run(TolvarGlobal::gConnection, output); });
 }
 
 void rptMaster::EndDoc() {
@@ -199,9 +233,9 @@ void rptMaster::Cmd_Click(int index) {
                                                      Caption() + QStringLiteral(".pdf"),
                                                      QStringLiteral("PDF files (*.pdf)"));
                 if (path.isEmpty()) return;
-                ctlObject->SetDevice(PrintDevices::Pdf(path));
-            } else if (auto device = PrintDevices::Find(name)) {
-                ctlObject->SetDevice(device);
+                UsePrinter(*ctlObject, PrintDevices::Pdf(path));
+            } else {
+                UsePrinter(*ctlObject, PrintDevices::Find(name));
             }
             ctlObject->SetCondensePrint(Check1->isChecked());
             ctlObject->SetTarget(clsReport::TargetPrinter);

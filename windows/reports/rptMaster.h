@@ -3,9 +3,10 @@
 // The report's lines in a fixed-pitch list, font size buttons, the printer list with the
 // choice remembered per report, "Condense Print?", printing, saving as a PDF or text file,
 // and for the transaction list the double-click edit of an employee's transactions.
-#include "engine/reports/clsReport.h"
+#include "engine/reports/ReportCatalog.h"
 
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -19,8 +20,17 @@ class rptMaster : public QWidget, public ReportSink {
     explicit rptMaster(QWidget* parent = nullptr);
     ~rptMaster() override;
 
-    // The program's viewer factory: each report shown on screen gets a new viewer, maximised
-    // in the main window's workspace.
+    // Opens a new viewer, maximised in the main window's workspace, and writes a report into it:
+    // run is given the viewer as its screen and the program's printer to plan the pages for.
+    // "Processing Report . . ." stands until the report ends. A report that fails takes its
+    // viewer with it and raises its error.
+    static rptMaster* Show(const QString& title, const std::function<void(const ReportOutput&)>& run);
+    // The report of the catalogue named name, in a new viewer.
+    static rptMaster* Show(const QString& name);
+    // The program's printer, which screen reports plan their pages for: the system's default
+    // printer once Install has run, a plain text printer before. Printing from a viewer makes
+    // the printer used the program's printer.
+    static std::shared_ptr<ReportDevice> Printer();
     static void Install();
     // Shows the window in the main window's workspace when there is one.
     void ShowChild();

@@ -31,7 +31,7 @@ TEST(LogError, PlainNoticeShowsTextAloneAndWritesNoRow) {
 
 TEST(LogError, CriticalMessageNamesTheFailingProcedureAndLineAndIsLogged) {
     TestDatabase db;
-    LogError::CurrentProc() = "frmMain";
+    LogError::SetCurrentProc("frmMain");
     const int depth = LogError::TraceDepth();
     Handler();
     EXPECT_EQ(LogError::CurrentProc(), "frmMain");

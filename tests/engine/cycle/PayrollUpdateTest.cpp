@@ -366,37 +366,64 @@ TEST_F(PayrollUpdateTest, PrePaidOnlyLeavesTheRunInProgressAlone) {
     EXPECT_EQ(f.Step(), 3);
 }
 
-TEST_F(PayrollUpdateTest, AFailingCheckIsRolledBackAndTheRestWait) {
+TEST_F(PayrollUpdateTest, AFailingCheckIsUndoneWholeAndTheOthersArePosted) {
     const int a = f.Employee(), b = f.Employee(), c = f.Employee();
     PrintedCheck(a, 1, 1, 1);
     PrintedCheck(b, 1, 1, 2);
     PrintedCheck(c, 1, 1, 3);
     CheckAdjustment(b, 1, 1, 1, 2, 1, "5");
-    // The history row of check 2 cannot be written.
+    CheckAdjustment(c, 1, 1, 1, 3, 1, "7");
+    // The history row of check 2, its last write, cannot be written: everything it wrote before
+    // (to-date figures, adjustment figures) shares the batch of checks 1 and 3.
     db.Exec("CREATE TRIGGER no_history BEFORE INSERT ON CheckHistory WHEN NEW.CheckNumber = 2 "
             "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     Outcome out = Update();
     EXPECT_FALSE(out.done);
-    EXPECT_EQ(out.posted, 1);
+    EXPECT_EQ(out.posted, 2);
     ASSERT_EQ(db.Presenter().shown.size(), 1);
     EXPECT_EQ(db.Presenter().shown[0].title, "Payroll Update");
-    EXPECT_EQ(db.Rows("SELECT CheckNumber FROM CheckHistory"), (QList<QVariantList>{{1}}));
-    EXPECT_EQ(db.Rows("SELECT CheckNumber FROM prChecks ORDER BY CheckNumber"),
-              (QList<QVariantList>{{2}, {3}}));
+    EXPECT_TRUE(db.Presenter().shown[0].text.startsWith("Check 2 of employee"))
+        << db.Presenter().shown[0].text.toStdString();
+    EXPECT_TRUE(db.Presenter().shown[0].text.contains("disk full"));
+    EXPECT_EQ(db.Rows("SELECT CheckNumber FROM CheckHistory ORDER BY CheckNumber"),
+              (QList<QVariantList>{{1}, {3}}));
+    EXPECT_EQ(db.Rows("SELECT CheckNumber FROM prChecks"), (QList<QVariantList>{{2}}));
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM PayToDate WHERE EmployeeNumber = ?", {b}).toInt(), 0);
-    EXPECT_EQ(db.Scalar("SELECT count(*) FROM prAdjustments").toInt(), 1);
-    EXPECT_EQ(db.Scalar("SELECT count(*) FROM AdjToDate").toInt(), 0);
+    EXPECT_EQ(db.Scalar("SELECT ytdGrossRegular FROM PayToDate WHERE EmployeeNumber = ?", {c}),
+              Stored("500"));
+    EXPECT_EQ(db.Rows("SELECT EmployeeNumber, ytdAmount FROM AdjToDate"),
+              (QList<QVariantList>{{c, Stored("7")}}));
+    EXPECT_EQ(db.Rows("SELECT CheckNumber FROM prAdjustments"), (QList<QVariantList>{{2}}));
     EXPECT_EQ(f.Step(), 5);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM prTrans").toInt(), 1);
-    // Mended, the update goes on with the checks left.
+    // Mended, the update posts the check left.
     db.Exec("DROP TRIGGER no_history");
     out = Update();
     EXPECT_TRUE(out.done);
-    EXPECT_EQ(out.posted, 2);
+    EXPECT_EQ(out.posted, 1);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM CheckHistory").toInt(), 3);
     EXPECT_EQ(db.Scalar("SELECT ytdGrossRegular FROM PayToDate WHERE EmployeeNumber = ?", {b}),
               Stored("500"));
     EXPECT_EQ(f.Step(), 7);
+}
+
+TEST_F(PayrollUpdateTest, ABatchThatCannotBeCommittedStopsTheUpdate) {
+    const int a = f.Employee(), b = f.Employee();
+    PrintedCheck(a, 1, 1, 1);
+    PrintedCheck(b, 1, 1, 2);
+    // A deferred constraint fails only at the batch's COMMIT, not at a check.
+    db.Exec("CREATE TABLE guard (x INTEGER REFERENCES absent(id) DEFERRABLE INITIALLY DEFERRED)");
+    db.Exec("PRAGMA foreign_keys = ON");
+    db.Exec("CREATE TRIGGER late AFTER INSERT ON CheckHistory WHEN NEW.CheckNumber = 2 "
+            "BEGIN INSERT INTO guard VALUES (1); END");
+    const Outcome out = Update();
+    EXPECT_FALSE(out.done);
+    EXPECT_EQ(out.posted, 0);
+    ASSERT_EQ(db.Presenter().shown.size(), 1);
+    EXPECT_TRUE(db.Presenter().shown[0].text.startsWith("The payroll update stopped"));
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM CheckHistory").toInt(), 0);
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM prChecks").toInt(), 2);
+    EXPECT_EQ(f.Step(), 5);
 }
 
 // Runs a hook when the posting of the checks starts: another program's work "at the same time".

@@ -1,5 +1,7 @@
 #include "engine/database/CsvTransfer.h"
 
+#include "engine/cycle/CycleImport.h"
+
 #include "engine/core/Money.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/database/DemoData.h"
@@ -14,6 +16,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The payroll cycle's rules, as the program and tolvar-cli pass them.
+const CsvTransfer::CycleRules kCycle = CycleImport::Rules();
 
 QList<QVariantList> RowsOf(clsConnection& connection, const QString& table) {
     QSqlQuery q =
@@ -31,7 +36,7 @@ QList<QVariantList> RowsOf(clsConnection& connection, const QString& table) {
 // The message of the refusal an import raises, or "" when it does not refuse.
 QString Refusal(clsConnection& connection, const QString& table, const QString& csv, bool replace) {
     try {
-        CsvTransfer::Import(connection, table, csv, replace);
+        CsvTransfer::Import(connection, table, csv, replace, kCycle);
     } catch (const TolvarError& e) {
         EXPECT_EQ(e.Number(), ErrorNumber::Refused) << e.Description().toStdString();
         return e.Description();
@@ -101,7 +106,7 @@ TEST(CsvTransfer, EveryTableRoundTripsIntoAFreshDatabase) {
     for (const Schema::Table& table : Schema::PayrollTables()) {
         const QString csv = CsvTransfer::ExportText(db.Connection(), table.name);
         // States and the Control row exist in a new database; replace makes every table alike.
-        const int added = CsvTransfer::Import(copy, table.name, csv, true);
+        const int added = CsvTransfer::Import(copy, table.name, csv, true, kCycle);
         const auto expected = RowsOf(db.Connection(), table.name);
         EXPECT_EQ(added, expected.size()) << table.name.toStdString();
         EXPECT_EQ(RowsOf(copy, table.name), expected) << table.name.toStdString();
@@ -181,29 +186,32 @@ TEST(CsvTransfer, MalformedFilesAreRefusedWhole) {
 TEST(CsvTransfer, ReplaceDeletesTheEarlierRowsAndAddKeepsThem) {
     TestDatabase db;
     const int states = db.Scalar("SELECT count(*) FROM States").toInt();
-    EXPECT_EQ(CsvTransfer::Import(db.Connection(), "states", "Code,StateName\nZZ,Zedland\n", false), 1);
+    EXPECT_EQ(CsvTransfer::Import(db.Connection(), "states", "Code,StateName\nZZ,Zedland\n", false, kCycle),
+              1);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM States").toInt(), states + 1);
-    EXPECT_EQ(
-        CsvTransfer::Import(db.Connection(), "States", "statename,CODE\r\nYonder,YY\r\nXanadu,XX\r\n", true),
-        2);
+    EXPECT_EQ(CsvTransfer::Import(db.Connection(), "States", "statename,CODE\r\nYonder,YY\r\nXanadu,XX\r\n",
+                                  true, kCycle),
+              2);
     EXPECT_EQ(db.Rows("SELECT Code, StateName FROM States ORDER BY Code"),
               (QList<QVariantList>{{"XX", "Xanadu"}, {"YY", "Yonder"}}));
 }
 
 TEST(CsvTransfer, ControlKeepsExactlyOneRow) {
     TestDatabase db;
-    EXPECT_THROW(CsvTransfer::Import(db.Connection(), "Control", "CycleStep\n3\n", false), TolvarError);
+    EXPECT_THROW(CsvTransfer::Import(db.Connection(), "Control", "CycleStep\n3\n", false, kCycle),
+                 TolvarError);
     EXPECT_EQ(db.Rows("SELECT CycleStep FROM Control"), (QList<QVariantList>{{0}}));
-    EXPECT_THROW(CsvTransfer::Import(db.Connection(), "Control", "CycleStep\n3\n4\n", true), TolvarError);
-    EXPECT_EQ(CsvTransfer::Import(db.Connection(), "Control", "CycleStep\n5\n", true), 1);
+    EXPECT_THROW(CsvTransfer::Import(db.Connection(), "Control", "CycleStep\n3\n4\n", true, kCycle),
+                 TolvarError);
+    EXPECT_EQ(CsvTransfer::Import(db.Connection(), "Control", "CycleStep\n5\n", true, kCycle), 1);
     EXPECT_EQ(db.Rows("SELECT CycleStep FROM Control"), (QList<QVariantList>{{5}}));
 }
 
 TEST(CsvTransfer, AutoNumberTakesTheGivenValueOrTheNext) {
     TestDatabase db;
     CsvTransfer::Import(db.Connection(), "AdjustmentNames",
-                        "AdjustmentNumber,Description,Union\n7,Seven,true\n,Next,0\n", false);
-    CsvTransfer::Import(db.Connection(), "AdjustmentNames", "Description\nLeft out\n", false);
+                        "AdjustmentNumber,Description,Union\n7,Seven,true\n,Next,0\n", false, kCycle);
+    CsvTransfer::Import(db.Connection(), "AdjustmentNames", "Description\nLeft out\n", false, kCycle);
     EXPECT_EQ(
         db.Rows("SELECT AdjustmentNumber, Description, IFNULL(\"Union\", 'null'), IFNULL(Account, 'null') "
                 "FROM AdjustmentNames ORDER BY 1"),
@@ -216,14 +224,14 @@ TEST(CsvTransfer, AutoNumberTakesTheGivenValueOrTheNext) {
 TEST(CsvTransfer, PlainValuesDefaultsAndNulls) {
     TestDatabase db;
     CsvTransfer::Import(db.Connection(), "Adjustments",
-                        "EmployeeNumber,AdjustmentNumber,Amount,OneTime\n5,2,-12.5,TRUE\n6,2,,false\n",
-                        false);
+                        "EmployeeNumber,AdjustmentNumber,Amount,OneTime\n5,2,-12.5,TRUE\n6,2,,false\n", false,
+                        kCycle);
     EXPECT_EQ(db.Rows("SELECT EmployeeNumber, Amount, Balance, OneTime, IFNULL(AdjustmentType, 'null') FROM "
                       "Adjustments "
                       "ORDER BY 1"),
               (QList<QVariantList>{{5, -125000, 0, 1, "null"}, {6, 0, 0, 0, "null"}}));
     CsvTransfer::Import(db.Connection(), "Employee",
-                        "EmployeeID,MiddleName,LastName,HireDate\nA,\"\",,2024-02-29\n", false);
+                        "EmployeeID,MiddleName,LastName,HireDate\nA,\"\",,2024-02-29\n", false, kCycle);
     const auto row = db.Rows("SELECT MiddleName, LastName, HireDate FROM Employee").first();
     EXPECT_EQ(row[0], QVariant(QString("")));
     EXPECT_FALSE(row[0].isNull());
@@ -241,7 +249,7 @@ TEST(CsvTransfer, QuotingEdgeCases) {
                                                  "b,\"He said \"\"stop\"\"\",2\n"
                                                  "c,\"two\r\nlines\nthree\",3\r\n"
                                                  "\" d \",\"\"\"\",4";
-    EXPECT_EQ(CsvTransfer::Import(db.Connection(), "Error Log", csv, false), 4);
+    EXPECT_EQ(CsvTransfer::Import(db.Connection(), "Error Log", csv, false, kCycle), 4);
     EXPECT_EQ(db.Rows("SELECT UserID, \"Application Message\", Result FROM \"Error Log\" ORDER BY rowid"),
               (QList<QVariantList>{{"a", "Smith, John", 1},
                                    {"b", "He said \"stop\"", 2},
@@ -270,9 +278,9 @@ TEST(CsvTransfer, ExportFileAndImportFile) {
     const QString path = db.Folder() + "/brackets.csv";
     EXPECT_EQ(CsvTransfer::ExportFile(db.Connection(), "TaxTables", path), 72);
     db.Exec("DELETE FROM TaxTables");
-    EXPECT_EQ(CsvTransfer::ImportFile(db.Connection(), "taxtables", path, false), 72);
+    EXPECT_EQ(CsvTransfer::ImportFile(db.Connection(), "taxtables", path, false, kCycle), 72);
     try {
-        CsvTransfer::ImportFile(db.Connection(), "TaxTables", db.Folder() + "/missing.csv", false);
+        CsvTransfer::ImportFile(db.Connection(), "TaxTables", db.Folder() + "/missing.csv", false, kCycle);
         ADD_FAILURE() << "a missing file was read";
     } catch (const TolvarError& e) {
         EXPECT_EQ(e.Number(), ErrorNumber::CannotOpen);
@@ -303,7 +311,7 @@ TEST(CsvTransfer, BytesThatAreNotUtf8AndLongNamesAreRefusedReadably) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     try {
-        CsvTransfer::Import(db.Connection(), "Employee", buffer, false);
+        CsvTransfer::Import(db.Connection(), "Employee", buffer, false, kCycle);
         ADD_FAILURE() << "stored";
     } catch (const TolvarError& e) {
         EXPECT_EQ(e.Number(), ErrorNumber::Refused);

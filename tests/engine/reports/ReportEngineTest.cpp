@@ -1,5 +1,4 @@
-// The report engine: how Send builds lines, PageSize, the screen font, printing jobs and the
-// NoNewReport flag.
+// The report engine: how Send builds lines, PageSize, the screen font and printing jobs.
 #include "engine/core/LogError.h"
 #include "engine/reports/ReportCatalog.h"
 #include "engine/reports/clsReport.h"
@@ -126,37 +125,6 @@ TEST(ReportEngine, PrintingWithoutAPrinterFails) {
     clsReport rpt;
     rpt.SetDevice(std::make_shared<PlainTextDevice>(QString()));
     EXPECT_THROW(rpt.SetTarget(clsReport::TargetPrinter), TolvarError);
-}
-
-TEST(ReportEngine, NoNewReportKeepsViewersClosedUntilAMenuCommand) {
-    int viewers = 0;
-    LineListSink viewer;
-    clsReport::SetViewerFactory([&](clsReport&) {
-        ++viewers;
-        return &viewer;
-    });
-    TolvarGlobal::NoNewReport = true; // a report dialog was cancelled with no engine alive
-    {
-        clsReport rpt;
-        rpt.SetTarget(clsReport::TargetScreen);
-        EXPECT_EQ(rpt.Screen(), nullptr);
-    }
-    EXPECT_FALSE(TolvarGlobal::NoNewReport); // an engine ending clears it
-
-    TolvarGlobal::NoNewReport = true;
-    clsReport::StartFromMenu();
-    {
-        clsReport rpt;
-        rpt.SetTarget(clsReport::TargetScreen);
-        EXPECT_EQ(rpt.Screen(), &viewer);
-        // Written again after an edit: the same viewer, no second one.
-        TolvarGlobal::NoNewReport = true;
-        rpt.SetTarget(clsReport::TargetScreen);
-        TolvarGlobal::NoNewReport = false;
-        rpt.SetTarget(clsReport::TargetScreen);
-    }
-    EXPECT_EQ(viewers, 1);
-    clsReport::SetViewerFactory({});
 }
 
 } // namespace

@@ -161,7 +161,6 @@ class ReportsTwo : public ::testing::Test {
         QString text;
         ReportOutput out;
         out.printer = std::make_shared<PlainTextDevice>(&text);
-        clsReport::StartFromMenu();
         make(out);
         return text;
     }
@@ -181,12 +180,13 @@ TEST_F(ReportsTwo, ReportTexts) {
         {"CheckHistory-totals-by-department",
          [&](const ReportOutput& o) { RunCheckHistory(db.Connection(), "1", "9", from, to, true, true, o); }},
         {"UnionEarnings", [&](const ReportOutput& o) { RunUnionEarnings(db.Connection(), o); }},
-        {"EmployeeList", [&](const ReportOutput& o) { RunEmployeeList(db.Connection(), o); }},
+        {"EmployeeList",
+         [&](const ReportOutput& o) { ListingReport::Run<clsEmployeeList>(db.Connection(), o); }},
         {"Roster",
          [&](const ReportOutput& o) { clsRoster::Create(db.Connection(), clsRoster::AllEmployees, o); }},
         {"Roster-active",
          [&](const ReportOutput& o) { clsRoster::Create(db.Connection(), clsRoster::ActiveOnly, o); }},
-        {"UnionList", [&](const ReportOutput& o) { RunUnionList(db.Connection(), o); }},
+        {"UnionList", [&](const ReportOutput& o) { ListingReport::Run<clsUnionList>(db.Connection(), o); }},
     };
     for (const auto& [name, run] : cases) {
         ExpectSameLines(Printed(run), Expected(name), name);
@@ -199,7 +199,8 @@ TEST_F(ReportsTwo, LongPhonesAndNamesAreNotOverwritten) {
     db.Exec("UPDATE Employee SET HomePhone = '(217) 555-0101'");
     db.Exec("UPDATE Employee SET FirstName = ? WHERE EmployeeNumber = ?",
             {QString::fromUtf8("Bartholomew-Maximiliane\u0301"), e1});
-    const QString list = Printed([&](const ReportOutput& o) { RunEmployeeList(db.Connection(), o); });
+    const QString list =
+        Printed([&](const ReportOutput& o) { ListingReport::Run<clsEmployeeList>(db.Connection(), o); });
     const QString line = list.split('\n').filter("Young").value(0);
     EXPECT_EQ(line.indexOf("(217) 555-0101 123-45-6789"), 87) << line.toStdString();
     EXPECT_EQ(list.split('\n').filter("TELPHONE").value(0).indexOf("S.S.#"), 102);
@@ -225,7 +226,6 @@ TEST(NameOrder, CaseAndAccentsDoNotPartNamesFromTheirLetter) {
     QString text;
     ReportOutput out;
     out.printer = std::make_shared<PlainTextDevice>(&text);
-    clsReport::StartFromMenu();
     clsRoster::Create(db.Connection(), clsRoster::AllEmployees, out);
     QStringList roster;
     for (const QString& line : text.split('\n'))

@@ -58,7 +58,6 @@ class ToDateReports : public ::testing::Test {
         QString text;
         ReportOutput out;
         out.printer = std::make_shared<PlainTextDevice>(&text);
-        clsReport::StartFromMenu();
         run(out);
         QStringList lines;
         for (const QString& l : text.split('\n'))

@@ -22,18 +22,13 @@ const QString Recalculate = QStringLiteral(
     "Calculate the payroll again?\r\nThe checks will be rebuilt from the current transactions.");
 const QString Reprint = QStringLiteral("Do you want to re-print them?\r\nChecks have been printed already.");
 
-// Installs a viewer that keeps the report's lines, as the program's viewer would show them.
-struct ScreenViewer {
-    LineListSink sink;
-    int opened = 0;
-    ScreenViewer() {
-        clsReport::SetViewerFactory([this](clsReport&) -> ReportSink* {
-            ++opened;
-            return &sink;
-        });
-    }
-    ~ScreenViewer() { clsReport::SetViewerFactory({}); }
-};
+// The report viewers open.
+QList<rptMaster*> Viewers() {
+    QList<rptMaster*> viewers;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* v = qobject_cast<rptMaster*>(w)) viewers << v;
+    return viewers;
+}
 } // namespace
 
 class PayCycleTest : public CycleWindowTest {
@@ -147,40 +142,29 @@ TEST_F(PayCycleTest, StampShowsOnlyInTheRowOfTheStep) {
 }
 
 TEST_F(PayCycleTest, DisplayRowsRunTheirReportAndRecordTheirStep) {
-    ScreenViewer viewer;
     const struct {
         int step, row, recorded;
     } cases[] = {{1, 2, 2}, {2, 2, 2}, {3, 4, 4}, {4, 4, 4}, {5, 6, 6}, {7, 6, 6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("step %1 row %2").arg(c.step).arg(c.row).toStdString());
         PayCycle* grid = OpenGrid(c.step);
-        viewer.sink.Clear();
-        const int opened = viewer.opened;
         db.Presenter().shown.clear();
         Click(grid, c.row);
-        EXPECT_EQ(viewer.opened, opened + 1);
-        EXPECT_FALSE(viewer.sink.lines.isEmpty());
+        const QList<rptMaster*> viewers = Viewers();
+        ASSERT_EQ(viewers.size(), 1);
+        EXPECT_GT(viewers.first()->findChild<QListWidget*>(QStringLiteral("lstView"))->count(), 0);
         EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(Step(), c.recorded);
         // The grid shows the new step at once, with its stamp.
         EXPECT_EQ(grid->LoadedStep(), c.recorded);
         EXPECT_FALSE(StampIn(grid, c.recorded).isEmpty());
         grid->Unload();
+        delete viewers.first();
         Settle();
-        viewer.sink.Clear();
     }
 }
 
-TEST_F(PayCycleTest, DisplayRowWithoutAViewerRefusesAndKeepsTheStep) {
-    PayCycle* grid = OpenGrid(3);
-    Click(grid, 4);
-    EXPECT_EQ(Shown(),
-              QStringList{QStringLiteral("\"Display Initial Payroll Register\" is not available yet.")});
-    EXPECT_EQ(Step(), 3);
-}
-
 TEST_F(PayCycleTest, FinalRegisterAfterTheUpdateReopensTheUpdateRow) {
-    ScreenViewer viewer;
     PayCycle* grid = OpenGrid(7);
     Click(grid, 6);
     EXPECT_EQ(Step(), 6);
@@ -204,7 +188,6 @@ TEST_F(PayCycleTest, ClosingAFinishedRunResetsTheStepKeepingTheStamp) {
 }
 
 TEST_F(PayCycleTest, TransactionListOpensInTheProgramsViewer) {
-    rptMaster::Install();
     PayCycle* grid = OpenGrid(1);
     Click(grid, 2);
     rptMaster* viewer = nullptr;
@@ -214,7 +197,6 @@ TEST_F(PayCycleTest, TransactionListOpensInTheProgramsViewer) {
     EXPECT_GT(viewer->findChild<QListWidget*>(QStringLiteral("lstView"))->count(), 0);
     EXPECT_EQ(Step(), 2);
     EXPECT_EQ(grid->LoadedStep(), 2);
-    clsReport::SetViewerFactory({});
     viewer->close();
     Settle();
 }

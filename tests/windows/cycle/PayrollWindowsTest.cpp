@@ -214,8 +214,14 @@ TEST_F(PayCalcTest, CalculatesThroughTheWindowShowingItsPhasesAndProgress) {
     w->cmdProcess->click();
     Settle();
 
-    EXPECT_EQ(seen, (QStringList{"Phase 1 of 2... 0/2", "Phase 1 of 2... 1/2", "Phase 1 of 2... 2/2",
-                                 "Phase 2 of 2... 0/2", "Phase 2 of 2... 1/2", "Phase 2 of 2... 2/2"}));
+    // Each phase shows its start and its end; a row between only once a tenth of a second has
+    // gone by since the last repaint.
+    QStringList ends = seen;
+    ends.removeIf([](const QString& s) { return s.endsWith(QLatin1String(" 1/2")); });
+    EXPECT_EQ(ends, (QStringList{"Phase 1 of 2... 0/2", "Phase 1 of 2... 2/2", "Phase 2 of 2... 0/2",
+                                 "Phase 2 of 2... 2/2"}))
+        << seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_LE(seen.size(), 6);
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char('|')).toStdString();
     // The window ends with the run's figures (40 h at 12.50 and 20 h at 10.00); DONE closes it.
     ASSERT_EQ(ChildWindow::Find(pr4PayCalc::WindowName), w);

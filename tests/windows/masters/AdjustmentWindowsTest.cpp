@@ -5,7 +5,6 @@
 #include "windows/forms/GridCells.h"
 #include "windows/masters/AdjustmentNames.h"
 #include "windows/masters/EmployeeAdjustments.h"
-#include "windows/masters/MasterGlobals.h"
 
 #include <QComboBox>
 #include <QTableWidget>
@@ -19,8 +18,6 @@ class AdjustmentWindows : public ::testing::Test {
     void SetUp() override {
         dues = db.Insert("AdjustmentNames", {{"Description", "Union dues"}, {"Union", 1}, {"Account", 4000}});
         loan = db.Insert("AdjustmentNames", {{"Description", "Loan"}, {"Account", 0}});
-        TolvarGlobal::CurrentEmployeeNumber = 7;
-        TolvarGlobal::CurrentEmployeeName = "Ann Cole";
         TolvarGlobal::GeneralLedgerOn = false;
     }
     void TearDown() override {
@@ -39,7 +36,7 @@ TEST_F(AdjustmentWindows, EmployeeAdjustmentsShowTheCodeTextsAndSaveThemBack) {
     EmployeeAdjustmentRow a{loan, 4, 8, 3, Money::FromCents(150), Money::FromCents(50000), false};
     EmployeeAdjustmentRow b{dues, 1, 9, 1, Money::FromCents(2500), Money(), true};
     SaveEmployeeAdjustments(db.Connection(), 7, {a, b});
-    employee = OpenEmployeeAdjustments();
+    employee = OpenEmployeeAdjustments(7, "Ann Cole");
     EXPECT_EQ(employee->windowTitle(), "Adjustments for: Ann Cole");
     QTableWidget* grid = employee->grdAdjustments;
     ASSERT_EQ(grid->rowCount(), 3);
@@ -63,7 +60,7 @@ TEST_F(AdjustmentWindows, EmployeeAdjustmentsShowTheCodeTextsAndSaveThemBack) {
 }
 
 TEST_F(AdjustmentWindows, ANewRowNeedsItsCodesChosen) {
-    employee = OpenEmployeeAdjustments();
+    employee = OpenEmployeeAdjustments(7, "Ann Cole");
     QTableWidget* grid = employee->grdAdjustments;
     QComboBox* kind = GridCells::ComboCell(grid, 0, EmployeeAdjustments::ColDescription);
     kind->setCurrentIndex(0);

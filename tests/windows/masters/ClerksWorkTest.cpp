@@ -9,7 +9,6 @@
 #include "windows/masters/DepartmentDetail.h"
 #include "windows/masters/Employee.h"
 #include "windows/masters/Employees.h"
-#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/frmControl.h"
 
 #include <QApplication>
@@ -160,7 +159,6 @@ TEST(DepartmentWindow, ZipShowsAsAZip) {
     db.Insert("Company", {{"CompanyNumber", 1}, {"Name", "Acme"}});
     db.Insert("Department",
               {{"Department Number", 5}, {"Company Number", 1}, {"Name", "Shipping"}, {"Zip", 2134.0}});
-    TolvarGlobal::NewRecord = false;
     auto* department = new DepartmentDetail(1, 5);
     department->ShowChild();
     EXPECT_EQ(TextOf(department, "txtZip"), "02134");

@@ -4,7 +4,6 @@
 #include "windows/masters/CompanyDepartment.h"
 #include "windows/masters/CompanyDetail.h"
 #include "windows/masters/DepartmentDetail.h"
-#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/MoveDpt.h"
 
 #include <QApplication>
@@ -149,8 +148,7 @@ TEST(CompanyWindows, DuplicateNumbersKeepTheDetailWindowOpenWithTheEntries) {
 TEST(CompanyWindows, FiscalYearFieldsRefuseOutOfRangeValues) {
     TestDatabase db;
     CloseWindows closer;
-    TolvarGlobal::NewRecord = true;
-    auto* company = new CompanyDetail(-1);
+    auto* company = new CompanyDetail(std::nullopt);
     struct Case {
         Vantry* field;
         const char* text;
@@ -221,7 +219,6 @@ TEST(CompanyWindows, ADepartmentZipIsKeptAndShownAsTyped) {
         db.Insert("Company", {{"CompanyNumber", 1}, {"Name", "Acme"}});
         db.Insert("Department",
                   {{"Department Number", 5}, {"Company Number", 1}, {"Name", "Shipping"}, {"Zip", 0.0}});
-        TolvarGlobal::NewRecord = false;
         auto* window = new DepartmentDetail(1, 5);
         window->ShowChild();
         Type(window, "txtZip", QString::fromLatin1(c.typed));
@@ -245,7 +242,6 @@ TEST(CompanyWindows, ADepartmentZipIsKeptAndShownAsTyped) {
     CloseWindows closer;
     db.Insert("Company", {{"CompanyNumber", 1}, {"Name", "Acme"}});
     db.Insert("Department", {{"Department Number", 5}, {"Company Number", 1}, {"Name", "Shipping"}});
-    TolvarGlobal::NewRecord = false;
     auto* window = new DepartmentDetail(1, 5);
     window->ShowChild();
     QApplication::setActiveWindow(window);

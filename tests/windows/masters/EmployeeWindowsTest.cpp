@@ -3,7 +3,7 @@
 #include "testkit/TestDatabase.h"
 #include "windows/masters/Employee.h"
 #include "windows/masters/Employees.h"
-#include "windows/masters/MasterGlobals.h"
+#include "windows/masters/Payrates.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -21,9 +21,7 @@ void AddTaxTable(TestDatabase& db, const QString& code, const QString& descripti
 TEST(EmployeeWindows, EmployeeNotFoundClosesTheWindow) {
     TestDatabase db;
     CloseWindows closer;
-    TolvarGlobal::NewRecord = false;
-    TolvarGlobal::CurrentEmployeeNumber = 999;
-    EXPECT_EQ(Employee::Open(), nullptr);
+    EXPECT_EQ(Employee::Open(999), nullptr);
     ASSERT_EQ(db.Presenter().shown.size(), 1);
     EXPECT_EQ(db.Presenter().shown[0].text, "Employee not found.");
     EXPECT_EQ(db.Presenter().shown[0].buttons, MsgStyle::Critical);
@@ -105,8 +103,6 @@ TEST(EmployeeWindows, AddThenEditAnEmployee) {
     EXPECT_EQ(r[14], 99);
     EXPECT_EQ(r[15], 125000);
     EXPECT_EQ(r[16], "2024-03-15");
-    EXPECT_EQ(TolvarGlobal::CurrentEmployeeName, "Mary Baker");
-    EXPECT_EQ(TolvarGlobal::CurrentEmployeeID, "E100");
 
     // The list shows the new employee; editing it shows every value again.
     ASSERT_EQ(list->lstEmployees->count(), 1);
@@ -116,6 +112,9 @@ TEST(EmployeeWindows, AddThenEditAnEmployee) {
     window = Employee::Instance();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->Adding());
+    EXPECT_EQ(window->EmployeeNumber(), r[0].toInt());
+    EXPECT_EQ(window->FullName(), "Mary Baker");
+    EXPECT_EQ(window->EmployeeID(), "E100");
     EXPECT_EQ(TextOf(window, "mskSocialSecurity"), "123-45-6789");
     EXPECT_EQ(window->lstPayFrequency->currentText(), "Weekly");
     EXPECT_EQ(window->lstTaxableCode->currentText(), "All Taxes");
@@ -147,8 +146,7 @@ TEST(EmployeeWindows, EveryPayFrequencyAndTaxableCodeIsStored) {
                                                     {"Weekly", 9}};
     const QStringList taxable = {"No Tax", "FICA Only", "State/Local Only", "FICA/Federal Only", "All Taxes"};
     for (int i = 0; i < frequencies.size(); ++i) {
-        TolvarGlobal::NewRecord = true;
-        Employee* window = Employee::Open();
+        Employee* window = Employee::Open(std::nullopt);
         ASSERT_NE(window, nullptr);
         Type(window, "txtEmployeeID", QStringLiteral("E%1").arg(i));
         Choose(window, "lstPayFrequency", frequencies[i].first);
@@ -168,8 +166,7 @@ TEST(EmployeeWindows, EveryPayFrequencyAndTaxableCodeIsStored) {
 TEST(EmployeeWindows, PayRatesSavesANewEmployeeFirst) {
     TestDatabase db;
     CloseWindows closer;
-    TolvarGlobal::NewRecord = true;
-    Employee* window = Employee::Open();
+    Employee* window = Employee::Open(std::nullopt);
     ASSERT_NE(window, nullptr);
     Type(window, "txtEmployeeID", "E7");
     Type(window, "txtFirstName", "Jo");
@@ -180,10 +177,11 @@ TEST(EmployeeWindows, PayRatesSavesANewEmployeeFirst) {
     window->cmdPayRates->click();
     EXPECT_FALSE(window->Adding());
     const int number = db.Scalar("SELECT EmployeeNumber FROM Employee").toInt();
-    EXPECT_EQ(TolvarGlobal::CurrentEmployeeNumber, number);
-    EXPECT_EQ(TolvarGlobal::CurrentEmployeeName, "Jo Cole");
-    auto* rates = ChildWindow::Find("Payrates");
+    EXPECT_EQ(window->EmployeeNumber(), number);
+    EXPECT_EQ(window->FullName(), "Jo Cole");
+    auto* rates = qobject_cast<Payrates*>(ChildWindow::Find("Payrates"));
     ASSERT_NE(rates, nullptr);
+    EXPECT_EQ(rates->EmployeeNumber(), number);
     EXPECT_TRUE(rates->windowTitle().endsWith("Jo Cole"));
     window->cmdSave_Click();
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Employee").toInt(), 1);
@@ -194,8 +192,7 @@ TEST(EmployeeWindows, PayRatesSavesANewEmployeeFirst) {
 TEST(EmployeeWindows, ReturnInAnOpenListOnlyPicksItsItem) {
     TestDatabase db;
     CloseWindows closer;
-    TolvarGlobal::NewRecord = true;
-    Employee* window = Employee::Open();
+    Employee* window = Employee::Open(std::nullopt);
     ASSERT_NE(window, nullptr);
     window->show();
     QApplication::setActiveWindow(window);
@@ -250,8 +247,7 @@ TEST(EmployeeWindows, ANewEmployeeWithoutPayEntriesIsSavedOnlyWhenTheClerkSaysSo
     for (const Case& c : cases) {
         TestDatabase db;
         CloseWindows closer;
-        TolvarGlobal::NewRecord = true;
-        Employee* window = Employee::Open();
+        Employee* window = Employee::Open(std::nullopt);
         ASSERT_NE(window, nullptr);
         Type(window, "txtEmployeeID", "E1");
         for (int i = 0; i + 1 < c.chosen.size(); i += 2)

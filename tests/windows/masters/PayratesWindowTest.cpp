@@ -2,7 +2,6 @@
 #include "testkit/WindowTestKit.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/forms/GridCells.h"
-#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/Payrates.h"
 
 #include <QComboBox>
@@ -20,8 +19,6 @@ class PayratesWindow : public ::testing::Test {
         db.Insert("Department", {{"Department Number", 10}, {"Company Number", 1}, {"Name", "Shop"}});
         db.Insert("Department", {{"Department Number", 11}, {"Company Number", 1}, {"Name", "Office"}});
         db.Insert("Department", {{"Department Number", 20}, {"Company Number", 2}, {"Name", "Shop"}});
-        TolvarGlobal::CurrentEmployeeNumber = 7;
-        TolvarGlobal::CurrentEmployeeName = "Ann B Cole";
         PayRateRow a{1, 11, 1, QDate(2024, 1, 2), {}, "H", 40, 21.5};
         PayRateRow b{1, 11, 2, {}, {}, "H", 0, 32.25};
         PayRateRow c{2, 20, 6, {}, QDate(2024, 12, 31), "S", 80, 1200};
@@ -29,7 +26,7 @@ class PayratesWindow : public ::testing::Test {
         PayRateMaintenance::SavePayRates(db.Connection(), 7, stored);
     }
     void TearDown() override { CloseWindow(window.data()); }
-    Payrates* Open() { return window = OpenPayrates(); }
+    Payrates* Open() { return window = OpenPayrates(7, "Ann B Cole"); }
     QComboBox* Combo(int row, int col) { return GridCells::ComboCell(window->grdRates, row, col); }
 
     TestDatabase db;

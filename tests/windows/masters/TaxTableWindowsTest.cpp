@@ -5,7 +5,6 @@
 #include "testkit/WindowTestKit.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/forms/GridCells.h"
-#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/TaxTableList.h"
 #include "windows/masters/TaxTableOne.h"
 #include "windows/masters/TaxTableTwo.h"
@@ -49,7 +48,6 @@ class TaxWindows : public ::testing::Test {
 } // namespace
 
 TEST_F(TaxWindows, ClearingSeparateTablesCopiesSingleIntoMarriedAndDisablesIt) {
-    TolvarGlobal::NewRecord = true;
     one = OpenTaxTableOne(QString());
     EXPECT_TRUE(one->chkSeparate->isChecked()); // set on a new table
     one->txtTaxCode->setText("CA");
@@ -70,7 +68,6 @@ TEST_F(TaxWindows, ClearingSeparateTablesCopiesSingleIntoMarriedAndDisablesIt) {
 
 TEST_F(TaxWindows, AStoredTableIsShownAndSavedWithoutTouchingTheMarriedFigures) {
     AddFederal(false);
-    TolvarGlobal::NewRecord = false;
     one = OpenTaxTableOne("FD");
     EXPECT_FALSE(one->txtTaxCode->isEnabled());
     EXPECT_EQ(one->txtDescription->text(), "Federal");
@@ -87,13 +84,11 @@ TEST_F(TaxWindows, AStoredTableIsShownAndSavedWithoutTouchingTheMarriedFigures) 
 }
 
 TEST_F(TaxWindows, ANewTableIsStoredOnceAndThenEdited) {
-    TolvarGlobal::NewRecord = true;
     one = OpenTaxTableOne(QString());
     one->txtTaxCode->setText("NY");
     one->txtDescription->setText("New York");
     ASSERT_TRUE(one->cmdSave_Click());
     EXPECT_FALSE(one->Adding());
-    EXPECT_FALSE(TolvarGlobal::NewRecord);
     one->txtDescription->setText("New York State");
     ASSERT_TRUE(one->cmdSave_Click());
     EXPECT_EQ(db.Rows("SELECT TaxCode, Description FROM TaxControl"),

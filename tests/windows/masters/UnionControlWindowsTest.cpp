@@ -2,7 +2,6 @@
 
 #include "engine/core/Money.h"
 #include "testkit/TestDatabase.h"
-#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/Union.h"
 #include "windows/masters/Unions.h"
 #include "windows/masters/frmControl.h"

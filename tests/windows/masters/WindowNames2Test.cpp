@@ -7,7 +7,6 @@
 #include "windows/app/AppGlobals.h"
 #include "windows/masters/AdjustmentNames.h"
 #include "windows/masters/EmployeeAdjustments.h"
-#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/Payrates.h"
 #include "windows/masters/TaxTableList.h"
 #include "windows/masters/TaxTableOne.h"
@@ -19,11 +18,9 @@
 TEST(MasterWindowNames, PayRateAndAdjustmentWindows) {
     TestDatabase db;
     db.Insert("Company", {{"CompanyNumber", 1}, {"Name", "Acme"}});
-    TolvarGlobal::CurrentEmployeeNumber = 7;
-    TolvarGlobal::CurrentEmployeeName = "Ann Cole";
     TolvarGlobal::GeneralLedgerOn = false;
 
-    QPointer<Payrates> rates = new Payrates;
+    QPointer<Payrates> rates = new Payrates(7, "Ann Cole");
     ExpectWindow(
         rates, "Payrates", "Payrates for: Ann Cole",
         {{"grdRates", nullptr, nullptr, "Company|Department|PayType|StartDate|EndDate|RateCode|Hours|Amount"},
@@ -47,7 +44,7 @@ TEST(MasterWindowNames, PayRateAndAdjustmentWindows) {
                   {"Cmd_2", "EXIT"}});
     CloseWindow(names.data());
 
-    QPointer<EmployeeAdjustments> adjustments = new EmployeeAdjustments;
+    QPointer<EmployeeAdjustments> adjustments = new EmployeeAdjustments(7, "Ann Cole");
     ExpectWindow(
         adjustments, "EmployeeAdjustments", "Adjustments for: Ann Cole",
         {{"grdAdjustments", nullptr, nullptr, "Description|Type|Frequency|TaxCode|Amount|Balance|OneTime"},
@@ -75,7 +72,6 @@ TEST(MasterWindowNames, TaxTableWindows) {
                   {"cmdExit", "EXIT"}});
     CloseWindow(list.data());
 
-    TolvarGlobal::NewRecord = true;
     QPointer<TaxTableOne> one = new TaxTableOne(QString());
     ExpectWindow(one, "TaxTableOne", "Tax Table - Page One",
                  {{"txtTaxCode", nullptr, "TaxCode"},

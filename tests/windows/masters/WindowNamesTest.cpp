@@ -9,7 +9,6 @@
 #include "windows/masters/DepartmentDetail.h"
 #include "windows/masters/Employee.h"
 #include "windows/masters/Employees.h"
-#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/MoveDpt.h"
 #include "windows/masters/Union.h"
 #include "windows/masters/Unions.h"
@@ -35,8 +34,7 @@ TEST(MasterWindowNames, CompanyWindows) {
                   {"cmdCompanyDepartment_6", "Edit Department"},
                   {"cmdCompanyDepartment_7", "Edit Company"}});
 
-    TolvarGlobal::NewRecord = true;
-    ExpectWindow(new CompanyDetail(-1), "CompanyDetail", "Company",
+    ExpectWindow(new CompanyDetail(std::nullopt), "CompanyDetail", "Company",
                  {{"txtCompanyNumber", "CompanyNumber:", "CompanyNumber"},
                   {"txtName", "Name:", "Name"},
                   {"txtStreetAddress", "StreetAddress:", "StreetAddress"},
@@ -51,7 +49,7 @@ TEST(MasterWindowNames, CompanyWindows) {
                   {"cmdExit", "EXIT"}},
                  {" 1 to 12"});
 
-    ExpectWindow(new DepartmentDetail(1, -1), "DepartmentDetail", "Department",
+    ExpectWindow(new DepartmentDetail(1, std::nullopt), "DepartmentDetail", "Department",
                  {{"txtDepartmentNumber", "Department Number:", "Department Number"},
                   {"txtName", "Name:", "Name"},
                   {"txtStreetAddress", "Street Address:", "Street Address"},
@@ -85,8 +83,7 @@ TEST(MasterWindowNames, EmployeeWindows) {
         dependents << QString::number(n);
     dependents << "99";
     const QByteArray counts = dependents.join('|').toLatin1();
-    TolvarGlobal::NewRecord = true;
-    ExpectWindow(new Employee, "Employee", "Employee Maintenance",
+    ExpectWindow(new Employee(std::nullopt), "Employee", "Employee Maintenance",
                  {{"txtEmployeeID", "Employee ID:", "EmployeeID"},
                   {"txtFirstName", "First Name:", "FirstName"},
                   {"txtMiddleName", "Middle Name:", "MiddleName"},
@@ -137,8 +134,7 @@ TEST(MasterWindowNames, UnionAndControlWindows) {
                   {"cmdDelete", "DELETE"},
                   {"cmdExit", "EXIT"}});
 
-    TolvarGlobal::NewRecord = true;
-    ExpectWindow(new Union, "Union", "Union Maintenance",
+    ExpectWindow(new Union(std::nullopt), "Union", "Union Maintenance",
                  {{"txtName", "Union Name:", "Name"},
                   {"txtAddress1", "Address:", "Address1"},
                   {"txtAddress2", nullptr, "Address2"},

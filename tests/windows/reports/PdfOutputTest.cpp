@@ -26,7 +26,7 @@ TEST(PdfOutput, NamesBeyondLatin1PrintAsTypedAndTheTextEqualsTheTextReport) {
     for (const auto& device : {pdf, std::shared_ptr<ReportDevice>(plain)}) {
         ReportOutput output;
         output.printer = device;
-        Reports::RunFromMenu(TolvarGlobal::gConnection, QStringLiteral("PayrollTransactions"), output);
+        Reports::Find(QStringLiteral("PayrollTransactions"))(TolvarGlobal::gConnection, output);
     }
     ASSERT_TRUE(text.contains(QString::fromUtf8("Nguyễn, Łukasz")));
     const QString read = PdfText(path);
@@ -41,7 +41,6 @@ TEST(PdfOutput, AFileThatCannotBeWrittenIsAnError) {
     ReportFixture run(db);
     ReportOutput output;
     output.printer = PrintDevices::Pdf(db.Folder() + QStringLiteral("/no/such/folder/report.pdf"));
-    EXPECT_THROW(
-        Reports::RunFromMenu(TolvarGlobal::gConnection, QStringLiteral("PayrollTransactions"), output),
-        TolvarError);
+    EXPECT_THROW(Reports::Find(QStringLiteral("PayrollTransactions"))(TolvarGlobal::gConnection, output),
+                 TolvarError);
 }

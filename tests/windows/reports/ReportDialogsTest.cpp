@@ -10,45 +10,51 @@
 #include "testkit/WindowTestKit.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/forms/DatePicker.h"
-#include "windows/masters/MasterGlobals.h"
 #include "windows/masters/PayToDate.h"
 #include "windows/reports/Labels.h"
+#include "windows/reports/rptMaster.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(ReportDialogs, RosterDialogChoosesTheSelectionOrCancelsTheCycle) {
+TEST(ReportDialogs, RosterDialogChoosesTheSelectionOrIsLeft) {
     TestDatabase db;
     clsRoster roster;
     {
         frmRoster dialog(&roster);
         dialog.Cmd_Click(0); // DISPLAY without touching the options: all employees
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
     EXPECT_EQ(roster.Selection, clsRoster::AllEmployees);
-    EXPECT_FALSE(roster.Cancel);
     {
         frmRoster dialog(&roster);
         dialog.optSelection[2]->setChecked(true);
         dialog.Cmd_Click(0);
     }
     EXPECT_EQ(roster.Selection, clsRoster::TerminatedOnly);
-    TolvarGlobal::NoNewReport = false;
-    {
-        frmRoster dialog(&roster);
-        dialog.Cmd_Click(1);
-    }
-    EXPECT_TRUE(roster.Cancel);
-    EXPECT_TRUE(TolvarGlobal::NoNewReport);
-    TolvarGlobal::NoNewReport = false;
+    frmRoster dialog(&roster);
+    dialog.Cmd_Click(1);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
-// The report comes back after each report until the dialog is left with its cancel button.
-TEST(ReportDialogs, CheckHistoryDialogComesBackUntilExit) {
+// The viewers the dialog cycles have open.
+QList<rptMaster*> Viewers() {
+    QList<rptMaster*> viewers;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* v = qobject_cast<rptMaster*>(w)) viewers << v;
+    return viewers;
+}
+
+// The dialog comes back each time its report's viewer is closed, until the dialog is left; a
+// viewer still open keeps its dialog away.
+TEST(ReportDialogs, DialogComesBackWhenTheViewerClosesUntilItIsLeft) {
     TestDatabase db;
     const qlonglong e =
         db.Insert("Employee", {{"EmployeeID", "12"}, {"FirstName", "Ann"}, {"LastName", "Zeller"}});
@@ -57,29 +63,37 @@ TEST(ReportDialogs, CheckHistoryDialogComesBackUntilExit) {
                {"CheckNumber", 1},
                {"CheckDate", QDate(QDate::currentDate().year(), 1, 9).toString(Qt::ISODate)}});
     int shown = 0;
-    QList<std::shared_ptr<ReportObject>> reports;
-    clsReport::SetViewerFactory([](clsReport&) -> ReportSink* { return nullptr; });
     ReportDialogs::SetDialogRunner([&](QDialog& dialog) {
         auto& d = dynamic_cast<frmCheckHistory&>(dialog);
         ++shown;
         d.Cmd_Click(shown < 3 ? 0 : 1);
         return 0;
     });
-    clsReport::StartFromMenu();
     ReportDialogs::OpenCheckHistory();
-    for (int i = 0; i < 5; ++i)
+    for (int turn = 1; turn <= 2; ++turn) {
         QCoreApplication::processEvents();
+        EXPECT_EQ(shown, turn);
+        const QList<rptMaster*> open = Viewers();
+        ASSERT_EQ(open.size(), 1) << turn;
+        EXPECT_EQ(open.first()->windowTitle(), "CheckHistory");
+        auto* list = open.first()->findChild<QListWidget*>("lstView");
+        EXPECT_TRUE(list->item(0)->text().startsWith("CHECK HISTORY  -  page 1"));
+        open.first()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(shown, 3); // left with EXIT: no viewer, no further dialog
+    QCoreApplication::processEvents();
     EXPECT_EQ(shown, 3);
+    EXPECT_TRUE(Viewers().isEmpty());
     // Without a check in the ranges the dialog says so and asks again, opening no viewer.
     db.Exec("DELETE FROM CheckHistory");
     shown = 0;
-    clsReport::StartFromMenu();
     ReportDialogs::OpenCheckHistory();
     EXPECT_EQ(shown, 3);
     EXPECT_EQ(db.Presenter().shown.last().text, "No checks were posted for these employee IDs and dates.");
+    EXPECT_TRUE(Viewers().isEmpty());
     ReportDialogs::SetDialogRunner({});
-    clsReport::SetViewerFactory({});
-    TolvarGlobal::NoNewReport = false;
 }
 
 // From the employee window: that employee and this year; the menu's values stay remembered.
@@ -100,12 +114,11 @@ TEST(ReportDialogs, CheckHistoryFromTheEmployeeWindowKeepsTheMenusValues) {
     EXPECT_TRUE(fromMenu.TotalsOnly);
 
     clsCheckHistory fromEmployee;
-    fromEmployee.CalledFrom = "Employee";
     fromEmployee.StartEmployee = fromEmployee.EndEmployee = "1001";
     fromEmployee.StartDate = QDate(2026, 1, 1);
     fromEmployee.EndDate = QDate(2026, 12, 31);
     {
-        frmCheckHistory dialog(&fromEmployee);
+        frmCheckHistory dialog(&fromEmployee, "Employee");
         EXPECT_EQ(dialog.txtEmployee[0]->Text().trimmed(), "1001");
         EXPECT_EQ(dialog.dtChecks[1]->Value().toDate(), QDate(2026, 12, 31));
         dialog.Cmd_Click(0);
@@ -149,10 +162,9 @@ TEST(ReportDialogs, Dialog941StoresTheLimitEvenWhenCancelled) {
         EXPECT_EQ(dialog.lstQuarter->currentIndex(), 2); // remembered
         dialog.txtStateMax->SetText("8500");
         dialog.Cmd_Click(1);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
-    EXPECT_TRUE(cancelled.Cancel);
     EXPECT_EQ(StoredStateMaximum(db.Connection()), Money::FromDollars(8500));
-    TolvarGlobal::NoNewReport = false;
 }
 
 TEST(LabelsWindow, DefaultsAndPrintToPdf) {
@@ -203,8 +215,7 @@ TEST(PayToDateWindow, LoadsSavesAndAsksBeforeDroppingEntries) {
         db.Insert("Employee", {{"EmployeeID", "1"}, {"FirstName", "Ann"}, {"LastName", "Zeller"}});
     db.Insert("PayToDate",
               {{"EmployeeNumber", e}, {"CompanyNumber", 1}, {"ytdNet", Money::FromDollars(50).ToStored()}});
-    TolvarGlobal::CurrentEmployeeNumber = qint32(e);
-    auto* window = new PayToDate;
+    auto* window = new PayToDate(e);
     window->ShowChild();
     window->Form_Activate();
     ASSERT_EQ(window->txtFigures[2].size(), 22);
@@ -252,7 +263,6 @@ TEST(PayToDateWindow, LoadsSavesAndAsksBeforeDroppingEntries) {
     EXPECT_EQ(db.Scalar("SELECT mtdGrossRegular FROM PayToDate WHERE CompanyNumber = 2").toLongLong(),
               123450);
     CloseWindow(window);
-    TolvarGlobal::CurrentEmployeeNumber = 0;
 }
 
 // The window opens on a company where the employee has figures and keeps the chosen company while
@@ -274,8 +284,7 @@ TEST(PayToDateWindow, OpensWhereTheFiguresAreAndKeepsTheDeductionTotals) {
     db.Insert(
         "AdjToDate",
         {{"EmployeeNumber", e}, {"AdjustmentNumber", 99}, {"ytdAmount", Money::FromDollars(7).ToStored()}});
-    TolvarGlobal::CurrentEmployeeNumber = qint32(e);
-    auto* window = new PayToDate;
+    auto* window = new PayToDate(e);
     window->ShowChild();
     window->Form_Activate();
     EXPECT_EQ(window->lstCompanies->currentData().toLongLong(), 3);
@@ -305,7 +314,6 @@ TEST(PayToDateWindow, OpensWhereTheFiguresAreAndKeepsTheDeductionTotals) {
     EXPECT_EQ(window->lstCompanies->currentData().toLongLong(), 1);
     EXPECT_EQ(TextOf(window, "txtytdNet"), "10"); // as typed: nothing was reloaded
     CloseWindow(window);
-    TolvarGlobal::CurrentEmployeeNumber = 0;
 }
 
 } // namespace

@@ -20,16 +20,7 @@
 namespace {
 
 rptMaster* ShowTransactions() {
-    rptMaster* viewer = nullptr;
-    clsReport::SetViewerFactory([&](clsReport& engine) -> ReportSink* {
-        viewer = new rptMaster;
-        viewer->setWindowTitle(engine.ReportName());
-        return viewer;
-    });
-    clsReport::StartFromMenu();
-    RunPayrollTransactions(TolvarGlobal::gConnection);
-    clsReport::SetViewerFactory({});
-    return viewer;
+    return rptMaster::Show(QString::fromLatin1(clsPayTrans::Name));
 }
 
 int RowOf(QListWidget* list, const QString& start) {
@@ -59,7 +50,6 @@ TEST(ReportWindows, EditFromTheViewerChangesTransactionsAndRefreshesTheSameViewe
         EXPECT_FALSE(window.grdAdjustments->isVisibleTo(&window));
         window.grdRates->item(0, 5)->setText(QStringLiteral("12.5")); // hours
         window.Cmd_Click(0);                                          // SAVE
-        EXPECT_TRUE(TolvarGlobal::NoNewReport);
     };
     viewer->lstView_DblClick();
     EXPECT_EQ(opened, 1);
@@ -165,29 +155,51 @@ TEST(ReportWindows, ClosingTheViewerClosesTheProcessingMessage) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The installed viewer factory shows "Processing Report . . ." while a report is written; the
-// report's EndDoc takes it away again.
+// A viewer shows "Processing Report . . ." while its report is written; the report's EndDoc
+// takes it away again.
 TEST(ReportWindows, ProcessingMessageGoesAtTheEndOfTheReport) {
     TestDatabase db;
     ReportFixture run(db);
-    rptMaster::Install();
-    clsReport::StartFromMenu();
-    RunPayrollTransactions(db.Connection());
-    clsReport::SetViewerFactory({});
+    rptMaster* viewer = nullptr;
+    bool messageWhileWriting = false;
+    viewer = rptMaster::Show(QStringLiteral("Transactions"), [&](const ReportOutput& output) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmMessage*>(w) && w->isVisible()) messageWhileWriting = true;
+        RunPayrollTransactions(db.Connection(), output);
+    });
+    EXPECT_TRUE(messageWhileWriting);
     bool messageVisible = false;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<frmMessage*>(w) && w->isVisible()) messageVisible = true;
     EXPECT_FALSE(messageVisible);
-    rptMaster* viewer = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* v = qobject_cast<rptMaster*>(w)) viewer = v;
     ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("PayrollTransactions"));
     EXPECT_GT(viewer->findChild<QListWidget*>(QStringLiteral("lstView"))->count(), 0);
     frmMessage* message = frmMessage::Open();
     viewer->EndDoc();
     EXPECT_FALSE(message->isVisible());
     viewer->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A report that fails part-way takes its half-written viewer with it and raises its error.
+TEST(ReportWindows, AReportThatFailsTakesItsViewerWithIt) {
+    TestDatabase db;
+    auto viewers = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            n += qobject_cast<rptMaster*>(w) != nullptr;
+        return n;
+    };
+    const int before = viewers();
+    EXPECT_THROW(rptMaster::Show(QStringLiteral("Broken"),
+                                 [](const ReportOutput& output) {
+                                     ASSERT_NE(output.screen, nullptr);
+                                     output.screen->AddLine(QStringLiteral("half"), 0);
+                                     throw TolvarError(3000, QStringLiteral("disk I/O error"));
+                                 }),
+                 TolvarError);
+    EXPECT_EQ(viewers(), before);
 }
 
 } // namespace
