@@ -96,10 +96,6 @@ AdjustmentQueries::AdjustmentQueries(clsConnection& connection)
       checkLines(connection,
                  QStringLiteral("SELECT Code, Amount FROM prAdjustments WHERE EmployeeNumber = ? AND "
                                 "CompanyNumber = ? AND DepartmentNumber = ? AND CheckGroup = ?")),
-      yearToDate(
-          connection,
-          QStringLiteral(
-              "SELECT ytdFICAOASDI, ytdFICAMed, ytdMedicareWages FROM PayToDate WHERE EmployeeNumber = ?")),
       // Every check adjustment waiting to be posted counts: the run's earlier checks and the
       // pre-paid checks (group -1) not yet posted, which take the same balance when they are.
       takenThisRun(connection, QStringLiteral("SELECT Amount FROM prAdjustments WHERE EmployeeNumber = ? AND "
@@ -217,22 +213,42 @@ TaxBaseAdjustments GetTaxBaseAdj(clsConnection& connection, int employeeNumber, 
     return sums;
 }
 
-void GetYTD(clsConnection& connection, int employeeNumber, Money& ytdOasdi, Money& ytdMedicare,
-            AdjustmentQueries* queries, Money* medicareWages) {
-    TV_PROC("TolvarGlobal_GetYTD");
-    std::unique_ptr<AdjustmentQueries> own;
-    queries = Prepared(connection, queries, own);
-    ytdOasdi = Money();
-    ytdMedicare = Money();
-    if (medicareWages) *medicareWages = Money();
-    Db::Statement& q = queries->yearToDate;
-    Db::Run(q, {employeeNumber});
-    while (Db::Next(q)) {
-        ytdOasdi += q.Amount(0);
-        ytdMedicare += q.Amount(1);
-        if (medicareWages) *medicareWages += q.Amount(2);
+YearToDateReader::YearToDateReader(clsConnection& connection)
+    : walk_(connection, QStringLiteral("SELECT EmployeeNumber, ytdFICAOASDI, ytdFICAMed, ytdMedicareWages "
+                                       "FROM PayToDate ORDER BY EmployeeNumber")),
+      one_(connection, QStringLiteral("SELECT EmployeeNumber, ytdFICAOASDI, ytdFICAMed, ytdMedicareWages "
+                                      "FROM PayToDate WHERE EmployeeNumber = ?")) {}
+
+namespace {
+void Add(YearToDateFica& figures, const Db::Statement& row) {
+    figures.oasdi += row.Amount(1);
+    figures.medicare += row.Amount(2);
+    figures.medicareWages += row.Amount(3);
+}
+} // namespace
+
+YearToDateFica YearToDateReader::For(int employeeNumber) {
+    TV_PROC("TolvarGlobal_YearToDate");
+    if (!started_) {
+        Db::Run(walk_, {});
+        more_ = Db::Next(walk_);
+        started_ = true;
     }
-    q.finish();
+    if (employeeNumber > walked_) {
+        walked_ = employeeNumber;
+        walkedFigures_ = {};
+        while (more_ && walk_.Int64(0) < walked_)
+            more_ = Db::Next(walk_);
+        for (; more_ && walk_.Int64(0) == walked_; more_ = Db::Next(walk_))
+            Add(walkedFigures_, walk_);
+    }
+    if (employeeNumber == walked_) return walkedFigures_;
+    YearToDateFica figures;
+    Db::Run(one_, {employeeNumber});
+    while (Db::Next(one_))
+        Add(figures, one_);
+    one_.finish();
+    return figures;
 }
 
 } // namespace TolvarGlobal

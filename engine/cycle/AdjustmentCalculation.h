@@ -56,7 +56,6 @@ class AdjustmentQueries {
     Db::Statement lowerNet; // Net of a check minus the adjustments
     Db::Statement lowerNetSeparate;
     Db::Statement checkLines;   // the adjustments of one check
-    Db::Statement yearToDate;   // year-to-date FICA withholding and Medicare wages
     Db::Statement takenThisRun; // what the run's earlier checks and waiting pre-paid checks took of one
                                 // standing adjustment
 };
@@ -97,9 +96,24 @@ struct TaxBaseAdjustments {
 TaxBaseAdjustments GetTaxBaseAdj(clsConnection& connection, int employeeNumber, int companyNumber,
                                  int departmentNumber, int checkGroup, AdjustmentQueries* queries = nullptr);
 
-// The OASDI and Medicare withholding already taken this year, over all the employee's
-// PayToDate rows; with medicareWages also the year's Medicare wages.
-void GetYTD(clsConnection& connection, int employeeNumber, Money& ytdOasdi, Money& ytdMedicare,
-            AdjustmentQueries* queries = nullptr, Money* medicareWages = nullptr);
+// The OASDI and Medicare withholding already taken this year and the year's Medicare wages,
+// over all the employee's PayToDate rows.
+struct YearToDateFica {
+    Money oasdi, medicare, medicareWages;
+};
+// The one reader of those figures. Employees asked for in rising number order (the order the
+// calculation writes its checks in) are read in one pass over PayToDate; an employee asked for
+// out of that order is read by itself.
+class YearToDateReader {
+  public:
+    explicit YearToDateReader(clsConnection& connection);
+    YearToDateFica For(int employeeNumber);
+
+  private:
+    Db::Statement walk_, one_;
+    bool started_ = false, more_ = false;
+    int walked_ = 0;
+    YearToDateFica walkedFigures_;
+};
 
 } // namespace TolvarGlobal

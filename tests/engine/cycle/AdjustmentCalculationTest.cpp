@@ -149,9 +149,18 @@ TEST(AdjustmentCalculation, TaxBaseAdjustmentsByTaxCodeAndGetYtd) {
                               {"ytdFICAOASDI", Stored("50")},
                               {"ytdFICAMed", Stored("5")},
                               {"ytdMedicareWages", Stored("344.83")}});
-    Money oasdi = M("1"), medicare = M("1"), wages = M("1");
-    GetYTD(f.db.Connection(), e, oasdi, medicare, nullptr, &wages);
-    EXPECT_EQ(oasdi, M("150.10"));
-    EXPECT_EQ(medicare, M("25.0025"));
-    EXPECT_EQ(wages, M("344.83"));
+    const int other = f.Employee();
+    f.db.Insert("PayToDate",
+                {{"EmployeeNumber", other}, {"CompanyNumber", 1}, {"ytdFICAOASDI", Stored("7")}});
+    // In step, then an employee asked for again, then one out of order (read by itself).
+    YearToDateReader reader(f.db.Connection());
+    for (int pass = 0; pass < 2; ++pass) {
+        const YearToDateFica ytd = reader.For(e);
+        EXPECT_EQ(ytd.oasdi, M("150.10"));
+        EXPECT_EQ(ytd.medicare, M("25.0025"));
+        EXPECT_EQ(ytd.medicareWages, M("344.83"));
+    }
+    EXPECT_EQ(reader.For(other).oasdi, M("7"));
+    EXPECT_EQ(reader.For(e).oasdi, M("150.10"));
+    EXPECT_EQ(reader.For(other + 1).oasdi, Money()); // no figures
 }
