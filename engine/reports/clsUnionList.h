@@ -4,6 +4,7 @@
 #include "engine/reports/ReportCatalog.h"
 
 #include <QDate>
+#include <optional>
 
 class clsConnection;
 
@@ -16,6 +17,15 @@ class clsUnionList : public ReportObject, public std::enable_shared_from_this<cl
     clsReport& Engine() override { return rpt_; }
     // The date printed in the heading (today unless a caller sets another).
     QDate today = QDate::currentDate();
+
+    // One union; an address part that is not stored is absent.
+    struct Row {
+        qint64 number = 0;
+        QString name, phone, email;
+        std::optional<QString> address1, address2, city, state, zip;
+    };
+    // Every union in union number order.
+    static QList<Row> Rows(clsConnection& connection);
 
   private:
     void ReportHeader();
