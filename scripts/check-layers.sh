@@ -10,4 +10,13 @@ if [ -n "$bad" ]; then
   echo "$bad"
   exit 1
 fi
-echo "Layers: engine includes no window or print header; core includes nothing above it."
+# The engine never asks: it answers what a caller needs to know and acts on what it is told.
+# Only the error log itself knows the Yes/No styles and answers; windows and tolvar-cli ask.
+asks=$(grep -rnE 'MsgStyle::(YesNo|CriticalYesNo|YesNoCancel)|MsgAnswer::(Yes|No|Cancel)\b' engine |
+  grep -vE '^engine/core/LogError\.(h|cpp):' || true)
+if [ -n "$asks" ]; then
+  echo "Questions asked from the engine:"
+  echo "$asks"
+  exit 1
+fi
+echo "Layers: engine includes no window or print header; core includes nothing above it; the engine asks no question."

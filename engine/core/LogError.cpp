@@ -135,6 +135,13 @@ void WriteErrorLog(const QString& text, int result, const QString& procName, con
 
 } // namespace LogError
 
+void ShowMessage(const Message& message) {
+    if (message.error)
+        ShowError(message.text, MsgStyle::Critical, message.title, &*message.error);
+    else
+        ShowError(message.text, MsgStyle::OK, message.title);
+}
+
 ProcGuard::ProcGuard(const char* name) : depth_(LogError::TraceDepth()) {
     LogError::TracePush(g_currentProc);
     g_currentProc = QString::fromLatin1(name);

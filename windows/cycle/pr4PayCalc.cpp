@@ -128,9 +128,9 @@ void Window::cmdProcess_Click() {
         ProgressBar1->setVisible(true);
         try {
             CalcProgress progress(Label2, ProgressBar1);
-            const Outcome outcome = Calculate(TolvarGlobal::gConnection, progress,
-                                              guardedStep_); // each phase reports its own failure
+            const Outcome outcome = Calculate(TolvarGlobal::gConnection, progress, guardedStep_);
             calculated_ = outcome.payrollDone && outcome.taxesDone;
+            if (outcome.message) ShowMessage(*outcome.message);
         } catch (const TolvarError& e) {
             if (e.Number() == ErrorNumber::Refused) // another program holds the run lock
                 ShowError(e.Description(), MsgStyle::OK, Caption);

@@ -243,8 +243,13 @@ TEST_F(PrePaidWindowsTest, UpdateWindowRefusesWithNoCheckTypeChosen) {
     EXPECT_EQ(update->windowTitle(), "Payroll Update");
     EXPECT_TRUE(update->chkPost[0]->isChecked());
     EXPECT_FALSE(update->chkPost[1]->isEnabled()); // no pre-paid checks
-    EXPECT_EQ(db.Rows("SELECT CurrentMonth, CurrentYear, CurrentQuarter FROM Control"),
-              (QList<QVariantList>{{3, 2026, 1}}));
+    // Opening the window only reads: the update itself fills in what Control lacks.
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM Control WHERE CurrentMonth IS NULL AND CurrentYear IS NULL AND "
+                        "CurrentQuarter IS NULL")
+                  .toInt(),
+              1);
+    EXPECT_EQ(update->lblPeriod->text(),
+              "The check date 03/09/2026 decides the period: the checks are posted into March 2026.");
     update->chkPost[0]->setChecked(false);
     update->Cmd[0]->click();
     EXPECT_EQ(Shown(), QStringList{"You have not chosen any check types to post."});
