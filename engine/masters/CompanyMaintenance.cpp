@@ -203,8 +203,9 @@ QString RemovalName(Master kind, int number) {
            Number3(number);
 }
 
+// The removal runs under its caller's procedure (the window's "CompanyMaintenance_RemoveCompany" or
+// "..._RemoveDepartment"), so a failure and the questions are logged under one name.
 RemovalCheck CheckRemoval(clsConnection& connection, Master kind, int number) {
-    TV_PROC("CompanyMaintenance_CheckRemoval");
     RemovalCheck check;
     if (kind == Master::Company && CountDepartments(connection, number) > 0) {
         check.refusal = QStringLiteral("You must Move or Remove all Departments for this Company before you "
@@ -217,7 +218,6 @@ RemovalCheck CheckRemoval(clsConnection& connection, Master kind, int number) {
 }
 
 RemovalOutcome Remove(clsConnection& connection, Master kind, int number, const Usage& accepted) {
-    TV_PROC("CompanyMaintenance_Remove");
     RemovalOutcome outcome;
     UnitOfWork work(connection);
     outcome.found = CheckRemoval(connection, kind, number);

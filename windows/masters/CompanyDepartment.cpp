@@ -253,6 +253,9 @@ void CompanyDepartment::MoveDepartment() {
 void CompanyDepartment::Remove(CompanyMaintenance::Master kind) {
     using CompanyMaintenance::Master;
     const bool company = kind == Master::Company;
+    // The removal's questions are logged (critical style) under the removal's own name.
+    const ProcGuard proc(company ? "CompanyMaintenance_RemoveCompany"
+                                 : "CompanyMaintenance_RemoveDepartment");
     const int number = company ? ChosenCompany() : ChosenDepartment();
     if (number < 0) {
         ShowError(company ? QStringLiteral("You must select an Company to remove.")

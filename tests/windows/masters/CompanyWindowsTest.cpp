@@ -169,8 +169,16 @@ TEST(CompanyWindows, RemovalAsksFirstAndNoKeepsTheRow) {
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.table)).toInt(), c.left);
     }
-    // A question answered Yes is written to the Error Log with its answer, as before.
-    EXPECT_GT(db.Scalar("SELECT COUNT(*) FROM \"Error Log\" WHERE Result = 6").toInt(), 0);
+    // Each question is written to the Error Log with its answer, under the removal's name.
+    EXPECT_EQ(
+        db.Rows("SELECT \"Module/Procedure\", Result FROM \"Error Log\" WHERE \"Application Message\" = "
+                "'Do you really want to remove Company #007?'"),
+        (QList<QVariantList>{{"CompanyMaintenance_RemoveCompany", MsgAnswer::Yes}}));
+    EXPECT_EQ(
+        db.Scalar("SELECT DISTINCT \"Module/Procedure\" FROM \"Error Log\" WHERE \"Application Message\" = "
+                  "?",
+                  {certain}),
+        "CompanyMaintenance_RemoveDepartment");
 }
 
 TEST(CompanyWindows, CommandsWithoutAChoiceAreRefused) {
