@@ -10,13 +10,14 @@ if [ -n "$bad" ]; then
   echo "$bad"
   exit 1
 fi
-# The engine never asks: it answers what a caller needs to know and acts on what it is told.
-# Only the error log itself knows the Yes/No styles and answers; windows and tolvar-cli ask.
-asks=$(grep -rnE 'MsgStyle::(YesNo|CriticalYesNo|YesNoCancel)|MsgAnswer::(Yes|No|Cancel)\b' engine |
-  grep -vE '^engine/core/LogError\.(h|cpp):' || true)
+# The engine never asks or shows: it answers what a caller needs to know, acts on what it is told
+# and hands back what is to be shown. Only the error log itself knows the Yes/No styles and
+# answers and shows; windows and tolvar-cli ask and show.
+asks=$(grep -rnE 'MsgStyle::(YesNo|CriticalYesNo|YesNoCancel)|MsgAnswer::(Yes|No|Cancel)\b|\bShow(Error|Message)\(' \
+  engine | grep -vE '^engine/core/LogError\.(h|cpp):' || true)
 if [ -n "$asks" ]; then
-  echo "Questions asked from the engine:"
+  echo "Questions asked or messages shown from the engine:"
   echo "$asks"
   exit 1
 fi
-echo "Layers: engine includes no window or print header; core includes nothing above it; the engine asks no question."
+echo "Layers: engine includes no window or print header; core includes nothing above it; the engine asks and shows nothing."
