@@ -583,10 +583,10 @@ PrintOutcome PrintChecks(clsConnection& connection, ReportDevice& device, const 
     QList<Waiting> waiting;
     auto stopped = [&outcome](int companyNumber, const TolvarError& e) {
         ++outcome.failed;
-        ShowError(QStringLiteral("The checks of company %1 stopped printing; the checks printed before "
-                                 "keep their numbers.")
-                      .arg(companyNumber),
-                  MsgStyle::Critical, Caption, &e);
+        outcome.failures << Message{QStringLiteral("The checks of company %1 stopped printing; the checks "
+                                                   "printed before keep their numbers.")
+                                        .arg(companyNumber),
+                                    Caption, e};
     };
     for (const Choice& choice : choices) {
         Waiting w{choice.companyNumber, {}, false};

@@ -6,6 +6,7 @@
 // flushed to where the job goes (or, for a job that delivers its pages whole, once the job has
 // ended): a full disk or a program stopped half-way never leaves numbers stored for pages that
 // were never written. Numbers run from 1 to 999999, the six digits the form prints.
+#include "engine/core/LogError.h"
 #include "engine/core/Money.h"
 
 #include <QDate>
@@ -187,6 +188,9 @@ QString ReuseQuestion(const UsedRange& range);
 struct PrintOutcome {
     QList<CompanyResult> companies; // one per choice that went through
     int failed = 0;
+    // One failure for each company that stopped printing ("The checks of company 2 stopped
+    // printing; ..."), titled with the caption, for the caller to show.
+    QList<Message> failures;
 };
 // The run lock is held throughout. Nothing is printed, and TolvarError (Refused) raised with the
 // reason, when the run is not at a step whose checks may be printed (3 to 6; with guardedStep,

@@ -652,6 +652,7 @@ Plan MakePlan(clsConnection& connection, const Options& options) {
         if (plan.refusal.isEmpty()) plan.refusal = UnprintedRefusal(connection);
     }
     if (plan.refusal.isEmpty()) {
+        LoadControl(connection); // the values Control lacked are the update's from now on
         plan.posting = PostingPeriod(connection, options);
         plan.refusal = OverflowRefusal(connection, options, plan.posting.roll);
     }
@@ -743,8 +744,9 @@ void PostChecks(clsConnection& connection, const Options& options, const Posting
 }
 } // namespace
 
-ControlValues LoadControl(clsConnection& connection) {
-    TV_PROC("pr7PayUpdate_Form_Load");
+namespace {
+// Control's values, with nulls filled in (nulls says whether any was).
+ControlValues ReadControlValues(clsConnection& connection, bool& nulls) {
     const QSqlDatabase db = connection.cn();
     QSqlQuery q =
         Db::Exec(db, QStringLiteral("SELECT PeriodEndingDate, CheckDate, CurrentMonth, CurrentYear, "
@@ -756,14 +758,27 @@ ControlValues LoadControl(clsConnection& connection) {
     v.checkDate = Lathmere::ToDate(q.value(1));
     const QDate run = pr4PayCalc::DecidingDate(v.checkDate, v.periodEndingDate);
     const QDate reference = run.isValid() ? run : QDate::currentDate();
-    const bool nulls = q.value(2).isNull() || q.value(3).isNull() || q.value(4).isNull();
+    nulls = q.value(2).isNull() || q.value(3).isNull() || q.value(4).isNull();
     v.currentMonth = q.value(2).isNull() ? reference.month() : q.value(2).toInt();
     v.currentYear = q.value(3).isNull() ? Schema::YearOfMonth(v.currentMonth, reference) : q.value(3).toInt();
     v.currentQuarter = q.value(4).isNull() ? QuarterOf(v.currentMonth) : q.value(4).toInt();
-    q.finish();
+    return v;
+}
+} // namespace
+
+ControlValues ReadControl(clsConnection& connection) {
+    TV_PROC("pr7PayUpdate_Form_Load");
+    bool nulls = false;
+    return ReadControlValues(connection, nulls);
+}
+
+ControlValues LoadControl(clsConnection& connection) {
+    TV_PROC("pr7PayUpdate_LoadControl");
+    bool nulls = false;
+    const ControlValues v = ReadControlValues(connection, nulls);
     if (nulls)
         Db::Exec(
-            db,
+            connection.cn(),
             QStringLiteral("UPDATE Control SET CurrentMonth = ?, CurrentYear = ?, CurrentQuarter = ? WHERE "
                            "rowid = (SELECT min(rowid) FROM Control)"),
             {v.currentMonth, v.currentYear, v.currentQuarter});
@@ -800,7 +815,7 @@ QString RollQuestion(Period period) {
 
 Posting PostingPeriod(clsConnection& connection, const Options& options) {
     TV_PROC("pr7PayUpdate_PostingPeriod");
-    const ControlValues control = LoadControl(connection);
+    const ControlValues control = ReadControl(connection);
     Posting posting;
     if (options.computerChecks) {
         posting.checkDate = pr4PayCalc::DecidingDate(control.checkDate, control.periodEndingDate);
@@ -857,8 +872,10 @@ Outcome UpdatePayroll(clsConnection& connection, const Options& options, Progres
             return outcome;
         }
         if (plan.posting.roll != Period::None) {
-            if (ShowError(RollQuestion(plan.posting.roll), MsgStyle::YesNo, Caption) != MsgAnswer::Yes)
+            if (!options.allowRoll) {
+                outcome.rollNeeded = plan.posting.roll;
                 return outcome;
+            }
             if (options.status)
                 options.status(QStringLiteral("Rolling MTD/QTD/YTD tables into new month..."));
             outcome.rolled = Roll(connection, plan.posting, progress);
@@ -888,12 +905,12 @@ Outcome UpdatePayroll(clsConnection& connection, const Options& options, Progres
                       .arg(failed.count)
                       .arg(failed.firstCheck);
         text[0] = text[0].toUpper();
-        ShowError(text + QStringLiteral(" Every other check was posted."), MsgStyle::Critical, Caption,
-                  &failed.error);
+        outcome.failure =
+            Message{text + QStringLiteral(" Every other check was posted."), Caption, failed.error};
     } catch (const TolvarError& e) {
-        ShowError(QStringLiteral("The payroll update stopped; the checks posted before stay posted and the "
-                                 "rest wait for the next update."),
-                  MsgStyle::Critical, Caption, &e);
+        outcome.failure = Message{QStringLiteral("The payroll update stopped; the checks posted before stay "
+                                                 "posted and the rest wait for the next update."),
+                                  Caption, e};
     }
     return outcome;
 }

@@ -420,11 +420,9 @@ int Import(clsConnection& connection, const QString& tableName, QIODevice& in, b
                        .arg(table.name, runRowsRefused));
     }
     if (replace) Db::Exec(db, QStringLiteral("DELETE FROM %1").arg(Db::Quote(table.name)));
-    QSqlQuery insert(db);
-    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(Db::Quote(table.name), quoted.join(QStringLiteral(", ")),
-                                 marks.join(QStringLiteral(", ")))))
-        Db::Raise(insert);
+    QSqlQuery insert = Db::Prepare(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(Db::Quote(table.name), quoted.join(QStringLiteral(", ")),
+                                                marks.join(QStringLiteral(", "))));
 
     // Progress in kilobytes of the file, as the number of rows is known only at its end.
     const int totalKb = in.isSequential() ? 0 : int(in.size() / 1024);

@@ -404,8 +404,7 @@ void FillStartingRows(clsConnection& connection) {
     TV_PROC("Schema_FillStartingRows");
     const QSqlDatabase db = connection.cn();
     UnitOfWork work(connection);
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO States (Code, StateName) VALUES (?, ?)"));
+    QSqlQuery q = Db::Prepare(db, QStringLiteral("INSERT INTO States (Code, StateName) VALUES (?, ?)"));
     for (const auto& [code, name] : States())
         Db::Run(q, {code, name});
     // This year's federal figures: OASDI 6.2 % up to the wage base, Medicare 1.45 % with no
@@ -527,10 +526,9 @@ void AddAdditionalMedicare(clsConnection& connection) {
                          {Money::FromStored(q.value(1)), Money::FromStored(q.value(2)),
                           Money::FromStored(q.value(3))}});
     }
-    QSqlQuery update(db);
-    if (!update.prepare(QStringLiteral("UPDATE PayToDate SET mtdMedicareWages = ?, qtdMedicareWages = ?, "
-                                       "ytdMedicareWages = ? WHERE rowid = ?")))
-        Db::Raise(update);
+    QSqlQuery update =
+        Db::Prepare(db, QStringLiteral("UPDATE PayToDate SET mtdMedicareWages = ?, qtdMedicareWages = ?, "
+                                       "ytdMedicareWages = ? WHERE rowid = ?"));
     for (const auto& [rowid, withheld] : rows) {
         QVariantList values;
         for (const Money& m : withheld)

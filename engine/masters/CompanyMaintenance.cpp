@@ -198,62 +198,40 @@ void DeleteDepartment(clsConnection& connection, int departmentNumber) {
              {departmentNumber});
 }
 
-bool RemoveCompany(clsConnection& connection, int companyNumber) {
-    TV_PROC("CompanyMaintenance_RemoveCompany");
-    const QString title = QStringLiteral("Company Table");
-    int departments = 0;
-    try {
-        departments = CountDepartments(connection, companyNumber);
-    } catch (const TolvarError&) {
-        // The count only guards the removal; a failed count removes nothing by itself.
-    }
-    if (departments > 0) {
-        ShowError(
-            QStringLiteral("You must Move or Remove all Departments for this Company before you can Remove "
-                           "the Company record."),
-            MsgStyle::OK, QStringLiteral("Brenmar"));
-        return false;
-    }
-    const QString what = QStringLiteral("Company #") + Number3(companyNumber);
-    try {
-        const Usage usage = CompanyUsage(connection, companyNumber);
-        if (usage.Any() &&
-            ShowError(UsageQuestion(usage, what), MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2,
-                      title) != MsgAnswer::Yes)
-            return false;
-        if (ShowError(QStringLiteral("Do you really want to remove ") + what + QLatin1Char('?'),
-                      MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2, title) != MsgAnswer::Yes)
-            return false;
-        DeleteCompany(connection, companyNumber);
-        return true;
-    } catch (const TolvarError& e) {
-        ShowError(QStringLiteral("Error while removing Company: "), MsgStyle::Critical, title, &e);
-        return false;
-    }
+QString RemovalName(Master kind, int number) {
+    return (kind == Master::Company ? QStringLiteral("Company #") : QStringLiteral("Department #")) +
+           Number3(number);
 }
 
-bool RemoveDepartment(clsConnection& connection, int departmentNumber) {
-    TV_PROC("CompanyMaintenance_RemoveDepartment");
-    const QString title = QStringLiteral("Department Table");
-    const QString what = QStringLiteral("Department #") + Number3(departmentNumber);
-    try {
-        const Usage usage = DepartmentUsage(connection, departmentNumber);
-        if (usage.Any() &&
-            ShowError(UsageQuestion(usage, what), MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2,
-                      title) != MsgAnswer::Yes)
-            return false;
-        if (ShowError(QStringLiteral("Do you really want to remove ") + what + QLatin1Char('?'),
-                      MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2, title) != MsgAnswer::Yes)
-            return false;
-        if (ShowError(QStringLiteral("Are you absolutely certain you want to Remove this Department?"),
-                      MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2, title) != MsgAnswer::Yes)
-            return false;
-        DeleteDepartment(connection, departmentNumber);
-        return true;
-    } catch (const TolvarError& e) {
-        ShowError(QStringLiteral("Error while removing Department: "), MsgStyle::Critical, title, &e);
-        return false;
+// The removal runs under its caller's procedure (the window's "CompanyMaintenance_RemoveCompany" or
+// "..._RemoveDepartment"), so a failure and the questions are logged under one name.
+RemovalCheck CheckRemoval(clsConnection& connection, Master kind, int number) {
+    RemovalCheck check;
+    if (kind == Master::Company && CountDepartments(connection, number) > 0) {
+        check.refusal = QStringLiteral("You must Move or Remove all Departments for this Company before you "
+                                       "can Remove the Company record.");
+        return check;
     }
+    check.usage =
+        kind == Master::Company ? CompanyUsage(connection, number) : DepartmentUsage(connection, number);
+    return check;
+}
+
+RemovalOutcome Remove(clsConnection& connection, Master kind, int number, const Usage& accepted) {
+    RemovalOutcome outcome;
+    UnitOfWork work(connection);
+    outcome.found = CheckRemoval(connection, kind, number);
+    const Usage& now = outcome.found.usage;
+    if (!outcome.found.refusal.isEmpty() || now.payLines > accepted.payLines ||
+        now.transactions > accepted.transactions)
+        return outcome; // the unit rolls back: it wrote nothing
+    if (kind == Master::Company)
+        DeleteCompany(connection, number);
+    else
+        DeleteDepartment(connection, number);
+    work.Commit();
+    outcome.removed = true;
+    return outcome;
 }
 
 } // namespace CompanyMaintenance

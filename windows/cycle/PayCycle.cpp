@@ -117,10 +117,24 @@ void PayCycle::Form_Activate() {
     }
 }
 
+namespace {
+// Shows a row guard's refusal or asks its questions (No the default); true when the step may run.
+bool Allowed(const Guard& guard) {
+    if (guard.refused) {
+        if (!guard.refusal.isEmpty()) ShowError(guard.refusal, MsgStyle::OK, guard.title);
+        return false;
+    }
+    for (const QString& question : guard.questions)
+        if (ShowError(question, MsgStyle::YesNo | MsgStyle::DefaultButton2, Caption) != MsgAnswer::Yes)
+            return false;
+    return true;
+}
+} // namespace
+
 void PayCycle::grdCycle_ButtonClicked(int row) {
     TV_PROC("PayCycle_grdCycle_ButtonClicked");
     try {
-        if (!MayRun(row, step_)) return;
+        if (!Allowed(RowGuard(row, step_))) return;
         switch (row) {
         case Row::StartNewCycle:
             WatchStepWindow(pr1PayStart::Open());

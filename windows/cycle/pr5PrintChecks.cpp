@@ -203,7 +203,9 @@ void Window::Cmd_Click(int index) {
     try {
         Hourglass hourglass;
         NoProgress progress;
-        PrintChecks(TolvarGlobal::gConnection, *device, choices, progress); // reports each company's failure
+        const PrintOutcome outcome = PrintChecks(TolvarGlobal::gConnection, *device, choices, progress);
+        for (const Message& failure : outcome.failures)
+            ShowMessage(failure);
     } catch (const TolvarError& e) {
         if (e.Number() == ErrorNumber::Refused) // the run lock, the step or the numbers: nothing printed
             ShowError(e.Description(), MsgStyle::OK, Caption);
