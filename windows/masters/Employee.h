@@ -27,6 +27,7 @@ class Employee : public ChildWindow {
 
     void cmdPayRates_Click();
     void cmdAdjustments_Click();
+    void cmdDirectDeposit_Click();
     void cmdCheckHistory_Click();
     void cmdToDate_Click();
     void cmdSave_Click();
@@ -45,6 +46,7 @@ class Employee : public ChildWindow {
     QComboBox* lstLocalTax;
     QPushButton* cmdPayRates;
     QPushButton* cmdAdjustments;
+    QPushButton* cmdDirectDeposit;
     QPushButton* cmdCheckHistory;
     QPushButton* cmdToDate;
     QPushButton* cmdSave;
