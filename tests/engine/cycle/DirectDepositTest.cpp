@@ -7,8 +7,11 @@
 #include "engine/cycle/CheckPrinting.h"
 #include "engine/cycle/DepositSplit.h"
 #include "engine/cycle/PayrollUpdate.h"
+#include "engine/reports/ReportCatalog.h"
+#include "engine/reports/clsPayFinal.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -230,6 +233,17 @@ TEST_F(DirectDepositRun, ChecksSplitAndTheFileCarriesTheFiguresWorkedByHand) {
     EXPECT_TRUE(net[1].contains("DEPOSITED C ****5666 203.08")) << net[1].toStdString();
     EXPECT_TRUE(net[2].startsWith("500.00      500.00")) << net[2].toStdString();
     EXPECT_EQ(net[3].trimmed(), "300.00      300.00");
+
+    // The final register: each check's deposit on its third line, and per company what was
+    // deposited and what is left to the checks (2,612.34 net, 1,203.08 deposited; Cy's prenote moves no
+    // money).
+    QString report;
+    ReportOutput output;
+    output.printer = std::make_shared<PlainTextDevice>(&report, 15840);
+    RunPayrollFinal(db.Connection(), output);
+    EXPECT_EQ(report.count(QStringLiteral("DIRECT DEPOSIT")), 2 + 1);
+    EXPECT_TRUE(report.contains(QRegularExpression(QStringLiteral("DIRECT DEPOSIT +1203.08\\n"))));
+    EXPECT_TRUE(report.contains(QRegularExpression(QStringLiteral("PAID BY CHECK +1409.26\\n"))));
 
     const AchFile::Outcome out = Ach("run.ach");
     ASSERT_TRUE(out.written) << out.refusal.toStdString();
