@@ -32,9 +32,13 @@ DirectDepositAccounts::DirectDepositAccounts(QWidget* parent)
         l.routing = new QLineEdit(this);
         l.routing->setObjectName(QStringLiteral("txtRouting_") + n);
         l.routing->setMaxLength(9);
+        l.routing->setMinimumWidth(l.routing->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) +
+                                   16);
         l.account = new QLineEdit(this);
         l.account->setObjectName(QStringLiteral("txtAccount_") + n);
         l.account->setMaxLength(DirectDeposit::AccountNumberWidth);
+        l.account->setMinimumWidth(
+            l.account->fontMetrics().horizontalAdvance(QStringLiteral("00000000000000000")) + 16);
         l.type = new QComboBox(this);
         l.type->setObjectName(QStringLiteral("lstType_") + n);
         l.type->addItem(QStringLiteral("C Checking"), QStringLiteral("C"));
@@ -43,10 +47,13 @@ DirectDepositAccounts::DirectDepositAccounts(QWidget* parent)
         l.amount->setObjectName(QStringLiteral("txtAmount_") + n);
         l.amount->setMaxLength(10);
         l.amount->setAlignment(Qt::AlignRight);
+        l.amount->setMaximumWidth(l.amount->fontMetrics().horizontalAdvance(QStringLiteral("999999.99")) +
+                                  16);
         l.percent = new QLineEdit(this);
         l.percent->setObjectName(QStringLiteral("txtPercent_") + n);
         l.percent->setMaxLength(6);
         l.percent->setAlignment(Qt::AlignRight);
+        l.percent->setMaximumWidth(l.percent->fontMetrics().horizontalAdvance(QStringLiteral("100.00")) + 16);
         l.prenote = new QCheckBox(this);
         l.prenote->setObjectName(QStringLiteral("chkPrenote_") + n);
         grid->addWidget(new QLabel(n, this), i + 1, 0);
