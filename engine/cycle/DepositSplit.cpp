@@ -14,6 +14,7 @@ Money PercentOf(Money net, qint64 hundredths) {
 }
 
 Split SplitNet(Money net, QList<DirectDeposit::Account> accounts) {
+    if (accounts.isEmpty()) return Split(); // most checks: nothing to split
     std::stable_sort(accounts.begin(), accounts.end(),
                      [](const DirectDeposit::Account& a, const DirectDeposit::Account& b) {
                          return a.sequence < b.sequence;
