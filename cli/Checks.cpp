@@ -103,6 +103,8 @@ int PrintChecks(QStringList args) {
         if (result.printed > 0) summary << ", numbers " << result.firstNumber << " to " << result.lastNumber;
         if (result.skipped > 0) summary << ", " << result.skipped << " skipped (no employee)";
         summary << "." << Qt::endl;
+        for (const QString& notice : result.notices)
+            Err() << notice << Qt::endl;
     }
     summary << "Cycle step " << CycleControl::ReadCycleState(Cli::gConnection).step << "." << Qt::endl;
     return outcome.failed == 0 ? Success : Failure;

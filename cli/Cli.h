@@ -55,6 +55,8 @@ bool Allowed(const CycleControl::Guard& guard);
 // run checks (cli/Checks.cpp) and run update (cli/Update.cpp).
 int PrintChecks(QStringList args);
 int UpdatePayroll(QStringList args);
+// run ach (cli/Ach.cpp).
+int MakeAchFile(QStringList args);
 
 // Subcommands register themselves from their own source file:
 //   static const bool registered = Cli::AddCommand("run", Run, "run start|calc ...  the payroll run");

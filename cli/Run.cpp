@@ -105,10 +105,12 @@ int Run(QStringList args) {
     if (sub == QLatin1String("calc")) return Calc(args);
     if (sub == QLatin1String("checks")) return Cli::PrintChecks(args);
     if (sub == QLatin1String("update")) return Cli::UpdatePayroll(args);
-    throw Cli::Refused{
-        QStringLiteral("usage: tolvar-cli run start --period YYYY-MM-DD --check-date YYYY-MM-DD "
-                       "[--week N] [--biweekly] | run calc | run checks [--company N[:FIRST]]... "
-                       "[--out FILE | --pdf FILE | --printer NAME] | run update [--computer] [--prepaid]")};
+    if (sub == QLatin1String("ach")) return Cli::MakeAchFile(args);
+    throw Cli::Refused{QStringLiteral(
+        "usage: tolvar-cli run start --period YYYY-MM-DD --check-date YYYY-MM-DD "
+        "[--week N] [--biweekly] | run calc | run checks [--company N[:FIRST]]... "
+        "[--out FILE | --pdf FILE | --printer NAME] | run ach --out FILE [--effective-date YYYY-MM-DD] "
+        "[--balanced] | run update [--computer] [--prepaid]")};
 }
 
 const bool registered = Cli::AddCommand(
@@ -116,8 +118,9 @@ const bool registered = Cli::AddCommand(
     QStringLiteral(
         "run start --period YYYY-MM-DD --check-date YYYY-MM-DD [--week N] [--biweekly] | run calc | "
         "run checks [--company N[:FIRST]]... [--out FILE | --pdf FILE | --printer NAME] | "
+        "run ach --out FILE [--effective-date YYYY-MM-DD] [--balanced] | "
         "run update [--computer] [--prepaid]   start, calculate (again at steps 3 and 4, with --yes), print "
-        "the checks of or "
+        "the checks of, write the direct deposit file of or "
         "post the payroll run"));
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/clsConnection.h"
 #include "engine/cycle/AdjustmentCalculation.h"
 #include "engine/cycle/CycleControl.h"
+#include "engine/cycle/DepositSplit.h"
 #include "engine/cycle/PayrollUpdate.h"
 #include "engine/cycle/RunLock.h"
 #include "engine/cycle/TaxComputation.h"
@@ -121,6 +122,7 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
         {
             Db::Exec(db, QStringLiteral("DELETE FROM prChecks WHERE CheckGroup <> -1"));
             Db::Exec(db, QStringLiteral("DELETE FROM prAdjustments WHERE CheckGroup <> -1"));
+            DepositSplit::ClearRun(connection); // the split belongs to the checks made here
 
             // Every employee's transactions in one pass, by employee, then by check group, so each
             // check's transactions come together and every check is closed, and takes its

@@ -7,6 +7,7 @@
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
 #include "engine/cycle/CycleControl.h"
+#include "engine/cycle/DepositSplit.h"
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/cycle/RunLock.h"
 #include "engine/database/Schema.h"
@@ -258,7 +259,7 @@ class Poster {
               QStringLiteral("DELETE FROM Adjustments WHERE EmployeeNumber = ? AND AdjustmentNumber = ?")),
           setBalance_(connection, QStringLiteral("UPDATE Adjustments SET Balance = ? WHERE rowid = ?")),
           deleteAdjustment_(connection, QStringLiteral("DELETE FROM prAdjustments WHERE rowid = ?")),
-          history_(connection, HistorySql()) {}
+          history_(connection, HistorySql()), deposits_(connection) {}
 
     // Posts one check inside the caller's unit of work. Its prChecks row is removed first: when
     // that removes no row, another program has posted or deleted the check, and false is
@@ -305,6 +306,7 @@ class Poster {
         const QVariant checkDate = c.checkDate.isNull() || Trimmed(c.checkDate).isEmpty()
                                        ? QVariant(posted.toString(Qt::ISODate))
                                        : c.checkDate;
+        deposits_.Post(c.employee, c.company, c.department, c.checkGroup, c.checkNumber, checkDate);
 
         // Union earnings of a union member: the first nine union deductions by number, the
         // rest summed.
@@ -442,6 +444,7 @@ class Poster {
     Db::Statement removeCheck_, readToDate_, writeToDate_, newToDate_, employee_, computerCheckAdjustments_,
         prePaidCheckAdjustments_, union_, standing_, readAdjToDate_, writeAdjToDate_, newAdjToDate_,
         deleteStanding_, setBalance_, deleteAdjustment_, history_;
+    DepositSplit::Poster deposits_; // the check's deposits go into DepositHistory with it
 };
 
 // Why the run's computer checks cannot be posted yet: the companies with checks that were never

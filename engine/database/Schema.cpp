@@ -80,12 +80,59 @@ QList<Column> ToDateBlock(const QString& prefix) {
     return cols;
 }
 
+// The company's bank for direct deposit, after the columns a company had before it.
+QList<Column> CompanyBank() {
+    return {Text("BankRouting", 9), Text("BankName", 23), Text("AchCompanyId", 10),
+            Text("AchDestinationName", 23), Text("BankAccount", 17)};
+}
+// The split of a check into bank accounts: the columns prDeposits and DepositHistory share.
+QList<Column> DepositColumns() {
+    return {Short("Sequence"),
+            Text("RoutingNumber", 9),
+            Text("AccountNumber", 17),
+            Text("AccountType", 1),
+            Cur("Amount"),
+            YesNo("Prenote"),
+            Long("AchFile")};
+}
+QList<Table> DepositTables() {
+    QList<Table> t;
+    t << Table{"DirectDeposit",
+               {Long("EmployeeNumber"),
+                Short("Sequence"),
+                Text("RoutingNumber", 9),
+                Text("AccountNumber", 17),
+                Text("AccountType", 1),
+                Cur("Amount"),
+                {"Percent", ColType::Double, 0, true},
+                YesNo("Prenote")},
+               {Idx("DirectDeposit", {"EmployeeNumber", "Sequence"}, true)}};
+    QList<Column> work{Long("EmployeeNumber"), Long("CompanyNumber"), Long("DepartmentNumber"),
+                       Short("CheckGroup"),    Long("CheckNumber"),   Date("CheckDate")};
+    t << Table{"prDeposits",
+               work + DepositColumns(),
+               {Idx("prDeposits", {"EmployeeNumber", "CheckGroup"}), Idx("prDeposits", {"CompanyNumber"})}};
+    QList<Column> history{Long("EmployeeNumber"), Long("CompanyNumber"), Long("DepartmentNumber"),
+                          Long("CheckNumber"), Date("CheckDate")};
+    t << Table{"DepositHistory",
+               history + DepositColumns(),
+               {Idx("DepositHistory", {"EmployeeNumber"}), Idx("DepositHistory", {"CheckDate"})}};
+    t << Table{"AchFiles",
+               {Auto("FileNumber"), Date("CreatedOn"), Stamp("CreatedAt"), Text("Modifier", 1),
+                Date("PeriodEndingDate"), Date("CheckDate"), Date("EffectiveDate"), Long("Entries"),
+                Cur("Credits"), Cur("Debits"), Text("FileName", 0)},
+               {Idx("AchFiles", {"CreatedOn"})}};
+    return t;
+}
+
 QList<Table> BuildTables() {
     QList<Table> t;
     t << Table{"Company",
-               {Short("CompanyNumber"), Text("Name", 50), Text("StreetAddress", 50), Text("City", 50),
-                Text("State", 2), Text("Zip", 10), Text("FederalID", 11), Text("StateID", 11),
-                Short("FiscalYearEnd"), Short("CurrentFiscalYear"), Long("LastUsedCheck")},
+               QList<Column>{Short("CompanyNumber"), Text("Name", 50), Text("StreetAddress", 50),
+                             Text("City", 50), Text("State", 2), Text("Zip", 10), Text("FederalID", 11),
+                             Text("StateID", 11), Short("FiscalYearEnd"), Short("CurrentFiscalYear"),
+                             Long("LastUsedCheck")} +
+                   CompanyBank(),
                {Idx("Company", {"CompanyNumber"}, true), Idx("Company", {"Name"})}};
     t << Table{"Department",
                {Short("Department Number"), Short("Company Number"), Text("Name", 50),
@@ -244,6 +291,7 @@ QList<Table> BuildTables() {
                 Long("Error Number"), Text("Application Message", 0), Text("Runtime Error Message", 0),
                 Text("UserID", 50), Long("Result")},
                {}};
+    t << DepositTables();
     return t;
 }
 } // namespace
@@ -562,6 +610,20 @@ void AddCurrentYear(clsConnection& connection) {
         Db::Exec(db, QStringLiteral("UPDATE Control SET CurrentYear = ? WHERE rowid = ?"), {year, rowid});
 }
 
+// Direct deposit: the company's bank, the employees' accounts, the run's split of its checks,
+// the deposits posted and the files made for the bank.
+void AddDirectDeposit(clsConnection& connection) {
+    for (const Column& c : CompanyBank())
+        AddColumnIfMissing(connection, QStringLiteral("Company"), c.name, c.SqlType());
+    for (const Table& t : DepositTables())
+        if (!Db::Scalar(connection.cn(),
+                        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                                       "name = ? COLLATE NOCASE"),
+                        {t.name})
+                 .isValid())
+            CreateTableWithIndexes(connection.cn(), t);
+}
+
 // The control choice "Deduct state disability from net pay", off: state disability stays
 // recorded on the check and out of net pay, as before.
 void AddDeductStateDisability(clsConnection& connection) {
@@ -594,6 +656,11 @@ const QList<Upgrade>& Upgrades() {
          QStringLiteral("the control choice to deduct state disability from net pay "
                         "(Control.DeductStateDisability)"),
          AddDeductStateDisability},
+        {9,
+         QStringLiteral(
+             "direct deposit: the company's bank (Company), the employees' accounts (DirectDeposit), "
+             "the run's deposits (prDeposits, DepositHistory) and the bank files (AchFiles)"),
+         AddDirectDeposit},
     };
     return upgrades;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/clsConnection.h"
+#include "engine/database/DirectDeposit.h"
 
 #include <QSqlQuery>
 
@@ -111,13 +112,31 @@ QString CompanyName(clsConnection& connection, int companyNumber) {
         Cn(connection), QStringLiteral("SELECT Name FROM Company WHERE CompanyNumber = ?"), {companyNumber}));
 }
 
-void AddCompany(clsConnection& connection, const Record& company) {
+void CheckBank(Record& company) {
+    const QString routing = company.Value(QStringLiteral("BankRouting")).toString().trimmed();
+    if (routing.isEmpty()) return;
+    if (const QString problem = DirectDeposit::RoutingProblem(routing); !problem.isEmpty())
+        throw TolvarError(ErrorNumber::Refused, QStringLiteral("The bank: %1.").arg(problem));
+    const QString account = company.Value(QStringLiteral("BankAccount")).toString().trimmed();
+    if (!account.isEmpty())
+        if (const QString problem = DirectDeposit::AccountNumberProblem(account); !problem.isEmpty())
+            throw TolvarError(ErrorNumber::Refused, QStringLiteral("The bank: %1.").arg(problem));
+    if (company.Value(QStringLiteral("AchCompanyId")).toString().trimmed().isEmpty() &&
+        company.Has(QStringLiteral("FederalID")))
+        company.SetValue(
+            QStringLiteral("AchCompanyId"),
+            DirectDeposit::DefaultAchCompanyId(company.Value(QStringLiteral("FederalID")).toString()));
+}
+
+void AddCompany(clsConnection& connection, Record company) {
     TV_PROC("CompanyMaintenance_AddCompany");
+    CheckBank(company);
     InsertRefusingDuplicate(connection, company, DuplicateCompanyText);
 }
 
 void UpdateCompany(clsConnection& connection, int companyNumber, Record company) {
     TV_PROC("CompanyMaintenance_UpdateCompany");
+    CheckBank(company);
     // The key is only looked up by, never written.
     company.SetValue(kCompanyNumber, companyNumber);
     company.Update(connection, {kCompanyNumber});

@@ -47,8 +47,11 @@ QString CompanyName(clsConnection& connection, int companyNumber);
 // elsewhere) gives nullopt: it could not be shown again as typed.
 std::optional<qint64> ZipNumber(const QString& text);
 // Adds a Company record's held columns (CompanyNumber among them) as a new company. A number
-// in use raises TolvarError 3022 with DuplicateCompanyText.
-void AddCompany(clsConnection& connection, const Record& company);
+// in use raises TolvarError 3022 with DuplicateCompanyText. Both refuse (TolvarError Refused,
+// with the reason) a bank routing number whose check digit is wrong or a bank account number of
+// other characters than digits, blanks and hyphens; a company with a bank and no ACH company
+// identification gets "1" followed by the digits of its federal ID.
+void AddCompany(clsConnection& connection, Record company);
 // Writes a Company record's held columns into the company's row; the number itself never
 // changes. Raises 3021 when there is no such company.
 void UpdateCompany(clsConnection& connection, int companyNumber, Record company);

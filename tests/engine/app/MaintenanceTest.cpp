@@ -25,9 +25,13 @@ TEST(Purge, TerminatedEmployeesOnlyTheirEmployeeRows) {
     db.Insert("Employee", {{"EmployeeNumber", 1}, {"PayFrequency", 0}});
     db.Insert("Employee", {{"EmployeeNumber", 2}, {"PayFrequency", 9}});
     db.Insert("PayRates", {{"EmployeeNumber", 1}, {"PayType", 1}});
+    for (int n : {1, 2})
+        db.Insert("DirectDeposit", {{"EmployeeNumber", n}, {"Sequence", 1}, {"RoutingNumber", "021000021"}});
     EXPECT_EQ(Purge::TerminatedEmployees(db.Connection()), 1);
     EXPECT_EQ(db.Scalar("SELECT group_concat(EmployeeNumber) FROM Employee").toString(), "2");
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM PayRates").toInt(), 1);
+    // Bank account numbers are not kept for an employee who is gone.
+    EXPECT_EQ(db.Scalar("SELECT group_concat(EmployeeNumber) FROM DirectDeposit").toString(), "2");
 }
 
 // A terminated employee with wages of the current year stays unless the purge is told to
