@@ -241,7 +241,7 @@ CheckTaxes TaxCheck(const CheckTaxInput& check, const Settings& settings, const 
 }
 
 bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress& progress,
-                  QStringList* warnings, PhaseFailure* failure) {
+                  QStringList* warnings, std::optional<Message>& failure) {
     TV_PROC("pr4PayCalc_ProcessTaxes");
     const QSqlDatabase db = connection.cn();
     int employee = 0;
@@ -374,13 +374,12 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
         return true;
     } catch (const TolvarError& error) {
         progress.Finish();
-        ReportPhaseFailure(TaxErrorText(employee), error, failure);
+        failure = PhaseFailure(TaxErrorText(employee), error);
         return false;
     } catch (const std::exception& other) {
         progress.Finish();
-        ReportPhaseFailure(TaxErrorText(employee),
-                           TolvarError(ErrorNumber::DatabaseError, QString::fromLocal8Bit(other.what())),
-                           failure);
+        failure = PhaseFailure(TaxErrorText(employee),
+                               TolvarError(ErrorNumber::DatabaseError, QString::fromLocal8Bit(other.what())));
         return false;
     }
 }
