@@ -108,13 +108,12 @@ StandingAdjustment ReadStanding(const Db::Statement& q, int first) {
 
 namespace {
 // Writes the due adjustments of one check; with ownUnit in a unit of work of its own.
-Money TakeDue(clsConnection& connection, const QList<StandingAdjustment>& standing, Money taxableGross,
-              Money nonTaxableGross, int employeeNumber, int companyNumber, int departmentNumber,
-              int checkGroup, int cycleWeek, bool updateNet, bool separateCompanyChecks, bool biWeeklyFlag,
-              AdjustmentQueries& queries, bool ownUnit) {
+Money TakeDue(clsConnection& connection, const QList<StandingAdjustment>& standing,
+              const AdjustedCheck& check, const AdjustmentRun& run, AdjustmentQueries& queries,
+              bool ownUnit) {
     // A check without pay takes no adjustments.
-    if (taxableGross.IsZero() && nonTaxableGross.IsZero()) return Money();
-    const Money gross = taxableGross + nonTaxableGross;
+    if (check.taxableGross.IsZero() && check.nonTaxableGross.IsZero()) return Money();
+    const Money gross = check.taxableGross + check.nonTaxableGross;
 
     struct Line {
         QVariant adjustmentNumber;
@@ -124,14 +123,14 @@ Money TakeDue(clsConnection& connection, const QList<StandingAdjustment>& standi
     };
     QList<Line> due;
     for (const StandingAdjustment& s : standing) {
-        if (!AdjustmentDue(s.frequency.toInt(), checkGroup, cycleWeek, biWeeklyFlag)) continue;
+        if (!AdjustmentDue(s.frequency.toInt(), check.checkGroup, run.cycleWeek, run.biWeekly)) continue;
         const int type = s.type.toInt();
         Money balance = Money::FromStored(s.balance);
         if (type == AdjustmentType::DecliningDollar || type == AdjustmentType::DecliningPercent) {
             // The balance is shared by the employee's checks of the run and the pre-paid checks
             // waiting to be posted.
             Db::Statement& earlier = queries.takenThisRun;
-            Db::Run(earlier, {employeeNumber, s.number});
+            Db::Run(earlier, {check.employee, s.number});
             while (Db::Next(earlier))
                 balance -= earlier.Amount(0);
             earlier.finish();
@@ -147,49 +146,42 @@ Money TakeDue(clsConnection& connection, const QList<StandingAdjustment>& standi
     if (ownUnit) work.emplace(connection);
     for (const Line& l : due) {
         Db::Run(queries.addLine,
-                {employeeNumber, l.adjustmentNumber, l.type, l.code, l.amount.ToStored(),
-                 l.balance.ToStored(), l.oneTime, companyNumber, departmentNumber, checkGroup});
+                {check.employee, l.adjustmentNumber, l.type, l.code, l.amount.ToStored(),
+                 l.balance.ToStored(), l.oneTime, check.company, check.department, check.checkGroup});
         total += l.amount;
     }
-    if (!total.IsZero() && updateNet) {
-        if (separateCompanyChecks)
+    if (!total.IsZero()) {
+        if (run.separateCompanyChecks)
             Db::Run(queries.lowerNetSeparate,
-                    {total.ToStored(), employeeNumber, checkGroup, companyNumber, departmentNumber});
+                    {total.ToStored(), check.employee, check.checkGroup, check.company, check.department});
         else
-            Db::Run(queries.lowerNet, {total.ToStored(), employeeNumber, checkGroup});
+            Db::Run(queries.lowerNet, {total.ToStored(), check.employee, check.checkGroup});
     }
     if (work) work->Commit();
     return total;
 }
 } // namespace
 
-Money CalcAdj(clsConnection& connection, Money taxableGross, Money nonTaxableGross, int employeeNumber,
-              int companyNumber, int departmentNumber, int checkGroup, int cycleWeek, bool updateNet,
-              bool separateCompanyChecks, bool biWeeklyFlag, AdjustmentQueries* queries) {
+Money CalcAdj(clsConnection& connection, const AdjustedCheck& check, const AdjustmentRun& run,
+              AdjustmentQueries* queries) {
     TV_PROC("TolvarGlobal_CalcAdj");
     // A check without pay takes no adjustments.
-    if (taxableGross.IsZero() && nonTaxableGross.IsZero()) return Money();
+    if (check.taxableGross.IsZero() && check.nonTaxableGross.IsZero()) return Money();
     std::unique_ptr<AdjustmentQueries> own;
     queries = Prepared(connection, queries, own);
     QList<StandingAdjustment> standing;
     Db::Statement& q = queries->standing;
-    Db::Run(q, {employeeNumber});
+    Db::Run(q, {check.employee});
     while (Db::Next(q))
         standing.append(ReadStanding(q));
     q.finish();
-    return TakeDue(connection, standing, taxableGross, nonTaxableGross, employeeNumber, companyNumber,
-                   departmentNumber, checkGroup, cycleWeek, updateNet, separateCompanyChecks, biWeeklyFlag,
-                   *queries, true);
+    return TakeDue(connection, standing, check, run, *queries, true);
 }
 
-Money CalcAdj(clsConnection& connection, const QList<StandingAdjustment>& standing, Money taxableGross,
-              Money nonTaxableGross, int employeeNumber, int companyNumber, int departmentNumber,
-              int checkGroup, int cycleWeek, bool updateNet, bool separateCompanyChecks, bool biWeeklyFlag,
-              AdjustmentQueries& queries) {
+Money CalcAdj(clsConnection& connection, const QList<StandingAdjustment>& standing,
+              const AdjustedCheck& check, const AdjustmentRun& run, AdjustmentQueries& queries) {
     TV_PROC("TolvarGlobal_CalcAdj");
-    return TakeDue(connection, standing, taxableGross, nonTaxableGross, employeeNumber, companyNumber,
-                   departmentNumber, checkGroup, cycleWeek, updateNet, separateCompanyChecks, biWeeklyFlag,
-                   queries, false);
+    return TakeDue(connection, standing, check, run, queries, false);
 }
 
 TaxBaseAdjustments GetTaxBaseAdj(clsConnection& connection, int employeeNumber, int companyNumber,

@@ -60,16 +60,26 @@ class AdjustmentQueries {
                                 // standing adjustment
 };
 
-// Writes one prAdjustments row per standing adjustment due on the check (employee, company,
-// department, check group) and, with updateNet, takes their total off the check's Net (the
-// check found by employee and group, and by company and department when checks are
-// separated by company). A check without gross pay takes nothing. A declining adjustment
-// takes no more than its balance less what the employee's earlier checks of the run and the
-// pre-paid checks waiting to be posted took of it, and records that balance. Returns the total
-// taken.
-Money CalcAdj(clsConnection& connection, Money taxableGross, Money nonTaxableGross, int employeeNumber,
-              int companyNumber, int departmentNumber, int checkGroup, int cycleWeek, bool updateNet,
-              bool separateCompanyChecks, bool biWeeklyFlag, AdjustmentQueries* queries = nullptr);
+// One check whose standing adjustments are taken: its keys and its gross pay.
+struct AdjustedCheck {
+    int employee = 0, company = 0, department = 0, checkGroup = 0;
+    Money taxableGross, nonTaxableGross;
+};
+// What of the run decides which adjustments are due and which check they lower.
+struct AdjustmentRun {
+    int cycleWeek = 0;
+    bool biWeekly = false;              // the run pays the bi-weekly employees
+    bool separateCompanyChecks = false; // a check per company and department
+};
+
+// Writes one prAdjustments row per standing adjustment due on the check and takes their total
+// off the check's Net (the check found by employee and group, and by company and department
+// when checks are separated by company). A check without gross pay takes nothing. A declining
+// adjustment takes no more than its balance less what the employee's earlier checks of the run
+// and the pre-paid checks waiting to be posted took of it, and records that balance. Returns
+// the total taken.
+Money CalcAdj(clsConnection& connection, const AdjustedCheck& check, const AdjustmentRun& run,
+              AdjustmentQueries* queries = nullptr);
 
 // One standing adjustment as stored, for a caller that reads every employee's standing
 // adjustments in one pass (the values are taken apart only when the adjustment is due).
@@ -82,10 +92,8 @@ StandingAdjustment ReadStanding(const Db::Statement& q, int first = 0);
 
 // CalcAdj with the employee's standing adjustments (in table order) already read, for the
 // payroll calculation: its own unit of work holds the lines, so none is opened here.
-Money CalcAdj(clsConnection& connection, const QList<StandingAdjustment>& standing, Money taxableGross,
-              Money nonTaxableGross, int employeeNumber, int companyNumber, int departmentNumber,
-              int checkGroup, int cycleWeek, bool updateNet, bool separateCompanyChecks, bool biWeeklyFlag,
-              AdjustmentQueries& queries);
+Money CalcAdj(clsConnection& connection, const QList<StandingAdjustment>& standing,
+              const AdjustedCheck& check, const AdjustmentRun& run, AdjustmentQueries& queries);
 
 // What the check's adjustments add to each wage base (TaxBaseEffect), and the total of its
 // deductions and payments that are not add/tax/deduct (codes 1, 2 and 4), read in one pass.

@@ -150,6 +150,8 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                          PayColumns::GrossColumns().join(QStringLiteral(", ")),
                          QStringLiteral(", ?").repeated(2 * PayColumns::Count)));
             TolvarGlobal::AdjustmentQueries adjustments(connection);
+            const TolvarGlobal::AdjustmentRun adjustmentRun{settings.cycleWeek, settings.biWeeklyFlag,
+                                                            settings.separateCompanyChecks};
 
             Db::Run(transactions, {});
             bool more = Db::Next(transactions);
@@ -179,10 +181,10 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                         values << g.ToStored();
                     values << c.net.ToStored();
                     Db::Run(addCheck, values);
-                    TolvarGlobal::CalcAdj(connection, employeeAdjustments, c.pay.TaxableGross(),
-                                          c.pay.NonTaxableGross(), employee, c.company, c.department, c.group,
-                                          settings.cycleWeek, true, settings.separateCompanyChecks,
-                                          settings.biWeeklyFlag, adjustments);
+                    TolvarGlobal::CalcAdj(connection, employeeAdjustments,
+                                          {employee, c.company, c.department, c.group, c.pay.TaxableGross(),
+                                           c.pay.NonTaxableGross()},
+                                          adjustmentRun, adjustments);
                 };
                 Check current;
                 bool open = false;

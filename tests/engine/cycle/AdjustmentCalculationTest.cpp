@@ -54,7 +54,7 @@ TEST(AdjustmentCalculation, CalcAdjWritesTheDueAdjustmentsAndLowersNet) {
     f.Adjustment(e, 14, 1, 1, 1, "-25");      // money paid out
     f.Adjustment(e, 15, 1, 2, 1, "99");       // 2nd week: not due in week 1
     f.Adjustment(e, 16, 1, 9, 3, "5");        // every check
-    const Money total = CalcAdj(f.db.Connection(), M("500"), M("100"), e, 1, 2, 0, 1, true, false, false);
+    const Money total = CalcAdj(f.db.Connection(), {e, 1, 2, 0, M("500"), M("100")}, {1, false, false});
     EXPECT_EQ(total, M("60"));
     EXPECT_EQ(f.MoneyOf("SELECT Net FROM prChecks"), M("540"));
     const auto rows = f.db.Rows("SELECT AdjustmentNumber, Type, Code, Amount, Balance, CompanyNumber, "
@@ -88,8 +88,7 @@ TEST(AdjustmentCalculation, ADecliningBalanceCountsThePrePaidChecksWaitingToBePo
                                           {"Amount", Stored(amount)},
                                           {"CheckGroup", -1},
                                           {"CheckNumber", 900}});
-        EXPECT_EQ(CalcAdj(f.db.Connection(), M("500"), M("0"), e, 1, 2, 0, 1, true, false, false),
-                  M(c.taken));
+        EXPECT_EQ(CalcAdj(f.db.Connection(), {e, 1, 2, 0, M("500"), M("0")}, {1, false, false}), M(c.taken));
     }
 }
 
@@ -98,7 +97,7 @@ TEST(AdjustmentCalculation, ZeroGrossTakesNothing) {
     const int e = f.Employee();
     f.Check(e, 1, 2, 0, "0", "0");
     f.Adjustment(e, 11, 1, 9, 1, "10");
-    EXPECT_EQ(CalcAdj(f.db.Connection(), Money(), Money(), e, 1, 2, 0, 1, true, false, false), Money());
+    EXPECT_EQ(CalcAdj(f.db.Connection(), {e, 1, 2, 0, Money(), Money()}, {1, false, false}), Money());
     EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM prAdjustments").toInt(), 0);
     EXPECT_EQ(f.MoneyOf("SELECT Net FROM prChecks"), Money());
 }
@@ -109,7 +108,7 @@ TEST(AdjustmentCalculation, SeparateChecksLowerOnlyTheirOwnCheck) {
     f.Check(e, 1, 2, 0, "100", "100");
     f.Check(e, 1, 3, 0, "100", "100");
     f.Adjustment(e, 11, 1, 9, 1, "10");
-    CalcAdj(f.db.Connection(), M("100"), Money(), e, 1, 3, 0, 1, true, true, false);
+    CalcAdj(f.db.Connection(), {e, 1, 3, 0, M("100"), Money()}, {1, false, true});
     const auto nets = f.db.Rows("SELECT Net FROM prChecks ORDER BY DepartmentNumber");
     EXPECT_EQ(Money::FromStored(nets[0][0]), M("100"));
     EXPECT_EQ(Money::FromStored(nets[1][0]), M("90"));
