@@ -9,6 +9,7 @@
 #include "engine/cycle/CycleControl.h"
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/cycle/RunLock.h"
+#include "engine/database/ControlRow.h"
 
 #include <QHash>
 #include <QSet>
@@ -87,18 +88,15 @@ QList<AdjustmentEntry> Entries(Db::Statement& q) {
 
 Settings LoadSettings(clsConnection& connection) {
     TV_PROC("pr5PrintChecks_LoadSettings");
-    QSqlQuery q = Db::Exec(connection.cn(),
-                           QStringLiteral("SELECT PeriodEndingDate, CheckDate, CycleWeek, CurrentMonth, "
-                                          "CurrentYear, DeductStateDisability FROM Control ORDER BY rowid "
-                                          "LIMIT 1"));
     Settings s;
-    if (!Db::Next(q)) return s;
-    s.periodEndingDate = Lathmere::ToDate(q.value(0));
-    s.checkDate = Lathmere::ToDate(q.value(1));
-    s.cycleWeek = q.value(2).toInt();
-    if (!q.value(3).isNull()) s.currentMonth = q.value(3).toInt();
-    if (!q.value(4).isNull()) s.currentYear = q.value(4).toInt();
-    s.deductStateDisability = q.value(5).toInt() != 0;
+    const std::optional<ControlRow> c = LoadControlRow(connection);
+    if (!c) return s;
+    s.periodEndingDate = c->periodEndingDate;
+    s.checkDate = c->checkDate;
+    s.cycleWeek = c->cycleWeek;
+    s.currentMonth = c->currentMonth;
+    s.currentYear = c->currentYear;
+    s.deductStateDisability = c->deductStateDisability;
     return s;
 }
 

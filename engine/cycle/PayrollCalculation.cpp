@@ -10,6 +10,7 @@
 #include "engine/cycle/PayrollUpdate.h"
 #include "engine/cycle/RunLock.h"
 #include "engine/cycle/TaxComputation.h"
+#include "engine/database/ControlRow.h"
 #include "engine/database/Schema.h"
 
 #include <QList>
@@ -48,28 +49,23 @@ Message PhaseFailure(const QString& text, const TolvarError& error) {
 
 Settings LoadSettings(clsConnection& connection) {
     TV_PROC("pr4PayCalc_LoadSettings");
-    QSqlQuery q = Db::Exec(
-        connection.cn(),
-        QStringLiteral("SELECT CycleWeek, PeriodEndingDate, \"FICA-Pct\", \"MED-Pct\", \"FICA-OASDI\", "
-                       "\"FICA-Med\", SeparateCompanyChecks, BiWeeklyFlag, CurrentMonth, AddlMedicarePct, "
-                       "AddlMedicareThreshold, CurrentYear, CheckDate, DeductStateDisability FROM Control "
-                       "ORDER BY rowid LIMIT 1"));
     Settings s;
-    if (!Db::Next(q)) return s;
-    s.cycleWeek = q.value(0).toInt();
-    s.periodEndingDate = QDate::fromString(q.value(1).toString().trimmed().left(10), Qt::ISODate);
-    s.ficaPct = q.value(2).isNull() ? 0.0f : q.value(2).toFloat();
-    s.medPct = q.value(3).isNull() ? 0.0f : q.value(3).toFloat();
-    s.ficaOasdiMax = Money::FromStored(q.value(4));
-    s.ficaMedMax = Money::FromStored(q.value(5));
-    s.separateCompanyChecks = q.value(6).toInt() != 0;
-    s.biWeeklyFlag = q.value(7).toInt() != 0;
-    if (!q.value(8).isNull()) s.currentMonth = q.value(8).toInt();
-    s.addlMedicarePct = q.value(9).isNull() ? 0.0f : q.value(9).toFloat();
-    s.addlMedicareThreshold = Money::FromStored(q.value(10));
-    if (!q.value(11).isNull()) s.currentYear = q.value(11).toInt();
-    s.checkDate = QDate::fromString(q.value(12).toString().trimmed().left(10), Qt::ISODate);
-    s.deductStateDisability = q.value(13).toInt() != 0;
+    const std::optional<ControlRow> c = LoadControlRow(connection);
+    if (!c) return s;
+    s.cycleWeek = c->cycleWeek;
+    s.periodEndingDate = c->periodEndingDate;
+    s.ficaPct = c->ficaPct;
+    s.medPct = c->medPct;
+    s.ficaOasdiMax = c->ficaOasdiMax;
+    s.ficaMedMax = c->ficaMedMax;
+    s.separateCompanyChecks = c->separateCompanyChecks;
+    s.biWeeklyFlag = c->biWeekly;
+    s.currentMonth = c->currentMonth;
+    s.addlMedicarePct = c->addlMedicarePct;
+    s.addlMedicareThreshold = c->addlMedicareThreshold;
+    s.currentYear = c->currentYear;
+    s.checkDate = c->checkDate;
+    s.deductStateDisability = c->deductStateDisability;
     return s;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/cycle/DepositSplit.h"
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/cycle/RunLock.h"
+#include "engine/database/ControlRow.h"
 #include "engine/database/PayColumns.h"
 #include "engine/database/Schema.h"
 
@@ -746,21 +747,17 @@ void PostChecks(clsConnection& connection, const Options& options, const Posting
 namespace {
 // Control's values, with nulls filled in (nulls says whether any was).
 ControlValues ReadControlValues(clsConnection& connection, bool& nulls) {
-    const QSqlDatabase db = connection.cn();
-    QSqlQuery q =
-        Db::Exec(db, QStringLiteral("SELECT PeriodEndingDate, CheckDate, CurrentMonth, CurrentYear, "
-                                    "CurrentQuarter FROM Control ORDER BY rowid LIMIT 1"));
-    if (!Db::Next(q))
-        throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("The Control table has no row."));
+    const std::optional<ControlRow> c = LoadControlRow(connection);
+    if (!c) throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("The Control table has no row."));
     ControlValues v;
-    v.periodEndingDate = Lathmere::ToDate(q.value(0));
-    v.checkDate = Lathmere::ToDate(q.value(1));
+    v.periodEndingDate = c->periodEndingDate;
+    v.checkDate = c->checkDate;
     const QDate run = pr4PayCalc::DecidingDate(v.checkDate, v.periodEndingDate);
     const QDate reference = run.isValid() ? run : QDate::currentDate();
-    nulls = q.value(2).isNull() || q.value(3).isNull() || q.value(4).isNull();
-    v.currentMonth = q.value(2).isNull() ? reference.month() : q.value(2).toInt();
-    v.currentYear = q.value(3).isNull() ? Schema::YearOfMonth(v.currentMonth, reference) : q.value(3).toInt();
-    v.currentQuarter = q.value(4).isNull() ? QuarterOf(v.currentMonth) : q.value(4).toInt();
+    nulls = !c->currentMonth || !c->currentYear || !c->currentQuarter;
+    v.currentMonth = c->currentMonth.value_or(reference.month());
+    v.currentYear = c->currentYear ? *c->currentYear : Schema::YearOfMonth(v.currentMonth, reference);
+    v.currentQuarter = c->currentQuarter ? *c->currentQuarter : QuarterOf(v.currentMonth);
     return v;
 }
 } // namespace
