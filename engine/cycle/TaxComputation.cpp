@@ -7,6 +7,7 @@
 #include "engine/core/clsConnection.h"
 #include "engine/cycle/AdjustmentCalculation.h"
 #include "engine/database/PayFrequency.h"
+#include "engine/masters/TaxTableMaintenance.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -84,50 +85,25 @@ Rate StoredRate::Get() const {
 
 TaxTable LoadTaxTable(clsConnection& connection, const QString& taxCode) {
     TV_PROC("pr4PayCalc_LoadTaxTable");
-    const QSqlDatabase db = connection.cn();
-    const QString code = taxCode.trimmed();
     TaxTable t;
-    QSqlQuery c = Db::Exec(
-        db,
-        QStringLiteral(
-            "SELECT SeparateTables, DisabilityRate, DisabilityMax, DisabilityBasis, ExemptionWeekly, "
-            "ExemptionBiWeekly, ExemptionSemiMonthly, ExemptionMonthly, DeductionSingleWeekly, "
-            "DeductionSingleBiWeekly, DeductionSingleSemiMonthly, DeductionSingleMonthly, "
-            "DeductionMarriedWeekly, DeductionMarriedBiWeekly, DeductionMarriedSemiMonthly, "
-            "DeductionMarriedMonthly FROM TaxControl WHERE trim(TaxCode) = ? COLLATE NOCASE ORDER BY rowid "
-            "LIMIT 1"),
-        {code});
-    if (!Db::Next(c)) return t;
+    const std::optional<TaxTableMaintenance::TaxControlRecord> control =
+        TaxTableMaintenance::LoadTaxControl(connection, taxCode);
+    if (!control) return t;
     t.found = true;
-    t.separateTables = c.value(0).toInt() != 0;
-    t.disabilityRate = StoredRate(c.value(1).toDouble());
-    t.disabilityMax = Money::FromStored(c.value(2));
-    t.disabilityBasis = Trimmed(c.value(3));
-    for (int p = 0; p < 4; ++p) {
-        t.exemption[p] = Money::FromStored(c.value(4 + p));
-        t.deduction[p][0] = Money::FromStored(c.value(8 + p));
-        t.deduction[p][1] = Money::FromStored(c.value(12 + p));
+    t.separateTables = control->separateTables;
+    t.disabilityRate = StoredRate(control->disabilityRate);
+    t.disabilityMax = control->disabilityMax;
+    t.disabilityBasis = control->disabilityBasis;
+    for (int p = 0; p < TaxTableMaintenance::PeriodCount; ++p) {
+        t.exemption[p] = control->exemption[p];
+        t.deduction[p][0] = control->deductionSingle[p];
+        t.deduction[p][1] = control->deductionMarried[p];
     }
-    QSqlQuery b =
-        Db::Exec(db,
-                 QStringLiteral("SELECT Period, MarriedSingle, LessThan, Amount, Percentage, AmountOver "
-                                "FROM TaxTables WHERE trim(TaxCode) = ? COLLATE NOCASE "
-                                "ORDER BY Period, MarriedSingle, AtLeast, rowid"),
-                 {code});
-    while (Db::Next(b)) {
-        const int period = b.value(0).toInt();
-        const QString kind = Trimmed(b.value(1));
-        if (period < 1 || period > 4) continue;
-        int index;
-        if (kind == QLatin1String("S"))
-            index = 2 * period - 2;
-        else if (kind == QLatin1String("M"))
-            index = 2 * period - 1;
-        else
-            continue;
-        t.brackets[index].append({Money::FromStored(b.value(2)), Money::FromStored(b.value(3)),
-                                  StoredRate(b.value(4).toDouble()), Money::FromStored(b.value(5))});
-    }
+    // The maintenance's set k is period k / 2 + 1, single for even k: the same as brackets[k].
+    const TaxTableMaintenance::BracketSets sets = TaxTableMaintenance::LoadBrackets(connection, taxCode);
+    for (int k = 0; k < TaxTableMaintenance::BracketSetCount; ++k)
+        for (const TaxTableMaintenance::TaxBracket& b : sets[k])
+            t.brackets[k].append({b.lessThan, b.amount, StoredRate(b.percentage), b.amountOver});
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Progress.h"
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/database/PayFrequency.h"
+#include "engine/masters/TaxTableMaintenance.h"
 
 #include <gtest/gtest.h>
 
@@ -451,4 +452,19 @@ TEST(TaxComputation, TaxCheckByTableOfCases) {
         EXPECT_EQ(t.net, M(c.net));
         EXPECT_EQ(t.noTaxPeriod, c.noTaxPeriod);
     }
+}
+
+TEST(TaxComputation, TheComputationReadsATableAsTheMaintenanceShowsIt) {
+    // A code stored with blanks and a bracket kind in lower case: the window's loader and the
+    // computation's are one, so the tax is worked out from the brackets the window lists.
+    CycleFixture f;
+    TaxTableRow(f, "ST ", false);
+    Bracket(f, "ST ", 1, "s", "0", "1000", "0", 10, "0");
+    const auto sets = TaxTableMaintenance::LoadBrackets(f.db.Connection(), "st");
+    ASSERT_EQ(sets[0].size(), 1);
+    const TaxTable table = LoadTaxTable(f.db.Connection(), "st");
+    ASSERT_TRUE(table.found);
+    ASSERT_EQ(table.brackets[0].size(), 1);
+    EXPECT_EQ(table.brackets[0][0].lessThan, sets[0][0].lessThan);
+    EXPECT_EQ(Tax(f, "500", "ST", "S", 0, 9), M("50"));
 }
