@@ -53,7 +53,7 @@ Money AdjustmentAmount(int type, Money amount, Money balance, Money gross) {
     Money a = amount;
     if (type == AdjustmentType::FixedPercent || type == AdjustmentType::DecliningPercent)
         a = PercentOf(amount, gross);
-    if (type == AdjustmentType::DecliningDollar || type == AdjustmentType::DecliningPercent) {
+    if (AdjustmentType::IsDeclining(type)) {
         if (balance.IsZero())
             a = Money();
         else if (a >= balance)
@@ -126,7 +126,7 @@ Money TakeDue(clsConnection& connection, const QList<StandingAdjustment>& standi
         if (!AdjustmentDue(s.frequency.toInt(), check.checkGroup, run.cycleWeek, run.biWeekly)) continue;
         const int type = s.type.toInt();
         Money balance = Money::FromStored(s.balance);
-        if (type == AdjustmentType::DecliningDollar || type == AdjustmentType::DecliningPercent) {
+        if (AdjustmentType::IsDeclining(type)) {
             // The balance is shared by the employee's checks of the run and the pre-paid checks
             // waiting to be posted.
             Db::Statement& earlier = queries.takenThisRun;

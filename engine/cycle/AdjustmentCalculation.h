@@ -17,6 +17,10 @@ constexpr int FixedDollar = 1;
 constexpr int FixedPercent = 2;
 constexpr int DecliningDollar = 3;
 constexpr int DecliningPercent = 4;
+// A declining adjustment takes no more than its balance, which the update lowers by what it took.
+constexpr bool IsDeclining(int type) {
+    return type == DecliningDollar || type == DecliningPercent;
+}
 } // namespace AdjustmentType
 
 // Tax codes of an adjustment (Adjustments.TaxCode, prAdjustments.Code).

@@ -6,6 +6,7 @@
 #include "engine/core/Money.h"
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
+#include "engine/cycle/AdjustmentCalculation.h"
 #include "engine/cycle/CycleControl.h"
 #include "engine/cycle/DepositSplit.h"
 #include "engine/cycle/PayrollCalculation.h"
@@ -347,7 +348,7 @@ class Poster {
             standing_.finish();
             if (oneTime) {
                 Db::Run(deleteStanding_, {c.employee, a.number});
-            } else if (a.type >= 3) {
+            } else if (TolvarGlobal::AdjustmentType::IsDeclining(a.type)) {
                 // A declining balance goes down from what stands now (another check may have
                 // taken some of it since this one was calculated) and never below zero. The
                 // check was paid as printed: what it took beyond the balance stays on the check
