@@ -9,6 +9,7 @@
 #include "engine/cycle/CycleControl.h"
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/cycle/RunLock.h"
+#include "engine/database/CheckRow.h"
 #include "engine/database/ControlRow.h"
 
 #include <QHash>
@@ -330,28 +331,24 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
 
     // The company's checks, in one ordered pass: each is printed as it is read, and the numbers
     // of a batch are stored once its pages stand (the run's checks are never all held at once).
-    Db::Statement q(
-        connection,
-        QStringLiteral("SELECT rowid, EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, %1, %2, "
-                       "TaxFederal, TaxState, TaxLocal, FICAMed, FICAOASDI, StateDisability, Net "
-                       "FROM prChecks WHERE CompanyNumber = ? AND CheckGroup <> -1 "
-                       "ORDER BY DepartmentNumber, EmployeeNumber, rowid")
-            .arg(PayColumns::HoursColumns().join(QStringLiteral(", ")),
-                 PayColumns::GrossColumns().join(QStringLiteral(", "))));
+    Db::Statement q(connection,
+                    QStringLiteral("SELECT %1 FROM prChecks WHERE CompanyNumber = ? AND "
+                                   "CheckGroup <> -1 ORDER BY DepartmentNumber, EmployeeNumber, rowid")
+                        .arg(::CheckRow::Columns()));
     auto read = [&q] {
+        const ::CheckRow row = ::CheckRow::Read(q);
         CheckRow c;
-        c.rowid = q.Int64(0);
-        c.employee = q.Int(1);
-        c.company = q.value(2);
-        c.department = q.value(3);
-        c.checkGroup = q.Int(4);
-        for (int k = 0; k < 7; ++k) {
-            c.earnings[k].hours = Money::FromDouble(q.Double(5 + k));
-            c.earnings[k].current = q.Amount(12 + k);
+        c.rowid = row.rowid;
+        c.employee = row.employee;
+        c.company = row.company;
+        c.department = row.department;
+        c.checkGroup = row.checkGroup;
+        for (int k = 0; k < PayColumns::Count; ++k) {
+            c.earnings[k].hours = Money::FromDouble(row.hours[k]);
+            c.earnings[k].current = row.pay.gross[k];
         }
-        for (int k = 0; k < 6; ++k)
-            c.withholding[k] = q.Amount(19 + k);
-        c.net = q.Amount(25);
+        c.withholding = {row.federal, row.state, row.local, row.medicare, row.oasdi, row.disability};
+        c.net = row.net;
         return c;
     };
     const int count = Db::Scalar(connection.cn(),

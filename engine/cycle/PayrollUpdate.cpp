@@ -11,6 +11,7 @@
 #include "engine/cycle/DepositSplit.h"
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/cycle/RunLock.h"
+#include "engine/database/CheckRow.h"
 #include "engine/database/ControlRow.h"
 #include "engine/database/PayColumns.h"
 #include "engine/database/Schema.h"
@@ -114,28 +115,27 @@ struct Check {
 };
 
 QString CheckColumns() {
-    return QStringLiteral("c.rowid, c.EmployeeNumber, c.CompanyNumber, c.DepartmentNumber, c.CheckNumber, "
-                          "c.CheckDate, c.CheckGroup, ") +
-           Prefixed(QStringLiteral("c."), HoursColumns + MoneyColumns + WageColumns)
-               .join(QStringLiteral(", "));
+    return CheckRow::Columns(QStringLiteral("c."));
 }
 
 Check ReadCheck(const Db::Statement& q) {
+    const CheckRow row = CheckRow::Read(q);
     Check c;
-    c.rowid = q.Int64(0);
-    c.employee = q.Int(1);
-    c.company = q.value(2);
-    c.department = q.value(3);
-    c.checkNumber = q.value(4);
-    c.checkDate = q.value(5);
-    c.checkGroup = q.Int(6);
-    int column = 7;
-    for (int i = 0; i < HoursColumns.size(); ++i)
-        c.hours << QVariant(q.Double(column++));
-    for (int i = 0; i < MoneyColumns.size(); ++i)
-        c.amounts << q.Amount(column++);
-    for (int i = 0; i < WageColumns.size(); ++i)
-        c.wages << q.Amount(column++);
+    c.rowid = row.rowid;
+    c.employee = row.employee;
+    c.company = row.company;
+    c.department = row.department;
+    c.checkNumber = row.checkNumber;
+    c.checkDate = row.checkDate;
+    c.checkGroup = row.checkGroup;
+    for (int i : PayColumns::ToDateTableOrder)
+        c.hours << QVariant(row.hours[i]);
+    for (int i : PayColumns::ToDateTableOrder)
+        c.amounts << row.pay.gross[i];
+    // The rest of MoneyColumns, in its order.
+    c.amounts << row.federal << row.state << row.local << row.oasdi << row.medicare << row.disability
+              << row.net;
+    c.wages << row.medicareWages;
     return c;
 }
 
