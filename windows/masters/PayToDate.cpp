@@ -79,7 +79,7 @@ PayToDate::PayToDate(QWidget* parent) : ChildWindow(QStringLiteral("PayToDate"),
     layout->addLayout(choose);
 
     try {
-        TolvarGlobal::FillList(lstEmployees, PickLists::Employees(TolvarGlobal::gConnection, false, true));
+        TolvarGlobal::FillList(lstEmployees, TolvarGlobal::EmployeeRows(false, true));
         TolvarGlobal::GetCompanies(this);
         TolvarGlobal::GetAdjustments(this);
     } catch (const TolvarError& error) {
