@@ -42,7 +42,7 @@ struct Transaction {
 };
 } // namespace
 
-Message PhaseFailure(const QString& text, const TolvarError& error) {
+Message FailureMessage(const QString& text, const TolvarError& error) {
     return Message{text, Caption, error};
 }
 
@@ -222,12 +222,13 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
         return true;
     } catch (const TolvarError& error) {
         progress.Finish();
-        failure = PhaseFailure(QStringLiteral("Payroll Process Error"), error);
+        failure = FailureMessage(QStringLiteral("Payroll Process Error"), error);
         return false;
     } catch (const std::exception& other) {
         progress.Finish();
-        failure = PhaseFailure(QStringLiteral("Payroll Process Error"),
-                               TolvarError(ErrorNumber::DatabaseError, QString::fromLocal8Bit(other.what())));
+        failure =
+            FailureMessage(QStringLiteral("Payroll Process Error"),
+                           TolvarError(ErrorNumber::DatabaseError, QString::fromLocal8Bit(other.what())));
         return false;
     }
 }
@@ -241,7 +242,7 @@ Outcome Calculate(clsConnection& connection, Progress& progress, std::optional<i
         return outcome;
     };
     const auto fail = [&outcome](const TolvarError& error) {
-        outcome.message = PhaseFailure(QStringLiteral("Payroll Process Error"), error);
+        outcome.message = FailureMessage(QStringLiteral("Payroll Process Error"), error);
         return outcome;
     };
     // One payroll step at a time: another program's step refuses this one, shown like the
@@ -299,7 +300,7 @@ Outcome Calculate(clsConnection& connection, Progress& progress, std::optional<i
             outcome.warnings << OneCheckForSeveralCompanies(connection);
         } catch (const TolvarError& error) {
             outcome.taxesDone = false;
-            failure = PhaseFailure(QStringLiteral("Payroll Process Error"), error);
+            failure = FailureMessage(QStringLiteral("Payroll Process Error"), error);
         }
     }
     try {

@@ -81,7 +81,7 @@ PayToDate::PayToDate(qint64 employee, QWidget* parent)
     layout->addLayout(choose);
 
     try {
-        TolvarGlobal::FillList(lstEmployees, PickLists::Employees(TolvarGlobal::gConnection, false, true));
+        TolvarGlobal::FillList(lstEmployees, TolvarGlobal::EmployeeRows(false, true));
         TolvarGlobal::GetCompanies(this);
         TolvarGlobal::GetAdjustments(this);
     } catch (const TolvarError& error) {
