@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cstdio>
 
 namespace pr5PrintChecks {
 
@@ -30,7 +31,12 @@ QString Trimmed(const QVariant& value) {
 }
 
 QString DateText(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+    if (!date.isValid()) return QString();
+    // Written straight for the years of four digits: two dates on every page.
+    if (date.year() < 1000 || date.year() > 9999) return date.toString(QStringLiteral("MM/dd/yyyy"));
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.month(), date.day(), date.year());
+    return QString::fromLatin1(text, 10);
 }
 
 QString Digits(int value, int width) {
@@ -79,7 +85,7 @@ void AddTo(QList<AdjustmentEntry>& list, const AdjustmentEntry& entry) {
 QList<AdjustmentEntry> Entries(Db::Statement& q) {
     QList<AdjustmentEntry> list;
     while (Db::Next(q))
-        list.append({q.value(0).toInt(), Trimmed(q.value(1)).left(18), Money::FromStored(q.value(2))});
+        list.append({q.Int(0), q.Text(1).trimmed().left(18), q.Amount(2)});
     return list;
 }
 } // namespace
@@ -424,17 +430,16 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
             page.periodEndingDate = settings.periodEndingDate;
             page.checkDate = settings.checkDate;
             page.checkNumber = number;
-            page.employeeId = Trimmed(employee.value(0));
+            auto trimmed = [&employee](int column) { return employee.Text(column).trimmed(); };
+            page.employeeId = trimmed(0);
             page.employeeName =
-                (Trimmed(employee.value(1)) + QLatin1Char(' ') + Trimmed(employee.value(2))).trimmed() +
-                QLatin1Char(' ') + Trimmed(employee.value(3));
-            page.address1 = employee.value(4).toString();
-            page.address2 = employee.value(5).toString();
-            page.cityLine = Trimmed(employee.value(6)) + QStringLiteral(", ") + Trimmed(employee.value(7)) +
-                            QLatin1Char(' ') + Trimmed(employee.value(8));
-            page.socialSecurity = Trimmed(employee.value(9));
+                (trimmed(1) + QLatin1Char(' ') + trimmed(2)).trimmed() + QLatin1Char(' ') + trimmed(3);
+            page.address1 = employee.Text(4);
+            page.address2 = employee.Text(5);
+            page.cityLine = trimmed(6) + QStringLiteral(", ") + trimmed(7) + QLatin1Char(' ') + trimmed(8);
+            page.socialSecurity = trimmed(9);
             page.departmentNumber = check.department.toInt();
-            page.dependents = employee.value(10).toInt();
+            page.dependents = employee.Int(10);
             page.net = check.net;
             employee.finish();
 
@@ -458,10 +463,10 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
                 Db::Run(toDate, {check.employee, check.company});
                 if (Db::Next(toDate)) {
                     for (int k = 0; k < 7; ++k)
-                        earnings[k].yearToDate += Money::FromStored(toDate.value(k));
+                        earnings[k].yearToDate += toDate.Amount(k);
                     for (int k = 0; k < 6; ++k)
-                        withholding[k].yearToDate += Money::FromStored(toDate.value(7 + k));
-                    page.ytdNet += Money::FromStored(toDate.value(13));
+                        withholding[k].yearToDate += toDate.Amount(7 + k);
+                    page.ytdNet += toDate.Amount(13);
                 }
                 toDate.finish();
                 Db::Run(ytdAdjustments, {check.employee});
