@@ -42,7 +42,13 @@ int CliPresenter::Show(const QString& text, int buttons, const QString& title) {
         if (yes) return MsgAnswer::Yes;
         throw Refused{text};
     }
-    Err() << (title.isEmpty() ? QString() : title + QStringLiteral(": ")) << text << Qt::endl;
+    Err() << (title.isEmpty() ? QString() : title + QStringLiteral(": "));
+    // A piece at a time: a message can hold a line per employee of a large run, and the stream
+    // would encode it whole at once.
+    constexpr qsizetype Piece = 16 * 1024;
+    for (qsizetype i = 0; i < text.size(); i += Piece)
+        Err() << QStringView(text).mid(i, Piece);
+    Err() << Qt::endl;
     return MsgAnswer::OK;
 }
 
