@@ -1,5 +1,6 @@
 // tolvar-cli [--data-folder DIR] [--user NAME] [--yes] COMMAND [ARGS]
 #include "cli/Cli.h"
+#include "cli/Pages.h"
 
 #include "engine/app/DatabaseMaintenance.h"
 #include "engine/app/Startup.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMap>
 #include <QSqlQuery>
 #include <cerrno>
@@ -267,8 +267,12 @@ bool DrawsPages(int argc, char** argv) {
 int main(int argc, char** argv) {
     std::unique_ptr<QCoreApplication> app;
     if (DrawsPages(argc, argv)) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        try {
+            app.reset(Cli::Pages::Module().makeApplication(argc, argv));
+        } catch (const TolvarError& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return Cli::Failure;
+        }
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
