@@ -370,8 +370,17 @@ QStringList OneCheckForSeveralCompanies(clsConnection& connection) {
 
 QString WarningText(const QStringList& warnings) {
     if (warnings.isEmpty()) return QString();
-    return QStringLiteral("The payroll is calculated. Check these before printing:\n") +
-           warnings.join(QLatin1Char('\n'));
+    // Made in one string: a large run can have a note for thousands of employees.
+    QString text = QStringLiteral("The payroll is calculated. Check these before printing:\n");
+    qsizetype size = text.size();
+    for (const QString& w : warnings)
+        size += w.size() + 1;
+    text.reserve(size);
+    for (qsizetype i = 0; i < warnings.size(); ++i) {
+        if (i > 0) text += QLatin1Char('\n');
+        text += warnings[i];
+    }
+    return text;
 }
 
 } // namespace pr4PayCalc
