@@ -33,14 +33,19 @@ QString Trimmed(const QVariant& value) {
 QString DateText(const QDate& date) {
     if (!date.isValid()) return QString();
     // Written straight for the years of four digits: two dates on every page.
-    if (date.year() < 1000 || date.year() > 9999) return date.toString(QStringLiteral("MM/dd/yyyy"));
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999) return date.toString(QStringLiteral("MM/dd/yyyy"));
     char text[16];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.month(), date.day(), date.year());
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d", month, day, year);
     return QString::fromLatin1(text, 10);
 }
 
 QString Digits(int value, int width) {
-    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    if (value < 0 || width > 20) return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%0*d", width, value);
+    return QString::fromLatin1(text, n);
 }
 
 // Continues line at character column (counted from 1); a line already past it gets one blank.
