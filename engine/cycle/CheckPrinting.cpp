@@ -309,8 +309,19 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
         throw TolvarError(ErrorNumber::Refused, problem);
     auto prepare = [&connection](const QString& sql) { return Db::Statement(connection, sql); };
 
-    // The company's checks, in one ordered pass: each is printed as it is read, and the numbers
-    // of a batch are stored once its pages stand (the run's checks are never all held at once).
+    // The company's checks in the order they print: only their row ids (8 bytes a check), read
+    // whole before any number is stored, so that no read stays open across the commits of the
+    // numbers (in WAL a write by another program in between would keep them from being stored).
+    // Each check is then read by its row id as it prints; the run's checks are never all held.
+    QList<qlonglong> order;
+    {
+        Db::Statement ids(connection, QStringLiteral("SELECT rowid FROM prChecks WHERE CompanyNumber = ? AND "
+                                                     "CheckGroup <> -1 ORDER BY DepartmentNumber, "
+                                                     "EmployeeNumber, rowid"));
+        Db::Run(ids, {companyNumber});
+        while (Db::Next(ids))
+            order << ids.Int64(0);
+    }
     Db::Statement q(
         connection,
         QStringLiteral(
@@ -318,8 +329,7 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
             "HoursOverTime, HoursVacation, HoursSick, HoursHoliday, HoursTaxable, HoursNonTaxable, "
             "GrossRegular, GrossOverTime, GrossVacation, GrossSick, GrossHoliday, GrossTaxable, "
             "GrossNonTaxable, TaxFederal, TaxState, TaxLocal, FICAMed, FICAOASDI, StateDisability, Net "
-            "FROM prChecks WHERE CompanyNumber = ? AND CheckGroup <> -1 "
-            "ORDER BY DepartmentNumber, EmployeeNumber, rowid"));
+            "FROM prChecks WHERE rowid = ?"));
     auto read = [&q] {
         CheckRow c;
         c.rowid = q.Int64(0);
@@ -336,11 +346,6 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
         c.net = q.Amount(25);
         return c;
     };
-    const int count = Db::Scalar(connection.cn(),
-                                 QStringLiteral("SELECT count(*) FROM prChecks WHERE CompanyNumber = ? AND "
-                                                "CheckGroup <> -1"),
-                                 {companyNumber})
-                          .toInt();
     // The employees with more than one check of the company, whose later checks add the earlier
     // ones to the year to date; only theirs are kept.
     QSet<int> severalChecks;
@@ -381,7 +386,7 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
     sink.SetFont(font);
     sink.SetPageLines(StubLineCount + 13);
 
-    progress.Start(QStringLiteral("Printing the checks of company %1").arg(companyNumber), count);
+    progress.Start(QStringLiteral("Printing the checks of company %1").arg(companyNumber), int(order.size()));
     CompanyResult result;
     result.companyNumber = companyNumber;
     int number = firstCheck;
@@ -421,9 +426,11 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
         }
     };
     try {
-        Db::Run(q, {companyNumber});
-        while (Db::Next(q)) {
+        for (const qlonglong id : order) {
+            Db::Run(q, {id});
+            if (!Db::Next(q)) continue; // gone meanwhile (the run lock keeps other steps out)
             const CheckRow check = read();
+            q.finish();
             progress.Step(done++);
             Db::Run(employee, {check.employee});
             if (!Db::Next(employee)) {
