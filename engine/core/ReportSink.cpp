@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <unistd.h>
 
 void LineListSink::AddLine(const QString& line, qint64 key) {
@@ -75,7 +76,12 @@ class PlainTextJob : public ReportSink {
         if (text_ || device_ == &file_) return;
         try {
             Drain();
-        } catch (...) {
+        } catch (const TolvarError& e) {
+            // A destructor cannot raise it; the report's own failure is already on its way.
+            qWarning("The lines of a failed report could not all be written: %s",
+                     qUtf8Printable(e.Description()));
+        } catch (const std::exception& e) {
+            qWarning("The lines of a failed report could not all be written: %s", e.what());
         }
     }
     bool Flush() override {

@@ -128,10 +128,9 @@ QList<CompanyRow> LoadCompanies(clsConnection& connection) {
     const QSqlDatabase db = connection.cn();
     QSqlQuery numbers =
         Db::Exec(db, QStringLiteral("SELECT DISTINCT CompanyNumber FROM prChecks ORDER BY CompanyNumber"));
-    QSqlQuery company(db);
-    if (!company.prepare(QStringLiteral("SELECT Name, LastUsedCheck FROM Company WHERE CompanyNumber = ? "
-                                        "ORDER BY rowid LIMIT 1")))
-        Db::Raise(company);
+    QSqlQuery company = Db::Prepare(
+        db, QStringLiteral(
+                "SELECT Name, LastUsedCheck FROM Company WHERE CompanyNumber = ? ORDER BY rowid LIMIT 1"));
     QList<CompanyRow> rows;
     while (Db::Next(numbers)) {
         CompanyRow row;

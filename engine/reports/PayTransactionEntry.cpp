@@ -109,8 +109,8 @@ void Save(clsConnection& connection, const Transactions& t) {
     const QString department = QStringLiteral("SELECT 1 FROM Department WHERE \"Department Number\" = ?");
     UnitOfWork work(connection);
     Db::Exec(db, QStringLiteral("DELETE FROM prTrans WHERE EmployeeNumber = ?"), {t.employeeNumber});
-    QSqlQuery addPay(db);
-    addPay.prepare(
+    QSqlQuery addPay = Db::Prepare(
+        db,
         QStringLiteral("INSERT INTO prTrans (EmployeeNumber, CheckGroup, PayType, RateCode, CompanyNumber, "
                        "DepartmentNumber, Hours, Amount) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const PayLine& line : t.pay) {
@@ -122,11 +122,10 @@ void Save(clsConnection& connection, const Transactions& t) {
     }
     Db::Exec(db, QStringLiteral("DELETE FROM prAdjustments WHERE EmployeeNumber = ? AND CheckGroup <> -1"),
              {t.employeeNumber});
-    QSqlQuery addAdj(db);
-    addAdj.prepare(
-        QStringLiteral("INSERT INTO prAdjustments (EmployeeNumber, AdjustmentNumber, CompanyNumber, "
-                       "DepartmentNumber, CheckGroup, Code, Amount, Type, Balance, OneTime, CheckNumber) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery addAdj = Db::Prepare(
+        db, QStringLiteral("INSERT INTO prAdjustments (EmployeeNumber, AdjustmentNumber, CompanyNumber, "
+                           "DepartmentNumber, CheckGroup, Code, Amount, Type, Balance, OneTime, CheckNumber) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const QString adjustment = QStringLiteral("SELECT 1 FROM AdjustmentNames WHERE AdjustmentNumber = ?");
     for (const AdjustmentLine& line : t.adjustments) {
         if (line.amount.IsZero() || !Exists(connection, adjustment, line.adjustmentNumber)) continue;
