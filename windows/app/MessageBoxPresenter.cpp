@@ -8,7 +8,19 @@ int MessageBoxPresenter::Show(const QString& text, int buttons, const QString& t
     box.setWindowTitle(title);
     // Plain text, so that a question's lines show as lines.
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    // A long message (the calculation's notes of a large run) would grow the box past the screen
+    // and put its buttons out of reach: the first lines show, and all of them scroll under
+    // "Show Details...".
+    constexpr int shownLines = 20;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() > shownLines + 5) {
+        box.setText(lines.mid(0, shownLines).join(QLatin1Char('\n')) +
+                    QStringLiteral("\n\n... and %1 more lines: Show Details... lists them all.")
+                        .arg(lines.size() - shownLines));
+        box.setDetailedText(text);
+    } else {
+        box.setText(text);
+    }
     switch (buttons & 0x70) {
     case 16:
         box.setIcon(QMessageBox::Critical);
