@@ -115,7 +115,8 @@ void clsPayTrans::print_report() {
         rate_ = pr4PayCalc::RateUsed(q.value(5).toString(), payType, amount);
         const double hours = q.value(6).toDouble();
         // The pay the calculation will give this transaction, so the list agrees with the checks.
-        const Money extension = pr4PayCalc::Extension(q.value(5).toString(), payType, amount, hours);
+        const Money extension =
+            pr4PayCalc::Extension(q.value(5).toString(), payType, amount, ::Hours::FromStored(hours));
         empExt_[8] += extension;
         if (payType >= 1 && payType <= 7) {
             empExt_[payType] += extension;
