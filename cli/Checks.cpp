@@ -65,7 +65,7 @@ int PrintChecks(QStringList args) {
     OpenPayroll();
     clsConnection& connection = Cli::gConnection;
     const int step = CycleControl::ReadCycleState(Cli::gConnection).step;
-    if (!CycleControl::MayPrintChecks(step)) return Refusal;
+    if (!Allowed(CycleControl::PrintChecksGuard(step))) return Refusal;
     const QList<pr5PrintChecks::CompanyRow> rows = pr5PrintChecks::LoadCompanies(connection);
     if (rows.isEmpty()) throw Refused{pr5PrintChecks::NoChecksText};
     QList<pr5PrintChecks::Choice> choices;
@@ -94,6 +94,8 @@ int PrintChecks(QStringList args) {
     // Refused (nothing printed) when another program holds the run lock or has moved the step
     // since it was read above.
     const auto outcome = pr5PrintChecks::PrintChecks(connection, *device, choices, progress, step);
+    for (const Message& failure : outcome.failures)
+        ShowMessage(failure);
     // The summary goes with the messages when the checks themselves go to standard output.
     QTextStream& summary = out.isEmpty() && pdf.isEmpty() && printer.isEmpty() ? Err() : Out();
     for (const auto& result : outcome.companies) {
@@ -101,6 +103,8 @@ int PrintChecks(QStringList args) {
         if (result.printed > 0) summary << ", numbers " << result.firstNumber << " to " << result.lastNumber;
         if (result.skipped > 0) summary << ", " << result.skipped << " skipped (no employee)";
         summary << "." << Qt::endl;
+        for (const QString& notice : result.notices)
+            Err() << notice << Qt::endl;
     }
     summary << "Cycle step " << CycleControl::ReadCycleState(Cli::gConnection).step << "." << Qt::endl;
     return outcome.failed == 0 ? Success : Failure;

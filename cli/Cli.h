@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <QTextStream>
 
+namespace CycleControl {
+struct Guard;
+}
+
 namespace Cli {
 
 // The command's state, held at the top of tolvar-cli: who runs it, the data folder's files and
@@ -45,9 +49,14 @@ void NoMoreArguments(const QStringList& args);
 // Opens the payroll database of the data folder as the program's connection; raises on failure.
 void OpenPayroll();
 
+// Shows a cycle guard's refusal or asks its questions; true when the step may run (cli/Run.cpp).
+bool Allowed(const CycleControl::Guard& guard);
+
 // run checks (cli/Checks.cpp) and run update (cli/Update.cpp).
 int PrintChecks(QStringList args);
 int UpdatePayroll(QStringList args);
+// run ach (cli/Ach.cpp).
+int MakeAchFile(QStringList args);
 
 // Subcommands register themselves from their own source file:
 //   static const bool registered = Cli::AddCommand("run", Run, "run start|calc ...  the payroll run");

@@ -10,6 +10,19 @@
 
 #include <QDate>
 
+bool Cli::Allowed(const CycleControl::Guard& guard) {
+    if (guard.refused) {
+        if (!guard.refusal.isEmpty()) ShowError(guard.refusal, MsgStyle::OK, guard.title);
+        return false;
+    }
+    // Without --yes a question refuses the command with its own text.
+    for (const QString& question : guard.questions)
+        if (ShowError(question, MsgStyle::YesNo | MsgStyle::DefaultButton2, CycleControl::Caption) !=
+            MsgAnswer::Yes)
+            return false;
+    return true;
+}
+
 namespace {
 
 // A line on standard error when a long step starts and when it ends.
@@ -55,7 +68,7 @@ int Start(QStringList args) {
     if (const QString problem = pr1PayStart::CheckDateProblem(settings); !problem.isEmpty())
         throw Cli::Refused{problem};
     Cli::OpenPayroll();
-    if (!CycleControl::MayStartNewCycle(CycleControl::ReadCycleState(Cli::gConnection).step))
+    if (!Cli::Allowed(CycleControl::StartNewCycleGuard(CycleControl::ReadCycleState(Cli::gConnection).step)))
         return Cli::Refusal;
     pr1PayStart::SaveSettings(Cli::gConnection, settings);
     CliProgress progress;
@@ -71,12 +84,13 @@ int Calc(QStringList args) {
     Cli::NoMoreArguments(args);
     Cli::OpenPayroll();
     const int step = CycleControl::ReadCycleState(Cli::gConnection).step;
-    if (!CycleControl::MayCalculatePayroll(step)) return Cli::Refusal;
+    if (!Cli::Allowed(CycleControl::CalculatePayrollGuard(step))) return Cli::Refusal;
     CliProgress progress;
     // The calculation reads the step again inside its own write transaction and refuses when
     // another program moved it meanwhile; the warnings (checks to look at before printing)
     // come out through the closing notice.
     const auto outcome = pr4PayCalc::Calculate(Cli::gConnection, progress, step);
+    if (outcome.message) ShowMessage(*outcome.message);
     if (outcome.refused) return Cli::Refusal;
     const RunSummary::Figures figures = RunSummary::Read(Cli::gConnection);
     Cli::Out() << figures.checks << " checks, gross " << figures.gross.ToString() << ", net "
@@ -91,10 +105,12 @@ int Run(QStringList args) {
     if (sub == QLatin1String("calc")) return Calc(args);
     if (sub == QLatin1String("checks")) return Cli::PrintChecks(args);
     if (sub == QLatin1String("update")) return Cli::UpdatePayroll(args);
-    throw Cli::Refused{
-        QStringLiteral("usage: tolvar-cli run start --period YYYY-MM-DD --check-date YYYY-MM-DD "
-                       "[--week N] [--biweekly] | run calc | run checks [--company N[:FIRST]]... "
-                       "[--out FILE | --pdf FILE | --printer NAME] | run update [--computer] [--prepaid]")};
+    if (sub == QLatin1String("ach")) return Cli::MakeAchFile(args);
+    throw Cli::Refused{QStringLiteral(
+        "usage: tolvar-cli run start --period YYYY-MM-DD --check-date YYYY-MM-DD "
+        "[--week N] [--biweekly] | run calc | run checks [--company N[:FIRST]]... "
+        "[--out FILE | --pdf FILE | --printer NAME] | run ach --out FILE [--effective-date YYYY-MM-DD] "
+        "[--balanced] | run update [--computer] [--prepaid]")};
 }
 
 const bool registered = Cli::AddCommand(
@@ -102,8 +118,9 @@ const bool registered = Cli::AddCommand(
     QStringLiteral(
         "run start --period YYYY-MM-DD --check-date YYYY-MM-DD [--week N] [--biweekly] | run calc | "
         "run checks [--company N[:FIRST]]... [--out FILE | --pdf FILE | --printer NAME] | "
+        "run ach --out FILE [--effective-date YYYY-MM-DD] [--balanced] | "
         "run update [--computer] [--prepaid]   start, calculate (again at steps 3 and 4, with --yes), print "
-        "the checks of or "
+        "the checks of, write the direct deposit file of or "
         "post the payroll run"));
 
 } // namespace

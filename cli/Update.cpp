@@ -24,7 +24,16 @@ int UpdatePayroll(QStringList args) {
     // The engine reads the cycle step again under the write lock; this says where it will post.
     const pr7PayUpdate::Posting posting = pr7PayUpdate::PostingPeriod(connection, options);
     NoProgress progress;
-    const pr7PayUpdate::Outcome outcome = pr7PayUpdate::UpdatePayroll(connection, options, progress);
+    pr7PayUpdate::Outcome outcome = pr7PayUpdate::UpdatePayroll(connection, options, progress);
+    if (outcome.rollNeeded != pr7PayUpdate::Period::None) {
+        // Without --yes the question refuses the command with its own text.
+        if (ShowError(pr7PayUpdate::RollQuestion(outcome.rollNeeded), MsgStyle::YesNo,
+                      pr7PayUpdate::Caption) != MsgAnswer::Yes)
+            return Refusal;
+        options.allowRoll = true;
+        outcome = pr7PayUpdate::UpdatePayroll(connection, options, progress);
+    }
+    if (outcome.failure) ShowMessage(*outcome.failure);
     if (outcome.refused) {
         Err() << outcome.refusal << Qt::endl;
         return Refusal;

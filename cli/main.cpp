@@ -64,9 +64,10 @@ void NoMoreArguments(const QStringList& args) {
 }
 
 void OpenPayroll() {
-    QString why;
+    QString why, restored;
     const int rc = TolvarGlobal::OpenPayrollDatabase(Cli::gConnection, Cli::CurrentUser,
-                                                     Cli::Paths.payrollDatabasePath, why);
+                                                     Cli::Paths.payrollDatabasePath, why, restored);
+    if (!restored.isEmpty()) ShowError(restored, MsgStyle::OK, QStringLiteral("Payroll"));
     if (rc != 0)
         throw TolvarError(rc, QStringLiteral("Error openning PR Database (%1): %2 (%3)")
                                       .arg(Cli::Paths.payrollDatabasePath)
@@ -110,7 +111,10 @@ int Init(QStringList args) {
             throw Refused{
                 QStringLiteral("--employees needs a number from 0 to 1000000: %1").arg(employeesText)};
     }
-    TolvarGlobal::FinishInterruptedRestore(Cli::Paths.payrollDatabasePath);
+    if (const QString restored =
+            DatabaseMaintenance::FinishInterruptedRestore(Cli::Paths.payrollDatabasePath);
+        !restored.isEmpty())
+        ShowError(restored, MsgStyle::OK, QStringLiteral("Payroll"));
     if (!TolvarGlobal::NoPayrollDatabase(Cli::Paths.payrollDatabasePath))
         throw Refused{
             QStringLiteral("A payroll database exists already: %1").arg(Cli::Paths.payrollDatabasePath)};

@@ -60,4 +60,14 @@ if [ -n "$bad" ]; then
   printf '%s' "$bad"
   exit 1
 fi
-echo "Layers: engine includes no window or print header; its folders include only their own and those below ($chain); no two windows include each other."
+# The engine never asks or shows: it answers what a caller needs to know, acts on what it is told
+# and hands back what is to be shown. Only the error log itself knows the Yes/No styles and
+# answers and shows; windows and tolvar-cli ask and show.
+asks=$(grep -rnE 'MsgStyle::(YesNo|CriticalYesNo|YesNoCancel)|MsgAnswer::(Yes|No|Cancel)\b|\bShow(Error|Message)\(' \
+  engine | grep -vE '^engine/core/LogError\.(h|cpp):' || true)
+if [ -n "$asks" ]; then
+  echo "Questions asked or messages shown from the engine:"
+  echo "$asks"
+  exit 1
+fi
+echo "Layers: engine includes no window or print header; its folders include only their own and those below ($chain); no two windows include each other; the engine asks and shows nothing."

@@ -12,21 +12,14 @@ QString Trim(const QVariant& value) {
     return value.isNull() ? QString() : value.toString().trimmed();
 }
 
-// Runs a loader's query and adds one row per record. A reported failure shows message (with
-// the error's details) as a critical message titled with the running procedure, and keeps
-// the rows added so far.
+// Runs a loader's query and adds one row per record; a failure is raised to the caller.
 template <class MakeRow>
 PickLists::Rows Load(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
-                     const QString& message, MakeRow makeRow) {
+                     MakeRow makeRow) {
     PickLists::Rows rows;
-    try {
-        QSqlQuery q = Db::Exec(db, sql, values);
-        while (Db::Next(q))
-            rows << makeRow(q);
-    } catch (const TolvarError& e) {
-        if (e.Number() != ErrorNumber::NoCurrentRecord)
-            ShowError(message, MsgStyle::Critical, LogError::CurrentProc(), &e);
-    }
+    QSqlQuery q = Db::Exec(db, sql, values);
+    while (Db::Next(q))
+        rows << makeRow(q);
     return rows;
 }
 
@@ -35,9 +28,9 @@ PickLists::Rows Load(const QSqlDatabase& db, const QString& sql, const QVariantL
 // order decides between equal keys.
 template <class MakeRow, class NameOf>
 PickLists::Rows LoadByName(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
-                           const QString& message, MakeRow makeRow, NameOf nameOf) {
+                           MakeRow makeRow, NameOf nameOf) {
     QList<QPair<QString, PickLists::Row>> keyed;
-    Load(db, sql, values, message, [&](const QSqlQuery& q) {
+    Load(db, sql, values, [&](const QSqlQuery& q) {
         keyed.append({nameOf(q), makeRow(q)});
         return PickLists::Row{};
     });
@@ -65,7 +58,6 @@ Rows Companies(clsConnection& connection, bool fp) {
     TV_PROC("TolvarGlobal_GetCompanies");
     return LoadByName(
         connection.cn(), QStringLiteral("SELECT * FROM Company ORDER BY Name COLLATE NOCASE"), {},
-        QStringLiteral("Error while reading Companies table: "),
         [fp](const QSqlQuery& q) {
             const int number = q.value(QStringLiteral("CompanyNumber")).toInt();
             QString text = Pad50(Lathmere::noNulls(q.value(QStringLiteral("Name"))));
@@ -85,7 +77,7 @@ Rows Departments(clsConnection& connection, int companyNumber) {
     }
     sql += QStringLiteral(" ORDER BY Name COLLATE NOCASE");
     return LoadByName(
-        connection.cn(), sql, values, QStringLiteral("Error while reading Departments table: "),
+        connection.cn(), sql, values,
         [](const QSqlQuery& q) {
             const QVariant name = q.value(QStringLiteral("Name"));
             return Row{Pad50(name.isNull() ? QString() : name.toString()),
@@ -110,11 +102,10 @@ Rows Employees(clsConnection& connection, bool byId, bool fp) {
         return Row{id + (fp ? QStringLiteral(": ") : QStringLiteral(" ")) + name,
                    q.value(QStringLiteral("EmployeeNumber")).toInt()};
     };
-    const QString message = QStringLiteral("Error while reading Employee Table: ");
-    if (byId) return Load(connection.cn(), sql, {}, message, makeRow);
+    if (byId) return Load(connection.cn(), sql, {}, makeRow);
     // Last, first and middle name compared in turn: the parts joined by a character below
     // every letter.
-    return LoadByName(connection.cn(), sql, {}, message, makeRow, [](const QSqlQuery& q) {
+    return LoadByName(connection.cn(), sql, {}, makeRow, [](const QSqlQuery& q) {
         return NameKeyOf(q, "LastName") + QChar(1) + NameKeyOf(q, "FirstName") + QChar(1) +
                NameKeyOf(q, "MiddleName");
     });
@@ -134,8 +125,8 @@ Rows States(clsConnection& connection) {
 Rows Unions(clsConnection& connection) {
     TV_PROC("TolvarGlobal_GetUnions");
     QList<QPair<QString, Row>> keyed;
-    QSqlQuery q(connection.cn());
-    if (!q.exec(QStringLiteral("SELECT * FROM UnionName ORDER BY Name COLLATE NOCASE"))) return {};
+    QSqlQuery q =
+        Db::Exec(connection.cn(), QStringLiteral("SELECT * FROM UnionName ORDER BY Name COLLATE NOCASE"));
     while (Db::Next(q))
         keyed.append({NameKeyOf(q, "Name"), Row{q.value(QStringLiteral("Name")).toString(),
                                                 q.value(QStringLiteral("UnionNumber")).toInt()}});
@@ -150,7 +141,7 @@ Rows Unions(clsConnection& connection) {
 Rows TaxTables(clsConnection& connection) {
     TV_PROC("TolvarGlobal_GetTaxTables");
     return Load(connection.cn(), QStringLiteral("SELECT * FROM TaxControl ORDER BY rowid"), {},
-                QStringLiteral("Error while reading Tax Tables: "), [](const QSqlQuery& q) {
+                [](const QSqlQuery& q) {
                     return Row{Pad50(q.value(QStringLiteral("Description")).toString()),
                                q.value(QStringLiteral("TaxCode")).toString()};
                 });
@@ -194,15 +185,13 @@ Rows Accounts(clsConnection& ledger, bool fp, int order, const QString& majorCat
         sql += QStringLiteral(" ORDER BY Description COLLATE NOCASE");
         break;
     }
-    return Load(ledger.cn(), sql, values, QStringLiteral("Error while reading Accounts table: "),
-                [fp](const QSqlQuery& q) {
-                    const QString description = q.value(QStringLiteral("Description")).toString();
-                    const int key = q.value(QStringLiteral("Key")).toInt();
-                    const QString text =
-                        fp ? Lathmere::rtpad(description, 50)
-                           : QStringLiteral("%1 ").arg(key, 4, 10, QLatin1Char('0')) + description;
-                    return Row{text, key};
-                });
+    return Load(ledger.cn(), sql, values, [fp](const QSqlQuery& q) {
+        const QString description = q.value(QStringLiteral("Description")).toString();
+        const int key = q.value(QStringLiteral("Key")).toInt();
+        const QString text = fp ? Lathmere::rtpad(description, 50)
+                                : QStringLiteral("%1 ").arg(key, 4, 10, QLatin1Char('0')) + description;
+        return Row{text, key};
+    });
 }
 
 int Find(const Rows& rows, const QString& text) {

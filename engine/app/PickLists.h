@@ -21,22 +21,24 @@ struct Row {
 };
 using Rows = QList<Row>;
 
+// Every loader raises its failure to the caller; the windows' list loaders show it over the
+// list's own text ("Error while reading Companies table: ").
+//
 // Companies by name. fp: the padded name; plain: "007 : " and the padded name.
-// Failures are reported ("Error while reading Companies table: "); the rows so far stay.
 Rows Companies(clsConnection& connection, bool fp);
 // Departments by name, of one company (companyNumber not 0) or of all.
 Rows Departments(clsConnection& connection, int companyNumber = 0);
 // Employees by EmployeeID (byId) or by last, first and middle name.
 // fp: "ID: Last, First Middle"; plain: "ID Last, First Middle".
 Rows Employees(clsConnection& connection, bool byId, bool fp);
-// States by code: "CA-California". Failures are raised to the caller.
+// States by code: "CA-California".
 Rows States(clsConnection& connection);
-// Unions by name. Failures are ignored (the rows so far stay).
+// Unions by name.
 Rows Unions(clsConnection& connection);
 // Tax tables in table order: the padded description.
 Rows TaxTables(clsConnection& connection);
 // Adjustment names in table order, or the adjustments of one employee (only adjustment
-// numbers that have a name). The description filled to 32, never cut. Failures are raised.
+// numbers that have a name). The description filled to 32, never cut.
 Rows Adjustments(clsConnection& connection, std::optional<int> employeeNumber = std::nullopt);
 // Ledger accounts from the ledger connection (velmora.db), of one major category when one is
 // given. order 0 by description, 1 by category and account number, 2 by the old numbers.

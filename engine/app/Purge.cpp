@@ -23,7 +23,14 @@ int TerminatedEmployees(clsConnection& connection, bool includeThisYears) {
     TV_PROC("Purge_TerminatedEmployees");
     QString sql = QStringLiteral("DELETE FROM Employee AS e WHERE PayFrequency = 0");
     if (!includeThisYears) sql += QStringLiteral(" AND NOT ") + HasThisYearsFigures;
-    return Db::Exec(connection.cn(), sql).numRowsAffected();
+    UnitOfWork unit(connection);
+    const int purged = Db::Exec(connection.cn(), sql).numRowsAffected();
+    // The bank accounts of an employee who is gone are not kept.
+    Db::Exec(connection.cn(),
+             QStringLiteral("DELETE FROM DirectDeposit WHERE NOT EXISTS (SELECT 1 FROM Employee e "
+                            "WHERE e.EmployeeNumber = DirectDeposit.EmployeeNumber)"));
+    unit.Commit();
+    return purged;
 }
 
 int TerminatedWithThisYearsFigures(clsConnection& connection) {

@@ -8,7 +8,8 @@ class clsConnection;
 
 namespace Purge {
 // Deletes the Employee rows of terminated employees (PayFrequency 0); their rows in other
-// tables stay. Those who still have figures of the current year (see below) are deleted only
+// tables stay, except their bank accounts (DirectDeposit): account numbers are not kept for
+// someone gone. Those who still have figures of the current year (see below) are deleted only
 // with includeThisYears. Returns the number of employees deleted.
 int TerminatedEmployees(clsConnection& connection, bool includeThisYears = false);
 // How many terminated employees still have year-to-date figures or checks dated in the

@@ -1,7 +1,7 @@
 #pragma once
-// The start-up sequence without its windows: who is working, the payroll database (created on
-// a new installation when the operator agrees), the ledger switch and database, and the
-// schema upgrades. The program calls it before it shows the main window; tests call it alone.
+// The pieces of the start-up without its windows: who is working, opening or creating the
+// payroll database, the ledger switch and database path. The program's start-up
+// (windows/app/OpenDatabases.h) asks and shows around them; tolvar-cli uses them alone.
 #include "engine/core/TolvarGlobal.h"
 
 #include <QString>
@@ -19,18 +19,15 @@ QString UserFromCommandLine(const QStringList& arguments);
 // interrupted copy, or a program that only touched the name, leaves behind).
 bool NoPayrollDatabase(const QString& path);
 
-// Finishes a restore of the payroll database at path that was interrupted (see
-// DatabaseMaintenance::FinishInterruptedRestore) and tells the operator so; returns what was
-// done or "". Raises when the restored copy cannot take its name.
-QString FinishInterruptedRestore(const QString& path);
-
 // Opens connection on the payroll database at path, for the program and tolvar-cli: first
 // finishes an interrupted restore of it; then to read
 // and write, or to read only when this program cannot write the file or its folder (every
 // write then says so). A missing or empty file, or a file that is no payroll database (it has
 // no Control table), is refused before anything is written into it. Returns 0 or the error
-// number, with the reason in why.
-int OpenPayrollDatabase(clsConnection& connection, const QString& user, const QString& path, QString& why);
+// number, with the reason in why. What finishing a restore did is in restored ("" when there was
+// none), for the caller to tell the operator.
+int OpenPayrollDatabase(clsConnection& connection, const QString& user, const QString& path, QString& why,
+                        QString& restored);
 
 // Creates a new payroll database at path (its folder too, 0700; the file 0600) where there is
 // none yet (an empty file is none) and no database kept by a restore lies beside it (refused,
@@ -43,15 +40,6 @@ bool CreateNewPayrollDatabase(const QString& path, bool demo, int generatedEmplo
 
 // Whether this build can fill a new database with demo data.
 bool DemoDataAvailable();
-
-// Opens the databases for the program: payroll on paths.payrollDatabasePath (asking first
-// whether to create it when there is no file), generalLedgerOn from Control.GeneralLedger,
-// ledger on velmora.db in paths.dataFolder when the ledger is on (posting is left off, with a
-// message, when that database cannot be opened), then the start-up schema upgrades. Returns false after
-// showing the message when the program must end; every connection it opened is closed again then. An existing
-// file is never created over or changed unless it opens as a database.
-bool OpenDatabases(const QString& user, const DataPaths& paths, clsConnection& payroll, clsConnection& ledger,
-                   bool& generalLedgerOn);
 
 // Where the program looks for the general ledger database (velmora.db in the data folder).
 QString LedgerDatabasePath(const QString& dataFolder);

@@ -185,11 +185,7 @@ int ExecCmd(const QString& command) {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(program, args);
-    if (!process.waitForStarted(-1)) {
-        TolvarError err(1, process.errorString());
-        ShowError(QString(), MsgStyle::Critical, LogError::CurrentProc(), &err);
-        return -1;
-    }
+    if (!process.waitForStarted(-1)) throw TolvarError(1, process.errorString());
     process.waitForFinished(-1);
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }

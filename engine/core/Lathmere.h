@@ -58,8 +58,8 @@ QString MemoParse(const QString& memo, int width, QString& rest);
 QString GetDrive(const QString& path);
 // The text after the last '/' or ':'; the whole path when it has neither.
 QString GetFileName(const QString& path);
-// Runs a command line and waits for it to end; a failure to start is shown through ShowError.
-// Returns the process's exit code, or -1 when it could not run.
+// Runs a command line and waits for it to end; a program that cannot be started raises.
+// Returns the process's exit code, or -1 for an empty command or a process that crashed.
 int ExecCmd(const QString& command);
 // A ZIP code kept as a number, shown as a ZIP: 2134 gives "02134", 21341234 gives
 // "02134-1234"; null or 0 gives "".

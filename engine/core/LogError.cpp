@@ -132,6 +132,13 @@ void WriteErrorLog(const QString& text, int result, const QString& procName, con
 
 } // namespace LogError
 
+void ShowMessage(const Message& message) {
+    if (message.error)
+        ShowError(message.text, MsgStyle::Critical, message.title, &*message.error);
+    else
+        ShowError(message.text, MsgStyle::OK, message.title);
+}
+
 ProcGuard::ProcGuard(const char* name) : caller_(g_currentProc) {
     g_currentProc = name;
     ++g_traceDepth;

@@ -9,6 +9,7 @@
 // on goes through the installed Presenter (message boxes in the program, a script in tests).
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <source_location>
 #include <stdexcept>
 
@@ -109,6 +110,18 @@ void WriteErrorLog(const QString& text, int result, const QString& procName, con
 } // namespace LogError
 
 using LogError::ShowError;
+
+// What an engine step hands back for its caller to show: the engine never shows or asks
+// itself. A refusal or a notice is shown with OK; a failure carries its error and is shown
+// critical, so its Error Log row is written. The caller shows it once the step has ended, when
+// no unit of work is left open that could undo that row.
+struct Message {
+    QString text;
+    QString title;
+    std::optional<TolvarError> error; // set for a failure
+};
+// Shows message through ShowError: OK, or critical with the error appended when it is a failure.
+void ShowMessage(const Message& message);
 
 // Keeps the procedure trace for the scope of a procedure: the name (a literal) is made current
 // and the caller's restored on every way out. It only moves pointers, so the guard costs nothing

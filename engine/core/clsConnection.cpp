@@ -62,9 +62,7 @@ void RunKept(clsConnection& connection, UnitStatement statement, int level) {
     const int key = level * 8 + int(statement);
     auto it = statements.find(key);
     if (it == statements.end()) {
-        QSqlQuery q(connection.cn());
-        if (!q.prepare(UnitStatementText(statement, level))) Db::Raise(q);
-        it = statements.insert(key, q);
+        it = statements.insert(key, Db::Prepare(connection.cn(), UnitStatementText(statement, level)));
     }
     if (!it->exec()) Db::Raise(*it);
 }
@@ -221,7 +219,9 @@ UnitOfWork::~UnitOfWork() {
     if (open_) {
         try {
             Rollback();
-        } catch (...) {
+        } catch (const TolvarError& e) {
+            // A destructor cannot raise it, and the Error Log lives on this very connection.
+            qWarning("A unit of work could not be rolled back: %s", qUtf8Printable(e.Description()));
         }
     }
 }
@@ -234,7 +234,8 @@ void UnitOfWork::Commit() {
         // The database still holds the transaction open: undo it so the next unit can begin.
         try {
             Rollback();
-        } catch (...) {
+        } catch (const TolvarError&) {
+            // The COMMIT's own failure, raised next, is the one to report.
         }
         throw;
     }
@@ -274,13 +275,18 @@ bool Next(QSqlQuery& q, std::source_location where) {
     return false;
 }
 
-QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
-               std::source_location where) {
+QSqlQuery Prepare(const QSqlDatabase& db, const QString& sql, std::source_location where) {
     if (!db.isOpen())
         throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("The database is not open."), where);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) Raise(q, where);
+    return q;
+}
+
+QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+               std::source_location where) {
+    QSqlQuery q = Prepare(db, sql, where);
     Run(q, values, where);
     return q;
 }

@@ -85,6 +85,10 @@ class UnitOfWork {
 namespace Db {
 // Maps a failed query to TolvarError (3022 for UNIQUE/PRIMARY KEY violations).
 [[noreturn]] void Raise(const QSqlQuery& q, std::source_location where = std::source_location::current());
+// Prepares sql on db, to be run (Run) and read (Next) as often as needed; raises on failure,
+// so a statement that cannot be prepared is never run as if it had been.
+QSqlQuery Prepare(const QSqlDatabase& db, const QString& sql,
+                  std::source_location where = std::source_location::current());
 // Prepares and runs sql with its values bound in order; raises on failure.
 QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {},
                std::source_location where = std::source_location::current());

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace pr5PrintChecks {
 
@@ -239,8 +240,12 @@ QStringList PageLines(const CheckPage& page, bool companyLine) {
         << page.employeeId << page.employeeName << page.address1 << page.address2 << page.cityLine
         << page.socialSecurity;
     QString net;
-    At(net, 1, page.net.ToString());
-    At(net, 13, (page.net + page.ytdNet).ToString());
+    if (page.deposits.deposited.IsZero()) {
+        At(net, 1, page.net.ToString());
+        At(net, 13, (page.net + page.ytdNet).ToString());
+    } else {
+        net = DepositNetLine(page);
+    }
     out << net;
     out << Digits(page.departmentNumber, 4) + QLatin1Char(' ') + Digits(page.dependents, 2);
     QString totalLine;
@@ -253,6 +258,25 @@ QStringList PageLines(const CheckPage& page, bool companyLine) {
     }
     out << totalLine;
     return out;
+}
+
+QString DepositNetLine(const CheckPage& page) {
+    const Money payable = page.net - page.deposits.deposited;
+    QString line;
+    if (payable.IsZero()) {
+        At(line, 1, NonNegotiableText);
+        At(line, 34, QStringLiteral("NET+YTD ") + (page.net + page.ytdNet).ToString());
+    } else {
+        At(line, 1, payable.ToString());
+        At(line, 13, (page.net + page.ytdNet).ToString());
+    }
+    QString deposits = QStringLiteral("DEPOSITED");
+    for (const DepositSplit::Part& p : page.deposits.parts)
+        if (!p.prenote)
+            deposits += QStringLiteral(" %1 %2 %3")
+                            .arg(p.type, DirectDeposit::MaskedAccount(p.account), p.amount.ToString());
+    At(line, payable.IsZero() ? 56 : 26, deposits);
+    return line;
 }
 
 bool WantsCompanyLine(const QString& deviceName) {
@@ -272,10 +296,18 @@ void StoreNumbers(clsConnection& connection, const QDate& checkDate, const QList
                            QStringLiteral("UPDATE Company SET LastUsedCheck = ? WHERE CompanyNumber = ?"));
     const QVariant date = checkDate.isValid() ? QVariant(checkDate.toString(Qt::ISODate)) : QVariant();
     UnitOfWork unit(connection);
+    // The split goes with the number: a check printed again replaces what it stored before.
+    std::optional<DepositSplit::Store> deposits;
+    if (std::any_of(checks.begin(), checks.end(),
+                    [](const NumberedCheck& c) { return !c.deposits.isEmpty(); }) ||
+        (!checks.isEmpty() && DepositSplit::RunHasDeposits(connection)))
+        deposits.emplace(connection);
     QList<QPair<int, int>> lastOfCompany; // in the order the companies were printed
     for (const NumberedCheck& c : checks) {
         Db::Run(numberAdjustments, {c.number, c.employee, c.company, c.department, c.checkGroup});
         Db::Run(numberCheck, {date, c.number, c.rowid});
+        if (deposits)
+            deposits->Replace(c.employee, c.company, c.department, c.checkGroup, c.number, date, c.deposits);
         if (lastOfCompany.isEmpty() || lastOfCompany.last().first != c.companyNumber)
             lastOfCompany.append({c.companyNumber, c.number});
         else
@@ -376,6 +408,7 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
     int number = firstCheck;
     int done = 0;
     QHash<int, RunSoFar> runSoFar; // by employee, of those with several checks
+    DepositSplit::Accounts accounts(connection);
 
     bool deferred = false;
     // A batch of checks goes out page by page, then their numbers are stored once the pages stand.
@@ -395,7 +428,7 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
                 sink.AddLine(line, p.check.employee);
             const CheckRow& c = p.check;
             numbered.append({c.rowid, c.employee, companyNumber, c.company, c.department, c.checkGroup,
-                             p.page.checkNumber});
+                             p.page.checkNumber, p.page.deposits.parts});
         }
         if (!sink.Flush() && waiting) {
             *waiting += numbered;
@@ -437,6 +470,14 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
             page.dependents = employee.value(10).toInt();
             page.net = check.net;
             employee.finish();
+            page.deposits = DepositSplit::SplitNet(check.net, accounts.Of(check.employee));
+            if (page.deposits.cut)
+                result.notices << QStringLiteral(
+                                      "Employee %1 (%2), check %3: the fixed deposit amounts are more "
+                                      "than the net pay of %4; %5 is deposited.")
+                                      .arg(check.employee)
+                                      .arg(page.employeeName, Digits(page.checkNumber, 6),
+                                           check.net.ToString(), page.deposits.deposited.ToString());
 
             // Year to date: the to-date figures of the check's own company (unless they belong to
             // last year), the employee's checks of this company printed before this one in the
@@ -583,10 +624,10 @@ PrintOutcome PrintChecks(clsConnection& connection, ReportDevice& device, const 
     QList<Waiting> waiting;
     auto stopped = [&outcome](int companyNumber, const TolvarError& e) {
         ++outcome.failed;
-        ShowError(QStringLiteral("The checks of company %1 stopped printing; the checks printed before "
-                                 "keep their numbers.")
-                      .arg(companyNumber),
-                  MsgStyle::Critical, Caption, &e);
+        outcome.failures << Message{QStringLiteral("The checks of company %1 stopped printing; the checks "
+                                                   "printed before keep their numbers.")
+                                        .arg(companyNumber),
+                                    Caption, e};
     };
     for (const Choice& choice : choices) {
         Waiting w{choice.companyNumber, {}, false};

@@ -6,7 +6,9 @@
 // flushed to where the job goes (or, for a job that delivers its pages whole, once the job has
 // ended): a full disk or a program stopped half-way never leaves numbers stored for pages that
 // were never written. Numbers run from 1 to 999999, the six digits the form prints.
+#include "engine/core/LogError.h"
 #include "engine/core/Money.h"
+#include "engine/cycle/DepositSplit.h"
 
 #include <QDate>
 #include <QList>
@@ -118,7 +120,16 @@ struct CheckPage {
     // Both amounts 0: nothing is printed.
     Money disabilityNotDeducted;
     Money ytdDisabilityNotDeducted;
+    // The check's direct deposits (DepositSplit): with any money deposited, the net line says
+    // so (DepositNetLine) instead of standing as the amount payable.
+    DepositSplit::Split deposits;
 };
+inline const QString NonNegotiableText = QStringLiteral("NON-NEGOTIABLE - DIRECT DEPOSIT");
+// Line 26 of a check with money deposited: the amount still payable by the check at column 1
+// (a check deposited whole reads NON-NEGOTIABLE - DIRECT DEPOSIT there), net pay and the year
+// to date beside it, then each deposit: its account type, the account's last four digits and
+// the amount.
+QString DepositNetLine(const CheckPage& page);
 inline const QString DisabilityNotDeductedLabel = QStringLiteral("SDI NOT DEDUCTED");
 // The stub line as printed: fields at their columns, "" for a blank line.
 QString StubLineText(const AdviceLine& line);
@@ -135,6 +146,7 @@ struct NumberedCheck {
     QVariant company, department;
     int checkGroup = 0;
     int number = 0;
+    QList<DepositSplit::Part> deposits;
 };
 // Stores the numbers and the check date of checks whose pages stand, in one unit: each check and
 // its adjustments get their number, each company's LastUsedCheck the last number of its checks
@@ -149,6 +161,7 @@ struct CompanyResult {
     int firstNumber = 0; // the first number used, 0 when none
     int skipped = 0;     // checks whose employee does not exist
     int lastNumber = 0;  // the last number used, 0 when none
+    QStringList notices; // what the clerk should know (a deposit cut to the net pay)
 };
 // Prints the company's computer checks from firstCheck on to sink (a page per check, a new page
 // before every check after the sink's first), writes the numbers and dates back, empties
@@ -187,6 +200,9 @@ QString ReuseQuestion(const UsedRange& range);
 struct PrintOutcome {
     QList<CompanyResult> companies; // one per choice that went through
     int failed = 0;
+    // One failure for each company that stopped printing ("The checks of company 2 stopped
+    // printing; ..."), titled with the caption, for the caller to show.
+    QList<Message> failures;
 };
 // The run lock is held throughout. Nothing is printed, and TolvarError (Refused) raised with the
 // reason, when the run is not at a step whose checks may be printed (3 to 6; with guardedStep,

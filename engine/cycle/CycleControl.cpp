@@ -10,16 +10,17 @@ namespace CycleControl {
 namespace {
 const QString StampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-// The grid's refusals: an OK box titled with the grid's caption.
-bool Refuse(const QString& text, const QString& title = Caption) {
-    ShowError(text, MsgStyle::OK, title);
-    return false;
+Guard Refuse(const QString& text, const QString& title = Caption) {
+    Guard guard;
+    guard.refused = true;
+    guard.refusal = text;
+    guard.title = title;
+    return guard;
 }
 
-// The grid's questions: two lines, Yes/No, titled with the caption; true on Yes.
-bool Ask(const QString& first, const QString& second) {
-    return ShowError(first + QStringLiteral("\r\n") + second, MsgStyle::YesNo | MsgStyle::DefaultButton2,
-                     Caption) == MsgAnswer::Yes;
+// The grid's questions: two lines each.
+QString Question(const QString& first, const QString& second) {
+    return first + QStringLiteral("\r\n") + second;
 }
 
 QDateTime ParseStamp(const QVariant& value) {
@@ -74,22 +75,19 @@ int StampRow(const CycleState& state) {
     return state.step > 0 && state.step <= RowCount && state.stamp.isValid() ? state.step : 0;
 }
 
-bool MayStartNewCycle(int step) {
-    TV_PROC("CycleControl_MayStartNewCycle");
-    if (step > Step::TransactionListShown &&
-        !Ask(QStringLiteral("Do you want to continue?"),
-             QStringLiteral("Running this step will reset the payroll cycle.")))
-        return false;
-    if (step > Step::Started &&
-        !Ask(
+Guard StartNewCycleGuard(int step) {
+    Guard guard;
+    if (step > Step::TransactionListShown)
+        guard.questions << Question(QStringLiteral("Do you want to continue?"),
+                                    QStringLiteral("Running this step will reset the payroll cycle."));
+    if (step > Step::Started)
+        guard.questions << Question(
             QStringLiteral("Do you want to re-start the Payroll Cycle?"),
-            QStringLiteral("Running this step again will delete any transaction changes you may have made.")))
-        return false;
-    return true;
+            QStringLiteral("Running this step again will delete any transaction changes you may have made."));
+    return guard;
 }
 
-bool MayDisplayTransactionList(int step) {
-    TV_PROC("CycleControl_MayDisplayTransactionList");
+Guard DisplayTransactionListGuard(int step) {
     // This one notice carries the program's own title, not the grid's caption.
     if (step == Step::NoRun)
         return Refuse(
@@ -97,53 +95,52 @@ bool MayDisplayTransactionList(int step) {
             QStringLiteral("Tolvar"));
     if (step > Step::TransactionListShown)
         return Refuse(QStringLiteral("This step cannot be run at this once payroll has been calculated."));
-    return true;
+    return {};
 }
 
-bool MayCalculatePayroll(int step) {
-    TV_PROC("CycleControl_MayCalculatePayroll");
+Guard CalculatePayrollGuard(int step) {
     if (step == Step::NoRun)
         return Refuse(QStringLiteral("Start a new payroll cycle before running this step."));
     // After master data is mended at steps 3 and 4 the run is calculated again from the
     // current transactions; once checks are printed it never is.
     if (step > Step::InitialRegisterShown)
         return Refuse(QStringLiteral("This step has already be run and cannot be run again."));
+    Guard guard;
     if (step > Step::TransactionListShown)
-        return Ask(QStringLiteral("Calculate the payroll again?"),
-                   QStringLiteral("The checks will be rebuilt from the current transactions."));
-    return true;
+        guard.questions << Question(
+            QStringLiteral("Calculate the payroll again?"),
+            QStringLiteral("The checks will be rebuilt from the current transactions."));
+    return guard;
 }
 
-bool MayDisplayInitialRegister(int step) {
-    TV_PROC("CycleControl_MayDisplayInitialRegister");
+Guard DisplayInitialRegisterGuard(int step) {
     if (step < Step::Calculated)
         return Refuse(QStringLiteral(
             "Initial Payroll Register cannot be displayed until the payroll has been calculated."));
     if (step > Step::InitialRegisterShown)
         return Refuse(
             QStringLiteral("Initial Payroll Register cannot be displayed once checks have been printed."));
-    return true;
+    return {};
 }
 
-bool MayPrintChecks(int step) {
-    TV_PROC("CycleControl_MayPrintChecks");
+Guard PrintChecksGuard(int step) {
     if (step < Step::Calculated)
         return Refuse(QStringLiteral("Checks cannot be printed until the payroll has been calculated."));
     if (step == Step::FilesUpdated)
         return Refuse(
             QStringLiteral("Checks cannot be printed/reprinted once the payroll files have been updated."));
-    if (step > Step::InitialRegisterShown && !Ask(QStringLiteral("Do you want to re-print them?"),
-                                                  QStringLiteral("Checks have been printed already.")))
-        return false;
-    return true;
+    Guard guard;
+    if (step > Step::InitialRegisterShown)
+        guard.questions << Question(QStringLiteral("Do you want to re-print them?"),
+                                    QStringLiteral("Checks have been printed already."));
+    return guard;
 }
 
-bool MayDisplayFinalRegister(int step) {
-    TV_PROC("CycleControl_MayDisplayFinalRegister");
+Guard DisplayFinalRegisterGuard(int step) {
     if (step < Step::ChecksPrinted)
         return Refuse(
             QStringLiteral("Final Payroll Register cannot be displayed until the checks have been printed."));
-    return true;
+    return {};
 }
 
 QString UpdateFilesRefusal(int step) {
@@ -153,30 +150,29 @@ QString UpdateFilesRefusal(int step) {
     return QString();
 }
 
-bool MayUpdateFiles(int step) {
-    TV_PROC("CycleControl_MayUpdateFiles");
+Guard UpdateFilesGuard(int step) {
     const QString refusal = UpdateFilesRefusal(step);
-    return refusal.isEmpty() || Refuse(refusal);
+    return refusal.isEmpty() ? Guard{} : Refuse(refusal);
 }
 
-bool MayRun(int row, int step) {
+Guard RowGuard(int row, int step) {
     switch (row) {
     case Row::StartNewCycle:
-        return MayStartNewCycle(step);
+        return StartNewCycleGuard(step);
     case Row::DisplayTransactionList:
-        return MayDisplayTransactionList(step);
+        return DisplayTransactionListGuard(step);
     case Row::CalculatePayroll:
-        return MayCalculatePayroll(step);
+        return CalculatePayrollGuard(step);
     case Row::DisplayInitialRegister:
-        return MayDisplayInitialRegister(step);
+        return DisplayInitialRegisterGuard(step);
     case Row::PrintChecks:
-        return MayPrintChecks(step);
+        return PrintChecksGuard(step);
     case Row::DisplayFinalRegister:
-        return MayDisplayFinalRegister(step);
+        return DisplayFinalRegisterGuard(step);
     case Row::UpdateFiles:
-        return MayUpdateFiles(step);
+        return UpdateFilesGuard(step);
     default:
-        return false;
+        return Refuse(QString()); // no such row: nothing runs, nothing to say
     }
 }
 

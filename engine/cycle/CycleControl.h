@@ -1,10 +1,11 @@
 #pragma once
 // The payroll cycle: the one step value of a run (Control.CycleStep), its time stamp, and the
 // guards of the seven rows of the cycle grid. Each guard takes the step as the grid loaded it
-// at its last activation, shows its refusal or asks its questions through ShowError, and
-// answers whether the row's step may run. The grid window, tolvar-cli and tests share them.
+// at its last activation and says whether the row's step may run, and after which questions;
+// the grid window and tolvar-cli show the refusal or ask the questions.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 class clsConnection;
 
@@ -54,18 +55,26 @@ QString StampText(const QDateTime& stamp);
 // else 0 (no row).
 int StampRow(const CycleState& state);
 
-// Row guards. A refusal is an OK message; a question that is answered No ends the click.
-bool MayStartNewCycle(int step);          // row 1: asks the re-start questions
-bool MayDisplayTransactionList(int step); // row 2
-bool MayCalculatePayroll(int step);       // row 3
-bool MayDisplayInitialRegister(int step); // row 4
-bool MayPrintChecks(int step);            // row 5: asks the re-print question
-bool MayDisplayFinalRegister(int step);   // row 6
-bool MayUpdateFiles(int step);            // row 7
+// What a row's guard says before its step runs: a refusal, or the questions the clerk answers
+// first (Yes to every one lets the step run; No is the default button). The caller shows and
+// asks; the guard only says.
+struct Guard {
+    bool refused = false;    // the step does not run
+    QString refusal;         // why, shown with OK under title ("" for a row that does not exist)
+    QString title = Caption; // the refusal's title
+    QStringList questions;   // asked in order under Caption, each two lines
+};
+Guard StartNewCycleGuard(int step);          // row 1: the re-start questions
+Guard DisplayTransactionListGuard(int step); // row 2
+Guard CalculatePayrollGuard(int step);       // row 3: asks again at steps 3 and 4
+Guard DisplayInitialRegisterGuard(int step); // row 4
+Guard PrintChecksGuard(int step);            // row 5: the re-print question
+Guard DisplayFinalRegisterGuard(int step);   // row 6
+Guard UpdateFilesGuard(int step);            // row 7
 // Row 7's refusal at this step without showing it; "" when the files may be updated.
 QString UpdateFilesRefusal(int step);
-// The guard of a row by its number; false for a row outside 1 to 7.
-bool MayRun(int row, int step);
+// The guard of a row by its number; a row outside 1 to 7 is refused without a text.
+Guard RowGuard(int row, int step);
 // The step a display row records once its report has run (2, 4, 6); 0 for the rows whose
 // own step window sets the step.
 int StepRecordedByRow(int row);

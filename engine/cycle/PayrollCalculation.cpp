@@ -6,6 +6,7 @@
 #include "engine/core/clsConnection.h"
 #include "engine/cycle/AdjustmentCalculation.h"
 #include "engine/cycle/CycleControl.h"
+#include "engine/cycle/DepositSplit.h"
 #include "engine/cycle/PayrollUpdate.h"
 #include "engine/cycle/RunLock.h"
 #include "engine/cycle/TaxComputation.h"
@@ -33,13 +34,8 @@ struct Transaction {
 };
 } // namespace
 
-void ReportPhaseFailure(const QString& text, const TolvarError& error, PhaseFailure* failure) {
-    if (failure) {
-        failure->text = text;
-        failure->error = error;
-    } else {
-        ShowError(text, MsgStyle::Critical, Caption, &error);
-    }
+Message PhaseFailure(const QString& text, const TolvarError& error) {
+    return Message{text, Caption, error};
 }
 
 Settings LoadSettings(clsConnection& connection) {
@@ -100,7 +96,7 @@ Money Extension(const QString& rateCode, int payType, Money amount, Hours hours)
 }
 
 bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progress& progress,
-                    PhaseFailure* failure) {
+                    std::optional<Message>& failure) {
     TV_PROC("pr4PayCalc_ProcessPayroll");
     const QSqlDatabase db = connection.cn();
     try {
@@ -117,6 +113,7 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
         {
             Db::Exec(db, QStringLiteral("DELETE FROM prChecks WHERE CheckGroup <> -1"));
             Db::Exec(db, QStringLiteral("DELETE FROM prAdjustments WHERE CheckGroup <> -1"));
+            DepositSplit::ClearRun(connection); // the split belongs to the checks made here
 
             // Every employee's transactions in one pass, by employee, then by check group, so each
             // check's transactions come together and every check is closed, and takes its
@@ -216,13 +213,12 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
         return true;
     } catch (const TolvarError& error) {
         progress.Finish();
-        ReportPhaseFailure(QStringLiteral("Payroll Process Error"), error, failure);
+        failure = PhaseFailure(QStringLiteral("Payroll Process Error"), error);
         return false;
     } catch (const std::exception& other) {
         progress.Finish();
-        ReportPhaseFailure(QStringLiteral("Payroll Process Error"),
-                           TolvarError(ErrorNumber::DatabaseError, QString::fromLocal8Bit(other.what())),
-                           failure);
+        failure = PhaseFailure(QStringLiteral("Payroll Process Error"),
+                               TolvarError(ErrorNumber::DatabaseError, QString::fromLocal8Bit(other.what())));
         return false;
     }
 }
@@ -230,18 +226,24 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
 Outcome Calculate(clsConnection& connection, Progress& progress, std::optional<int> guardedStep) {
     TV_PROC("pr4PayCalc_Calculate");
     Outcome outcome;
+    const auto refuse = [&outcome](const QString& text, const QString& title = Caption) {
+        outcome.refused = true;
+        outcome.message = Message{text, title, std::nullopt};
+        return outcome;
+    };
+    const auto fail = [&outcome](const TolvarError& error) {
+        outcome.message = PhaseFailure(QStringLiteral("Payroll Process Error"), error);
+        return outcome;
+    };
     // One payroll step at a time: another program's step refuses this one, shown like the
     // cycle's own refusals; a database held by another program's write fails as below.
     std::optional<RunLock> lock;
     try {
         lock.emplace(connection, Caption);
     } catch (const TolvarError& error) {
-        if (error.Number() == ErrorNumber::Refused)
-            ShowError(error.Description(), MsgStyle::OK, Caption);
-        else
-            ShowError(QStringLiteral("Payroll Process Error"), MsgStyle::Critical, Caption, &error);
+        if (error.Number() == ErrorNumber::Refused) return refuse(error.Description());
         outcome.refused = true;
-        return outcome;
+        return fail(error);
     }
     int step = CycleControl::Step::NoRun;
     std::optional<UnitOfWork> whole;
@@ -254,41 +256,41 @@ Outcome Calculate(clsConnection& connection, Progress& progress, std::optional<i
         step = CycleControl::ReadCycleState(connection).step;
     } catch (const TolvarError& error) {
         whole.reset();
-        ShowError(QStringLiteral("Payroll Process Error"), MsgStyle::Critical, Caption, &error);
         outcome.refused = true;
-        return outcome;
+        return fail(error);
     }
     if (guardedStep && step != *guardedStep) {
         // The clerk agreed to calculate at the step shown then; another program has moved it since.
-        whole.reset();
-        ShowError(QStringLiteral("Another program has changed the payroll cycle (now at step %1) since this "
-                                 "calculation was asked for. Nothing was calculated.")
-                      .arg(step),
-                  MsgStyle::OK, Caption);
-        outcome.refused = true;
-        return outcome;
+        return refuse(
+            QStringLiteral("Another program has changed the payroll cycle (now at step %1) since this "
+                           "calculation was asked for. Nothing was calculated.")
+                .arg(step));
     }
     if (!guardedStep && step != CycleControl::Step::Started &&
         step != CycleControl::Step::TransactionListShown) {
-        whole.reset(); // nothing written: the guard shows its refusal without holding the database
-        CycleControl::MayCalculatePayroll(step);
-        outcome.refused = true;
-        return outcome;
+        // Nothing written: the guard's refusal, or (steps 3 and 4) a calculation again that
+        // nobody agreed to.
+        const CycleControl::Guard guard = CycleControl::CalculatePayrollGuard(step);
+        if (guard.refused) return refuse(guard.refusal, guard.title);
+        return refuse(
+            QStringLiteral("The payroll is calculated already (cycle step %1); it is calculated again "
+                           "only from the payroll cycle.")
+                .arg(step),
+            CycleControl::Caption);
     }
     const Settings settings = LoadSettings(connection);
-    PhaseFailure failure;
-    outcome.payrollDone = ProcessPayroll(connection, settings, progress, &failure);
+    std::optional<Message> failure;
+    outcome.payrollDone = ProcessPayroll(connection, settings, progress, failure);
     // Phase 2 runs only on the checks phase 1 finished; on a failure the whole unit goes, and
-    // then the failure is shown (and logged for good).
+    // then the caller shows the failure (and its log row stays).
     if (outcome.payrollDone)
-        outcome.taxesDone = ProcessTaxes(connection, settings, progress, &outcome.warnings, &failure);
+        outcome.taxesDone = ProcessTaxes(connection, settings, progress, &outcome.warnings, failure);
     if (outcome.taxesDone && !settings.separateCompanyChecks) {
         try {
             outcome.warnings << OneCheckForSeveralCompanies(connection);
         } catch (const TolvarError& error) {
             outcome.taxesDone = false;
-            failure.text = QStringLiteral("Payroll Process Error");
-            failure.error = error;
+            failure = PhaseFailure(QStringLiteral("Payroll Process Error"), error);
         }
     }
     try {
@@ -297,18 +299,17 @@ Outcome Calculate(clsConnection& connection, Progress& progress, std::optional<i
         } else {
             whole.reset();
             outcome.warnings.clear();
-            if (failure.error) ShowError(failure.text, MsgStyle::Critical, Caption, &*failure.error);
+            outcome.message = failure;
             return outcome;
         }
     } catch (const TolvarError& error) {
         whole.reset();
         outcome.taxesDone = false;
         outcome.warnings.clear();
-        ShowError(QStringLiteral("Payroll Process Error"), MsgStyle::Critical, Caption, &error);
-        return outcome;
+        return fail(error);
     }
-    if (outcome.taxesDone && !outcome.warnings.isEmpty())
-        ShowError(WarningText(outcome.warnings), MsgStyle::OK, Caption);
+    if (!outcome.warnings.isEmpty())
+        outcome.message = Message{WarningText(outcome.warnings), Caption, std::nullopt};
     return outcome;
 }
 

@@ -89,19 +89,13 @@ Money Extension(const QString& rateCode, int payType, Money amount, Hours hours)
 // Phase 1. Removes the checks and check adjustments of an earlier calculation (pre-paid
 // ones stay) and builds each employee's checks: one per check group, or per check group,
 // company and department when checks are separated by company. Sets the cycle step to 3
-// when every employee is done. On a failure the whole phase is undone, "Payroll Process
-// Error" is shown (critical, logged) and false is returned with the step unchanged.
-// A phase's failure held back instead of shown, so the calculation can undo its unit first and
-// the message's log row is not undone with it.
-struct PhaseFailure {
-    QString text;
-    std::optional<TolvarError> error;
-};
-// Shows a phase's failure (critical, logged, with the calculation's caption), or holds it in
-// failure when one is given.
-void ReportPhaseFailure(const QString& text, const TolvarError& error, PhaseFailure* failure);
+// when every employee is done. On a failure the whole phase is undone, false is returned with
+// the step unchanged and failure holds "Payroll Process Error" with the error (critical, titled
+// with the calculation's caption), for the caller to show once its own unit has ended.
 bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progress& progress,
-                    PhaseFailure* failure = nullptr);
+                    std::optional<Message>& failure);
+// A phase's failure: text over the error, titled with the calculation's caption.
+Message PhaseFailure(const QString& text, const TolvarError& error);
 
 struct Outcome {
     bool refused = false;     // the step did not allow a calculation, or another program held the database
@@ -111,14 +105,16 @@ struct Outcome {
     // a negative net pay, or (checks not separated by company) one check for work in several
     // companies. One line each, naming the employee and the check.
     QStringList warnings;
+    // What the caller shows: the refusal, the failure, or the closing notice of the warnings.
+    std::optional<Message> message;
 };
 // The calculation as one unit: the step guard is read, both phases run and step 3 is written
 // inside one write transaction, so either every check is calculated and taxed and the step
 // says so, or the database stays as it was and the run can be calculated again. A second
 // program calculating at the same time waits for the first and is then refused by the step.
-// A failure is shown by the phase it happens in; a refusal by the cycle guard, or, when another
-// program's step holds the run lock, as "Payroll processing by USER on HOST since TIME". The warnings
-// are shown in one closing notice when there are any.
+// A refusal by the cycle guard (or, when another program's step holds the run lock, "Payroll
+// processing by USER on HOST since TIME"), the failure of a phase, or the closing notice of
+// the warnings is returned in message, for the caller to show.
 // guardedStep is the step at which the caller's cycle guard let the clerk calculate (steps 3
 // and 4 after asking "Calculate the payroll again?"); the calculation is refused when the step
 // has moved since. Without it only steps 1 and 2 are calculated.

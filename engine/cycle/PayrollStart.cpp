@@ -7,6 +7,7 @@
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
 #include "engine/cycle/CycleControl.h"
+#include "engine/cycle/DepositSplit.h"
 #include "engine/cycle/RunLock.h"
 
 #include <QList>
@@ -182,6 +183,7 @@ BuildResult Process_Transactions(clsConnection& connection, Progress& progress) 
     try {
         Db::Exec(db, QStringLiteral("DELETE FROM prChecks WHERE CheckGroup <> -1"));
         Db::Exec(db, QStringLiteral("DELETE FROM prTrans"));
+        DepositSplit::ClearRun(connection); // the split belongs to the checks made here
 
         // Every pay line in one ordered pass, walked in step with the paid employees (both by
         // employee number; the employee number is the Employee table's row number).

@@ -7,6 +7,7 @@
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
 #include "engine/cycle/CycleControl.h"
+#include "engine/cycle/DepositSplit.h"
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/cycle/RunLock.h"
 #include "engine/database/Schema.h"
@@ -258,7 +259,7 @@ class Poster {
               QStringLiteral("DELETE FROM Adjustments WHERE EmployeeNumber = ? AND AdjustmentNumber = ?")),
           setBalance_(connection, QStringLiteral("UPDATE Adjustments SET Balance = ? WHERE rowid = ?")),
           deleteAdjustment_(connection, QStringLiteral("DELETE FROM prAdjustments WHERE rowid = ?")),
-          history_(connection, HistorySql()) {}
+          history_(connection, HistorySql()), deposits_(connection) {}
 
     // Posts one check inside the caller's unit of work. Its prChecks row is removed first: when
     // that removes no row, another program has posted or deleted the check, and false is
@@ -305,6 +306,7 @@ class Poster {
         const QVariant checkDate = c.checkDate.isNull() || Trimmed(c.checkDate).isEmpty()
                                        ? QVariant(posted.toString(Qt::ISODate))
                                        : c.checkDate;
+        deposits_.Post(c.employee, c.company, c.department, c.checkGroup, c.checkNumber, checkDate);
 
         // Union earnings of a union member: the first nine union deductions by number, the
         // rest summed.
@@ -442,6 +444,7 @@ class Poster {
     Db::Statement removeCheck_, readToDate_, writeToDate_, newToDate_, employee_, computerCheckAdjustments_,
         prePaidCheckAdjustments_, union_, standing_, readAdjToDate_, writeAdjToDate_, newAdjToDate_,
         deleteStanding_, setBalance_, deleteAdjustment_, history_;
+    DepositSplit::Poster deposits_; // the check's deposits go into DepositHistory with it
 };
 
 // Why the run's computer checks cannot be posted yet: the companies with checks that were never
@@ -652,6 +655,7 @@ Plan MakePlan(clsConnection& connection, const Options& options) {
         if (plan.refusal.isEmpty()) plan.refusal = UnprintedRefusal(connection);
     }
     if (plan.refusal.isEmpty()) {
+        LoadControl(connection); // the values Control lacked are the update's from now on
         plan.posting = PostingPeriod(connection, options);
         plan.refusal = OverflowRefusal(connection, options, plan.posting.roll);
     }
@@ -743,8 +747,9 @@ void PostChecks(clsConnection& connection, const Options& options, const Posting
 }
 } // namespace
 
-ControlValues LoadControl(clsConnection& connection) {
-    TV_PROC("pr7PayUpdate_Form_Load");
+namespace {
+// Control's values, with nulls filled in (nulls says whether any was).
+ControlValues ReadControlValues(clsConnection& connection, bool& nulls) {
     const QSqlDatabase db = connection.cn();
     QSqlQuery q =
         Db::Exec(db, QStringLiteral("SELECT PeriodEndingDate, CheckDate, CurrentMonth, CurrentYear, "
@@ -756,14 +761,27 @@ ControlValues LoadControl(clsConnection& connection) {
     v.checkDate = Lathmere::ToDate(q.value(1));
     const QDate run = pr4PayCalc::DecidingDate(v.checkDate, v.periodEndingDate);
     const QDate reference = run.isValid() ? run : QDate::currentDate();
-    const bool nulls = q.value(2).isNull() || q.value(3).isNull() || q.value(4).isNull();
+    nulls = q.value(2).isNull() || q.value(3).isNull() || q.value(4).isNull();
     v.currentMonth = q.value(2).isNull() ? reference.month() : q.value(2).toInt();
     v.currentYear = q.value(3).isNull() ? Schema::YearOfMonth(v.currentMonth, reference) : q.value(3).toInt();
     v.currentQuarter = q.value(4).isNull() ? QuarterOf(v.currentMonth) : q.value(4).toInt();
-    q.finish();
+    return v;
+}
+} // namespace
+
+ControlValues ReadControl(clsConnection& connection) {
+    TV_PROC("pr7PayUpdate_Form_Load");
+    bool nulls = false;
+    return ReadControlValues(connection, nulls);
+}
+
+ControlValues LoadControl(clsConnection& connection) {
+    TV_PROC("pr7PayUpdate_LoadControl");
+    bool nulls = false;
+    const ControlValues v = ReadControlValues(connection, nulls);
     if (nulls)
         Db::Exec(
-            db,
+            connection.cn(),
             QStringLiteral("UPDATE Control SET CurrentMonth = ?, CurrentYear = ?, CurrentQuarter = ? WHERE "
                            "rowid = (SELECT min(rowid) FROM Control)"),
             {v.currentMonth, v.currentYear, v.currentQuarter});
@@ -800,7 +818,7 @@ QString RollQuestion(Period period) {
 
 Posting PostingPeriod(clsConnection& connection, const Options& options) {
     TV_PROC("pr7PayUpdate_PostingPeriod");
-    const ControlValues control = LoadControl(connection);
+    const ControlValues control = ReadControl(connection);
     Posting posting;
     if (options.computerChecks) {
         posting.checkDate = pr4PayCalc::DecidingDate(control.checkDate, control.periodEndingDate);
@@ -857,8 +875,10 @@ Outcome UpdatePayroll(clsConnection& connection, const Options& options, Progres
             return outcome;
         }
         if (plan.posting.roll != Period::None) {
-            if (ShowError(RollQuestion(plan.posting.roll), MsgStyle::YesNo, Caption) != MsgAnswer::Yes)
+            if (!options.allowRoll) {
+                outcome.rollNeeded = plan.posting.roll;
                 return outcome;
+            }
             if (options.status)
                 options.status(QStringLiteral("Rolling MTD/QTD/YTD tables into new month..."));
             outcome.rolled = Roll(connection, plan.posting, progress);
@@ -888,12 +908,12 @@ Outcome UpdatePayroll(clsConnection& connection, const Options& options, Progres
                       .arg(failed.count)
                       .arg(failed.firstCheck);
         text[0] = text[0].toUpper();
-        ShowError(text + QStringLiteral(" Every other check was posted."), MsgStyle::Critical, Caption,
-                  &failed.error);
+        outcome.failure =
+            Message{text + QStringLiteral(" Every other check was posted."), Caption, failed.error};
     } catch (const TolvarError& e) {
-        ShowError(QStringLiteral("The payroll update stopped; the checks posted before stay posted and the "
-                                 "rest wait for the next update."),
-                  MsgStyle::Critical, Caption, &e);
+        outcome.failure = Message{QStringLiteral("The payroll update stopped; the checks posted before stay "
+                                                 "posted and the rest wait for the next update."),
+                                  Caption, e};
     }
     return outcome;
 }

@@ -11,10 +11,13 @@
 // A check is posted only in the unit of work that removes its prChecks row, and only when
 // that removal removed the row: an update broken off anywhere and run again, or two programs
 // updating at once, post every check exactly once.
+#include "engine/core/LogError.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class clsConnection;
 class Progress;
@@ -32,9 +35,11 @@ struct ControlValues {
     int currentYear = 0;
     int currentQuarter = 0;
 };
-// Reads Control; a null CurrentMonth becomes the month of the run's check date (the period
-// ending date when there is none), a null CurrentYear the year in which that month last began,
-// a null CurrentQuarter the quarter of the month; all three are written back at once.
+// Reads Control, writing nothing; a null CurrentMonth becomes the month of the run's check date
+// (the period ending date when there is none), a null CurrentYear the year in which that month
+// last began, a null CurrentQuarter the quarter of the month.
+ControlValues ReadControl(clsConnection& connection);
+// ReadControl for the update itself: the values filled in for nulls are written back at once.
 ControlValues LoadControl(clsConnection& connection);
 // Whether any pre-paid check waits to be posted.
 bool HasPrePaidChecks(clsConnection& connection);
@@ -51,12 +56,15 @@ int QuarterOf(int month);
 // calculation and the check stubs go by the same rule (a year's roll means the year-to-date
 // figures are still last year's).
 Period RollPeriod(int currentYear, int currentMonth, const QDate& checkDate);
-// The question asked before a roll-over.
+// The question the caller asks before it lets an update roll into a new period.
 QString RollQuestion(Period period);
 
 struct Options {
     bool computerChecks = true; // CheckGroup other than -1
     bool prePaidChecks = false; // CheckGroup -1
+    // The clerk agreed to roll the to-date figures into a new period (RollQuestion); without it
+    // an update that would roll changes nothing and says so (Outcome::rollNeeded).
+    bool allowRoll = false;
     // The status text as it changes ("Updating Payroll: (12) Ann Lee"); may be empty.
     std::function<void(const QString&)> status;
 };
@@ -80,8 +88,12 @@ struct Outcome {
     bool done = false;    // every chosen check was posted
     bool rolled = false;  // the figures rolled into a new period
     bool refused = false; // nothing was done; refusal says why
+    // Nothing was done: the update would roll into this period and allowRoll was not given.
+    Period rollNeeded = Period::None;
     int posted = 0;
     QString refusal;
+    // The failure the update stopped on (titled "Payroll Update"), for the caller to show.
+    std::optional<Message> failure;
     // What the clerk should know of a finished posting: pre-paid checks dated outside the
     // period they were posted into, declining balances a check took more of than was left.
     QStringList notices;
@@ -89,8 +101,8 @@ struct Outcome {
 // The update. Refuses, changing nothing (refused, with the reason in refusal; nothing shown):
 // computer checks at a cycle step other than 5 or 6 (read under the write lock), computer
 // checks of the run that were never printed (no check number), a posting that would take a
-// to-date figure past the largest amount. Then asks the roll-over question (No: nothing
-// changes, done stays false). A failure is shown (critical, titled "Payroll Update"): a
+// to-date figure past the largest amount. Then an update that would roll into a new period
+// without allowRoll stops, changing nothing (rollNeeded). A failure is returned in failure: a
 // failing roll-over is undone whole; a check that fails is undone whole and stays for the next
 // update while every other check is posted; a batch of checks that cannot be committed stops the
 // update there, the checks posted before it stay posted. When every chosen check is

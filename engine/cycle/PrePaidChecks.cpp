@@ -551,11 +551,9 @@ int Import(clsConnection& connection, QIODevice& checksCsv, QIODevice* adjustmen
     if (adjustmentsCsv) {
         RowReader adjustments(*adjustmentsCsv, QStringLiteral("Adjustments"),
                               {"EmployeeNumber", "EmployeeID", "CheckNumber", "AdjustmentNumber", "Amount"});
-        QSqlQuery check(db);
-        if (!check.prepare(
-                QStringLiteral("SELECT rowid FROM prChecks WHERE EmployeeNumber = ? AND CheckNumber = ? "
-                               "AND CheckGroup = -1 AND rowid > ? LIMIT 1")))
-            Db::Raise(check);
+        QSqlQuery check = Db::Prepare(
+            db, QStringLiteral("SELECT rowid FROM prChecks WHERE EmployeeNumber = ? AND CheckNumber = ? "
+                               "AND CheckGroup = -1 AND rowid > ? LIMIT 1"));
         Row row;
         while (adjustments.Next(row)) {
             const Fields f(row, QStringLiteral("Adjustments, line %1").arg(row.line));

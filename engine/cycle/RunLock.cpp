@@ -228,7 +228,11 @@ RunLock::~RunLock() {
                      "DELETE FROM RunLock WHERE HostName IS ? AND ProcessId IS ? AND ProcessStart IS ?"),
                  {me.host, me.processId, me.processStart});
         unit.Commit();
-    } catch (...) {
+    } catch (const TolvarError& e) {
+        // Said in the Error Log, since a destructor cannot raise it.
+        LogError::WriteErrorLog(QStringLiteral("The run lock could not be released; the next payroll step "
+                                               "on this computer takes it over."),
+                                0, LogError::CurrentProc(), &e);
     }
     Notify(false);
 }

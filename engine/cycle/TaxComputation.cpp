@@ -203,7 +203,7 @@ Money CalcTax(clsConnection& connection, Money wageBase, const QString& taxCode,
 }
 
 bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress& progress,
-                  QStringList* warnings, PhaseFailure* failure) {
+                  QStringList* warnings, std::optional<Message>& failure) {
     TV_PROC("pr4PayCalc_ProcessTaxes");
     const QSqlDatabase db = connection.cn();
     int employee = 0;
@@ -405,13 +405,12 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
         return true;
     } catch (const TolvarError& error) {
         progress.Finish();
-        ReportPhaseFailure(TaxErrorText(employee), error, failure);
+        failure = PhaseFailure(TaxErrorText(employee), error);
         return false;
     } catch (const std::exception& other) {
         progress.Finish();
-        ReportPhaseFailure(TaxErrorText(employee),
-                           TolvarError(ErrorNumber::DatabaseError, QString::fromLocal8Bit(other.what())),
-                           failure);
+        failure = PhaseFailure(TaxErrorText(employee),
+                               TolvarError(ErrorNumber::DatabaseError, QString::fromLocal8Bit(other.what())));
         return false;
     }
 }

@@ -85,10 +85,10 @@ Money CalcTax(clsConnection& connection, Money wageBase, const QString& taxCode,
 // calculated. The yearly OASDI and Medicare caps, the Additional Medicare threshold and the
 // state disability maximum of the pay period are shared by an employee's checks of the run:
 // each check takes what the earlier ones left. Each check keeps its Medicare wages. Income tax stays per
-// check. On a failure the whole phase is undone, "Payroll Tax Error" is shown (critical, logged) and false is
-// returned. Checks the clerk should look at (no tax period for a taxed employee's pay frequency, a negative
-// net) are added to warnings when given.
+// check. On a failure the whole phase is undone, false is returned and failure holds "Payroll Tax Error" with
+// the error, for the caller to show. Checks the clerk should look at (no tax period for a taxed employee's
+// pay frequency, a negative net) are added to warnings when given.
 bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress& progress,
-                  QStringList* warnings = nullptr, PhaseFailure* failure = nullptr);
+                  QStringList* warnings, std::optional<Message>& failure);
 
 } // namespace pr4PayCalc

@@ -6,6 +6,7 @@
 #include "engine/core/PrivateFiles.h"
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
+#include "engine/database/DirectDeposit.h"
 #include "engine/database/Schema.h"
 
 #include <QBuffer>
@@ -419,12 +420,12 @@ int Import(clsConnection& connection, const QString& tableName, QIODevice& in, b
             Refuse(QStringLiteral("Replacing %1 would delete the run's own rows. %2")
                        .arg(table.name, runRowsRefused));
     }
+    const bool bankRows = table.name == QLatin1String("DirectDeposit") ||
+                          table.name == QLatin1String("Company") || table.name == QLatin1String("prDeposits");
     if (replace) Db::Exec(db, QStringLiteral("DELETE FROM %1").arg(Db::Quote(table.name)));
-    QSqlQuery insert(db);
-    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(Db::Quote(table.name), quoted.join(QStringLiteral(", ")),
-                                 marks.join(QStringLiteral(", ")))))
-        Db::Raise(insert);
+    QSqlQuery insert = Db::Prepare(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(Db::Quote(table.name), quoted.join(QStringLiteral(", ")),
+                                                marks.join(QStringLiteral(", "))));
 
     // Progress in kilobytes of the file, as the number of rows is known only at its end.
     const int totalKb = in.isSequential() ? 0 : int(in.size() / 1024);
@@ -459,6 +460,14 @@ int Import(clsConnection& connection, const QString& tableName, QIODevice& in, b
             const QString refusal = rules.prePaidRefusal(connection, row);
             if (!refusal.isEmpty()) Refuse(QStringLiteral("Line %1: %2").arg(record.line).arg(refusal));
         }
+        if (bankRows) {
+            // Bank accounts and routing numbers come in only as the windows would store them.
+            QHash<QString, QVariant> row;
+            for (int k = 0; k < columns.size(); ++k)
+                row.insert(columns[k]->name, values[k]);
+            const QString problem = DirectDeposit::ImportRowProblem(table.name, row);
+            if (!problem.isEmpty()) Refuse(QStringLiteral("Line %1: %2").arg(record.line).arg(problem));
+        }
         try {
             Db::Run(insert, values);
         } catch (const TolvarError& e) {
@@ -472,6 +481,8 @@ int Import(clsConnection& connection, const QString& tableName, QIODevice& in, b
         ++rows;
         if (progress && rows % 500 == 0) progress->Step(int(reader.BytesRead() / 1024));
     }
+    if (const QString problem = DirectDeposit::ImportTableProblem(connection, table.name); !problem.isEmpty())
+        Refuse(QStringLiteral("%1: %2").arg(table.name, problem));
     // The settings and cycle state live in exactly one Control row; every reader takes the first.
     if (table.name == QLatin1String("Control") &&
         Db::Scalar(db, QStringLiteral("SELECT count(*) FROM Control")).toInt() > 1)

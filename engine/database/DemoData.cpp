@@ -119,11 +119,11 @@ void AddCompanies(const QSqlDatabase& db) {
         {2, "Alder Creek Property Services LLC", "88 Mill Street", "Dayton", "OH", "45403", "00-1000002", "SS-100002", 5100},
     };
     // clang-format on
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "INSERT INTO Company (CompanyNumber, Name, StreetAddress, City, State, Zip, FederalID, "
-        "StateID, FiscalYearEnd, CurrentFiscalYear, LastUsedCheck) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 12, ?, ?)"));
+    QSqlQuery q = Db::Prepare(
+        db, QStringLiteral(
+                "INSERT INTO Company (CompanyNumber, Name, StreetAddress, City, State, Zip, FederalID, "
+                "StateID, FiscalYearEnd, CurrentFiscalYear, LastUsedCheck) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 12, ?, ?)"));
     for (const Company& c : companies)
         Db::Run(q, {c.number, c.name, c.street, c.city, c.state, c.zip, c.federalId, c.stateId, year,
                     c.lastCheck});
@@ -140,8 +140,9 @@ void AddCompanies(const QSqlDatabase& db) {
         {50, 2, "Building Maintenance", "88 Mill Street", 45403}, {60, 2, "Grounds", "2 Canal Yard", 45403},
     };
     // clang-format on
-    q.prepare(QStringLiteral("INSERT INTO Department (\"Department Number\", \"Company Number\", Name, "
-                             "\"Street Address\", City, State, Zip) VALUES (?, ?, ?, ?, 'Dayton', 'OH', ?)"));
+    q = Db::Prepare(
+        db, QStringLiteral("INSERT INTO Department (\"Department Number\", \"Company Number\", Name, "
+                           "\"Street Address\", City, State, Zip) VALUES (?, ?, ?, ?, 'Dayton', 'OH', ?)"));
     for (const Department& d : departments)
         Db::Run(q, {d.number, d.company, d.name, d.street, d.zip});
 }
@@ -159,25 +160,26 @@ void AddUnionAndAdjustmentNames(const QSqlDatabase& db) {
     } names[] = {{1, "Health insurance", false}, {2, "401(k)", false},         {3, "Union dues", true},
                  {4, "Garnishment", false},      {5, "Uniform", false},        {6, "Loan repayment", false},
                  {7, "Tool allowance", false},   {8, "Group term life", false}};
-    QSqlQuery q(db);
-    q.prepare(
-        QStringLiteral("INSERT INTO AdjustmentNames (AdjustmentNumber, Description, Account, \"Union\") "
-                       "VALUES (?, ?, 0, ?)"));
+    QSqlQuery q = Db::Prepare(
+        db, QStringLiteral("INSERT INTO AdjustmentNames (AdjustmentNumber, Description, Account, \"Union\") "
+                           "VALUES (?, ?, 0, ?)"));
     for (const auto& n : names)
         Db::Run(q, {n.number, n.description, n.isUnion ? 1 : 0});
 }
 
 void AddTaxTables(clsConnection& connection) {
     const QSqlDatabase db = connection.cn();
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "INSERT INTO TaxControl (TaxCode, Description, SeparateTables, DisabilityRate, DisabilityMax, "
-        "DisabilityBasis, "
-        "ExemptionWeekly, ExemptionBiWeekly, ExemptionSemiMonthly, ExemptionMonthly, "
-        "DeductionSingleWeekly, DeductionSingleBiWeekly, DeductionSingleSemiMonthly, DeductionSingleMonthly, "
-        "DeductionMarriedWeekly, DeductionMarriedBiWeekly, DeductionMarriedSemiMonthly, "
-        "DeductionMarriedMonthly) "
-        "VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0)"));
+    QSqlQuery q = Db::Prepare(
+        db,
+        QStringLiteral(
+            "INSERT INTO TaxControl (TaxCode, Description, SeparateTables, DisabilityRate, DisabilityMax, "
+            "DisabilityBasis, "
+            "ExemptionWeekly, ExemptionBiWeekly, ExemptionSemiMonthly, ExemptionMonthly, "
+            "DeductionSingleWeekly, DeductionSingleBiWeekly, DeductionSingleSemiMonthly, "
+            "DeductionSingleMonthly, "
+            "DeductionMarriedWeekly, DeductionMarriedBiWeekly, DeductionMarriedSemiMonthly, "
+            "DeductionMarriedMonthly) "
+            "VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0)"));
     // Federal: the allowance per dependent is the yearly 4,300.00 per pay period; the standard
     // deduction is built into the brackets, so the deductions are 0.
     Db::Run(q, {"FD", "Federal withholding 2026", 0.0, Cash("0"), "W", Cash("82.70"), Cash("165.40"),
@@ -192,7 +194,8 @@ void AddTaxTables(clsConnection& connection) {
         [](const QString&, int, bool) { return QString(); },
         [](clsConnection&, const QHash<QString, QVariant>&) { return QString(); }};
     CsvTransfer::Import(connection, QStringLiteral("TaxTables"), FederalBrackets2026(), false, noRun);
-    q.prepare(
+    q = Db::Prepare(
+        db,
         QStringLiteral("INSERT INTO TaxTables (TaxCode, Period, MarriedSingle, AtLeast, LessThan, Amount, "
                        "Percentage, AmountOver) VALUES ('SS', ?, ?, 0, ?, 0, 4, 0)"));
     for (int period = 1; period <= 4; ++period)
@@ -240,18 +243,21 @@ void AddEmployees(const QSqlDatabase& db) {
         {"112", "Nadia", "S", "Petrov", "900-10-0012", "318 Xenia Ave", "Dayton", "45410", "(937) 555-0112", "2024-01-08", 1, 9, "4", "S", "SS", 0, 0, "0"},
     };
     // clang-format on
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "INSERT INTO Employee (EmployeeNumber, EmployeeID, FirstName, MiddleName, LastName, SocialSecurity, "
-        "Address1, "
-        "Address2, City, State, Zip, HomePhone, WorkPhone, EmergencyPhone, Email, EmergencyContact, "
-        "HireDate, UnionCode, "
-        "PayFrequency, TaxableCode, MarriageStatus, FederalTaxCode, StateTaxCode, LocalTaxCode, "
-        "FederalDependents, "
-        "StateDependents, LocalDependents, AdditionalFederalTax, AdditionalStateTax, AdditionalLocalTax) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, '(937) 555-0100', '', ?, '', ?, ?, ?, ?, ?, 'FD', ?, "
-        "'0', ?, ?, 0, "
-        "?, 0, 0)"));
+    QSqlQuery q = Db::Prepare(
+        db,
+        QStringLiteral(
+            "INSERT INTO Employee (EmployeeNumber, EmployeeID, FirstName, MiddleName, LastName, "
+            "SocialSecurity, "
+            "Address1, "
+            "Address2, City, State, Zip, HomePhone, WorkPhone, EmergencyPhone, Email, EmergencyContact, "
+            "HireDate, UnionCode, "
+            "PayFrequency, TaxableCode, MarriageStatus, FederalTaxCode, StateTaxCode, LocalTaxCode, "
+            "FederalDependents, "
+            "StateDependents, LocalDependents, AdditionalFederalTax, AdditionalStateTax, AdditionalLocalTax) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, '(937) 555-0100', '', ?, '', ?, ?, ?, ?, ?, 'FD', "
+            "?, "
+            "'0', ?, ?, 0, "
+            "?, 0, 0)"));
     int number = 0;
     for (const Employee& e : employees) {
         ++number;
@@ -308,9 +314,10 @@ void AddEmployees(const QSqlDatabase& db) {
         {12, 1, 20, 5, "H", 8, 22.50, nullptr, nullptr},
     };
     // clang-format on
-    q.prepare(QStringLiteral(
-        "INSERT INTO PayRates (EmployeeNumber, CompanyNumber, DepartmentNumber, PayType, RateCode, "
-        "Hours, Amount, StartDate, EndDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    q = Db::Prepare(
+        db, QStringLiteral(
+                "INSERT INTO PayRates (EmployeeNumber, CompanyNumber, DepartmentNumber, PayType, RateCode, "
+                "Hours, Amount, StartDate, EndDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const PayLine& l : lines)
         Db::Run(q, {l.employee, l.company, l.department, l.payType, l.rateCode, l.hours, l.amount,
                     DateOrNull(l.start), DateOrNull(l.end)});
@@ -334,9 +341,10 @@ void AddEmployees(const QSqlDatabase& db) {
         {12, 3, 1, 1, 1, "45.00", "0", false},  {12, 5, 1, 3, 1, "18.00", "0", true},
     };
     // clang-format on
-    q.prepare(QStringLiteral(
-        "INSERT INTO Adjustments (EmployeeNumber, AdjustmentNumber, AdjustmentType, Frequency, "
-        "TaxCode, Amount, Balance, OneTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    q = Db::Prepare(
+        db, QStringLiteral(
+                "INSERT INTO Adjustments (EmployeeNumber, AdjustmentNumber, AdjustmentType, Frequency, "
+                "TaxCode, Amount, Balance, OneTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const Standing& s : standing)
         Db::Run(q, {s.employee, s.adjustment, s.type, s.frequency, s.taxCode, Cash(s.amount), Cash(s.balance),
                     s.oneTime ? 1 : 0});
@@ -414,19 +422,21 @@ void AddEmployees(clsConnection& connection, int n, Progress* progress) {
     const int base =
         Db::Scalar(db, QStringLiteral("SELECT COALESCE(MAX(EmployeeNumber), 0) FROM Employee")).toInt();
     UnitOfWork work(connection);
-    QSqlQuery employee(db), rate(db), adjustment(db);
-    employee.prepare(QStringLiteral(
-        "INSERT INTO Employee (EmployeeNumber, EmployeeID, FirstName, MiddleName, LastName, SocialSecurity, "
-        "Address1, "
-        "City, State, Zip, HireDate, UnionCode, PayFrequency, TaxableCode, MarriageStatus, FederalTaxCode, "
-        "StateTaxCode, LocalTaxCode, FederalDependents, StateDependents, LocalDependents) "
-        "VALUES (?, ?, ?, '', ?, ?, ?, 'Dayton', 'OH', '45402', ?, 0, ?, ?, ?, 'FD', 'SS', '0', ?, ?, 0)"));
-    rate.prepare(
-        QStringLiteral("INSERT INTO PayRates (EmployeeNumber, CompanyNumber, DepartmentNumber, PayType, "
-                       "RateCode, Hours, Amount) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    adjustment.prepare(
-        QStringLiteral("INSERT INTO Adjustments (EmployeeNumber, AdjustmentNumber, AdjustmentType, "
-                       "Frequency, TaxCode, Amount, Balance, OneTime) VALUES (?, ?, ?, 9, ?, ?, 0, 0)"));
+    QSqlQuery employee = Db::Prepare(
+        db, QStringLiteral("INSERT INTO Employee (EmployeeNumber, EmployeeID, FirstName, MiddleName, "
+                           "LastName, SocialSecurity, "
+                           "Address1, "
+                           "City, State, Zip, HireDate, UnionCode, PayFrequency, TaxableCode, "
+                           "MarriageStatus, FederalTaxCode, "
+                           "StateTaxCode, LocalTaxCode, FederalDependents, StateDependents, LocalDependents) "
+                           "VALUES (?, ?, ?, '', ?, ?, ?, 'Dayton', 'OH', '45402', ?, 0, ?, ?, ?, 'FD', "
+                           "'SS', '0', ?, ?, 0)"));
+    QSqlQuery rate = Db::Prepare(
+        db, QStringLiteral("INSERT INTO PayRates (EmployeeNumber, CompanyNumber, DepartmentNumber, PayType, "
+                           "RateCode, Hours, Amount) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery adjustment = Db::Prepare(
+        db, QStringLiteral("INSERT INTO Adjustments (EmployeeNumber, AdjustmentNumber, AdjustmentType, "
+                           "Frequency, TaxCode, Amount, Balance, OneTime) VALUES (?, ?, ?, 9, ?, ?, 0, 0)"));
     if (progress) progress->Start(QStringLiteral("Adding employees"), n);
     const QDate firstHire(2005, 1, 3);
     for (int i = 0; i < n; ++i) {

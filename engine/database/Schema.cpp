@@ -80,12 +80,59 @@ QList<Column> ToDateBlock(const QString& prefix) {
     return cols;
 }
 
+// The company's bank for direct deposit, after the columns a company had before it.
+QList<Column> CompanyBank() {
+    return {Text("BankRouting", 9), Text("BankName", 23), Text("AchCompanyId", 10),
+            Text("AchDestinationName", 23), Text("BankAccount", 17)};
+}
+// The split of a check into bank accounts: the columns prDeposits and DepositHistory share.
+QList<Column> DepositColumns() {
+    return {Short("Sequence"),
+            Text("RoutingNumber", 9),
+            Text("AccountNumber", 17),
+            Text("AccountType", 1),
+            Cur("Amount"),
+            YesNo("Prenote"),
+            Long("AchFile")};
+}
+QList<Table> DepositTables() {
+    QList<Table> t;
+    t << Table{"DirectDeposit",
+               {Long("EmployeeNumber"),
+                Short("Sequence"),
+                Text("RoutingNumber", 9),
+                Text("AccountNumber", 17),
+                Text("AccountType", 1),
+                Cur("Amount"),
+                {"Percent", ColType::Double, 0, true},
+                YesNo("Prenote")},
+               {Idx("DirectDeposit", {"EmployeeNumber", "Sequence"}, true)}};
+    QList<Column> work{Long("EmployeeNumber"), Long("CompanyNumber"), Long("DepartmentNumber"),
+                       Short("CheckGroup"),    Long("CheckNumber"),   Date("CheckDate")};
+    t << Table{"prDeposits",
+               work + DepositColumns(),
+               {Idx("prDeposits", {"EmployeeNumber", "CheckGroup"}), Idx("prDeposits", {"CompanyNumber"})}};
+    QList<Column> history{Long("EmployeeNumber"), Long("CompanyNumber"), Long("DepartmentNumber"),
+                          Long("CheckNumber"), Date("CheckDate")};
+    t << Table{"DepositHistory",
+               history + DepositColumns(),
+               {Idx("DepositHistory", {"EmployeeNumber"}), Idx("DepositHistory", {"CheckDate"})}};
+    t << Table{"AchFiles",
+               {Auto("FileNumber"), Date("CreatedOn"), Stamp("CreatedAt"), Text("Modifier", 1),
+                Date("PeriodEndingDate"), Date("CheckDate"), Date("EffectiveDate"), Long("Entries"),
+                Cur("Credits"), Cur("Debits"), Text("FileName", 0)},
+               {Idx("AchFiles", {"CreatedOn"})}};
+    return t;
+}
+
 QList<Table> BuildTables() {
     QList<Table> t;
     t << Table{"Company",
-               {Short("CompanyNumber"), Text("Name", 50), Text("StreetAddress", 50), Text("City", 50),
-                Text("State", 2), Text("Zip", 10), Text("FederalID", 11), Text("StateID", 11),
-                Short("FiscalYearEnd"), Short("CurrentFiscalYear"), Long("LastUsedCheck")},
+               QList<Column>{Short("CompanyNumber"), Text("Name", 50), Text("StreetAddress", 50),
+                             Text("City", 50), Text("State", 2), Text("Zip", 10), Text("FederalID", 11),
+                             Text("StateID", 11), Short("FiscalYearEnd"), Short("CurrentFiscalYear"),
+                             Long("LastUsedCheck")} +
+                   CompanyBank(),
                {Idx("Company", {"CompanyNumber"}, true), Idx("Company", {"Name"})}};
     t << Table{"Department",
                {Short("Department Number"), Short("Company Number"), Text("Name", 50),
@@ -244,6 +291,7 @@ QList<Table> BuildTables() {
                 Long("Error Number"), Text("Application Message", 0), Text("Runtime Error Message", 0),
                 Text("UserID", 50), Long("Result")},
                {}};
+    t << DepositTables();
     return t;
 }
 } // namespace
@@ -404,8 +452,7 @@ void FillStartingRows(clsConnection& connection) {
     TV_PROC("Schema_FillStartingRows");
     const QSqlDatabase db = connection.cn();
     UnitOfWork work(connection);
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO States (Code, StateName) VALUES (?, ?)"));
+    QSqlQuery q = Db::Prepare(db, QStringLiteral("INSERT INTO States (Code, StateName) VALUES (?, ?)"));
     for (const auto& [code, name] : States())
         Db::Run(q, {code, name});
     // This year's federal figures: OASDI 6.2 % up to the wage base, Medicare 1.45 % with no
@@ -527,10 +574,9 @@ void AddAdditionalMedicare(clsConnection& connection) {
                          {Money::FromStored(q.value(1)), Money::FromStored(q.value(2)),
                           Money::FromStored(q.value(3))}});
     }
-    QSqlQuery update(db);
-    if (!update.prepare(QStringLiteral("UPDATE PayToDate SET mtdMedicareWages = ?, qtdMedicareWages = ?, "
-                                       "ytdMedicareWages = ? WHERE rowid = ?")))
-        Db::Raise(update);
+    QSqlQuery update =
+        Db::Prepare(db, QStringLiteral("UPDATE PayToDate SET mtdMedicareWages = ?, qtdMedicareWages = ?, "
+                                       "ytdMedicareWages = ? WHERE rowid = ?"));
     for (const auto& [rowid, withheld] : rows) {
         QVariantList values;
         for (const Money& m : withheld)
@@ -562,6 +608,20 @@ void AddCurrentYear(clsConnection& connection) {
     }
     for (const auto& [rowid, year] : rows)
         Db::Exec(db, QStringLiteral("UPDATE Control SET CurrentYear = ? WHERE rowid = ?"), {year, rowid});
+}
+
+// Direct deposit: the company's bank, the employees' accounts, the run's split of its checks,
+// the deposits posted and the files made for the bank.
+void AddDirectDeposit(clsConnection& connection) {
+    for (const Column& c : CompanyBank())
+        AddColumnIfMissing(connection, QStringLiteral("Company"), c.name, c.SqlType());
+    for (const Table& t : DepositTables())
+        if (!Db::Scalar(connection.cn(),
+                        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                                       "name = ? COLLATE NOCASE"),
+                        {t.name})
+                 .isValid())
+            CreateTableWithIndexes(connection.cn(), t);
 }
 
 // The control choice "Deduct state disability from net pay", off: state disability stays
@@ -596,6 +656,11 @@ const QList<Upgrade>& Upgrades() {
          QStringLiteral("the control choice to deduct state disability from net pay "
                         "(Control.DeductStateDisability)"),
          AddDeductStateDisability},
+        {9,
+         QStringLiteral(
+             "direct deposit: the company's bank (Company), the employees' accounts (DirectDeposit), "
+             "the run's deposits (prDeposits, DepositHistory) and the bank files (AchFiles)"),
+         AddDirectDeposit},
     };
     return upgrades;
 }

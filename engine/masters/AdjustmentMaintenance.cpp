@@ -134,13 +134,11 @@ PayRateMaintenance::SaveResult SaveEmployeeAdjustments(clsConnection& connection
     PayRateMaintenance::SaveResult result;
     UnitOfWork work(connection);
     Db::Exec(db, QStringLiteral("DELETE FROM Adjustments WHERE EmployeeNumber = ?"), {employeeNumber});
-    QSqlQuery known(db), insert(db);
-    if (!known.prepare(QStringLiteral("SELECT 1 FROM AdjustmentNames WHERE AdjustmentNumber = ?")))
-        Db::Raise(known);
-    if (!insert.prepare(
-            QStringLiteral("INSERT INTO Adjustments (EmployeeNumber, AdjustmentNumber, AdjustmentType, "
-                           "Frequency, TaxCode, Amount, Balance, OneTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
-        Db::Raise(insert);
+    QSqlQuery known =
+        Db::Prepare(db, QStringLiteral("SELECT 1 FROM AdjustmentNames WHERE AdjustmentNumber = ?"));
+    QSqlQuery insert = Db::Prepare(
+        db, QStringLiteral("INSERT INTO Adjustments (EmployeeNumber, AdjustmentNumber, AdjustmentType, "
+                           "Frequency, TaxCode, Amount, Balance, OneTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 0; i < rows.size(); ++i) {
         const EmployeeAdjustmentRow& r = rows[i];
         if (r.adjustmentNumber == 0) continue;

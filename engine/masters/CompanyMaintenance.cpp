@@ -4,6 +4,7 @@
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/clsConnection.h"
+#include "engine/database/DirectDeposit.h"
 
 #include <QSqlQuery>
 
@@ -111,13 +112,31 @@ QString CompanyName(clsConnection& connection, int companyNumber) {
         Cn(connection), QStringLiteral("SELECT Name FROM Company WHERE CompanyNumber = ?"), {companyNumber}));
 }
 
-void AddCompany(clsConnection& connection, const Record& company) {
+void CheckBank(Record& company) {
+    const QString routing = company.Value(QStringLiteral("BankRouting")).toString().trimmed();
+    if (routing.isEmpty()) return;
+    if (const QString problem = DirectDeposit::RoutingProblem(routing); !problem.isEmpty())
+        throw TolvarError(ErrorNumber::Refused, QStringLiteral("The bank: %1.").arg(problem));
+    const QString account = company.Value(QStringLiteral("BankAccount")).toString().trimmed();
+    if (!account.isEmpty())
+        if (const QString problem = DirectDeposit::AccountNumberProblem(account); !problem.isEmpty())
+            throw TolvarError(ErrorNumber::Refused, QStringLiteral("The bank: %1.").arg(problem));
+    if (company.Value(QStringLiteral("AchCompanyId")).toString().trimmed().isEmpty() &&
+        company.Has(QStringLiteral("FederalID")))
+        company.SetValue(
+            QStringLiteral("AchCompanyId"),
+            DirectDeposit::DefaultAchCompanyId(company.Value(QStringLiteral("FederalID")).toString()));
+}
+
+void AddCompany(clsConnection& connection, Record company) {
     TV_PROC("CompanyMaintenance_AddCompany");
+    CheckBank(company);
     InsertRefusingDuplicate(connection, company, DuplicateCompanyText);
 }
 
 void UpdateCompany(clsConnection& connection, int companyNumber, Record company) {
     TV_PROC("CompanyMaintenance_UpdateCompany");
+    CheckBank(company);
     // The key is only looked up by, never written.
     company.SetValue(kCompanyNumber, companyNumber);
     company.Update(connection, {kCompanyNumber});
@@ -198,62 +217,40 @@ void DeleteDepartment(clsConnection& connection, int departmentNumber) {
              {departmentNumber});
 }
 
-bool RemoveCompany(clsConnection& connection, int companyNumber) {
-    TV_PROC("CompanyMaintenance_RemoveCompany");
-    const QString title = QStringLiteral("Company Table");
-    int departments = 0;
-    try {
-        departments = CountDepartments(connection, companyNumber);
-    } catch (const TolvarError&) {
-        // The count only guards the removal; a failed count removes nothing by itself.
-    }
-    if (departments > 0) {
-        ShowError(
-            QStringLiteral("You must Move or Remove all Departments for this Company before you can Remove "
-                           "the Company record."),
-            MsgStyle::OK, QStringLiteral("Brenmar"));
-        return false;
-    }
-    const QString what = QStringLiteral("Company #") + Number3(companyNumber);
-    try {
-        const Usage usage = CompanyUsage(connection, companyNumber);
-        if (usage.Any() &&
-            ShowError(UsageQuestion(usage, what), MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2,
-                      title) != MsgAnswer::Yes)
-            return false;
-        if (ShowError(QStringLiteral("Do you really want to remove ") + what + QLatin1Char('?'),
-                      MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2, title) != MsgAnswer::Yes)
-            return false;
-        DeleteCompany(connection, companyNumber);
-        return true;
-    } catch (const TolvarError& e) {
-        ShowError(QStringLiteral("Error while removing Company: "), MsgStyle::Critical, title, &e);
-        return false;
-    }
+QString RemovalName(Master kind, int number) {
+    return (kind == Master::Company ? QStringLiteral("Company #") : QStringLiteral("Department #")) +
+           Number3(number);
 }
 
-bool RemoveDepartment(clsConnection& connection, int departmentNumber) {
-    TV_PROC("CompanyMaintenance_RemoveDepartment");
-    const QString title = QStringLiteral("Department Table");
-    const QString what = QStringLiteral("Department #") + Number3(departmentNumber);
-    try {
-        const Usage usage = DepartmentUsage(connection, departmentNumber);
-        if (usage.Any() &&
-            ShowError(UsageQuestion(usage, what), MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2,
-                      title) != MsgAnswer::Yes)
-            return false;
-        if (ShowError(QStringLiteral("Do you really want to remove ") + what + QLatin1Char('?'),
-                      MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2, title) != MsgAnswer::Yes)
-            return false;
-        if (ShowError(QStringLiteral("Are you absolutely certain you want to Remove this Department?"),
-                      MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2, title) != MsgAnswer::Yes)
-            return false;
-        DeleteDepartment(connection, departmentNumber);
-        return true;
-    } catch (const TolvarError& e) {
-        ShowError(QStringLiteral("Error while removing Department: "), MsgStyle::Critical, title, &e);
-        return false;
+// The removal runs under its caller's procedure (the window's "CompanyMaintenance_RemoveCompany" or
+// "..._RemoveDepartment"), so a failure and the questions are logged under one name.
+RemovalCheck CheckRemoval(clsConnection& connection, Master kind, int number) {
+    RemovalCheck check;
+    if (kind == Master::Company && CountDepartments(connection, number) > 0) {
+        check.refusal = QStringLiteral("You must Move or Remove all Departments for this Company before you "
+                                       "can Remove the Company record.");
+        return check;
     }
+    check.usage =
+        kind == Master::Company ? CompanyUsage(connection, number) : DepartmentUsage(connection, number);
+    return check;
+}
+
+RemovalOutcome Remove(clsConnection& connection, Master kind, int number, const Usage& accepted) {
+    RemovalOutcome outcome;
+    UnitOfWork work(connection);
+    outcome.found = CheckRemoval(connection, kind, number);
+    const Usage& now = outcome.found.usage;
+    if (!outcome.found.refusal.isEmpty() || now.payLines > accepted.payLines ||
+        now.transactions > accepted.transactions)
+        return outcome; // the unit rolls back: it wrote nothing
+    if (kind == Master::Company)
+        DeleteCompany(connection, number);
+    else
+        DeleteDepartment(connection, number);
+    work.Commit();
+    outcome.removed = true;
+    return outcome;
 }
 
 } // namespace CompanyMaintenance

@@ -47,8 +47,11 @@ QString CompanyName(clsConnection& connection, int companyNumber);
 // elsewhere) gives nullopt: it could not be shown again as typed.
 std::optional<qint64> ZipNumber(const QString& text);
 // Adds a Company record's held columns (CompanyNumber among them) as a new company. A number
-// in use raises TolvarError 3022 with DuplicateCompanyText.
-void AddCompany(clsConnection& connection, const Record& company);
+// in use raises TolvarError 3022 with DuplicateCompanyText. Both refuse (TolvarError Refused,
+// with the reason) a bank routing number whose check digit is wrong or a bank account number of
+// other characters than digits, blanks and hyphens; a company with a bank and no ACH company
+// identification gets "1" followed by the digits of its federal ID.
+void AddCompany(clsConnection& connection, Record company);
 // Writes a Company record's held columns into the company's row; the number itself never
 // changes. Raises 3021 when there is no such company.
 void UpdateCompany(clsConnection& connection, int companyNumber, Record company);
@@ -83,11 +86,28 @@ QString UsageQuestion(const Usage& usage, const QString& what);
 void DeleteCompany(clsConnection& connection, int companyNumber);
 void DeleteDepartment(clsConnection& connection, int departmentNumber);
 
-// The operator's removal of a company: refused while it has departments; asks when pay
-// lines or transactions still name it, then "Do you really want to remove Company #nnn?".
-// Messages go through ShowError. Returns true when the company was removed.
-bool RemoveCompany(clsConnection& connection, int companyNumber);
-// The operator's removal of a department: asks when it is still named, then asks twice.
-// Returns true when the department was removed.
-bool RemoveDepartment(clsConnection& connection, int departmentNumber);
+// Companies and departments are removed alike.
+enum class Master { Company, Department };
+// "Company #007", "Department #005".
+QString RemovalName(Master kind, int number);
+// What stands in the way of removing a company or department.
+struct RemovalCheck {
+    // Why it may not go at all: a company that still has departments ("You must Move or
+    // Remove all Departments ..."); "" when it may.
+    QString refusal;
+    // What still names it; the clerk decides whether it goes all the same (UsageQuestion).
+    Usage usage;
+};
+// Reads what stands in the way, changing nothing; the caller asks the clerk from it.
+RemovalCheck CheckRemoval(clsConnection& connection, Master kind, int number);
+struct RemovalOutcome {
+    bool removed = false;
+    // When nothing was removed: what the check found, read again at the removal.
+    RemovalCheck found;
+};
+// Removes the company or department the clerk agreed to remove while accepted named it: the
+// check and the delete run in one unit of work, and nothing is removed when the check now
+// refuses or finds it named by more than accepted (another program added a pay line since).
+// Raises on a failed read or delete, removing nothing.
+RemovalOutcome Remove(clsConnection& connection, Master kind, int number, const Usage& accepted);
 } // namespace CompanyMaintenance

@@ -72,16 +72,13 @@ SaveResult SavePayRates(clsConnection& connection, int employeeNumber, const QLi
     UnitOfWork work(connection);
     Db::Exec(db, QStringLiteral("DELETE FROM PayRates WHERE EmployeeNumber = ?"), {employeeNumber});
 
-    QSqlQuery company(db), department(db), insert(db);
-    if (!company.prepare(QStringLiteral("SELECT 1 FROM Company WHERE CompanyNumber = ?"))) Db::Raise(company);
-    if (!department.prepare(
-            QStringLiteral("SELECT \"Company Number\" FROM Department WHERE \"Department Number\" = ?")))
-        Db::Raise(department);
-    if (!insert.prepare(
-            QStringLiteral("INSERT INTO PayRates (EmployeeNumber, CompanyNumber, DepartmentNumber, "
+    QSqlQuery company = Db::Prepare(db, QStringLiteral("SELECT 1 FROM Company WHERE CompanyNumber = ?"));
+    QSqlQuery department = Db::Prepare(
+        db, QStringLiteral("SELECT \"Company Number\" FROM Department WHERE \"Department Number\" = ?"));
+    QSqlQuery insert = Db::Prepare(
+        db, QStringLiteral("INSERT INTO PayRates (EmployeeNumber, CompanyNumber, DepartmentNumber, "
                            "PayType, RateCode, Hours, Amount, StartDate, EndDate) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")))
-        Db::Raise(insert);
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
 
     for (int i = 0; i < rows.size(); ++i) {
         const PayRateRow& r = rows[i];

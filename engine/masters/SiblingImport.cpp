@@ -175,9 +175,9 @@ QStringList StillNamed(clsConnection& payroll, Kind kind, const QList<int>& gone
                << Reference{"PayToDate", column, "to-date row", "to-date rows"};
     QStringList parts;
     for (const Reference& r : references) {
-        QSqlQuery count(db);
-        count.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                          .arg(Db::Quote(QLatin1String(r.table)), Db::Quote(QLatin1String(r.column))));
+        QSqlQuery count =
+            Db::Prepare(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                .arg(Db::Quote(QLatin1String(r.table)), Db::Quote(QLatin1String(r.column))));
         int total = 0;
         for (int number : gone) {
             Db::Run(count, {number});
@@ -309,8 +309,7 @@ Result Import(clsConnection& payroll, const QString& siblingPath, Kind kind, con
     QSet<int> returning;
     if (options.clear) {
         const QSet<int> source = SourceNumbers(rows);
-        QSqlQuery remove(db);
-        remove.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key));
+        QSqlQuery remove = Db::Prepare(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key));
         for (int number : TargetNumbers(payroll, m)) {
             if (source.contains(number)) {
                 returning.insert(number);
@@ -327,12 +326,13 @@ Result Import(clsConnection& payroll, const QString& siblingPath, Kind kind, con
         marks << QStringLiteral("?");
         if (names.size() > 1) sets << Db::Quote(to) + QStringLiteral(" = ?");
     }
-    QSqlQuery exists(db), insert(db), update(db);
-    exists.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, key));
-    insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    update.prepare(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), key));
+    QSqlQuery exists =
+        Db::Prepare(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, key));
+    QSqlQuery insert =
+        Db::Prepare(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    QSqlQuery update = Db::Prepare(
+        db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), key));
 
     if (progress) progress->Start(Caption(kind), int(rows.size()));
     int done = 0;
@@ -400,16 +400,15 @@ void WriteSampleSibling(const QString& path) {
             Db::Exec(db, QStringLiteral("CREATE TABLE Building (\"Building Number\" INTEGER PRIMARY KEY, "
                                         "\"Owner Number\" INTEGER, \"Address 1\" TEXT, \"Address 2\" TEXT, "
                                         "Units INTEGER)"));
-            QSqlQuery owner(db);
-            owner.prepare(QStringLiteral("INSERT INTO Owner VALUES (?, ?, ?, ?, ?, ?)"));
+            QSqlQuery owner = Db::Prepare(db, QStringLiteral("INSERT INTO Owner VALUES (?, ?, ?, ?, ?, ?)"));
             Db::Run(owner, {1, "Alder Creek Mechanical, Inc.", "1500 Foundry Road", "Dayton", "00-1000001",
                             "(937) 555-0101"});
             Db::Run(owner, {2, "Alder Creek Property Services LLC", "88 Mill Street", "Dayton", "00-1000002",
                             "(937) 555-0102"});
             Db::Run(owner, {3, "Birchwood Holdings LLC", "410 Orchard Lane", "Kettering", "00-1000003",
                             "(937) 555-0103"});
-            QSqlQuery building(db);
-            building.prepare(QStringLiteral("INSERT INTO Building VALUES (?, ?, ?, ?, ?)"));
+            QSqlQuery building =
+                Db::Prepare(db, QStringLiteral("INSERT INTO Building VALUES (?, ?, ?, ?, ?)"));
             Db::Run(building, {10, 1, "1450 Foundry Road", "Dayton", 1});
             Db::Run(building, {60, 2, "2 Canal Yard", "Dayton", 3});
             Db::Run(building, {70, 3, "410 Orchard Lane", "Kettering", 12});

@@ -129,11 +129,9 @@ int SaveBrackets(clsConnection& connection, const QString& taxCode, const Bracke
     const QSqlDatabase db = connection.cn();
     UnitOfWork work(connection);
     Db::Exec(db, QStringLiteral("DELETE FROM TaxTables WHERE TaxCode = ?"), {code});
-    QSqlQuery insert(db);
-    if (!insert.prepare(
-            QStringLiteral("INSERT INTO TaxTables (TaxCode, Period, MarriedSingle, AtLeast, LessThan, "
-                           "Amount, Percentage, AmountOver) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
-        Db::Raise(insert);
+    QSqlQuery insert = Db::Prepare(
+        db, QStringLiteral("INSERT INTO TaxTables (TaxCode, Period, MarriedSingle, AtLeast, LessThan, "
+                           "Amount, Percentage, AmountOver) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     int stored = 0;
     for (int k = 0; k < BracketSetCount; ++k) {
         for (const TaxBracket& b : sets[k]) {

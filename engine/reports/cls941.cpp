@@ -8,6 +8,7 @@
 #include "engine/database/Schema.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -16,11 +17,10 @@ QString Tab(int column) {
 }
 const char* const Gross[6] = {"GrossRegular",  "GrossOverTime", "GrossHoliday",
                               "GrossVacation", "GrossSick",     "GrossTaxable"};
-} // namespace
 
 // The identity and name of the employee a row was joined with.
-cls941::Earnings cls941::Person(const QSqlQuery& q) {
-    Earnings e;
+cls941::Row Person(const QSqlQuery& q) {
+    cls941::Row e;
     e.id = Lathmere::noNulls(q.value(QStringLiteral("EmployeeID")));
     e.socialSecurity = Lathmere::noNulls(q.value(QStringLiteral("SocialSecurity")));
     QString first = q.value(QStringLiteral("FirstName")).toString();
@@ -30,6 +30,7 @@ cls941::Earnings cls941::Person(const QSqlQuery& q) {
              QLatin1Char(' ') + Lathmere::noNulls(q.value(QStringLiteral("MiddleName")));
     return e;
 }
+} // namespace
 
 std::pair<Money, Money> cls941::StateSplit(Money y, Money q, Money limit) {
     if (y <= limit) return {q, Money()};
@@ -43,14 +44,15 @@ QuarterYear ToDateQuarter(clsConnection& connection) {
     QSqlQuery q =
         Db::Exec(connection.cn(), QStringLiteral("SELECT CurrentMonth, CurrentYear, PeriodEndingDate "
                                                  "FROM Control ORDER BY rowid LIMIT 1"));
-    if (!Db::Next(q) || q.value(0).isNull()) return {};
-    const int month = q.value(0).toInt();
+    if (!Db::Next(q) || q.value(QStringLiteral("CurrentMonth")).isNull()) return {};
+    const int month = q.value(QStringLiteral("CurrentMonth")).toInt();
     if (month < 1 || month > 12) return {};
-    int year = q.value(1).toInt();
-    if (q.value(1).isNull()) {
+    const QVariant storedYear = q.value(QStringLiteral("CurrentYear"));
+    int year = storedYear.toInt();
+    if (storedYear.isNull()) {
         // A control row without the year (before its first update): the year the update would
         // give it.
-        const QDate period = Lathmere::ToDate(q.value(2));
+        const QDate period = Lathmere::ToDate(q.value(QStringLiteral("PeriodEndingDate")));
         year = Schema::YearOfMonth(month, period.isValid() ? period : QDate::currentDate());
     }
     return {pr7PayUpdate::QuarterOf(month), year};
@@ -96,26 +98,52 @@ std::shared_ptr<ReportObject> Run941ThisQuarter(clsConnection& connection, const
                   output);
 }
 
-QStringList cls941::AmountItems(const Totals& t) const {
-    return {Tab(45), Lathmere::sformat(t[0], 11) + Lathmere::sformat(t[1], 11), Tab(76),
-            Lathmere::sformat(t[2], 11) + Lathmere::sformat(t[3], 11)};
+void cls941::Amounts::Add(const Amounts& o) {
+    year += o.year;
+    quarter += o.quarter;
+    taxable += o.taxable;
+    nonTaxable += o.nonTaxable;
 }
 
-QList<cls941::Earnings> cls941::FromToDate() const {
+QStringList cls941::AmountItems(const Amounts& a) const {
+    return {Tab(45), Lathmere::sformat(a.year, 11) + Lathmere::sformat(a.quarter, 11), Tab(76),
+            Lathmere::sformat(a.taxable, 11) + Lathmere::sformat(a.nonTaxable, 11)};
+}
+
+QList<cls941::Row> cls941::Rows(clsConnection& connection, int quarter, int year, qint64 company,
+                                bool history) {
+    QList<Row> rows =
+        history ? FromHistory(connection, quarter, year, company) : FromToDate(connection, company);
+    QHash<qint64, QString> names;
+    for (Row& row : rows) {
+        auto found = names.constFind(row.company);
+        if (found == names.constEnd()) {
+            const QVariant name =
+                Db::Scalar(connection.cn(),
+                           QStringLiteral("SELECT Name FROM Company WHERE CompanyNumber = ?"), {row.company});
+            found = names.insert(row.company, name.isValid() ? Lathmere::noNulls(name)
+                                                             : QStringLiteral("Company %1").arg(row.company));
+        }
+        row.companyName = *found;
+    }
+    return rows;
+}
+
+QList<cls941::Row> cls941::FromToDate(clsConnection& connection, qint64 company) {
     QString sql =
         QStringLiteral("SELECT PayToDate.*, Employee.EmployeeID, Employee.SocialSecurity, "
                        "Employee.FirstName, Employee.MiddleName, Employee.LastName "
                        "FROM PayToDate, Employee WHERE Employee.EmployeeNumber = PayToDate.EmployeeNumber");
     QVariantList values;
-    if (Company > 0) {
+    if (company > 0) {
         sql += QStringLiteral(" AND CompanyNumber = ?");
-        values << Company;
+        values << company;
     }
     sql += QStringLiteral(" ORDER BY CompanyNumber, EmployeeID, PayToDate.EmployeeNumber");
-    QSqlQuery q = Db::Exec(connection_->cn(), sql, values);
-    QList<Earnings> lines;
+    QSqlQuery q = Db::Exec(connection.cn(), sql, values);
+    QList<Row> lines;
     while (Db::Next(q)) {
-        Earnings e = Person(q);
+        Row e = Person(q);
         e.company = q.value(QStringLiteral("CompanyNumber")).toLongLong();
         for (const char* column : Gross) {
             e.year += Money::FromStored(q.value(QStringLiteral("ytd") + QLatin1String(column)));
@@ -129,32 +157,32 @@ QList<cls941::Earnings> cls941::FromToDate() const {
 // Per employee and company: the year's checks up to the quarter's end, and those of them dated
 // in the quarter. Employees paid earlier in the year but not in the quarter are listed too, as
 // their to-date rows would be.
-QList<cls941::Earnings> cls941::FromHistory() const {
-    const int quarter = std::clamp(rptQuarter, 1, 4);
-    const QDate yearStart(rptYear, 1, 1);
-    const QDate quarterStart(rptYear, quarter * 3 - 2, 1);
+QList<cls941::Row> cls941::FromHistory(clsConnection& connection, int quarter, int year, qint64 company) {
+    quarter = std::clamp(quarter, 1, 4);
+    const QDate yearStart(year, 1, 1);
+    const QDate quarterStart(year, quarter * 3 - 2, 1);
     const QDate quarterEnd = quarterStart.addMonths(3).addDays(-1);
     QString sql = QStringLiteral("SELECT CheckHistory.*, Employee.EmployeeID, Employee.SocialSecurity, "
                                  "Employee.FirstName, Employee.MiddleName, Employee.LastName "
                                  "FROM CheckHistory, Employee WHERE Employee.EmployeeNumber = "
                                  "CheckHistory.EmployeeNumber AND CheckDate >= ? AND CheckDate <= ?");
     QVariantList values{yearStart.toString(Qt::ISODate), quarterEnd.toString(Qt::ISODate)};
-    if (Company > 0) {
+    if (company > 0) {
         sql += QStringLiteral(" AND CompanyNumber = ?");
-        values << Company;
+        values << company;
     }
     sql += QStringLiteral(" ORDER BY CompanyNumber, EmployeeID, CheckHistory.EmployeeNumber");
-    QSqlQuery q = Db::Exec(connection_->cn(), sql, values);
-    QList<Earnings> lines;
+    QSqlQuery q = Db::Exec(connection.cn(), sql, values);
+    QList<Row> lines;
     qint64 lastEmployee = -1, lastCompany = -1;
     while (Db::Next(q)) {
         const qint64 employee = q.value(QStringLiteral("EmployeeNumber")).toLongLong();
-        const qint64 company = q.value(QStringLiteral("CompanyNumber")).toLongLong();
-        if (lines.isEmpty() || employee != lastEmployee || company != lastCompany) {
+        const qint64 checkCompany = q.value(QStringLiteral("CompanyNumber")).toLongLong();
+        if (lines.isEmpty() || employee != lastEmployee || checkCompany != lastCompany) {
             lines << Person(q);
-            lines.last().company = company;
+            lines.last().company = checkCompany;
             lastEmployee = employee;
-            lastCompany = company;
+            lastCompany = checkCompany;
         }
         Money gross;
         for (const char* column : Gross)
@@ -175,11 +203,11 @@ void cls941::print_report() {
     TV_PROC("cls941_print_report");
     const bool history = From == Source::History ||
                          (From == Source::Auto && FromHistoryFor(*connection_, rptQuarter, rptYear));
-    const QList<Earnings> lines = history ? FromHistory() : FromToDate();
+    const QList<Row> lines = Rows(*connection_, rptQuarter, rptYear, Company, history);
     page_ = lines_ = 0;
-    companyTotals_ = grandTotals_ = Totals{};
+    companyTotals_ = grandTotals_ = Amounts{};
     if (history &&
-        std::none_of(lines.begin(), lines.end(), [](const Earnings& e) { return !e.quarter.IsZero(); })) {
+        std::none_of(lines.begin(), lines.end(), [](const Row& e) { return !e.quarter.IsZero(); })) {
         NoChecks();
         return;
     }
@@ -188,16 +216,16 @@ void cls941::print_report() {
         return;
     }
     ReportHeader();
-    qint64 company = -1;
-    for (const Earnings& e : lines) {
-        if (Company == 0 && e.company != company && company != -1) {
-            CompanyTotals(company);
+    const Row* previous = nullptr;
+    for (const Row& e : lines) {
+        if (Company == 0 && previous && e.company != previous->company) {
+            CompanyTotals(previous->companyName);
             rpt_.NewPage();
             ReportHeader();
         }
-        company = e.company;
-        Totals row{e.year, e.quarter};
-        std::tie(row[2], row[3]) = StateSplit(row[0], row[1], StateMax);
+        previous = &e;
+        Amounts row{e.year, e.quarter, {}, {}};
+        std::tie(row.taxable, row.nonTaxable) = StateSplit(row.year, row.quarter, StateMax);
         if (lines_ > rpt_.PageSize() - 12) {
             rpt_.NewPage();
             ReportHeader();
@@ -205,10 +233,9 @@ void cls941::print_report() {
         rpt_.Send(QStringList{e.id.left(4) + QLatin1Char(' ') + e.socialSecurity, Tab(18), e.name.left(25)} +
                   AmountItems(row));
         ++lines_;
-        for (int i = 0; i < 4; ++i)
-            companyTotals_[std::size_t(i)] += row[std::size_t(i)];
+        companyTotals_.Add(row);
     }
-    CompanyTotals(company);
+    CompanyTotals(Company == 0 ? previous->companyName : CompanyName);
     rpt_.NewPage();
     ReportHeader();
     rpt_.Send(QStringList{Tab(5), QStringLiteral(" GRAND TOTALS=====>")} + AmountItems(grandTotals_));
@@ -223,21 +250,13 @@ void cls941::NoChecks() {
     rpt_.EndDoc();
 }
 
-void cls941::CompanyTotals(qint64 company) {
-    QString name = CompanyName;
-    if (Company == 0) {
-        const QVariant found = Db::Scalar(
-            connection_->cn(), QStringLiteral("SELECT Name FROM Company WHERE CompanyNumber = ?"), {company});
-        name = found.isValid() ? Lathmere::noNulls(found) : QStringLiteral("Company %1").arg(company);
-    }
+void cls941::CompanyTotals(const QString& name) {
     rpt_.Send(QStringList{Tab(6), name.left(25).trimmed() + QStringLiteral(" TOTALS=====>")} +
               AmountItems(companyTotals_));
     ++lines_;
-    for (int i = 0; i < 4; ++i)
-        grandTotals_[std::size_t(i)] += companyTotals_[std::size_t(i)];
-    companyTotals_ = Totals{};
+    grandTotals_.Add(companyTotals_);
+    companyTotals_ = Amounts{};
 }
-
 void cls941::ReportHeader() {
     ++page_;
     static const char* const Suffix[4] = {"ST", "ND", "RD", "TH"};

@@ -12,10 +12,8 @@
 #include "engine/reports/ReportCatalog.h"
 
 #include <QList>
-#include <array>
 
 class clsConnection;
-class QSqlQuery;
 
 class cls941 : public ReportObject, public std::enable_shared_from_this<cls941> {
   public:
@@ -44,27 +42,35 @@ class cls941 : public ReportObject, public std::enable_shared_from_this<cls941> 
     // hold another quarter (when they do not say which they hold, they are read as always).
     static bool FromHistoryFor(clsConnection& connection, int quarter, int year);
 
-  private:
     // One detail line before the state split: an employee's earnings in one company.
-    struct Earnings {
+    struct Row {
         qint64 company = 0;
+        QString companyName; // "Company n" when the company is gone
         QString id, socialSecurity, name;
         Money year, quarter;
     };
-    static Earnings Person(const QSqlQuery& q);
-    QList<Earnings> FromToDate() const;
-    QList<Earnings> FromHistory() const;
+    // The lines of quarter q of year for one company (0: all), by company and employee ID,
+    // from the to-date rows or (history) added up from the check history.
+    static QList<Row> Rows(clsConnection& connection, int quarter, int year, qint64 company, bool history);
+
+  private:
+    // The four figures of a line or a total.
+    struct Amounts {
+        Money year, quarter, taxable, nonTaxable;
+        void Add(const Amounts& o);
+    };
+    static QList<Row> FromToDate(clsConnection& connection, qint64 company);
+    static QList<Row> FromHistory(clsConnection& connection, int quarter, int year, qint64 company);
     void NoChecks();
-    using Totals = std::array<Money, 4>; // YTD, QTD, state taxable, non-taxable
     void ReportHeader();
-    void CompanyTotals(qint64 company);
-    QStringList AmountItems(const Totals& t) const;
+    void CompanyTotals(const QString& name);
+    QStringList AmountItems(const Amounts& a) const;
 
     clsConnection* connection_ = nullptr; // the database the report reads
     clsReport rpt_;
     int page_ = 0;
     int lines_ = 0;
-    Totals companyTotals_{}, grandTotals_{};
+    Amounts companyTotals_, grandTotals_;
 };
 
 // The quarter and year the to-date rows hold: the quarter of Control.CurrentMonth in

@@ -60,27 +60,59 @@ std::shared_ptr<ReportObject> RunCheckHistoryThisYear(clsConnection& connection,
                            QDate(year, 12, 31), false, false, output);
 }
 
-QSqlQuery clsCheckHistory::Checks() const {
+QList<clsCheckHistory::Row> clsCheckHistory::Rows(clsConnection& connection, const QString& fromId,
+                                                  const QString& toId, const QDate& from, const QDate& to,
+                                                  bool byDepartment) {
     // The dates are bound as values; employees sharing an ID are kept apart by their number.
-    return Db::Exec(
-        connection_->cn(),
+    QSqlQuery q = Db::Exec(
+        connection.cn(),
         QStringLiteral("SELECT CheckHistory.*, Employee.EmployeeID, Employee.FirstName, Employee.LastName "
                        "FROM CheckHistory, Employee WHERE CheckDate BETWEEN ? AND ? "
                        "AND CheckHistory.EmployeeNumber = Employee.EmployeeNumber ORDER BY ") +
-            (ByDepartment ? QStringLiteral("CheckHistory.DepartmentNumber, ") : QString()) +
+            (byDepartment ? QStringLiteral("CheckHistory.DepartmentNumber, ") : QString()) +
             QStringLiteral("Employee.EmployeeID, CheckHistory.EmployeeNumber, CheckDate, CheckNumber"),
-        {StartDate.toString(Qt::ISODate), EndDate.toString(Qt::ISODate)});
+        {from.toString(Qt::ISODate), to.toString(Qt::ISODate)});
+    const QString first = fromId.trimmed(), last = toId.trimmed();
+    const auto amount = [&q](const char* column) {
+        return Money::FromStored(q.value(QLatin1String(column)));
+    };
+    QList<Row> rows;
+    while (Db::Next(q)) {
+        Row row;
+        row.employeeId = Lathmere::noNulls(q.value(QStringLiteral("EmployeeID")));
+        if (row.employeeId < first || row.employeeId > last) continue;
+        row.employee = q.value(QStringLiteral("EmployeeNumber")).toLongLong();
+        row.company = q.value(QStringLiteral("CompanyNumber")).toLongLong();
+        row.department = q.value(QStringLiteral("DepartmentNumber")).toLongLong();
+        row.firstName = Lathmere::noNulls(q.value(QStringLiteral("FirstName")));
+        row.lastName = Lathmere::noNulls(q.value(QStringLiteral("LastName")));
+        row.checkDate = Lathmere::ToDate(q.value(QStringLiteral("CheckDate")));
+        row.checkNumber = q.value(QStringLiteral("CheckNumber")).toLongLong();
+        Totals& check = row.figures;
+        for (const char* column : {"GrossRegular", "GrossOverTime", "GrossSick", "GrossHoliday",
+                                   "GrossVacation", "GrossTaxable", "GrossNonTaxable"})
+            check.gross += amount(column).RoundCents();
+        for (const char* column : {"HoursOverTime", "HoursSick", "HoursHoliday", "HoursVacation",
+                                   "HoursTaxable", "HoursNonTaxable"})
+            check.otherHours += q.value(QLatin1String(column)).toDouble();
+        for (const char* column :
+             {"TaxFederal", "TaxState", "TaxLocal", "FICAOASDI", "FICAMed", "StateDisability"})
+            check.taxes += amount(column);
+        check.net = amount("Net");
+        check.regularHours = q.value(QStringLiteral("HoursRegular")).toDouble();
+        check.adjustments = amount("Adjustments");
+        rows << row;
+    }
+    return rows;
+}
+
+QList<clsCheckHistory::Row> clsCheckHistory::Rows() const {
+    return Rows(*connection_, StartEmployee, EndEmployee, StartDate, EndDate, ByDepartment);
 }
 
 bool clsCheckHistory::HasChecks(clsConnection& connection) {
     connection_ = &connection;
-    QSqlQuery q = Checks();
-    const QString from = StartEmployee.trimmed(), to = EndEmployee.trimmed();
-    while (Db::Next(q)) {
-        const QString id = Lathmere::noNulls(q.value(QStringLiteral("EmployeeID")));
-        if (id >= from && id <= to) return true;
-    }
-    return false;
+    return !Rows().isEmpty();
 }
 
 void clsCheckHistory::print_report() {
@@ -89,18 +121,12 @@ void clsCheckHistory::print_report() {
     employee_ = company_ = 0;
     department_ = -1;
     employeeTotals_ = departmentTotals_ = Totals();
-    QSqlQuery q = Checks();
+    const QList<Row> rows = Rows();
     rpt_.FontName(QStringLiteral("Courier New"));
     rpt_.FontSize(12);
     if (TotalsOnly) ReportHeader();
-    const QString from = StartEmployee.trimmed(), to = EndEmployee.trimmed();
-    while (Db::Next(q)) {
-        const QString id = Lathmere::noNulls(q.value(QStringLiteral("EmployeeID")));
-        if (id < from || id > to) continue;
-        const qint64 employee = q.value(QStringLiteral("EmployeeNumber")).toLongLong();
-        const qint64 company = q.value(QStringLiteral("CompanyNumber")).toLongLong();
-        const qint64 department = q.value(QStringLiteral("DepartmentNumber")).toLongLong();
-        if (ByDepartment && department != department_) {
+    for (const Row& row : rows) {
+        if (ByDepartment && row.department != department_) {
             if (department_ != -1) {
                 EmployeeTotals();
                 DepartmentTotals();
@@ -113,11 +139,11 @@ void clsCheckHistory::print_report() {
                     page_ = 0;
                 }
             }
-            company_ = company;
-            department_ = department;
+            company_ = row.company;
+            department_ = row.department;
             employee_ = 0;
         }
-        if (employee != employee_) {
+        if (row.employee != employee_) {
             if (employee_ != 0) {
                 EmployeeTotals();
                 if (!TotalsOnly) {
@@ -125,43 +151,27 @@ void clsCheckHistory::print_report() {
                     page_ = 0;
                 }
             }
-            employee_ = employee;
-            company_ = company;
-            department_ = department;
-            employeeId_ = id;
-            employeeName_ = Lathmere::noNulls(q.value(QStringLiteral("LastName"))) + QStringLiteral(", ") +
-                            Lathmere::noNulls(q.value(QStringLiteral("FirstName")));
+            employee_ = row.employee;
+            company_ = row.company;
+            department_ = row.department;
+            employeeId_ = row.employeeId;
+            employeeName_ = row.lastName + QStringLiteral(", ") + row.firstName;
             if (!TotalsOnly) ReportHeader();
         }
         if (lines_ > rpt_.PageSize() - 10) {
             rpt_.NewPage();
             ReportHeader();
         }
-        Totals check;
-        for (const char* column : {"GrossRegular", "GrossOverTime", "GrossSick", "GrossHoliday",
-                                   "GrossVacation", "GrossTaxable", "GrossNonTaxable"})
-            check.gross += Money::FromStored(q.value(QString::fromLatin1(column))).RoundCents();
-        for (const char* column : {"HoursOverTime", "HoursSick", "HoursHoliday", "HoursVacation",
-                                   "HoursTaxable", "HoursNonTaxable"})
-            check.otherHours += q.value(QString::fromLatin1(column)).toDouble();
-        for (const char* column :
-             {"TaxFederal", "TaxState", "TaxLocal", "FICAOASDI", "FICAMed", "StateDisability"})
-            check.taxes += Money::FromStored(q.value(QString::fromLatin1(column)));
-        check.net = Money::FromStored(q.value(QStringLiteral("Net")));
-        check.regularHours = q.value(QStringLiteral("HoursRegular")).toDouble();
-        check.adjustments = Money::FromStored(q.value(QStringLiteral("Adjustments")));
+        const Totals& check = row.figures;
         if (!TotalsOnly) {
-            rpt_.Send(
-                {CompanyDepartment(company, department) +
-                 ReportText::ShortDate(Lathmere::ToDate(q.value(QStringLiteral("CheckDate")))) +
-                 QLatin1Char(' ') +
-                 ReportText::RightIn(QString::number(q.value(QStringLiteral("CheckNumber")).toLongLong()),
-                                     6) +
-                 Lathmere::sformat(check.gross, -12) + QLatin1Char(' ') + Lathmere::sformat(check.net, -12) +
-                 QLatin1Char(' ') + ReportText::Hours(check.regularHours, QStringLiteral("####.00"), 7) +
-                 QLatin1Char(' ') + ReportText::Hours(check.otherHours, QStringLiteral("####.00"), 7) +
-                 QLatin1Char(' ') + Lathmere::sformat(check.taxes, -12) + QLatin1Char(' ') +
-                 Lathmere::sformat(check.adjustments, 12)});
+            rpt_.Send({CompanyDepartment(row.company, row.department) + ReportText::ShortDate(row.checkDate) +
+                       QLatin1Char(' ') + ReportText::RightIn(QString::number(row.checkNumber), 6) +
+                       Lathmere::sformat(check.gross, -12) + QLatin1Char(' ') +
+                       Lathmere::sformat(check.net, -12) + QLatin1Char(' ') +
+                       ReportText::Hours(check.regularHours, QStringLiteral("####.00"), 7) +
+                       QLatin1Char(' ') + ReportText::Hours(check.otherHours, QStringLiteral("####.00"), 7) +
+                       QLatin1Char(' ') + Lathmere::sformat(check.taxes, -12) + QLatin1Char(' ') +
+                       Lathmere::sformat(check.adjustments, 12)});
             ++lines_;
         }
         employeeTotals_.Add(check);

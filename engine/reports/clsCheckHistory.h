@@ -7,8 +7,7 @@
 #include "engine/reports/ReportCatalog.h"
 
 #include <QDate>
-#include <QSqlQuery>
-#include <array>
+#include <QList>
 
 class clsConnection;
 
@@ -30,14 +29,28 @@ class clsCheckHistory : public ReportObject, public std::enable_shared_from_this
     bool ByDepartment = false;
     bool TotalsOnly = false;
 
-  private:
-    QSqlQuery Checks() const;
-    // gross, net, regular hours, other hours, taxes, additions/deductions
+    // A check's figures, or their totals: gross, net, regular hours, other hours, taxes,
+    // additions/deductions.
     struct Totals {
         Money gross, net, taxes, adjustments;
         double regularHours = 0, otherHours = 0;
         void Add(const Totals& o);
     };
+    // One check of the history with its employee.
+    struct Row {
+        qint64 employee = 0, company = 0, department = 0;
+        QString employeeId, firstName, lastName;
+        QDate checkDate;
+        qint64 checkNumber = 0;
+        Totals figures;
+    };
+    // The checks of the employee IDs fromId..toId (trimmed, compared as text) dated from..to,
+    // by employee ID (by department first when byDepartment), check date and number.
+    static QList<Row> Rows(clsConnection& connection, const QString& fromId, const QString& toId,
+                           const QDate& from, const QDate& to, bool byDepartment);
+
+  private:
+    QList<Row> Rows() const;
     void ReportHeader();
     void EmployeeTotals();
     void DepartmentTotals();

@@ -19,8 +19,8 @@ QString Text(const QSqlQuery& q, const char* column) {
     return Lathmere::noNulls(q.value(QString::fromLatin1(column)));
 }
 // A number as "  0", "00 " and the like: blanks before, digits, blanks after.
-QString Number(const QVariant& value, int lead, int digits, int trail) {
-    return QString(lead, QLatin1Char(' ')) + ReportText::Digits(value.toLongLong(), digits) +
+QString Number(qint64 value, int lead, int digits, int trail) {
+    return QString(lead, QLatin1Char(' ')) + ReportText::Digits(value, digits) +
            QString(trail, QLatin1Char(' '));
 }
 // The taxable code as a digit after two blanks; a code that is no number is shown as it is.
@@ -31,14 +31,33 @@ QString Taxable(const QString& code) {
 }
 } // namespace
 
-void clsEmployeeList::print_report() {
-    TV_PROC("clsEmployeeList_print_report");
-    const QSqlDatabase db = connection_->cn();
-    page_ = 0;
-    ReportHeader();
+QList<clsEmployeeList::Row> clsEmployeeList::Rows(clsConnection& connection) {
+    const QSqlDatabase db = connection.cn();
     QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT * FROM Employee ORDER BY EmployeeID, EmployeeNumber"));
+    QList<Row> rows;
     while (Db::Next(q)) {
-        QStringList payLines;
+        Row row;
+        row.id = Text(q, "EmployeeID");
+        row.name = TolvarGlobal::ParseName(q.record());
+        row.address1 = Text(q, "Address1");
+        row.city = Text(q, "City");
+        row.state = Text(q, "State");
+        row.zip = Text(q, "Zip");
+        row.homePhone = Text(q, "HomePhone");
+        row.socialSecurity = Text(q, "SocialSecurity");
+        row.payFrequency = q.value(QStringLiteral("PayFrequency")).toInt();
+        row.marriageStatus = Text(q, "MarriageStatus");
+        row.taxableCode = Text(q, "TaxableCode");
+        row.stateTaxCode = Text(q, "StateTaxCode");
+        row.localTaxCode = Text(q, "LocalTaxCode");
+        const QVariant unionCode = q.value(QStringLiteral("UnionCode"));
+        if (!unionCode.isNull()) row.unionCode = unionCode.toLongLong();
+        row.federalDependents = q.value(QStringLiteral("FederalDependents")).toLongLong();
+        row.stateDependents = q.value(QStringLiteral("StateDependents")).toLongLong();
+        row.localDependents = q.value(QStringLiteral("LocalDependents")).toLongLong();
+        row.additionalFederal = Money::FromStored(q.value(QStringLiteral("AdditionalFederalTax")));
+        row.additionalState = Money::FromStored(q.value(QStringLiteral("AdditionalStateTax")));
+        row.additionalLocal = Money::FromStored(q.value(QStringLiteral("AdditionalLocalTax")));
         QSqlQuery rates =
             Db::Exec(db,
                      QStringLiteral("SELECT CompanyNumber, DepartmentNumber, PayType, RateCode, "
@@ -46,54 +65,67 @@ void clsEmployeeList::print_report() {
                                     "ORDER BY rowid"),
                      {q.value(QStringLiteral("EmployeeNumber"))});
         while (Db::Next(rates))
-            payLines << Number(rates.value(0), 0, 2, 3) + Number(rates.value(1), 0, 3, 2) +
-                            Number(rates.value(2), 0, 1, 2) +
-                            Lathmere::lpad(Lathmere::noNulls(rates.value(3)), 1) +
-                            Lathmere::lpad(NumberText::FormatPattern(rates.value(4).toDouble(),
-                                                                     QStringLiteral("####.000")),
-                                           8) +
-                            Lathmere::lpad(NumberText::FormatPattern(rates.value(5).toDouble(),
-                                                                     QStringLiteral("######.000")),
-                                           11);
+            row.pay << PayLine{rates.value(QStringLiteral("CompanyNumber")).toLongLong(),
+                               rates.value(QStringLiteral("DepartmentNumber")).toLongLong(),
+                               rates.value(QStringLiteral("PayType")).toInt(),
+                               Lathmere::noNulls(rates.value(QStringLiteral("RateCode"))),
+                               rates.value(QStringLiteral("Hours")).toDouble(),
+                               rates.value(QStringLiteral("Amount")).toDouble()};
+        rows << row;
+    }
+    return rows;
+}
+
+void clsEmployeeList::print_report() {
+    TV_PROC("clsEmployeeList_print_report");
+    const QList<Row> rows = Rows(*connection_);
+    page_ = 0;
+    ReportHeader();
+    for (const Row& row : rows) {
         if (lines_ > rpt_.PageSize() - 20) {
             Footnote();
             rpt_.NewPage();
             ReportHeader();
         }
-        const bool terminated = q.value(QStringLiteral("PayFrequency")).toInt() == 0;
-        rpt_.Send({(terminated ? QStringLiteral("*") : QStringLiteral(" ")) + Text(q, "EmployeeID").left(4),
-                   Tab(6), TolvarGlobal::ParseName(q.record()).left(30), Tab(37),
-                   Text(q, "Address1").left(25), Tab(63), Text(q, "City").left(15), Tab(79), Text(q, "State"),
-                   Tab(82), Text(q, "Zip").left(5), Tab(88), Text(q, "HomePhone"), Tab(103),
-                   Text(q, "SocialSecurity")});
-        const QVariant unionCode = q.value(QStringLiteral("UnionCode"));
-        auto code = [&](const char* column) {
-            const QString text = Text(q, column);
-            return Lathmere::rtpad(text.isEmpty() ? QStringLiteral(" ") : text, 4);
-        };
-        const QString second =
-            QStringLiteral("  ") + Text(q, "MarriageStatus") +
-            Number(q.value(QStringLiteral("PayFrequency")), 2, 1, 0) + Taxable(Text(q, "TaxableCode")) +
-            (unionCode.isNull() ? QString() : Number(unionCode, 1, 3, 2)) + code("StateTaxCode") +
-            code("LocalTaxCode") + Number(q.value(QStringLiteral("FederalDependents")), 0, 2, 1) +
-            Number(q.value(QStringLiteral("StateDependents")), 0, 2, 1) +
-            Number(q.value(QStringLiteral("LocalDependents")), 0, 2, 1) +
-            Lathmere::sformat(Money::FromStored(q.value(QStringLiteral("AdditionalFederalTax"))), -7) +
-            Lathmere::sformat(Money::FromStored(q.value(QStringLiteral("AdditionalStateTax"))), -8) +
-            Lathmere::sformat(Money::FromStored(q.value(QStringLiteral("AdditionalLocalTax"))), -8);
-        if (payLines.isEmpty()) {
-            rpt_.Send({second});
-            ++lines_;
-        }
-        for (qsizetype i = 0; i < payLines.size(); ++i) {
-            rpt_.Send(i == 0 ? QStringList{second, Tab(57), payLines[i]} : QStringList{Tab(57), payLines[i]});
-            ++lines_;
-        }
-        rpt_.Send();
-        ++lines_;
+        Employee(row);
     }
     Footnote();
     rpt_.EndDoc();
+}
+
+// The employee's lines: identity and address, then the tax settings beside the first pay line
+// and each further pay line below it, then a blank line.
+void clsEmployeeList::Employee(const Row& row) {
+    rpt_.Send({(row.payFrequency == 0 ? QStringLiteral("*") : QStringLiteral(" ")) + row.id.left(4), Tab(6),
+               row.name.left(30), Tab(37), row.address1.left(25), Tab(63), row.city.left(15), Tab(79),
+               row.state, Tab(82), row.zip.left(5), Tab(88), row.homePhone, Tab(103), row.socialSecurity});
+    const auto code = [](const QString& text) {
+        return Lathmere::rtpad(text.isEmpty() ? QStringLiteral(" ") : text, 4);
+    };
+    const QString second =
+        QStringLiteral("  ") + row.marriageStatus + Number(row.payFrequency, 2, 1, 0) +
+        Taxable(row.taxableCode) + (row.unionCode ? Number(*row.unionCode, 1, 3, 2) : QString()) +
+        code(row.stateTaxCode) + code(row.localTaxCode) + Number(row.federalDependents, 0, 2, 1) +
+        Number(row.stateDependents, 0, 2, 1) + Number(row.localDependents, 0, 2, 1) +
+        Lathmere::sformat(row.additionalFederal, -7) + Lathmere::sformat(row.additionalState, -8) +
+        Lathmere::sformat(row.additionalLocal, -8);
+    QStringList payLines;
+    for (const PayLine& pay : row.pay)
+        payLines << Number(pay.company, 0, 2, 3) + Number(pay.department, 0, 3, 2) +
+                        Number(pay.payType, 0, 1, 2) + Lathmere::lpad(pay.rateCode, 1) +
+                        Lathmere::lpad(NumberText::FormatPattern(pay.hours, QStringLiteral("####.000")), 8) +
+                        Lathmere::lpad(NumberText::FormatPattern(pay.amount, QStringLiteral("######.000")),
+                                       11);
+    if (payLines.isEmpty()) {
+        rpt_.Send({second});
+        ++lines_;
+    }
+    for (qsizetype i = 0; i < payLines.size(); ++i) {
+        rpt_.Send(i == 0 ? QStringList{second, Tab(57), payLines[i]} : QStringList{Tab(57), payLines[i]});
+        ++lines_;
+    }
+    rpt_.Send();
+    ++lines_;
 }
 
 void clsEmployeeList::Footnote() {

@@ -123,6 +123,14 @@ void clsPayFinal::print_report() {
                   (final_ ? QStringLiteral("AND CheckNumber = ? ") : QString()) +
                   QStringLiteral("ORDER BY AdjustmentNumber");
     adjustmentLines_.emplace(connection_, adjustmentSql);
+    depositSum_.reset();
+    depositTotal_ = Money();
+    if (final_ && !prePaid_ &&
+        Db::Scalar(db, QStringLiteral("SELECT 1 FROM prDeposits WHERE Prenote = 0 LIMIT 1")).isValid())
+        depositSum_.emplace(
+            connection_, QStringLiteral("SELECT sum(Amount) FROM prDeposits WHERE EmployeeNumber = ? AND "
+                                        "CompanyNumber IS ? AND DepartmentNumber IS ? AND CheckGroup = ? AND "
+                                        "CheckNumber IS ? AND Prenote = 0"));
     ReportHeader();
     while (Db::Next(checks)) {
         const qint64 company = checks.value(1).toLongLong();
@@ -149,6 +157,7 @@ void clsPayFinal::print_report() {
     adjustmentLines_.reset();
     pageskip();
     CompanyTotal();
+    depositSum_.reset();
     rpt_.EndDoc();
 }
 
@@ -234,7 +243,19 @@ void clsPayFinal::CheckLines(const Db::Statement& c) {
     second << clsReport::Tab(102) << Amount(c.value(18), 8) << clsReport::Tab(110) << Amount(c.value(19), 8)
            << clsReport::Tab(118) << Amount(c.value(20), 9);
     rpt_.Send(second);
-    rpt_.Send();
+    // The third line: blank, or what the check deposited into the employee's accounts.
+    Money deposited;
+    if (depositSum_) {
+        Db::Run(*depositSum_, {employee, c.value(1), c.value(2), c.value(3), c.value(16)});
+        if (Db::Next(*depositSum_)) deposited = Money::FromStored(depositSum_->value(0));
+        depositSum_->finish();
+    }
+    if (deposited.IsZero())
+        rpt_.Send();
+    else
+        rpt_.Send(
+            {clsReport::Tab(102), QStringLiteral("DIRECT DEPOSIT"), clsReport::Tab(118), Fit(deposited, 9)});
+    depositTotal_ += deposited;
     lines_ += 3;
 
     totals_[1] += Money::FromDouble(c.value(4).toDouble());
@@ -291,11 +312,13 @@ void clsPayFinal::CompanyTotal() {
     };
     // The block stands on one sheet and counts on it: a new page when it does not fit below
     // what the sheet holds already.
-    if (lines_ > 0 && lines_ + TotalLines > rpt_.PageSize()) {
+    // A run with deposits adds two lines of two: deposited and paid by check.
+    const int totalLines = TotalLines + (depositSum_ ? 4 : 0);
+    if (lines_ > 0 && lines_ + totalLines > rpt_.PageSize()) {
         rpt_.NewPage();
         lines_ = 0;
     }
-    lines_ += TotalLines;
+    lines_ += totalLines;
     rpt_.Send({QStringLiteral("TOTALS for Company ") + QString::number(company_)});
     rpt_.Send({QString(32, QLatin1Char('-'))});
     rpt_.Send();
@@ -329,6 +352,13 @@ void clsPayFinal::CompanyTotal() {
     }
     line(QStringLiteral("NET PAY"), totals_[12]);
     rpt_.Send();
+    if (depositSum_) {
+        line(QStringLiteral("DIRECT DEPOSIT"), depositTotal_);
+        rpt_.Send();
+        line(QStringLiteral("PAID BY CHECK"), totals_[12] - depositTotal_);
+        rpt_.Send();
+        depositTotal_ = Money();
+    }
     if (!deductStateDisability_) {
         line(QStringLiteral("S.D.I. NOT DEDUCTED"), totals_[11]);
         rpt_.Send();

@@ -41,6 +41,10 @@ class clsPayFinal : public ReportObject, public std::enable_shared_from_this<cls
     clsConnection& connection_;
     clsReport rpt_;
     std::optional<Db::Statement> adjustmentLines_; // a check's adjustments, prepared once per report run
+    // A check's direct deposits: prepared only for a final register of a run that has any, so
+    // that a run without deposits prints as it always has.
+    std::optional<Db::Statement> depositSum_;
+    Money depositTotal_;
     bool prePaid_ = false;
     bool forceForm_ = false;
     Form form_ = Form::Initial;

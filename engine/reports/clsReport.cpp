@@ -173,13 +173,8 @@ void clsReport::Send(const QStringList& items) {
 void clsReport::Emit(const QString& line) {
     const qint64 key = lineKey_;
     lineKey_ = 0;
-    if (ReportSink* out = Output()) {
-        try {
-            out->AddLine(line, key);
-        } catch (...) {
-            // Output to a viewer that has gone is simply lost.
-        }
-    }
+    // A sink that cannot take the line (a full disk) raises: a report is never missing lines unsaid.
+    if (ReportSink* out = Output()) out->AddLine(line, key);
 }
 
 void clsReport::NewPage() {

@@ -39,38 +39,45 @@ std::shared_ptr<ReportObject> RunRoster(clsConnection& connection, const ReportO
     return clsRoster::Create(connection, clsRoster::AllEmployees, output);
 }
 
-void clsRoster::print_report() {
-    TV_PROC("clsRoster_print_report");
+QList<clsRoster::Row> clsRoster::Rows(clsConnection& connection, int selection) {
     QString sql =
         QStringLiteral("SELECT EmployeeID, FirstName, MiddleName, LastName, PayFrequency FROM Employee");
-    if (Selection == ActiveOnly) {
+    if (selection == ActiveOnly)
         sql += QStringLiteral(" WHERE PayFrequency <> 0");
-        title_ = QStringLiteral("ACTIVE EMPLOYEES");
-    } else if (Selection == TerminatedOnly) {
+    else if (selection == TerminatedOnly)
         sql += QStringLiteral(" WHERE PayFrequency = 0");
-        title_ = QStringLiteral("INACTIVE EMPLOYEES");
-    } else {
-        title_ = QStringLiteral("ALL EMPLOYEES  * = INACTIVE");
-    }
     sql += QStringLiteral(" ORDER BY LastName, FirstName, MiddleName");
-    QSqlQuery q = Db::Exec(connection_->cn(), sql);
-    // Sorted by last, first and middle name without regard to case or accents (the query's
-    // order decides between equal names).
-    QList<QPair<QStringList, QString>> named;
+    QSqlQuery q = Db::Exec(connection.cn(), sql);
+    QList<QPair<QStringList, Row>> keyed;
     while (Db::Next(q)) {
-        const bool mark = Selection == AllEmployees && q.value(4).toInt() == 0;
-        const QString last = Lathmere::noNulls(q.value(3)), first = Lathmere::noNulls(q.value(1)),
-                      middle = Lathmere::noNulls(q.value(2));
-        named.append({{Lathmere::NameKey(last), Lathmere::NameKey(first), Lathmere::NameKey(middle)},
-                      (mark ? QStringLiteral("*") : QStringLiteral(" ")) +
-                          Lathmere::lpad(Lathmere::noNulls(q.value(0)).left(4), 4) + QLatin1Char(' ') + last +
-                          QStringLiteral(", ") + first + QLatin1Char(' ') + middle});
+        Row row;
+        row.id = Lathmere::noNulls(q.value(QStringLiteral("EmployeeID")));
+        row.firstName = Lathmere::noNulls(q.value(QStringLiteral("FirstName")));
+        row.middleName = Lathmere::noNulls(q.value(QStringLiteral("MiddleName")));
+        row.lastName = Lathmere::noNulls(q.value(QStringLiteral("LastName")));
+        row.inactive = q.value(QStringLiteral("PayFrequency")).toInt() == 0;
+        keyed.append({{Lathmere::NameKey(row.lastName), Lathmere::NameKey(row.firstName),
+                       Lathmere::NameKey(row.middleName)},
+                      row});
     }
-    std::stable_sort(named.begin(), named.end(),
+    std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<Row> rows;
+    for (const auto& [keys, row] : keyed)
+        rows << row;
+    return rows;
+}
+
+void clsRoster::print_report() {
+    TV_PROC("clsRoster_print_report");
+    const QString title = Selection == ActiveOnly       ? QStringLiteral("ACTIVE EMPLOYEES")
+                          : Selection == TerminatedOnly ? QStringLiteral("INACTIVE EMPLOYEES")
+                                                        : QStringLiteral("ALL EMPLOYEES  * = INACTIVE");
     QStringList entries;
-    for (const auto& [keys, entry] : named)
-        entries << entry;
+    for (const Row& row : Rows(*connection_, Selection))
+        entries << (Selection == AllEmployees && row.inactive ? QStringLiteral("*") : QStringLiteral(" ")) +
+                       Lathmere::lpad(row.id.left(4), 4) + QLatin1Char(' ') + row.lastName +
+                       QStringLiteral(", ") + row.firstName + QLatin1Char(' ') + row.middleName;
     if (entries.isEmpty()) {
         rpt_.EndDoc();
         return;
@@ -82,7 +89,7 @@ void clsRoster::print_report() {
     page_ = 0;
     for (qsizetype first = 0; first < entries.size(); first += perPage) {
         if (first > 0) rpt_.NewPage();
-        ReportHeader();
+        ReportHeader(title);
         for (int row = 0; row < rows; ++row) {
             QStringList items;
             for (int column = 0; column < Columns; ++column) {
@@ -90,21 +97,19 @@ void clsRoster::print_report() {
                 if (i < entries.size()) items << Tab(ColumnAt[column]) << entries[i];
             }
             rpt_.Send(items);
-            ++lines_;
         }
     }
     rpt_.EndDoc();
 }
 
-void clsRoster::ReportHeader() {
+void clsRoster::ReportHeader(const QString& title) {
     ++page_;
     rpt_.Send({QStringLiteral(" ") + ReportText::MediumDate(today), Tab(30),
                QStringLiteral("EMPLOYEE ROSTER"), Tab(72), QStringLiteral("page %1").arg(page_)});
-    rpt_.Send({Tab(30), title_});
+    rpt_.Send({Tab(30), title});
     rpt_.Send();
     rpt_.Send();
     rpt_.Send({QStringLiteral(" EMP# NAME"), Tab(32), QStringLiteral("EMP# NAME"), Tab(64),
                QStringLiteral("EMP# NAME")});
     rpt_.Send();
-    lines_ = 11;
 }

@@ -23,16 +23,23 @@ class clsRoster : public ReportObject, public std::enable_shared_from_this<clsRo
     void print_report() override;
     clsReport& Engine() override { return rpt_; }
 
+    // One employee of the roster.
+    struct Row {
+        QString id, firstName, middleName, lastName;
+        bool inactive = false;
+    };
+    // The employees of selection by last, first and middle name without regard to case or
+    // accents (the query's order decides between equal names).
+    static QList<Row> Rows(clsConnection& connection, int selection);
+
     int Selection = AllEmployees;
     QDate today = QDate::currentDate();
 
   private:
-    void ReportHeader();
+    void ReportHeader(const QString& title);
     clsConnection* connection_ = nullptr; // the database the report reads
     clsReport rpt_;
     int page_ = 0;
-    int lines_ = 0;
-    QString title_;
 };
 
 std::shared_ptr<ReportObject> RunRoster(clsConnection& connection, const ReportOutput& output = {});

@@ -13,7 +13,6 @@ namespace {
 QString Tab(int column) {
     return clsReport::Tab(column);
 }
-constexpr int Deductions = 7, Net = 8; // column indexes
 const char* const Prefix[3] = {"mtd", "qtd", "ytd"};
 const char* const Label[3] = {"MTD", "QTD", "YTD"};
 } // namespace
@@ -31,83 +30,106 @@ std::shared_ptr<ReportObject> RunToDate(clsConnection& connection, const ReportO
     return clsToDate::Create(connection, output);
 }
 
-QString clsToDate::AmountText(const Columns& amounts, bool totals) const {
+QString clsToDate::AmountText(const Figures& f, bool totals) const {
     QString text;
-    for (int c = 0; c < 9; ++c)
-        text += Lathmere::sformat(amounts[std::size_t(c)], c == Net && !totals ? 11 : -11);
-    return text;
+    for (const Money& m :
+         {f.taxableGross, f.nonTaxableGross, f.federal, f.state, f.local, f.fica, f.disability, f.deductions})
+        text += Lathmere::sformat(m, -11);
+    return text + Lathmere::sformat(f.net, totals ? -11 : 11);
 }
 
-void clsToDate::print_report() {
-    TV_PROC("clsToDate_print_report");
-    const QSqlDatabase db = connection_->cn();
-    page_ = lines_ = 0;
-    totals_ = {};
-    rpt_.FontName(QStringLiteral("Courier New"));
+QList<clsToDate::Row> clsToDate::Rows(clsConnection& connection) {
+    const QSqlDatabase db = connection.cn();
     QSqlQuery q =
         Db::Exec(db, QStringLiteral("SELECT PayToDate.*, Employee.EmployeeID, Employee.LastName, "
                                     "Employee.FirstName, Employee.MiddleName FROM PayToDate, Employee "
                                     "WHERE Employee.EmployeeNumber = PayToDate.EmployeeNumber "
                                     "ORDER BY EmployeeID, PayToDate.EmployeeNumber, CompanyNumber"));
-    ReportHeader();
-    QSet<qint64> deductionsCounted;
+    QList<Row> rows;
+    QSet<qint64> seen;
     while (Db::Next(q)) {
+        Row row;
+        row.employee = q.value(QStringLiteral("EmployeeNumber")).toLongLong();
+        row.id = Lathmere::noNulls(q.value(QStringLiteral("EmployeeID")));
+        row.firstName = Lathmere::noNulls(q.value(QStringLiteral("FirstName")));
+        row.middleName = Lathmere::noNulls(q.value(QStringLiteral("MiddleName")));
+        row.lastName = Lathmere::noNulls(q.value(QStringLiteral("LastName")));
+        row.firstOfEmployee = !seen.contains(row.employee);
+        seen.insert(row.employee);
+        QSqlQuery d =
+            Db::Exec(db,
+                     QStringLiteral("SELECT SUM(mtdAmount) AS mtd, SUM(qtdAmount) AS qtd, "
+                                    "SUM(ytdAmount) AS ytd FROM AdjToDate WHERE EmployeeNumber = ?"),
+                     {row.employee});
+        const bool haveDeductions = Db::Next(d);
+        for (int p = Month; p <= Year; ++p) {
+            const QString prefix = QString::fromLatin1(Prefix[p]);
+            const auto stored = [&](const char* column) {
+                return Money::FromStored(q.value(prefix + QLatin1String(column)));
+            };
+            // Month figures are rounded to cents each; quarter and year figures are as stored.
+            const auto amount = [&](const char* column) {
+                const Money m = stored(column);
+                return p == Month ? m.RoundCents() : m;
+            };
+            Figures& f = row.periods[std::size_t(p)];
+            for (const char* column : {"GrossRegular", "GrossOverTime", "GrossHoliday", "GrossVacation",
+                                       "GrossSick", "GrossTaxable"})
+                f.taxableGross += amount(column);
+            f.nonTaxableGross = amount("GrossNonTaxable");
+            f.federal = amount("TaxFederal");
+            f.state = amount("TaxState");
+            f.local = amount("TaxLocal");
+            f.fica = (stored("FICAOASDI") + stored("FICAMed")).RoundCents();
+            f.disability = amount("StateDisability");
+            f.deductions = haveDeductions ? Money::FromStored(d.value(prefix)) : Money();
+            if (p == Month) f.deductions = f.deductions.RoundCents();
+            f.net = amount("Net");
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+void clsToDate::print_report() {
+    TV_PROC("clsToDate_print_report");
+    page_ = lines_ = 0;
+    rpt_.FontName(QStringLiteral("Courier New"));
+    const QList<Row> rows = Rows(*connection_);
+    std::array<Figures, 3> totals{};
+    ReportHeader();
+    for (const Row& row : rows) {
         if (lines_ > rpt_.PageSize() - 15) {
             rpt_.NewPage();
             ReportHeader();
         }
-        const qint64 employee = q.value(QStringLiteral("EmployeeNumber")).toLongLong();
-        QSqlQuery d =
-            Db::Exec(db,
-                     QStringLiteral("SELECT SUM(mtdAmount), SUM(qtdAmount), SUM(ytdAmount) FROM AdjToDate "
-                                    "WHERE EmployeeNumber = ?"),
-                     {employee});
-        const bool haveDeductions = Db::Next(d);
-        const bool countDeductions = !deductionsCounted.contains(employee);
-        deductionsCounted.insert(employee);
-        for (int p = 0; p < 3; ++p) {
-            const QString prefix = QString::fromLatin1(Prefix[p]);
-            // Month figures are rounded to cents each; quarter and year figures are as stored.
-            const auto amount = [&](const char* column) {
-                const Money m = Money::FromStored(q.value(prefix + QLatin1String(column)));
-                return p == 0 ? m.RoundCents() : m;
-            };
-            Columns a{};
-            for (const char* column : {"GrossRegular", "GrossOverTime", "GrossHoliday", "GrossVacation",
-                                       "GrossSick", "GrossTaxable"})
-                a[0] += amount(column);
-            a[1] = amount("GrossNonTaxable");
-            a[2] = amount("TaxFederal");
-            a[3] = amount("TaxState");
-            a[4] = amount("TaxLocal");
-            a[5] = (Money::FromStored(q.value(prefix + QStringLiteral("FICAOASDI"))) +
-                    Money::FromStored(q.value(prefix + QStringLiteral("FICAMed"))))
-                       .RoundCents();
-            a[6] = amount("StateDisability");
-            a[Deductions] = haveDeductions ? Money::FromStored(d.value(p)) : Money();
-            if (p == 0) a[Deductions] = a[Deductions].RoundCents();
-            a[Net] = amount("Net");
+        for (int p = Month; p <= Year; ++p) {
+            const Figures& f = row.periods[std::size_t(p)];
             QStringList items;
-            if (p == 0)
-                items << Lathmere::noNulls(q.value(QStringLiteral("EmployeeID")));
-            else if (p == 1)
-                items << (Lathmere::noNulls(q.value(QStringLiteral("FirstName"))) + QLatin1Char(' ') +
-                          Lathmere::noNulls(q.value(QStringLiteral("MiddleName"))) + QLatin1Char(' ') +
-                          Lathmere::noNulls(q.value(QStringLiteral("LastName"))))
+            if (p == Month)
+                items << row.id;
+            else if (p == Quarter)
+                items << (row.firstName + QLatin1Char(' ') + row.middleName + QLatin1Char(' ') + row.lastName)
                              .left(24);
             rpt_.Send(items +
-                      QStringList{Tab(25), QString::fromLatin1(Label[p]), Tab(28), AmountText(a, false)});
-            for (int c = 0; c < 9; ++c) {
-                if (c == Deductions && !countDeductions) continue;
-                totals_[std::size_t(p)][std::size_t(c)] += c == Net ? a[Net].RoundCents() : a[std::size_t(c)];
-            }
+                      QStringList{Tab(25), QString::fromLatin1(Label[p]), Tab(28), AmountText(f, false)});
+            Figures& t = totals[std::size_t(p)];
+            t.taxableGross += f.taxableGross;
+            t.nonTaxableGross += f.nonTaxableGross;
+            t.federal += f.federal;
+            t.state += f.state;
+            t.local += f.local;
+            t.fica += f.fica;
+            t.disability += f.disability;
+            if (row.firstOfEmployee) t.deductions += f.deductions;
+            t.net += f.net.RoundCents();
         }
         rpt_.Send();
         lines_ += 4;
     }
-    for (int p = 0; p < 3; ++p)
-        rpt_.Send({p == 0 ? QStringLiteral("REPORT TOTALS") : QString(), Tab(25),
-                   QString::fromLatin1(Label[p]), Tab(28), AmountText(totals_[std::size_t(p)], true)});
+    for (int p = Month; p <= Year; ++p)
+        rpt_.Send({p == Month ? QStringLiteral("REPORT TOTALS") : QString(), Tab(25),
+                   QString::fromLatin1(Label[p]), Tab(28), AmountText(totals[std::size_t(p)], true)});
     rpt_.EndDoc();
 }
 

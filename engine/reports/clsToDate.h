@@ -8,6 +8,7 @@
 #include "engine/reports/ReportCatalog.h"
 
 #include <QDate>
+#include <QList>
 #include <array>
 
 class clsConnection;
@@ -20,16 +21,31 @@ class clsToDate : public ReportObject, public std::enable_shared_from_this<clsTo
     void print_report() override;
     clsReport& Engine() override { return rpt_; }
 
+    enum Period { Month = 0, Quarter = 1, Year = 2 };
+    // The figures of one period, in the report's column order.
+    struct Figures {
+        Money taxableGross, nonTaxableGross, federal, state, local, fica, disability, deductions, net;
+    };
+    // One PayToDate row (an employee in one company) with its three periods. Month figures are
+    // rounded to cents each; quarter and year figures are as stored. The deductions are the
+    // employee's, the same in each of the employee's companies.
+    struct Row {
+        qint64 employee = 0;
+        QString id, firstName, middleName, lastName;
+        std::array<Figures, 3> periods{};
+        bool firstOfEmployee = true; // the employee's deductions count in the totals here only
+    };
+    // Every PayToDate row by employee ID, employee number and company.
+    static QList<Row> Rows(clsConnection& connection);
+
   private:
-    using Columns = std::array<Money, 9>;
     void ReportHeader();
-    QString AmountText(const Columns& amounts, bool totals) const;
+    QString AmountText(const Figures& f, bool totals) const;
 
     clsConnection* connection_ = nullptr; // the database the report reads
     clsReport rpt_;
     int page_ = 0;
     int lines_ = 0;
-    std::array<Columns, 3> totals_{};
 };
 
 std::shared_ptr<ReportObject> RunToDate(clsConnection& connection, const ReportOutput& output = {});

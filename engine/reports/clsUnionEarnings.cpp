@@ -6,13 +6,13 @@
 #include "engine/core/clsConnection.h"
 #include "engine/reports/ReportText.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
 QString Tab(int column) {
     return clsReport::Tab(column);
 }
-constexpr int DeductionColumns = 4;
 // Hours are carried as Money (four decimals) so totals add exactly; shown with two decimals.
 Money HoursValue(const QVariant& v) {
     return Money::FromDouble(v.toDouble());
@@ -25,7 +25,7 @@ std::shared_ptr<clsUnionEarnings> clsUnionEarnings::Create(clsConnection& connec
     auto report = std::make_shared<clsUnionEarnings>();
     report->connection_ = &connection;
     Reports::SetUp(report->rpt_, QString::fromLatin1(Name), report, output);
-    report->ReadDeductionColumns();
+    report->deductions_ = Deductions(connection);
     report->print_report();
     return report;
 }
@@ -34,125 +34,157 @@ std::shared_ptr<ReportObject> RunUnionEarnings(clsConnection& connection, const 
     return clsUnionEarnings::Create(connection, output);
 }
 
-void clsUnionEarnings::ReadDeductionColumns() {
-    deductions_.clear();
-    QSqlQuery q = Db::Exec(connection_->cn(),
-                           QStringLiteral("SELECT AdjustmentNumber, Description FROM AdjustmentNames "
-                                          "WHERE [Union] <> 0 ORDER BY AdjustmentNumber"));
-    while (Db::Next(q) && deductions_.size() < DeductionColumns)
-        deductions_.append({q.value(0).toLongLong(), Lathmere::noNulls(q.value(1))});
+QList<clsUnionEarnings::Deduction> clsUnionEarnings::Deductions(clsConnection& connection) {
+    QList<Deduction> deductions;
+    QSqlQuery q =
+        Db::Exec(connection.cn(), QStringLiteral("SELECT AdjustmentNumber, Description FROM AdjustmentNames "
+                                                 "WHERE [Union] <> 0 ORDER BY AdjustmentNumber"));
+    while (Db::Next(q) && deductions.size() < DeductionColumns)
+        deductions.append({q.value(QStringLiteral("AdjustmentNumber")).toLongLong(),
+                           Lathmere::noNulls(q.value(QStringLiteral("Description")))});
+    return deductions;
 }
 
-void clsUnionEarnings::print_report() {
-    TV_PROC("clsUnionEarnings_print_report");
-    const QSqlDatabase db = connection_->cn();
-    page_ = lines_ = 0;
-    union_ = employee_ = 0;
-    employeeTotals_ = unionTotals_ = Amounts{};
-    periodEnding_ = Lathmere::ToDate(Db::Scalar(db, QStringLiteral("SELECT PeriodEndingDate FROM Control")));
-    rpt_.FontName(QStringLiteral("Courier New"));
+void clsUnionEarnings::Figures::Add(const Figures& o) {
+    regularHours += o.regularHours;
+    overtimeHours += o.overtimeHours;
+    regular += o.regular;
+    overtime += o.overtime;
+    other += o.other;
+    gross += o.gross;
+    for (std::size_t c = 0; c < deductions.size(); ++c)
+        deductions[c] += o.deductions[c];
+}
+
+QList<clsUnionEarnings::Row> clsUnionEarnings::Rows(clsConnection& connection,
+                                                    const QList<Deduction>& columns) {
+    const QSqlDatabase db = connection.cn();
     QSqlQuery q = Db::Exec(
         db, QStringLiteral(
                 "SELECT UnionEarnings.*, Employee.EmployeeID, Employee.FirstName, Employee.MiddleName, "
                 "Employee.LastName, Employee.SocialSecurity FROM UnionEarnings, Employee "
                 "WHERE Employee.EmployeeNumber = UnionEarnings.EmployeeNumber "
                 "ORDER BY UnionNumber, EmployeeID, UnionEarnings.EmployeeNumber, CheckDate, CheckNumber"));
+    const auto amount = [&q](const QString& column) { return Money::FromStored(q.value(column)); };
+    QList<Row> rows;
+    QHash<qint64, QString> unionNames;
     while (Db::Next(q)) {
-        const qint64 unionNumber = q.value(QStringLiteral("UnionNumber")).toLongLong();
-        const qint64 employee = q.value(QStringLiteral("EmployeeNumber")).toLongLong();
-        const QString id = Lathmere::noNulls(q.value(QStringLiteral("EmployeeID")));
-        const QString name = Lathmere::noNulls(q.value(QStringLiteral("FirstName"))) + QLatin1Char(' ') +
-                             Lathmere::noNulls(q.value(QStringLiteral("MiddleName"))) + QLatin1Char(' ') +
-                             Lathmere::noNulls(q.value(QStringLiteral("LastName")));
-        const QString ssn = Lathmere::noNulls(q.value(QStringLiteral("SocialSecurity")));
-        if (unionNumber != union_) {
-            const bool hadUnion = union_ != 0;
+        Row row;
+        row.unionNumber = q.value(QStringLiteral("UnionNumber")).toLongLong();
+        auto found = unionNames.constFind(row.unionNumber);
+        if (found == unionNames.constEnd()) {
+            const QVariant name = Db::Scalar(
+                db, QStringLiteral("SELECT Name FROM UnionName WHERE UnionNumber = ?"), {row.unionNumber});
+            found = unionNames.insert(
+                row.unionNumber, name.isValid() ? Lathmere::noNulls(name)
+                                                : QStringLiteral("[%1] Not Found *").arg(row.unionNumber));
+        }
+        row.unionName = *found;
+        row.employee = q.value(QStringLiteral("EmployeeNumber")).toLongLong();
+        row.id = Lathmere::noNulls(q.value(QStringLiteral("EmployeeID")));
+        row.name = Lathmere::noNulls(q.value(QStringLiteral("FirstName"))) + QLatin1Char(' ') +
+                   Lathmere::noNulls(q.value(QStringLiteral("MiddleName"))) + QLatin1Char(' ') +
+                   Lathmere::noNulls(q.value(QStringLiteral("LastName")));
+        row.socialSecurity = Lathmere::noNulls(q.value(QStringLiteral("SocialSecurity")));
+        row.checkDate = Lathmere::ToDate(q.value(QStringLiteral("CheckDate")));
+        Figures& f = row.figures;
+        f.regularHours = HoursValue(q.value(QStringLiteral("HoursRegular")));
+        f.overtimeHours = HoursValue(q.value(QStringLiteral("HoursOverTime")));
+        f.regular = amount(QStringLiteral("GrossRegular"));
+        f.overtime = amount(QStringLiteral("GrossOverTime"));
+        for (const char* column :
+             {"GrossVacation", "GrossHoliday", "GrossSick", "GrossTaxable", "GrossNonTaxable"})
+            f.other += amount(QString::fromLatin1(column));
+        f.gross = f.regular + f.overtime + f.other;
+        for (int slot = 1; slot <= 9; ++slot) {
+            const qint64 number = q.value(QStringLiteral("dedNumber%1").arg(slot)).toLongLong();
+            for (qsizetype c = 0; c < columns.size(); ++c)
+                if (number != 0 && columns[c].number == number)
+                    f.deductions[std::size_t(c)] += amount(QStringLiteral("dedAmount%1").arg(slot));
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+void clsUnionEarnings::print_report() {
+    TV_PROC("clsUnionEarnings_print_report");
+    page_ = lines_ = 0;
+    employeeTotals_ = unionTotals_ = Figures{};
+    periodEnding_ = Lathmere::ToDate(
+        Db::Scalar(connection_->cn(), QStringLiteral("SELECT PeriodEndingDate FROM Control")));
+    rpt_.FontName(QStringLiteral("Courier New"));
+    qint64 unionNumber = 0, employee = 0;
+    QString unionName;
+    for (const Row& row : Rows(*connection_, deductions_)) {
+        if (row.unionNumber != unionNumber) {
+            const bool hadUnion = unionNumber != 0;
             if (hadUnion) {
                 EmployeeTotals();
-                UnionTotals();
+                UnionTotals(unionName);
                 rpt_.NewPage();
             }
-            union_ = unionNumber;
-            const QVariant found = Db::Scalar(
-                db, QStringLiteral("SELECT Name FROM UnionName WHERE UnionNumber = ?"), {unionNumber});
-            unionName_ = found.isValid() ? Lathmere::noNulls(found)
-                                         : QStringLiteral("[%1] Not Found *").arg(unionNumber);
-            ReportHeader();
+            unionNumber = row.unionNumber;
+            unionName = row.unionName;
+            ReportHeader(unionName);
             if (hadUnion) {
-                employee_ = employee;
-                EmployeeHeader(id, name, ssn);
+                employee = row.employee;
+                EmployeeHeader(row);
             }
         }
-        if (employee != employee_) {
-            if (employee_ != 0) EmployeeTotals();
-            employee_ = employee;
-            EmployeeHeader(id, name, ssn);
+        if (row.employee != employee) {
+            if (employee != 0) EmployeeTotals();
+            employee = row.employee;
+            EmployeeHeader(row);
         }
         if (lines_ > rpt_.PageSize() - 20) {
             rpt_.NewPage();
-            ReportHeader();
+            ReportHeader(unionName);
         }
-        Amounts check{};
-        check[0] = HoursValue(q.value(QStringLiteral("HoursRegular")));
-        check[1] = HoursValue(q.value(QStringLiteral("HoursOverTime")));
-        check[2] = Money::FromStored(q.value(QStringLiteral("GrossRegular")));
-        check[3] = Money::FromStored(q.value(QStringLiteral("GrossOverTime")));
-        for (const char* column :
-             {"GrossVacation", "GrossHoliday", "GrossSick", "GrossTaxable", "GrossNonTaxable"})
-            check[4] += Money::FromStored(q.value(QString::fromLatin1(column)));
-        check[5] = check[2] + check[3] + check[4];
-        for (int slot = 1; slot <= 9; ++slot) {
-            const qint64 number = q.value(QStringLiteral("dedNumber%1").arg(slot)).toLongLong();
-            for (qsizetype c = 0; c < deductions_.size(); ++c)
-                if (number != 0 && deductions_[c].number == number)
-                    check[6 + c] += Money::FromStored(q.value(QStringLiteral("dedAmount%1").arg(slot)));
-        }
-        rpt_.Send(QStringList{Tab(10),
-                              ReportText::ShortDate(Lathmere::ToDate(q.value(QStringLiteral("CheckDate")))),
-                              Tab(20)} +
-                  AmountItems(check));
-        for (int i = 0; i < 10; ++i)
-            employeeTotals_[i] += check[i];
+        rpt_.Send(QStringList{Tab(10), ReportText::ShortDate(row.checkDate), Tab(20)} +
+                  AmountItems(row.figures));
+        employeeTotals_.Add(row.figures);
         ++lines_;
     }
-    if (union_ != 0) {
+    if (unionNumber != 0) {
         EmployeeTotals();
-        UnionTotals();
+        UnionTotals(unionName);
     }
     rpt_.EndDoc();
 }
 
-QStringList clsUnionEarnings::AmountItems(const Amounts& amounts) const {
+QStringList clsUnionEarnings::AmountItems(const Figures& f) const {
     QString text;
-    for (const Money& amount : amounts)
+    for (const Money& amount : {f.regularHours, f.overtimeHours, f.regular, f.overtime, f.other, f.gross})
+        text += Lathmere::sformat(amount, -11);
+    for (const Money& amount : f.deductions)
         text += Lathmere::sformat(amount, -11);
     return {text};
 }
 
-void clsUnionEarnings::EmployeeHeader(const QString& id, const QString& name, const QString& ssn) {
+void clsUnionEarnings::EmployeeHeader(const Row& row) {
     // The name ends before the social security number at 27, with a blank between them.
-    const QString number = id.left(4) + QLatin1Char(' ');
-    rpt_.Send({number + Lathmere::LeftChars(name, 25 - int(number.size())), Tab(27), ssn});
+    const QString number = row.id.left(4) + QLatin1Char(' ');
+    rpt_.Send({number + Lathmere::LeftChars(row.name, 25 - int(number.size())), Tab(27), row.socialSecurity});
     ++lines_;
 }
 
 void clsUnionEarnings::EmployeeTotals() {
     rpt_.Send(QStringList{Tab(6), QStringLiteral("Employee Total"), Tab(20)} + AmountItems(employeeTotals_));
     rpt_.Send();
-    for (int i = 0; i < 10; ++i)
-        unionTotals_[i] += employeeTotals_[i];
-    employeeTotals_ = Amounts{};
+    unionTotals_.Add(employeeTotals_);
+    employeeTotals_ = Figures{};
     lines_ += 2;
 }
 
-void clsUnionEarnings::UnionTotals() {
-    rpt_.Send(QStringList{unionName_.left(13) + QStringLiteral(" Total"), Tab(20)} +
+void clsUnionEarnings::UnionTotals(const QString& unionName) {
+    rpt_.Send(QStringList{unionName.left(13) + QStringLiteral(" Total"), Tab(20)} +
               AmountItems(unionTotals_));
-    unionTotals_ = Amounts{};
+    unionTotals_ = Figures{};
     lines_ += 2;
 }
 
-void clsUnionEarnings::ReportHeader() {
+void clsUnionEarnings::ReportHeader(const QString& unionName) {
     ++page_;
     // The period the earnings run through: the Control period ending date. "page" stands
     // three columns to the right of where a title without the date had it, clear of the date.
@@ -160,7 +192,7 @@ void clsUnionEarnings::ReportHeader() {
         {Tab(30),
          QStringLiteral("U N I O N   R E P O R T     Through Period ") + ReportText::ShortDate(periodEnding_),
          Tab(83), QStringLiteral("page %1").arg(page_)});
-    rpt_.Send({QStringLiteral("UNION: ") + unionName_});
+    rpt_.Send({QStringLiteral("UNION: ") + unionName});
     rpt_.Send();
     rpt_.Send({QStringLiteral("Emp#  Emp Name"), Tab(28),
                QStringLiteral("Soc. Sec.#     |---------------- Earnings ----------------|------------ Union "

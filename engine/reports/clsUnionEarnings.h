@@ -6,6 +6,7 @@
 #include "engine/reports/ReportCatalog.h"
 
 #include <QDate>
+#include <QList>
 #include <array>
 
 class clsConnection;
@@ -19,30 +20,48 @@ class clsUnionEarnings : public ReportObject, public std::enable_shared_from_thi
     void print_report() override;
     clsReport& Engine() override { return rpt_; }
 
-  private:
-    // 0 regular hours, 1 overtime hours (both in ten-thousandths of an hour), 2 regular,
-    // 3 overtime, 4 other earnings, 5 gross, 6-9 the deduction columns.
-    using Amounts = std::array<Money, 10>;
+    static constexpr int DeductionColumns = 4;
+    // A union deduction with a column of its own: the first four union adjustments by number.
     struct Deduction {
         qint64 number = 0;
         QString description;
     };
-    void ReadDeductionColumns();
-    void ReportHeader();
-    void EmployeeHeader(const QString& id, const QString& name, const QString& ssn);
+    static QList<Deduction> Deductions(clsConnection& connection);
+
+    // A check's figures, or their totals. Hours are carried as Money (four decimals) so totals
+    // add exactly.
+    struct Figures {
+        Money regularHours, overtimeHours, regular, overtime, other, gross;
+        std::array<Money, DeductionColumns> deductions{}; // by the columns of Deductions
+        void Add(const Figures& o);
+    };
+    // One check's union earnings with its union and employee.
+    struct Row {
+        qint64 unionNumber = 0;
+        QString unionName; // "[n] Not Found *" when the union is gone
+        qint64 employee = 0;
+        QString id, name, socialSecurity;
+        QDate checkDate;
+        Figures figures;
+    };
+    // Every check by union, employee ID, employee number, check date and number; the
+    // deductions split by columns.
+    static QList<Row> Rows(clsConnection& connection, const QList<Deduction>& columns);
+
+  private:
+    void ReportHeader(const QString& unionName);
+    void EmployeeHeader(const Row& row);
     void EmployeeTotals();
-    void UnionTotals();
-    QStringList AmountItems(const Amounts& amounts) const;
+    void UnionTotals(const QString& unionName);
+    QStringList AmountItems(const Figures& f) const;
 
     clsConnection* connection_ = nullptr; // the database the report reads
     clsReport rpt_;
     QList<Deduction> deductions_;
     int page_ = 0;
     int lines_ = 0;
-    qint64 union_ = 0, employee_ = 0;
-    QString unionName_;
     QDate periodEnding_;
-    Amounts employeeTotals_{}, unionTotals_{};
+    Figures employeeTotals_, unionTotals_;
 };
 
 std::shared_ptr<ReportObject> RunUnionEarnings(clsConnection& connection, const ReportOutput& output = {});

@@ -4,6 +4,7 @@
 #include "engine/cycle/RunLock.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/app/MessageBoxPresenter.h"
+#include "windows/app/OpenDatabases.h"
 #include "windows/app/frmMain.h"
 #include "windows/reports/rptMaster.h"
 

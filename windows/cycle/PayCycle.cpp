@@ -5,6 +5,7 @@
 #include "engine/reports/clsPayFinal.h"
 #include "engine/reports/clsPayTrans.h"
 #include "windows/app/AppGlobals.h"
+#include "windows/cycle/frmAchFile.h"
 #include "windows/cycle/pr1PayStart.h"
 #include "windows/cycle/pr4PayCalc.h"
 #include "windows/cycle/pr5PrintChecks.h"
@@ -69,8 +70,13 @@ PayCycle::PayCycle(QWidget* parent) : ChildWindow(WindowName, parent) {
     Cmd->setObjectName(QStringLiteral("Cmd"));
     connect(Cmd, &QPushButton::clicked, this, &PayCycle::Cmd_Click);
 
+    cmdAchFile = new QPushButton(QStringLiteral("DIRECT DEPOSIT FILE"), this);
+    cmdAchFile->setObjectName(QStringLiteral("cmdAchFile"));
+    connect(cmdAchFile, &QPushButton::clicked, this, &PayCycle::cmdAchFile_Click);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grdCycle);
+    layout->addWidget(cmdAchFile);
     layout->addWidget(Cmd);
 
     // The window's own height, or more when this screen's rows need it to show all seven.
@@ -107,6 +113,7 @@ void PayCycle::Form_Activate() {
         if (const int row = StampRow(state))
             grdCycle->item(row - 1, ColStamp)->setText(StampText(state.stamp));
         readFailed_ = false;
+        cmdAchFile->setEnabled(step_ >= Step::ChecksPrinted && step_ < Step::FilesUpdated);
     } catch (const TolvarError& e) {
         // Said once, not at every activation (closing the message activates the window again).
         if (!readFailed_) {
@@ -117,10 +124,24 @@ void PayCycle::Form_Activate() {
     }
 }
 
+namespace {
+// Shows a row guard's refusal or asks its questions (No the default); true when the step may run.
+bool Allowed(const Guard& guard) {
+    if (guard.refused) {
+        if (!guard.refusal.isEmpty()) ShowError(guard.refusal, MsgStyle::OK, guard.title);
+        return false;
+    }
+    for (const QString& question : guard.questions)
+        if (ShowError(question, MsgStyle::YesNo | MsgStyle::DefaultButton2, Caption) != MsgAnswer::Yes)
+            return false;
+    return true;
+}
+} // namespace
+
 void PayCycle::grdCycle_ButtonClicked(int row) {
     TV_PROC("PayCycle_grdCycle_ButtonClicked");
     try {
-        if (!MayRun(row, step_)) return;
+        if (!Allowed(RowGuard(row, step_))) return;
         switch (row) {
         case Row::StartNewCycle:
             WatchStepWindow(pr1PayStart::Open());
@@ -163,6 +184,11 @@ void PayCycle::WatchStepWindow(QWidget* window) {
 void PayCycle::Cmd_Click() {
     TV_PROC("PayCycle_Cmd_Click");
     Unload();
+}
+
+void PayCycle::cmdAchFile_Click() {
+    TV_PROC("PayCycle_cmdAchFile_Click");
+    OpenAchFile();
 }
 
 void PayCycle::Form_Unload() {

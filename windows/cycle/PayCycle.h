@@ -22,12 +22,15 @@ class PayCycle : public ChildWindow {
     void grdCycle_ButtonClicked(int row);
     // "EXIT".
     void Cmd_Click();
+    // "DIRECT DEPOSIT FILE": the run's bank file, once the checks are printed and before the update.
+    void cmdAchFile_Click();
 
     // The step and the stamp as loaded at the last activation.
     int LoadedStep() const { return step_; }
 
     QTableWidget* grdCycle;
     QPushButton* Cmd;
+    QPushButton* cmdAchFile;
 
     // Grid columns.
     static constexpr int ColStep = 0;

@@ -103,9 +103,9 @@ void Window::cmdProcess_Click() {
         try {
             // Each phase names itself in the banner and runs the bar from empty to full.
             BarProgress progress(ProgressBar1, Label2);
-            const Outcome outcome = Calculate(TolvarGlobal::gConnection, progress,
-                                              guardedStep_); // each phase reports its own failure
+            const Outcome outcome = Calculate(TolvarGlobal::gConnection, progress, guardedStep_);
             calculated_ = outcome.payrollDone && outcome.taxesDone;
+            if (outcome.message) ShowMessage(*outcome.message);
         } catch (const TolvarError& e) {
             if (e.Number() == ErrorNumber::Refused) // another program holds the run lock
                 ShowError(e.Description(), MsgStyle::OK, Caption);

@@ -203,7 +203,13 @@ void Window::Cmd_Click(int index) {
     try {
         Hourglass hourglass;
         NoProgress progress;
-        PrintChecks(TolvarGlobal::gConnection, *device, choices, progress); // reports each company's failure
+        const PrintOutcome outcome = PrintChecks(TolvarGlobal::gConnection, *device, choices, progress);
+        for (const Message& failure : outcome.failures)
+            ShowMessage(failure);
+        QStringList notices; // deposits cut to the net pay
+        for (const CompanyResult& result : outcome.companies)
+            notices << result.notices;
+        if (!notices.isEmpty()) ShowError(notices.join(QLatin1Char('\n')), MsgStyle::OK, Caption);
     } catch (const TolvarError& e) {
         if (e.Number() == ErrorNumber::Refused) // the run lock, the step or the numbers: nothing printed
             ShowError(e.Description(), MsgStyle::OK, Caption);

@@ -75,7 +75,7 @@ Window::Window(bool prePaidOnly, QWidget* parent) : ChildWindow(WindowName, pare
 
     QDate period;
     try {
-        period = LoadControl(TolvarGlobal::gConnection).periodEndingDate;
+        period = ReadControl(TolvarGlobal::gConnection).periodEndingDate;
         prePaids_ = HasPrePaidChecks(TolvarGlobal::gConnection);
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("The payroll control values could not be read."), MsgStyle::Critical,
@@ -143,7 +143,13 @@ void Window::Cmd_Click(int index) {
         BarProgress progress(ProgressBar1);
         options.status = [this, &progress](const QString& text) { progress.Status(Label2, text); };
         try {
-            outcome = UpdatePayroll(TolvarGlobal::gConnection, options, progress); // reports its own failure
+            outcome = UpdatePayroll(TolvarGlobal::gConnection, options, progress);
+            if (outcome.rollNeeded != Period::None &&
+                ShowError(RollQuestion(outcome.rollNeeded), MsgStyle::YesNo, Caption) == MsgAnswer::Yes) {
+                options.allowRoll = true;
+                outcome = UpdatePayroll(TolvarGlobal::gConnection, options, progress);
+            }
+            if (outcome.failure) ShowMessage(*outcome.failure);
         } catch (const TolvarError& e) {
             if (e.Number() == ErrorNumber::Refused) { // another program's step holds the run lock
                 outcome.refused = true;

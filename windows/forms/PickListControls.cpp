@@ -1,4 +1,6 @@
 #include "windows/forms/PickListControls.h"
+
+#include "engine/core/LogError.h"
 #include "windows/app/AppGlobals.h"
 
 #include <QComboBox>
@@ -70,16 +72,33 @@ void FillList(QWidget* list, const PickLists::Rows& rows) {
     }
 }
 
+namespace {
+// A pick list read through load. A failure is shown over text (critical, titled with the loader
+// that failed, which its Error Log row names too) and leaves the list empty.
+template <class Load> PickLists::Rows Read(const QString& text, Load load) {
+    try {
+        return load();
+    } catch (const TolvarError& e) {
+        if (e.Number() != ErrorNumber::NoCurrentRecord) ShowError(text, MsgStyle::Critical, e.Proc(), &e);
+        return {};
+    }
+}
+} // namespace
+
 void GetCompanies(QWidget* frm) {
     QWidget* list = ListControl(frm, QStringLiteral("lstCompanies"));
     if (!list) return;
-    FillList(list, PickLists::Companies(TolvarGlobal::gConnection, IsKeyedList(list)));
+    FillList(list, Read(QStringLiteral("Error while reading Companies table: "), [list] {
+                 return PickLists::Companies(TolvarGlobal::gConnection, IsKeyedList(list));
+             }));
 }
 
 void GetDepartments(QWidget* frm, int companyNumber) {
     QWidget* list = ListControl(frm, QStringLiteral("lstDepartments"));
     if (!list) return;
-    FillList(list, PickLists::Departments(TolvarGlobal::gConnection, companyNumber));
+    FillList(list, Read(QStringLiteral("Error while reading Departments table: "), [companyNumber] {
+                 return PickLists::Departments(TolvarGlobal::gConnection, companyNumber);
+             }));
     if (auto* combo = qobject_cast<QComboBox*>(list); combo && combo->isEditable()) {
         const QSignalBlocker quiet(combo);
         combo->setEditText(QString());
@@ -89,7 +108,9 @@ void GetDepartments(QWidget* frm, int companyNumber) {
 void GetEmployees(QWidget* frm, bool byId) {
     QWidget* list = ListControl(frm, QStringLiteral("lstEmployees"));
     if (!list) return;
-    FillList(list, PickLists::Employees(TolvarGlobal::gConnection, byId, IsKeyedList(list)));
+    FillList(list, Read(QStringLiteral("Error while reading Employee Table: "), [list, byId] {
+                 return PickLists::Employees(TolvarGlobal::gConnection, byId, IsKeyedList(list));
+             }));
 }
 
 void GetStates(QWidget* frm) {
@@ -97,12 +118,15 @@ void GetStates(QWidget* frm) {
 }
 
 void GetUnions(QWidget* frm) {
-    FillList(ListControl(frm, QStringLiteral("lstUnions")), PickLists::Unions(TolvarGlobal::gConnection));
+    FillList(ListControl(frm, QStringLiteral("lstUnions")),
+             Read(QStringLiteral("Error while reading Unions table: "),
+                  [] { return PickLists::Unions(TolvarGlobal::gConnection); }));
 }
 
 void GetTaxTables(QWidget* frm, QWidget* list) {
     FillList(list ? list : ListControl(frm, QStringLiteral("lstTaxtables")),
-             PickLists::TaxTables(TolvarGlobal::gConnection));
+             Read(QStringLiteral("Error while reading Tax Tables: "),
+                  [] { return PickLists::TaxTables(TolvarGlobal::gConnection); }));
 }
 
 void GetAdjustments(QWidget* frm, std::optional<int> employeeNumber) {
@@ -112,8 +136,10 @@ void GetAdjustments(QWidget* frm, std::optional<int> employeeNumber) {
 
 void getAccounts(QWidget* list, int order, const QString& majorCategory) {
     if (!list) return;
-    FillList(list,
-             PickLists::Accounts(TolvarGlobal::gLedgerConnection, IsKeyedList(list), order, majorCategory));
+    FillList(list, Read(QStringLiteral("Error while reading Accounts table: "), [&] {
+                 return PickLists::Accounts(TolvarGlobal::gLedgerConnection, IsKeyedList(list), order,
+                                            majorCategory);
+             }));
 }
 
 QString SearchList(QWidget* list, const QString& text, int col) {

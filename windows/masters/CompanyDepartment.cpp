@@ -165,7 +165,7 @@ void CompanyDepartment::cmdCompanyDepartment_Click(int index) {
         AddCompany();
         break;
     case 1:
-        RemoveCompany();
+        Remove(CompanyMaintenance::Master::Company);
         break;
     case 2:
         AddDepartment();
@@ -174,7 +174,7 @@ void CompanyDepartment::cmdCompanyDepartment_Click(int index) {
         MoveDepartment();
         break;
     case 4:
-        RemoveDepartment();
+        Remove(CompanyMaintenance::Master::Department);
         break;
     case 5:
         Unload();
@@ -199,18 +199,6 @@ void CompanyDepartment::EditCompany() {
         return;
     }
     OpenDetail<CompanyDetail>(*this, company);
-}
-
-void CompanyDepartment::RemoveCompany() {
-    const int company = ChosenCompany();
-    if (company < 0) {
-        ShowError(QStringLiteral("You must select an Company to remove."), MsgStyle::OK, kRefusalTitle);
-        return;
-    }
-    if (CompanyMaintenance::RemoveCompany(TolvarGlobal::gConnection, company)) {
-        LoadCompanies();
-        lstDepartments->clear();
-    }
 }
 
 void CompanyDepartment::AddDepartment() {
@@ -244,11 +232,54 @@ void CompanyDepartment::MoveDepartment() {
     LoadDepartments();
 }
 
-void CompanyDepartment::RemoveDepartment() {
-    const int department = ChosenDepartment();
-    if (department < 0) {
-        ShowError(QStringLiteral("You must select a Department to remove."), MsgStyle::OK, kRefusalTitle);
+void CompanyDepartment::Remove(CompanyMaintenance::Master kind) {
+    using CompanyMaintenance::Master;
+    const bool company = kind == Master::Company;
+    // The removal's questions are logged (critical style) under the removal's own name.
+    const ProcGuard proc(company ? "CompanyMaintenance_RemoveCompany"
+                                 : "CompanyMaintenance_RemoveDepartment");
+    const int number = company ? ChosenCompany() : ChosenDepartment();
+    if (number < 0) {
+        ShowError(company ? QStringLiteral("You must select an Company to remove.")
+                          : QStringLiteral("You must select a Department to remove."),
+                  MsgStyle::OK, kRefusalTitle);
         return;
     }
-    if (CompanyMaintenance::RemoveDepartment(TolvarGlobal::gConnection, department)) LoadDepartments();
+    const QString title = company ? QStringLiteral("Company Table") : QStringLiteral("Department Table");
+    const QString what = CompanyMaintenance::RemovalName(kind, number);
+    const auto ask = [&title](const QString& question) {
+        return ShowError(question, MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2, title) ==
+               MsgAnswer::Yes;
+    };
+    try {
+        CompanyMaintenance::RemovalCheck check =
+            CompanyMaintenance::CheckRemoval(TolvarGlobal::gConnection, kind, number);
+        // The clerk is asked again when the removal finds it named by more than was agreed to.
+        for (;;) {
+            if (!check.refusal.isEmpty()) {
+                ShowError(check.refusal, MsgStyle::OK, QStringLiteral("Brenmar"));
+                return;
+            }
+            if (check.usage.Any() && !ask(CompanyMaintenance::UsageQuestion(check.usage, what))) return;
+            if (!ask(QStringLiteral("Do you really want to remove ") + what + QLatin1Char('?'))) return;
+            if (!company &&
+                !ask(QStringLiteral("Are you absolutely certain you want to Remove this Department?")))
+                return;
+            const CompanyMaintenance::RemovalOutcome outcome =
+                CompanyMaintenance::Remove(TolvarGlobal::gConnection, kind, number, check.usage);
+            if (outcome.removed) break;
+            check = outcome.found;
+        }
+    } catch (const TolvarError& e) {
+        ShowError(company ? QStringLiteral("Error while removing Company: ")
+                          : QStringLiteral("Error while removing Department: "),
+                  MsgStyle::Critical, title, &e);
+        return;
+    }
+    if (company) {
+        LoadCompanies();
+        lstDepartments->clear();
+    } else {
+        LoadDepartments();
+    }
 }

@@ -6,6 +6,9 @@
 #include "windows/app/ChildWindow.h"
 
 class QListWidget;
+namespace CompanyMaintenance {
+enum class Master;
+}
 class QPushButton;
 
 class CompanyDepartment : public ChildWindow {
@@ -38,9 +41,9 @@ class CompanyDepartment : public ChildWindow {
   private:
     void AddCompany();
     void EditCompany();
-    void RemoveCompany();
     void AddDepartment();
     void EditDepartment();
     void MoveDepartment();
-    void RemoveDepartment();
+    // Removes the chosen company or department after asking the clerk.
+    void Remove(CompanyMaintenance::Master kind);
 };

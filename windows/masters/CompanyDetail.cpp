@@ -54,6 +54,18 @@ CompanyDetail::CompanyDetail(std::optional<int> companyNumber, QWidget* parent)
     txtCurrentFiscalYear =
         MasterForm::NewField(this, "txtCurrentFiscalYear", "CurrentFiscalYear", 4, Field::Numeric);
     MasterForm::AddRow(grid, row++, QStringLiteral("CurrentFiscalYear:"), txtCurrentFiscalYear);
+    // The bank the direct deposit file goes to; the ACH company ID, when left empty, becomes "1"
+    // and the digits of the federal ID.
+    const TextField bank[] = {{"Bank Routing #:", "BankRouting", 9},
+                              {"Bank Name:", "BankName", 23},
+                              {"Bank Account #:", "BankAccount", 17},
+                              {"ACH Company ID:", "AchCompanyId", 10},
+                              {"ACH Destination:", "AchDestinationName", 23}};
+    for (const TextField& t : bank) {
+        Vantry* field = MasterForm::NewField(this, QStringLiteral("txt") + QLatin1String(t.column),
+                                             QLatin1String(t.column), t.width);
+        MasterForm::AddRow(grid, row++, QLatin1String(t.label), field);
+    }
     grid->setColumnStretch(1, 1);
 
     cmdSave = MasterForm::NewButton(this, "cmdSave", QStringLiteral("SAVE"));
@@ -75,7 +87,7 @@ CompanyDetail::CompanyDetail(std::optional<int> companyNumber, QWidget* parent)
     // that it cannot throw the operator's entries away.
     MasterForm::BindKeys(this, nullptr, cmdExit);
 
-    MasterForm::Place(this, 0, 0, 4695, 7080);
+    MasterForm::Place(this, 0, 0, 6495, 7080);
     txtCompanyNumber->SetEnabled(true);
     if (!adding_) {
         try {
@@ -131,7 +143,7 @@ void CompanyDetail::cmdSave_Click() {
             CompanyMaintenance::UpdateCompany(TolvarGlobal::gConnection, companyNumber_, record);
         }
     } catch (const TolvarError& e) {
-        if (e.Number() == ErrorNumber::DuplicateKey)
+        if (e.Number() == ErrorNumber::DuplicateKey || e.Number() == ErrorNumber::Refused)
             ShowError(e.Description(), MsgStyle::OK, kTitle);
         else
             ShowError(QStringLiteral("Error while saving Company: "), MsgStyle::Critical, kTitle, &e);

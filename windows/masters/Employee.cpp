@@ -10,6 +10,7 @@
 #include "windows/forms/FormBinding.h"
 #include "windows/forms/PickListControls.h"
 #include "windows/forms/RecordNotice.h"
+#include "windows/masters/DirectDepositAccounts.h"
 #include "windows/masters/EmployeeAdjustments.h"
 #include "windows/masters/MasterForm.h"
 #include "windows/masters/PayToDate.h"
@@ -146,18 +147,20 @@ Employee::Employee(std::optional<qint32> employeeNumber, QWidget* parent)
 
     cmdPayRates = MasterForm::NewButton(this, "cmdPayRates", QStringLiteral("PAY RATES"));
     cmdAdjustments = MasterForm::NewButton(this, "cmdAdjustments", QStringLiteral("ADJUSTMENTS"));
+    cmdDirectDeposit = MasterForm::NewButton(this, "cmdDirectDeposit", QStringLiteral("DIRECT DEPOSIT"));
     cmdCheckHistory = MasterForm::NewButton(this, "cmdCheckHistory", QStringLiteral("CHECK HISTORY"));
     cmdToDate = MasterForm::NewButton(this, "cmdToDate", QStringLiteral("MTD/QTD/YTD"));
     cmdSave = MasterForm::NewButton(this, "cmdSave", QStringLiteral("SAVE"));
     cmdExit = MasterForm::NewButton(this, "cmdExit", QStringLiteral("EXIT"));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdPayRates, cmdAdjustments, cmdCheckHistory, cmdToDate})
+    for (QPushButton* b : {cmdPayRates, cmdAdjustments, cmdDirectDeposit, cmdCheckHistory, cmdToDate})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(cmdSave);
     buttons->addWidget(cmdExit);
     connect(cmdPayRates, &QPushButton::clicked, this, [this] { cmdPayRates_Click(); });
     connect(cmdAdjustments, &QPushButton::clicked, this, [this] { cmdAdjustments_Click(); });
+    connect(cmdDirectDeposit, &QPushButton::clicked, this, [this] { cmdDirectDeposit_Click(); });
     connect(cmdCheckHistory, &QPushButton::clicked, this, [this] { cmdCheckHistory_Click(); });
     connect(cmdToDate, &QPushButton::clicked, this, [this] { cmdToDate_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
@@ -299,6 +302,11 @@ void Employee::cmdPayRates_Click() {
 void Employee::cmdAdjustments_Click() {
     TV_PROC("Employee_cmdAdjustments_Click");
     if (SaveEmployee()) OpenEmployeeAdjustments(employeeNumber_, fullName_);
+}
+
+void Employee::cmdDirectDeposit_Click() {
+    TV_PROC("Employee_cmdDirectDeposit_Click");
+    if (SaveEmployee()) OpenDirectDepositAccounts();
 }
 
 void Employee::cmdCheckHistory_Click() {

@@ -36,6 +36,7 @@ class Employee : public ChildWindow {
 
     void cmdPayRates_Click();
     void cmdAdjustments_Click();
+    void cmdDirectDeposit_Click();
     void cmdCheckHistory_Click();
     void cmdToDate_Click();
     void cmdSave_Click();
@@ -54,6 +55,7 @@ class Employee : public ChildWindow {
     QComboBox* lstLocalTax;
     QPushButton* cmdPayRates;
     QPushButton* cmdAdjustments;
+    QPushButton* cmdDirectDeposit;
     QPushButton* cmdCheckHistory;
     QPushButton* cmdToDate;
     QPushButton* cmdSave;

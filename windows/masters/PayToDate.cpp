@@ -7,6 +7,7 @@
 #include "entryfield/Vantry.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/forms/PickListControls.h"
+#include "windows/forms/RecordNotice.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -162,6 +164,18 @@ PayToDate::PayToDate(qint64 employee, QWidget* parent)
     const QSize need = sizeHint() + QSize(20, 30);
     SetPlacement(0, 0, std::max(6150, PixelsToTwips(need.height())),
                  std::max(8955, PixelsToTwips(need.width())));
+
+    // An employee added or renamed elsewhere shows in the list; the chosen one stays.
+    RecordNotice::Listen(this, RecordNotice::Kind::Employee, [this](const QVariant&) {
+        try {
+            TolvarGlobal::FillList(lstEmployees,
+                                   PickLists::Employees(TolvarGlobal::gConnection, false, true));
+        } catch (const TolvarError& error) {
+            ShowError(QString(), MsgStyle::Critical, Caption, &error);
+        }
+        const QSignalBlocker quiet(lstEmployees);
+        lstEmployees->setCurrentIndex(lstEmployees->findData(employee_));
+    });
 }
 
 bool PayToDate::event(QEvent* e) {
@@ -174,10 +188,13 @@ void PayToDate::Form_Activate() {
 }
 
 void PayToDate::ShowEmployee(qint64 current) {
-    wanted_ = current;
     if (current == 0 || current == employee_) return;
     const int row = lstEmployees->findData(current);
+    // Kept entries or an employee the list does not hold: the window stays as it is, and is not
+    // asked again each time it becomes active.
+    wanted_ = employee_;
     if (row < 0 || !MayDropEntries()) return;
+    wanted_ = current;
     lstEmployees->setCurrentIndex(row);
     employee_ = current;
     ChooseCompanyFor(current);

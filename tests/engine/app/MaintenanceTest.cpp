@@ -25,9 +25,13 @@ TEST(Purge, TerminatedEmployeesOnlyTheirEmployeeRows) {
     db.Insert("Employee", {{"EmployeeNumber", 1}, {"PayFrequency", 0}});
     db.Insert("Employee", {{"EmployeeNumber", 2}, {"PayFrequency", 9}});
     db.Insert("PayRates", {{"EmployeeNumber", 1}, {"PayType", 1}});
+    for (int n : {1, 2})
+        db.Insert("DirectDeposit", {{"EmployeeNumber", n}, {"Sequence", 1}, {"RoutingNumber", "021000021"}});
     EXPECT_EQ(Purge::TerminatedEmployees(db.Connection()), 1);
     EXPECT_EQ(db.Scalar("SELECT group_concat(EmployeeNumber) FROM Employee").toString(), "2");
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM PayRates").toInt(), 1);
+    // Bank account numbers are not kept for an employee who is gone.
+    EXPECT_EQ(db.Scalar("SELECT group_concat(EmployeeNumber) FROM DirectDeposit").toString(), "2");
 }
 
 // A terminated employee with wages of the current year stays unless the purge is told to
@@ -276,22 +280,23 @@ TEST(DatabaseMaintenance, AnInterruptedRestoreIsFinishedOnTheNextOpen) {
     // Killed before the database moved: it opens as it was, and the next restore clears the copy.
     ASSERT_TRUE(QFile::copy(backup, ready));
     clsConnection open;
-    QString why;
-    ASSERT_EQ(TolvarGlobal::OpenPayrollDatabase(open, "u", db.Path(), why), 0) << why.toStdString();
+    QString why, restored;
+    ASSERT_EQ(TolvarGlobal::OpenPayrollDatabase(open, "u", db.Path(), why, restored), 0) << why.toStdString();
     EXPECT_EQ(Names(open), QStringList{"Current"});
+    EXPECT_EQ(restored, "");
     open.CloseDB();
 
     // Killed between the two renames: no tolvar.db, the replaced one kept, the copy whole.
     const QString kept = db.Path() + ".before-restore-2026-12-13T103000";
     ASSERT_TRUE(QFile::rename(db.Path(), kept));
-    db.Presenter().shown.clear();
-    ASSERT_EQ(TolvarGlobal::OpenPayrollDatabase(open, "u", db.Path(), why), 0) << why.toStdString();
+    ASSERT_EQ(TolvarGlobal::OpenPayrollDatabase(open, "u", db.Path(), why, restored), 0) << why.toStdString();
     EXPECT_EQ(Names(open), QStringList{"Backed up"});
     open.CloseDB();
     EXPECT_FALSE(QFile::exists(ready));
     EXPECT_EQ(Company(kept), "Current");
-    ASSERT_EQ(db.Presenter().shown.size(), 1);
-    EXPECT_TRUE(db.Presenter().shown[0].text.contains("interrupted restore was finished"));
+    // The opening says what it finished, for the caller to tell the clerk.
+    EXPECT_TRUE(restored.contains("interrupted restore was finished")) << restored.toStdString();
+    EXPECT_TRUE(db.Presenter().shown.isEmpty());
 }
 
 // The quick check names damage before a step writes; a sound database passes.

@@ -46,16 +46,18 @@ TEST(PickLists, EmptyCompanyTableGivesNoRowsAndNoMessage) {
     EXPECT_TRUE(db.Presenter().shown.isEmpty());
 }
 
-TEST(PickLists, UnreadableTableIsReportedWithTheLoadersMessage) {
+// A list that cannot be read raises, never passing for an empty list.
+TEST(PickLists, AnUnreadableTableRaises) {
     TestDatabase db;
-    db.Exec("DROP TABLE Company");
-    EXPECT_TRUE(PickLists::Companies(db.Connection(), true).isEmpty());
-    ASSERT_EQ(db.Presenter().shown.size(), 1);
-    EXPECT_TRUE(db.Presenter().shown[0].text.startsWith("Error while reading Companies table: \n\nError "));
-    EXPECT_EQ(db.Presenter().shown[0].buttons, MsgStyle::Critical);
-    EXPECT_EQ(db.Presenter().shown[0].title, "TolvarGlobal_GetCompanies");
-    db.Exec("DROP TABLE States");
-    EXPECT_THROW(PickLists::States(db.Connection()), TolvarError) << "states pass the failure to the window";
+    for (const char* table : {"Company", "Department", "Employee", "States", "UnionName", "TaxControl"})
+        db.Exec(QStringLiteral("DROP TABLE %1").arg(table));
+    EXPECT_THROW(PickLists::Companies(db.Connection(), true), TolvarError);
+    EXPECT_THROW(PickLists::Departments(db.Connection(), 1), TolvarError);
+    EXPECT_THROW(PickLists::Employees(db.Connection(), true, false), TolvarError);
+    EXPECT_THROW(PickLists::States(db.Connection()), TolvarError);
+    EXPECT_THROW(PickLists::Unions(db.Connection()), TolvarError);
+    EXPECT_THROW(PickLists::TaxTables(db.Connection()), TolvarError);
+    EXPECT_TRUE(db.Presenter().shown.isEmpty());
 }
 
 TEST(PickLists, DepartmentsOfOneCompanyOrOfAll) {

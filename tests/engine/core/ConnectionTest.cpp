@@ -94,6 +94,29 @@ TEST(Connection, UniqueViolationIsError3022) {
     }
 }
 
+// A statement that cannot be prepared raises where it was asked for, never running as if it had been.
+TEST(Connection, PrepareRaisesWhatCannotBePrepared) {
+    TestDatabase db;
+    QSqlQuery ok = Db::Prepare(db.Connection().cn(), "SELECT Name FROM Company WHERE CompanyNumber = ?");
+    Db::Run(ok, {7});
+    EXPECT_FALSE(Db::Next(ok));
+    const int line = __LINE__ + 2;
+    try {
+        Db::Prepare(db.Connection().cn(), "SELECT Name FROM NoSuchTable WHERE x = ?");
+        FAIL() << "prepared";
+    } catch (const TolvarError& e) {
+        EXPECT_TRUE(e.Description().contains("NoSuchTable")) << e.Description().toStdString();
+        EXPECT_EQ(e.Line(), line);
+    }
+    db.Connection().CloseDB();
+    try {
+        Db::Prepare(db.Connection().cn(), "SELECT 1");
+        FAIL() << "prepared on a closed database";
+    } catch (const TolvarError& e) {
+        EXPECT_EQ(e.Number(), ErrorNumber::CannotOpen);
+    }
+}
+
 // Another program holds the write lock and commits a moment later. A unit that reads and then
 // writes waits for it (the busy timeout) and builds on what it committed, instead of failing
 // with "database is locked" on its first write.

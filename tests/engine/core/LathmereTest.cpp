@@ -1,4 +1,5 @@
 #include "engine/core/Lathmere.h"
+#include "engine/core/LogError.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,7 @@ TEST(Lathmere, PathsAndNames) {
 
 TEST(Lathmere, ExecCmdWaitsForTheProcess) {
     EXPECT_EQ(ExecCmd("sh -c \"exit 3\""), 3);
+    EXPECT_THROW(ExecCmd("/nonexistent/tolvar-no-such-program"), TolvarError);
 }
 
 TEST(Lathmere, ZipCodesKeptAsNumbersShowAsZips) {

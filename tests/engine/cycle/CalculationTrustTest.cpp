@@ -155,11 +155,11 @@ TEST(CalculationTrust, ASecondCalculationIsRefusedOrWaitsAndStepsStayConsistent)
     Db::Exec(other.cn(), "BEGIN IMMEDIATE");
     const int timeout = clsConnection::BusyTimeoutMs;
     Db::Exec(f.db.Connection().cn(), "PRAGMA busy_timeout = 50");
-    f.db.Presenter().shown.clear();
     Outcome busy = CalculateNow(f.db.Connection());
     EXPECT_TRUE(busy.refused);
     EXPECT_FALSE(busy.payrollDone);
-    EXPECT_EQ(f.db.Presenter().shown.size(), 1);
+    ASSERT_TRUE(busy.message.has_value());
+    EXPECT_TRUE(busy.message->error.has_value()); // a failure, logged when shown
     // The other program calculated meanwhile: its step is read inside the unit, so this one,
     // started from the step it loaded before, is refused and changes nothing.
     Db::Exec(other.cn(), "UPDATE Control SET CycleStep = 3");
@@ -170,11 +170,11 @@ TEST(CalculationTrust, ASecondCalculationIsRefusedOrWaitsAndStepsStayConsistent)
     EXPECT_EQ(f.Step(), 3);
     EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM prChecks").toInt(), 0);
     // A clerk who agreed to calculate at step 1 is refused, not recalculating step 3's checks.
-    f.db.Presenter().shown.clear();
     NoProgress progress;
-    EXPECT_TRUE(Calculate(f.db.Connection(), progress, 1).refused);
-    ASSERT_EQ(f.db.Presenter().shown.size(), 1);
-    EXPECT_TRUE(f.db.Presenter().shown[0].text.startsWith("Another program has changed the payroll cycle"));
+    const Outcome moved = Calculate(f.db.Connection(), progress, 1);
+    EXPECT_TRUE(moved.refused);
+    ASSERT_TRUE(moved.message.has_value());
+    EXPECT_TRUE(moved.message->text.startsWith("Another program has changed the payroll cycle"));
     EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM prChecks").toInt(), 0);
     other.CloseDB();
 }
@@ -217,7 +217,6 @@ TEST(CalculationTrust, ChecksWithoutATaxPeriodOrWithANegativeNetAreNamed) {
     f.Transaction(negative, 1, 2, 0, 1, "S", 0, "50");
     f.Adjustment(negative, 31, 1, 9, 2, "75");
     f.Transaction(fine, 1, 2, 0, 1, "S", 0, "500");
-    f.db.Presenter().shown.clear();
     const Outcome outcome = CalculateNow(f.db.Connection());
     ASSERT_TRUE(outcome.taxesDone);
     ASSERT_EQ(outcome.warnings.size(), 2);
@@ -225,8 +224,8 @@ TEST(CalculationTrust, ChecksWithoutATaxPeriodOrWithANegativeNetAreNamed) {
         outcome.warnings[0].startsWith("Employee E1 Worker, check group 0: pay frequency 8 has no tax"));
     EXPECT_EQ(outcome.warnings[1],
               "Employee E2 Worker, check group 0: net pay -25.00; the deductions exceed the pay.");
-    ASSERT_EQ(f.db.Presenter().shown.size(), 1); // one closing notice names them
-    EXPECT_TRUE(f.db.Presenter().shown[0].text.contains(outcome.warnings[1]));
+    ASSERT_TRUE(outcome.message.has_value()); // one closing notice names them
+    EXPECT_TRUE(outcome.message->text.contains(outcome.warnings[1]));
     EXPECT_EQ(f.Step(), 3);
 }
 

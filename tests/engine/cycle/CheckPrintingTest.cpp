@@ -577,8 +577,11 @@ TEST_F(CheckPrintingTest, AFailingCompanyIsReportedAndTheNextOnePrints) {
             "BEGIN SELECT RAISE(ABORT, 'locked'); END");
     const PrintOutcome out = Print({{1, 1}, {2, 1}});
     EXPECT_EQ(out.failed, 1);
-    ASSERT_EQ(db.Presenter().shown.size(), 1);
-    EXPECT_EQ(db.Presenter().shown[0].title, Caption);
+    EXPECT_TRUE(db.Presenter().shown.isEmpty()); // returned to be shown, not shown
+    ASSERT_EQ(out.failures.size(), 1);
+    EXPECT_EQ(out.failures[0].title, Caption);
+    EXPECT_TRUE(out.failures[0].text.startsWith("The checks of company 1 stopped printing"));
+    ASSERT_TRUE(out.failures[0].error.has_value());
     EXPECT_TRUE(db.Scalar("SELECT LastUsedCheck FROM Company WHERE CompanyNumber = 1").isNull());
     EXPECT_EQ(db.Scalar("SELECT LastUsedCheck FROM Company WHERE CompanyNumber = 2").toInt(), 1);
     // Company 1's page went out, but its number was never stored: the next run numbers it again.

@@ -272,3 +272,47 @@ TEST(CliRun, TwoUpdatesAtOncePostEveryCheckOnce) {
         (QList<QVariantList>{{1}}));
     EXPECT_EQ(Sql(dir, "SELECT count(*) FROM prChecks")[0][0].toInt(), 0);
 }
+
+TEST(CliRun, TheDirectDepositFileIsAskedForAgainBeforeASecondOne) {
+    QTemporaryDir dir;
+    ASSERT_EQ(Cli(dir, {"init", "--demo"}).status, 0);
+    ASSERT_EQ(Cli(dir, {"run", "start", "--period", "2026-03-06", "--check-date", "2026-03-09"}).status, 0);
+    ASSERT_EQ(Cli(dir, {"run", "calc"}).status, 0);
+    const QString ach = dir.filePath("payroll.ach");
+    Result r = Cli(dir, {"run", "ach", "--out", ach});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains("not numbered yet")) << r.err.toStdString();
+
+    const int employee =
+        Sql(dir, "SELECT EmployeeNumber FROM prChecks WHERE Net > 0 ORDER BY EmployeeNumber LIMIT 1")[0][0]
+            .toInt();
+    QFile csv(dir.filePath("accounts.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write(QStringLiteral(
+                  "EmployeeNumber,Sequence,RoutingNumber,AccountNumber,AccountType,Amount,Percent,Prenote\n"
+                  "%1,1,011000015,12-3456,C,,,0\n")
+                  .arg(employee)
+                  .toUtf8());
+    csv.close();
+    r = Cli(dir, {"import", "DirectDeposit", csv.fileName()});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    ASSERT_EQ(Cli(dir, {"run", "checks", "--out", dir.filePath("checks.txt")}).status, 0);
+    r = Cli(dir, {"run", "ach", "--out", ach});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains("has no bank details")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(ach));
+
+    Sql(dir,
+        "UPDATE Company SET BankRouting = '021000021', BankName = 'First Bank', FederalID = '12-3456789'");
+    r = Cli(dir, {"run", "ach", "--out", ach});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("(file ID A): 1 batches, 1 entries")) << r.out.toStdString();
+    // The same run again: asked, so refused without --yes and the file left as it was.
+    r = Cli(dir, {"run", "ach", "--out", ach});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains("The bank must not receive the deposits twice. Make the file again?"))
+        << r.err.toStdString();
+    r = Cli(dir, {"--yes", "run", "ach", "--out", ach});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("(file ID B)")) << r.out.toStdString();
+}

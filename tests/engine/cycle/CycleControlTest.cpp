@@ -43,10 +43,6 @@ QString RefusalText(int row, int step) {
     }
     return {};
 }
-// A question's two lines as ShowError presents them.
-QString Shown(const char* text) {
-    return LogError::BuildMessage(QString::fromLatin1(text), nullptr);
-}
 } // namespace
 
 TEST(CycleControl, EveryRowAtEveryStep) {
@@ -54,69 +50,39 @@ TEST(CycleControl, EveryRowAtEveryStep) {
     for (const RowCase& c : RowCases) {
         for (int step = 0; step <= 7; ++step) {
             SCOPED_TRACE(testing::Message() << "row " << c.row << " step " << step);
-            db.Presenter().shown.clear();
-            db.Presenter().answers.clear();
             const char kind = c.byStep[step];
-            const bool allowed = MayRun(c.row, step);
-            const auto& shown = db.Presenter().shown;
+            const Guard guard = RowGuard(c.row, step);
             if (kind == 'r') {
-                EXPECT_FALSE(allowed);
-                ASSERT_EQ(shown.size(), 1);
-                EXPECT_EQ(shown[0].text, RefusalText(c.row, step));
-                EXPECT_EQ(shown[0].buttons, MsgStyle::OK);
-                EXPECT_EQ(shown[0].title,
+                EXPECT_TRUE(guard.refused);
+                EXPECT_EQ(guard.refusal, RefusalText(c.row, step));
+                EXPECT_EQ(guard.title,
                           c.row == Row::DisplayTransactionList && step == 0 ? "Tolvar" : Caption);
+                EXPECT_TRUE(guard.questions.isEmpty());
             } else {
-                EXPECT_TRUE(allowed);
-                const int questions = kind == 'a' ? 0 : kind == 'q' ? 1 : 2;
-                ASSERT_EQ(shown.size(), questions);
-                for (const auto& s : shown) {
-                    EXPECT_EQ(s.buttons, MsgStyle::YesNo | MsgStyle::DefaultButton2); // Enter answers No
-                    EXPECT_EQ(s.title, Caption);
-                }
+                EXPECT_FALSE(guard.refused);
+                EXPECT_EQ(guard.questions.size(), kind == 'a' ? 0 : kind == 'q' ? 1 : 2);
             }
         }
     }
+    EXPECT_TRUE(RowGuard(8, 3).refused);
+    EXPECT_TRUE(db.Presenter().shown.isEmpty()); // a guard shows and asks nothing itself
 }
 
 TEST(CycleControl, QuestionsOfTheStartAndTheReprint) {
-    TestDatabase db;
-    auto& p = db.Presenter();
-    // Step 3 or more: both questions in turn; No to the first skips the second.
-    p.answers = {MsgAnswer::No};
-    EXPECT_FALSE(MayStartNewCycle(3));
-    ASSERT_EQ(p.shown.size(), 1);
-    EXPECT_EQ(p.shown[0].text,
-              Shown("Do you want to continue?\r\nRunning this step will reset the payroll cycle."));
-    p.shown.clear();
-    p.answers = {MsgAnswer::Yes, MsgAnswer::No};
-    EXPECT_FALSE(MayStartNewCycle(5));
-    ASSERT_EQ(p.shown.size(), 2);
-    EXPECT_EQ(p.shown[1].text,
-              Shown("Do you want to re-start the Payroll Cycle?\r\nRunning this step again will "
-                    "delete any transaction changes you may have made."));
-    // Step 2: only the re-start question.
-    p.shown.clear();
-    p.answers = {MsgAnswer::No};
-    EXPECT_FALSE(MayStartNewCycle(2));
-    ASSERT_EQ(p.shown.size(), 1);
-    EXPECT_TRUE(p.shown[0].text.startsWith("Do you want to re-start"));
-    // Re-printing at step 6.
-    p.shown.clear();
-    p.answers = {MsgAnswer::No};
-    EXPECT_FALSE(MayPrintChecks(6));
-    ASSERT_EQ(p.shown.size(), 1);
-    EXPECT_EQ(p.shown[0].text, Shown("Do you want to re-print them?\r\nChecks have been printed already."));
-    // Calculating again at steps 3 and 4.
-    for (int step : {3, 4}) {
-        p.shown.clear();
-        p.answers = {MsgAnswer::No};
-        EXPECT_FALSE(MayCalculatePayroll(step));
-        ASSERT_EQ(p.shown.size(), 1);
-        EXPECT_EQ(p.shown[0].text,
-                  Shown("Calculate the payroll again?\r\nThe checks will be rebuilt from the "
-                        "current transactions."));
-    }
+    const QString reset = "Do you want to continue?\r\nRunning this step will reset the payroll cycle.";
+    const QString restart =
+        "Do you want to re-start the Payroll Cycle?\r\nRunning this step again will delete "
+        "any transaction changes you may have made.";
+    // Step 3 or more: both questions in turn; step 2 only the re-start question.
+    EXPECT_EQ(StartNewCycleGuard(3).questions, QStringList({reset, restart}));
+    EXPECT_EQ(StartNewCycleGuard(5).questions, QStringList({reset, restart}));
+    EXPECT_EQ(StartNewCycleGuard(2).questions, QStringList({restart}));
+    EXPECT_EQ(PrintChecksGuard(6).questions,
+              QStringList({"Do you want to re-print them?\r\nChecks have been printed already."}));
+    for (int step : {3, 4})
+        EXPECT_EQ(CalculatePayrollGuard(step).questions,
+                  QStringList({"Calculate the payroll again?\r\nThe checks will be rebuilt from the current "
+                               "transactions."}));
 }
 
 TEST(CycleControl, SetStepWritesTheStampAndTheCloseResetsAFinishedRun) {

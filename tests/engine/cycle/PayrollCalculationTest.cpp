@@ -9,9 +9,13 @@
 using namespace pr4PayCalc;
 
 namespace {
-bool Phase1(clsConnection& connection) {
+bool Phase1(clsConnection& connection, std::optional<Message>* failed = nullptr) {
     NoProgress progress;
-    return ProcessPayroll(connection, LoadSettings(connection), progress);
+    std::optional<Message> failure;
+    const bool done = ProcessPayroll(connection, LoadSettings(connection), progress, failure);
+    EXPECT_EQ(done, !failure.has_value());
+    if (failed) *failed = failure;
+    return done;
 }
 
 // Checks as (company, department, group, gross regular, net) ordered by group and department.
@@ -178,18 +182,24 @@ TEST(PayrollCalculation, AFailingEmployeeIsRolledBackBeforeTheErrorIsShown) {
         QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON prAdjustments WHEN NEW.EmployeeNumber = %1 "
                        "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END")
             .arg(second));
-    EXPECT_FALSE(Phase1(f.db.Connection()));
+    std::optional<Message> failure;
+    EXPECT_FALSE(Phase1(f.db.Connection(), &failure));
+    EXPECT_TRUE(f.db.Presenter().shown.isEmpty()); // the phase shows nothing itself
+    ASSERT_TRUE(failure && failure->error);
+    EXPECT_EQ(failure->text, "Payroll Process Error");
+    EXPECT_TRUE(failure->error->Description().contains("disk trouble"));
+    EXPECT_EQ(failure->title, "Calculate Payroll");
+    // The whole phase is undone: no check of the first employee either.
+    EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM prChecks").toInt(), 0);
+    EXPECT_EQ(f.Step(), 2);
+    // No transaction is left open: the failure shown now keeps its log row for good.
+    EXPECT_EQ(f.db.Connection().TransactionDepth(), 0);
+    ShowMessage(*failure);
     const auto& shown = f.db.Presenter().shown;
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].text.startsWith("Payroll Process Error"));
     EXPECT_TRUE(shown[0].text.contains("disk trouble"));
     EXPECT_EQ(shown[0].buttons, MsgStyle::Critical);
-    EXPECT_EQ(shown[0].title, "Calculate Payroll");
-    // The whole phase is undone: no check of the first employee either.
-    EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM prChecks").toInt(), 0);
-    EXPECT_EQ(f.Step(), 2);
-    // No transaction is left open: the error's log row is stored for good.
-    EXPECT_EQ(f.db.Connection().TransactionDepth(), 0);
     EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM \"Error Log\" WHERE \"Application Message\" LIKE "
                           "'Payroll Process Error%'")
                   .toInt(),
@@ -219,13 +229,12 @@ TEST(PayrollCalculation, CalculateRunsBothPhasesAndATaxFailureUndoesTheStep) {
     // calculated again instead of going on to print half-taxed checks.
     f.db.Exec("UPDATE Control SET CycleStep = 2");
     f.db.Exec("CREATE TRIGGER fail BEFORE UPDATE OF Net ON prChecks BEGIN SELECT RAISE(ABORT, 'no'); END");
-    f.db.Presenter().shown.clear();
     outcome = Calculate(f.db.Connection(), progress);
     EXPECT_TRUE(outcome.payrollDone);
     EXPECT_FALSE(outcome.taxesDone);
     EXPECT_EQ(f.Step(), 2);
-    ASSERT_EQ(f.db.Presenter().shown.size(), 1);
-    EXPECT_TRUE(f.db.Presenter().shown[0].text.startsWith("Payroll Tax Error"));
+    ASSERT_TRUE(outcome.message && outcome.message->error);
+    EXPECT_TRUE(outcome.message->text.startsWith("Payroll Tax Error"));
     EXPECT_EQ(f.db.Connection().TransactionDepth(), 0);
 }
 
@@ -278,13 +287,12 @@ TEST(PayrollCalculation, OneCheckForWorkInSeveralCompaniesIsNamedInTheClosingNot
         f.Transaction(both, 2, 4, 1, 1, "S", 0, "10"); // a further check in one company only
         f.Transaction(one, 2, 1, 0, 1, "S", 0, "70");
         f.Transaction(one, 2, 5, 0, 1, "S", 0, "30"); // two departments of one company
-        f.db.Presenter().shown.clear();
         NoProgress progress;
         const auto outcome = Calculate(f.db.Connection(), progress);
         ASSERT_TRUE(outcome.taxesDone);
         if (separate) {
             EXPECT_TRUE(outcome.warnings.isEmpty());
-            EXPECT_TRUE(f.db.Presenter().shown.isEmpty());
+            EXPECT_FALSE(outcome.message.has_value());
             continue;
         }
         const QString line = QStringLiteral("Employee E1 Ann Worker, check group 0: one check for work in "
@@ -294,7 +302,8 @@ TEST(PayrollCalculation, OneCheckForWorkInSeveralCompaniesIsNamedInTheClosingNot
             f.db.Scalar("SELECT CompanyNumber FROM prChecks WHERE EmployeeNumber = ? AND CheckGroup = 0",
                         {both}),
             2);
-        ASSERT_EQ(f.db.Presenter().shown.size(), 1);
-        EXPECT_TRUE(f.db.Presenter().shown[0].text.endsWith(line));
+        ASSERT_TRUE(outcome.message.has_value());
+        EXPECT_FALSE(outcome.message->error.has_value()); // a notice, not a failure
+        EXPECT_TRUE(outcome.message->text.endsWith(line));
     }
 }

@@ -22,11 +22,13 @@ class PayrollUpdateTest : public ::testing::Test {
             "CurrentYear = 2026, CurrentQuarter = 1, CycleStep = 5");
         db.Insert("prTrans", {{"EmployeeNumber", 1}, {"PayType", 1}});
     }
-    Outcome Update(bool computer = true, bool prePaid = false) {
+    // An update the clerk lets roll into a new period, as the windows run it after asking.
+    Outcome Update(bool computer = true, bool prePaid = false, bool allowRoll = true) {
         NoProgress progress;
         Options o;
         o.computerChecks = computer;
         o.prePaidChecks = prePaid;
+        o.allowRoll = allowRoll;
         return UpdatePayroll(db.Connection(), o, progress);
     }
     // A printed check with every amount set to a distinct figure.
@@ -158,22 +160,24 @@ TEST_F(PayrollUpdateTest, TheCheckDateDecidesTheRollOver) {
         ToDate(e, 1, "100");
         db.Insert("UnionEarnings", {{"EmployeeNumber", e}, {"UnionNumber", 1}});
         PrintedCheck(e, 1, 1, 7);
-        db.Presenter().shown.clear();
-        const Outcome out = Update();
+        // Not allowed to roll, the update says which roll-over it needs and posts nothing.
+        const Outcome asked = Update(true, false, false);
+        EXPECT_EQ(asked.done, c.question == nullptr);
+        if (c.question) {
+            EXPECT_NE(asked.rollNeeded, Period::None);
+            EXPECT_EQ(asked.posted, 0);
+            EXPECT_EQ(db.Scalar("SELECT count(*) FROM prChecks").toInt(), 1);
+            EXPECT_EQ(RollQuestion(asked.rollNeeded),
+                      QStringLiteral("About to roll into new %1.  \r\n\r\nDo you want to continue with "
+                                     "Payroll Update?")
+                          .arg(QLatin1String(c.question)));
+        } else {
+            EXPECT_EQ(asked.rollNeeded, Period::None);
+        }
+        EXPECT_TRUE(db.Presenter().shown.isEmpty()); // the engine asks nothing
+        const Outcome out = c.question ? Update() : asked;
         EXPECT_TRUE(out.done);
         EXPECT_EQ(out.rolled, c.question != nullptr);
-        if (c.question) {
-            ASSERT_EQ(db.Presenter().shown.size(), 1);
-            EXPECT_EQ(
-                db.Presenter().shown[0].text,
-                LogError::BuildMessage(QStringLiteral("About to roll into new %1.  \r\n\r\nDo you want to "
-                                                      "continue with Payroll Update?")
-                                           .arg(QLatin1String(c.question)),
-                                       nullptr));
-            EXPECT_EQ(db.Presenter().shown[0].title, "Payroll Update");
-        } else {
-            EXPECT_TRUE(db.Presenter().shown.isEmpty());
-        }
         // A cleared figure holds only the check afterwards.
         const QVariantList r =
             Row("SELECT mtdGrossRegular, qtdGrossRegular, ytdGrossRegular, mtdHoursRegular, "
@@ -208,13 +212,14 @@ TEST_F(PayrollUpdateTest, TheCheckDateDecidesTheRollOver) {
     }
 }
 
-TEST_F(PayrollUpdateTest, AnsweringNoChangesNothing) {
+TEST_F(PayrollUpdateTest, ARollOverNotAllowedChangesNothing) {
     db.Exec("UPDATE Control SET CurrentMonth = 2");
     const int e = f.Employee();
     ToDate(e, 1, "100");
     PrintedCheck(e, 1, 1, 7);
-    db.Presenter().answers = {MsgAnswer::No};
-    const Outcome out = Update();
+    const Outcome out = Update(true, false, false);
+    EXPECT_EQ(out.rollNeeded, Period::Month);
+    EXPECT_FALSE(out.refused);
     EXPECT_FALSE(out.done);
     EXPECT_EQ(out.posted, 0);
     EXPECT_EQ(db.Scalar("SELECT mtdGrossRegular FROM PayToDate"), Stored("100"));
@@ -380,11 +385,13 @@ TEST_F(PayrollUpdateTest, AFailingCheckIsUndoneWholeAndTheOthersArePosted) {
     Outcome out = Update();
     EXPECT_FALSE(out.done);
     EXPECT_EQ(out.posted, 2);
-    ASSERT_EQ(db.Presenter().shown.size(), 1);
-    EXPECT_EQ(db.Presenter().shown[0].title, "Payroll Update");
-    EXPECT_TRUE(db.Presenter().shown[0].text.startsWith("Check 2 of employee"))
-        << db.Presenter().shown[0].text.toStdString();
-    EXPECT_TRUE(db.Presenter().shown[0].text.contains("disk full"));
+    // The failure comes back to be shown; nothing was shown from inside the update.
+    EXPECT_TRUE(db.Presenter().shown.isEmpty());
+    ASSERT_TRUE(out.failure.has_value());
+    EXPECT_EQ(out.failure->title, "Payroll Update");
+    EXPECT_TRUE(out.failure->text.startsWith("Check 2 of employee")) << out.failure->text.toStdString();
+    ASSERT_TRUE(out.failure->error.has_value());
+    EXPECT_TRUE(out.failure->error->Description().contains("disk full"));
     EXPECT_EQ(db.Rows("SELECT CheckNumber FROM CheckHistory ORDER BY CheckNumber"),
               (QList<QVariantList>{{1}, {3}}));
     EXPECT_EQ(db.Rows("SELECT CheckNumber FROM prChecks"), (QList<QVariantList>{{2}}));
@@ -419,8 +426,9 @@ TEST_F(PayrollUpdateTest, ABatchThatCannotBeCommittedStopsTheUpdate) {
     const Outcome out = Update();
     EXPECT_FALSE(out.done);
     EXPECT_EQ(out.posted, 0);
-    ASSERT_EQ(db.Presenter().shown.size(), 1);
-    EXPECT_TRUE(db.Presenter().shown[0].text.startsWith("The payroll update stopped"));
+    EXPECT_TRUE(db.Presenter().shown.isEmpty());
+    ASSERT_TRUE(out.failure.has_value());
+    EXPECT_TRUE(out.failure->text.startsWith("The payroll update stopped"));
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM CheckHistory").toInt(), 0);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM prChecks").toInt(), 2);
     EXPECT_EQ(f.Step(), 5);
@@ -524,7 +532,7 @@ TEST_F(PayrollUpdateTest, APostingThatWouldOverflowAToDateFigureIsRefusedBeforeA
                    {n});
         }
         NoProgress progress;
-        const Outcome out = UpdatePayroll(d.Connection(), Options{}, progress);
+        const Outcome out = UpdatePayroll(d.Connection(), {.allowRoll = true}, progress);
         if (!c.refusedAt) {
             EXPECT_TRUE(out.done) << out.refusal.toStdString();
             continue;
@@ -642,3 +650,22 @@ TEST(PayrollUpdateRules, RollPeriods) {
 }
 
 } // namespace
+
+// Looking at where an update would post (the update window, tolvar-cli) writes nothing; the
+// update itself keeps the values it filled in for a Control without a current period.
+TEST_F(PayrollUpdateTest, ReadingControlWritesNothingAndTheUpdateKeepsWhatItFilledIn) {
+    db.Exec("UPDATE Control SET CurrentMonth = NULL, CurrentYear = NULL, CurrentQuarter = NULL");
+    const ControlValues read = ReadControl(db.Connection());
+    EXPECT_EQ(read.currentMonth, 3);
+    EXPECT_EQ(read.currentYear, 2026);
+    EXPECT_EQ(read.currentQuarter, 1);
+    EXPECT_EQ(PostingPeriod(db.Connection(), Options{}).roll, Period::None);
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM Control WHERE CurrentMonth IS NULL AND CurrentYear IS NULL AND "
+                        "CurrentQuarter IS NULL")
+                  .toInt(),
+              1);
+    PrintedCheck(f.Employee(), 1, 1, 7);
+    EXPECT_TRUE(Update(true, false, false).done);
+    EXPECT_EQ(db.Rows("SELECT CurrentMonth, CurrentYear, CurrentQuarter FROM Control"),
+              (QList<QVariantList>{{3, 2026, 1}}));
+}

@@ -142,11 +142,10 @@ TEST(RunLock, EveryStepThatChangesTheRunIsRefusedWhileAnotherProgramHoldsIt) {
         {"start", [&] { pr1PayProcess::Process_Transactions(db.Connection(), progress); }},
         {"calculation",
          [&] {
-             // The calculation shows its refusals itself and answers with the outcome.
-             db.Presenter().shown.clear();
-             if (pr4PayCalc::Calculate(db.Connection(), progress, 3).refused &&
-                 db.Presenter().shown.size() == 1)
-                 throw TolvarError(ErrorNumber::Refused, db.Presenter().shown[0].text);
+             // The calculation answers a refusal with the outcome and its message.
+             const pr4PayCalc::Outcome outcome = pr4PayCalc::Calculate(db.Connection(), progress, 3);
+             if (outcome.refused && outcome.message)
+                 throw TolvarError(ErrorNumber::Refused, outcome.message->text);
          }},
         {"checks",
          [&] {

@@ -5,6 +5,7 @@
 #include "testkit/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace CompanyMaintenance;
 
@@ -145,92 +146,67 @@ TEST(CompanyMaintenance, CompanyWithDepartmentsIsNotRemovedUntilTheyAreGone) {
     TestDatabase db;
     AddCompanyRow(db, 7, "Acme");
     AddDepartmentRow(db, 5, 7, "Shipping");
-    EXPECT_FALSE(RemoveCompany(db.Connection(), 7));
-    ASSERT_EQ(db.Presenter().shown.size(), 1);
-    EXPECT_EQ(
-        db.Presenter().shown[0].text,
-        "You must Move or Remove all Departments for this Company before you can Remove the Company record.");
-    EXPECT_EQ(db.Presenter().shown[0].title, "Brenmar");
+    const QString refusal =
+        "You must Move or Remove all Departments for this Company before you can Remove the Company record.";
+    EXPECT_EQ(CheckRemoval(db.Connection(), Master::Company, 7).refusal, refusal);
+    // The removal checks again itself: a caller that did not look removes nothing either.
+    const RemovalOutcome refused = Remove(db.Connection(), Master::Company, 7, {});
+    EXPECT_FALSE(refused.removed);
+    EXPECT_EQ(refused.found.refusal, refusal);
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 1);
 
     DeleteDepartment(db.Connection(), 5);
-    db.Presenter().shown.clear();
-    db.Presenter().answers = {MsgAnswer::No};
-    EXPECT_FALSE(RemoveCompany(db.Connection(), 7));
-    ASSERT_EQ(db.Presenter().shown.size(), 1);
-    EXPECT_EQ(db.Presenter().shown[0].text, "Do you really want to remove Company #007?");
-    EXPECT_EQ(db.Presenter().shown[0].buttons,
-              MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2); // Enter answers No
-    EXPECT_EQ(db.Presenter().shown[0].title, "Company Table");
-    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 1);
-
-    db.Presenter().answers = {MsgAnswer::Yes};
-    EXPECT_TRUE(RemoveCompany(db.Connection(), 7));
+    EXPECT_EQ(CheckRemoval(db.Connection(), Master::Company, 7).refusal, "");
+    EXPECT_TRUE(Remove(db.Connection(), Master::Company, 7, {}).removed);
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 0);
+    EXPECT_TRUE(db.Presenter().shown.isEmpty()); // the engine asks and shows nothing
 }
 
-TEST(CompanyMaintenance, DepartmentRemovalAsksTwiceAndNoToEitherKeepsIt) {
-    const QList<QList<int>> keeping = {{MsgAnswer::No}, {MsgAnswer::Yes, MsgAnswer::No}};
-    for (const QList<int>& answers : keeping) {
-        TestDatabase db;
-        AddDepartmentRow(db, 5, 1, "Shipping");
-        db.Presenter().answers = answers;
-        EXPECT_FALSE(RemoveDepartment(db.Connection(), 5));
-        EXPECT_EQ(db.Presenter().shown.size(), answers.size());
-        EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Department"), 1);
-    }
-    TestDatabase db;
-    AddDepartmentRow(db, 5, 1, "Shipping");
-    AddDepartmentRow(db, 6, 1, "Office");
-    db.Presenter().answers = {MsgAnswer::Yes, MsgAnswer::Yes};
-    EXPECT_TRUE(RemoveDepartment(db.Connection(), 5));
-    ASSERT_EQ(db.Presenter().shown.size(), 2);
-    EXPECT_EQ(db.Presenter().shown[0].text, "Do you really want to remove Department #005?");
-    EXPECT_EQ(db.Presenter().shown[1].text, "Are you absolutely certain you want to Remove this Department?");
-    EXPECT_EQ(db.Presenter().shown[1].title, "Department Table");
-    EXPECT_EQ(db.Rows("SELECT \"Department Number\" FROM Department"), QList<QVariantList>({{6}}));
-}
-
-// A company or department still named by pay lines or the run's transactions is removed
-// only after the operator has been told how many and has confirmed; nothing else changes.
-TEST(CompanyMaintenance, RemovalOfANamedCompanyOrDepartmentAsksWithTheCounts) {
+// A company or department still named by pay lines or the run's transactions goes only when the
+// clerk has accepted at least as much use as the removal finds; nothing else changes.
+TEST(CompanyMaintenance, RemovalOfANamedCompanyOrDepartmentTakesTheAcceptedUse) {
     TestDatabase db;
     AddCompanyRow(db, 7, "Acme");
     AddDepartmentRow(db, 5, 8, "Shipping");
     for (int i = 0; i < 2; ++i)
         db.Insert("PayRates", {{"EmployeeNumber", i + 1}, {"CompanyNumber", 7}, {"DepartmentNumber", 5}});
     db.Insert("prTrans", {{"EmployeeNumber", 1}, {"CompanyNumber", 7}, {"DepartmentNumber", 5}});
-
-    const Usage usage = CompanyUsage(db.Connection(), 7);
-    EXPECT_EQ(usage.payLines, 2);
-    EXPECT_EQ(usage.transactions, 1);
     EXPECT_EQ(DepartmentUsage(db.Connection(), 6).Any(), false);
+    EXPECT_EQ(
+        UsageQuestion(CompanyUsage(db.Connection(), 7), RemovalName(Master::Company, 7)),
+        "2 employee pay lines and 1 transaction of the current payroll run still name Company #007; they "
+        "will not be changed. Remove Company #007 anyway?");
+    EXPECT_EQ(RemovalName(Master::Department, 5), "Department #005");
 
-    db.Presenter().answers = {MsgAnswer::No};
-    EXPECT_FALSE(RemoveCompany(db.Connection(), 7));
-    ASSERT_EQ(db.Presenter().shown.size(), 1);
-    EXPECT_EQ(db.Presenter().shown[0].text, "2 employee pay lines and 1 transaction of the current payroll "
-                                            "run still name Company #007; they will "
-                                            "not be changed. Remove Company #007 anyway?");
-    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 1);
-
-    db.Presenter().shown.clear();
-    db.Presenter().answers = {MsgAnswer::Yes, MsgAnswer::Yes};
-    EXPECT_TRUE(RemoveCompany(db.Connection(), 7));
-    EXPECT_EQ(db.Presenter().shown.size(), 2);
-    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 0);
-    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM PayRates WHERE CompanyNumber = 7"), 2);
+    for (const auto& [kind, number, table] :
+         {std::tuple{Master::Company, 7, "Company"}, std::tuple{Master::Department, 5, "Department"}}) {
+        SCOPED_TRACE(table);
+        const RemovalCheck check = CheckRemoval(db.Connection(), kind, number);
+        EXPECT_EQ(check.refusal, "");
+        EXPECT_EQ(check.usage.payLines, 2);
+        EXPECT_EQ(check.usage.transactions, 1);
+        // Accepted: nothing, then less than is there now (one more pay line came meanwhile).
+        for (const Usage accepted : {Usage{}, Usage{1, 1}, Usage{2, 0}}) {
+            const RemovalOutcome refused = Remove(db.Connection(), kind, number, accepted);
+            EXPECT_FALSE(refused.removed);
+            EXPECT_EQ(refused.found.usage.payLines, 2);
+            EXPECT_EQ(Count(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 1);
+        }
+        EXPECT_TRUE(Remove(db.Connection(), kind, number, check.usage).removed);
+        EXPECT_EQ(Count(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0);
+    }
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM PayRates WHERE CompanyNumber = 7 AND DepartmentNumber = 5"), 2);
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM prTrans WHERE CompanyNumber = 7"), 1);
+}
 
-    db.Presenter().shown.clear();
-    db.Presenter().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::No};
-    EXPECT_FALSE(RemoveDepartment(db.Connection(), 5));
-    ASSERT_EQ(db.Presenter().shown.size(), 3);
-    EXPECT_TRUE(db.Presenter().shown[0].text.startsWith("2 employee pay lines and 1 transaction"));
-    db.Presenter().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
-    EXPECT_TRUE(RemoveDepartment(db.Connection(), 5));
-    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Department"), 0);
-    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM PayRates WHERE DepartmentNumber = 5"), 2);
+// A count that fails never lets the removal go on: it raises and nothing is deleted.
+TEST(CompanyMaintenance, AFailedCheckRemovesNothing) {
+    TestDatabase db;
+    AddCompanyRow(db, 7, "Acme");
+    db.Exec("DROP TABLE Department");
+    EXPECT_THROW(CheckRemoval(db.Connection(), Master::Company, 7), TolvarError);
+    EXPECT_THROW(Remove(db.Connection(), Master::Company, 7, {}), TolvarError);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Company"), 1);
 }
 
 TEST(CompanyMaintenance, ATypedZipIsKeptOnlyWhenItsNumberShowsItAgain) {

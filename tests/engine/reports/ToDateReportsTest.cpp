@@ -163,6 +163,7 @@ class Report941Quarters : public ::testing::Test {
         NoProgress progress;
         pr7PayUpdate::Options options;
         options.prePaidChecks = true;
+        options.allowRoll = true;
         const pr7PayUpdate::Outcome posted = pr7PayUpdate::UpdatePayroll(db.Connection(), options, progress);
         ASSERT_TRUE(posted.done) << posted.refusal.toStdString();
     }

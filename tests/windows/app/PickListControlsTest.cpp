@@ -69,3 +69,30 @@ TEST(PickListControls, SearchListGivesTheKeyOfAnExactShownText) {
     TolvarGlobal::FillList(&box, {{"CA-California", "CA"}});
     EXPECT_EQ(TolvarGlobal::SearchList(&box, "CA-California", 1), "CA");
 }
+
+// The window's loader shows a list that cannot be read over the list's text, titled with the
+// loader, and leaves the list empty.
+TEST(PickListControls, AnUnreadableListIsReportedWithItsText) {
+    TestDatabase db;
+    db.Exec("DROP TABLE Company");
+    db.Exec("DROP TABLE UnionName");
+    QWidget window;
+    auto* companies = new QComboBox(&window);
+    companies->setObjectName("lstCompanies");
+    companies->addItem("stale");
+    auto* unions = new QComboBox(&window);
+    unions->setObjectName("lstUnions");
+    TolvarGlobal::GetCompanies(&window);
+    TolvarGlobal::GetUnions(&window);
+    EXPECT_EQ(companies->count(), 0);
+    const auto& shown = db.Presenter().shown;
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].text.startsWith("Error while reading Companies table: \n\nError "));
+    EXPECT_EQ(shown[0].buttons, MsgStyle::Critical);
+    EXPECT_EQ(shown[0].title, "TolvarGlobal_GetCompanies");
+    EXPECT_TRUE(shown[1].text.startsWith("Error while reading Unions table: "));
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM \"Error Log\" WHERE \"Module/Procedure\" = "
+                        "'TolvarGlobal_GetCompanies'")
+                  .toInt(),
+              1);
+}

@@ -200,3 +200,12 @@ TEST_F(PayCycleTest, TransactionListOpensInTheProgramsViewer) {
     viewer->close();
     Settle();
 }
+
+TEST_F(PayCycleTest, TheDirectDepositFileButtonServesPrintedChecksNotYetPosted) {
+    PayCycle* grid = OpenGrid(3);
+    for (int step = 0; step <= 7; ++step) {
+        SetStep(step);
+        grid->Form_Activate();
+        EXPECT_EQ(grid->cmdAchFile->isEnabled(), step == 5 || step == 6) << step;
+    }
+}

@@ -243,12 +243,45 @@ TEST_F(PrePaidWindowsTest, UpdateWindowRefusesWithNoCheckTypeChosen) {
     EXPECT_EQ(update->windowTitle(), "Payroll Update");
     EXPECT_TRUE(update->chkPost[0]->isChecked());
     EXPECT_FALSE(update->chkPost[1]->isEnabled()); // no pre-paid checks
-    EXPECT_EQ(db.Rows("SELECT CurrentMonth, CurrentYear, CurrentQuarter FROM Control"),
-              (QList<QVariantList>{{3, 2026, 1}}));
+    // Opening the window only reads: the update itself fills in what Control lacks.
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM Control WHERE CurrentMonth IS NULL AND CurrentYear IS NULL AND "
+                        "CurrentQuarter IS NULL")
+                  .toInt(),
+              1);
+    EXPECT_EQ(update->lblPeriod->text(),
+              "The check date 03/09/2026 decides the period: the checks are posted into March 2026.");
     update->chkPost[0]->setChecked(false);
     update->Cmd[0]->click();
     EXPECT_EQ(Shown(), QStringList{"You have not chosen any check types to post."});
     EXPECT_NE(ChildWindow::Find(pr7PayUpdate::WindowName), nullptr);
+}
+
+// The update window asks before the figures roll into a new period: No posts nothing and
+// closes the window, Yes rolls and posts.
+TEST_F(PrePaidWindowsTest, UpdateWindowAsksBeforeItRolls) {
+    const QString question =
+        "About to roll into new QUARTER.  \n\nDo you want to continue with Payroll Update?";
+    for (const int answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        db.Exec(
+            "UPDATE Control SET PeriodEndingDate = '2026-03-27', CheckDate = '2026-04-03', CurrentMonth = 3, "
+            "CurrentYear = 2026, CurrentQuarter = 1, CycleStep = 5");
+        db.Exec("DELETE FROM prChecks");
+        db.Insert(
+            "prChecks",
+            {{"EmployeeNumber", employee}, {"CompanyNumber", 3}, {"CheckGroup", 0}, {"CheckNumber", 101}});
+        db.Presenter().shown.clear();
+        db.Presenter().answers = {answer};
+        pr7PayUpdate::Window* update = pr7PayUpdate::Open();
+        update->Cmd[0]->click();
+        EXPECT_EQ(Shown(), QStringList{question});
+        EXPECT_EQ(db.Presenter().shown[0].buttons, MsgStyle::YesNo);
+        EXPECT_EQ(db.Presenter().shown[0].title, "Payroll Update");
+        EXPECT_EQ(ChildWindow::Find(pr7PayUpdate::WindowName), nullptr);
+        const bool yes = answer == MsgAnswer::Yes;
+        EXPECT_EQ(db.Rows("SELECT CurrentMonth, CurrentQuarter, CycleStep FROM Control"),
+                  (QList<QVariantList>{{yes ? 4 : 3, yes ? 2 : 1, yes ? 7 : 5}}));
+        EXPECT_EQ(db.Scalar("SELECT count(*) FROM CheckHistory").toInt(), yes ? 1 : 0);
+    }
 }
 
 TEST_F(PrePaidWindowsTest, UpdateWindowSaysWhichDateDecidesAndShowsARefusal) {

@@ -96,6 +96,90 @@ TEST(CompanyWindows, AddEditMoveAndRemoveThroughTheWindows) {
     EXPECT_EQ(list->lstCompanies->count(), 1);
 }
 
+// The window asks before a removal: a department twice, a company once, each still-named one
+// first with its counts; No (also Enter's default) to any question keeps it.
+TEST(CompanyWindows, RemovalAsksFirstAndNoKeepsTheRow) {
+    TestDatabase db;
+    CloseWindows closer;
+    db.Insert("Company", {{"CompanyNumber", 7}, {"Name", "Acme"}});
+    db.Insert("Company", {{"CompanyNumber", 8}, {"Name", "Beta"}});
+    db.Insert("Department", {{"Department Number", 5}, {"Company Number", 8}, {"Name", "Shipping"}});
+    db.Insert("Department", {{"Department Number", 6}, {"Company Number", 8}, {"Name", "Office"}});
+    for (int i = 0; i < 2; ++i)
+        db.Insert("PayRates", {{"EmployeeNumber", i + 1}, {"CompanyNumber", 7}, {"DepartmentNumber", 6}});
+    db.Insert("prTrans", {{"EmployeeNumber", 1}, {"CompanyNumber", 7}, {"DepartmentNumber", 6}});
+    auto* list = new CompanyDepartment;
+    const QString named = "2 employee pay lines and 1 transaction of the current payroll run still name %1; "
+                          "they will not be changed. Remove %1 anyway?";
+    const QString certain = "Are you absolutely certain you want to Remove this Department?";
+    struct Case {
+        int button, company, department;
+        QList<int> answers;
+        QStringList asked;
+        const char* table;
+        int left; // rows of the table afterwards
+    };
+    const Case cases[] = {
+        {4, 8, 5, {MsgAnswer::No}, {"Do you really want to remove Department #005?"}, "Department", 2},
+        {4,
+         8,
+         5,
+         {MsgAnswer::Yes, MsgAnswer::No},
+         {"Do you really want to remove Department #005?", certain},
+         "Department",
+         2},
+        {4,
+         8,
+         5,
+         {MsgAnswer::Yes, MsgAnswer::Yes},
+         {"Do you really want to remove Department #005?", certain},
+         "Department",
+         1},
+        {4,
+         8,
+         6,
+         {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::No},
+         {named.arg("Department #006"), "Do you really want to remove Department #006?", certain},
+         "Department",
+         1},
+        {1, 7, 0, {MsgAnswer::No}, {named.arg("Company #007")}, "Company", 2},
+        {1,
+         7,
+         0,
+         {MsgAnswer::Yes, MsgAnswer::Yes},
+         {named.arg("Company #007"), "Do you really want to remove Company #007?"},
+         "Company",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked.join(" / ").toStdString());
+        list->LoadCompanies();
+        ChooseKey(list->lstCompanies, c.company);
+        if (c.department) ChooseKey(list->lstDepartments, c.department);
+        db.Presenter().shown.clear();
+        db.Presenter().answers = c.answers;
+        list->cmdCompanyDepartment_Click(c.button);
+        QStringList asked;
+        for (const auto& shown : db.Presenter().shown) {
+            asked << shown.text;
+            EXPECT_EQ(shown.buttons, MsgStyle::CriticalYesNo | MsgStyle::DefaultButton2);
+            EXPECT_EQ(shown.title, c.button == 1 ? "Company Table" : "Department Table");
+        }
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.table)).toInt(), c.left);
+    }
+    // Each question is written to the Error Log with its answer, under the removal's name.
+    EXPECT_EQ(
+        db.Rows("SELECT \"Module/Procedure\", Result FROM \"Error Log\" WHERE \"Application Message\" = "
+                "'Do you really want to remove Company #007?'"),
+        (QList<QVariantList>{{"CompanyMaintenance_RemoveCompany", MsgAnswer::Yes}}));
+    EXPECT_EQ(
+        db.Scalar("SELECT DISTINCT \"Module/Procedure\" FROM \"Error Log\" WHERE \"Application Message\" = "
+                  "?",
+                  {certain}),
+        "CompanyMaintenance_RemoveDepartment");
+}
+
 TEST(CompanyWindows, CommandsWithoutAChoiceAreRefused) {
     TestDatabase db;
     CloseWindows closer;
@@ -119,6 +203,7 @@ TEST(CompanyWindows, DuplicateNumbersKeepTheDetailWindowOpenWithTheEntries) {
     TestDatabase db;
     CloseWindows closer;
     db.Insert("Company", {{"CompanyNumber", 7}, {"Name", "Acme"}});
+    db.Insert("Company", {{"CompanyNumber", 8}, {"Name", "Beta"}});
     db.Insert("Department", {{"Department Number", 5}, {"Company Number", 7}, {"Name", "Shipping"}});
     auto* list = new CompanyDepartment;
     AddCompanyByWindow(*list, 7, "Second Acme");

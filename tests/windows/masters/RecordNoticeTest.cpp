@@ -165,4 +165,16 @@ TEST(RecordNotice, AnEditWindowOpensOnTheRecordItIsGiven) {
     EXPECT_EQ(toDate->lstEmployees->currentData().toInt(), bob);
     OpenPayToDate(bob - 1);
     EXPECT_EQ(toDate->lstEmployees->currentData().toInt(), bob - 1);
+
+    // An employee saved meanwhile joins its list, the chosen one staying chosen.
+    Employee* added = Employee::Open(std::nullopt); // closes Bob's window, which has nothing unsaved
+    ASSERT_NE(added, nullptr);
+    Type(added, "txtEmployeeID", "C3");
+    added->cmdSave_Click();
+    const int carl =
+        int(db.Scalar("SELECT EmployeeNumber FROM Employee WHERE TRIM(EmployeeID) = 'C3'").toLongLong());
+    EXPECT_GE(toDate->lstEmployees->findData(carl), 0);
+    EXPECT_EQ(toDate->lstEmployees->currentData().toInt(), bob - 1);
+    OpenPayToDate(carl);
+    EXPECT_EQ(toDate->lstEmployees->currentData().toInt(), carl);
 }
