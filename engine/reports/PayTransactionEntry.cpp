@@ -16,11 +16,11 @@ std::optional<Money> ParseAmount(const QString& text) {
     return Money::Parse(*plain);
 }
 
-std::optional<double> ParseHours(const QString& text) {
-    if (text.trimmed().isEmpty()) return 0.0;
+std::optional<Hours> ParseHours(const QString& text) {
+    if (text.trimmed().isEmpty()) return Hours();
     const std::optional<QString> plain = NumberText::PlainNumber(text, false);
     if (!plain) return std::nullopt;
-    return NumberText::Val(*plain);
+    return Hours::Parse(*plain);
 }
 
 QString CheckGroupRefusal(const QString& text) {
@@ -66,9 +66,10 @@ Transactions Load(clsConnection& connection, qint64 employeeNumber) {
                        "Amount FROM prTrans WHERE EmployeeNumber = ? ORDER BY rowid"),
         {employeeNumber});
     while (Db::Next(p))
-        t.pay << PayLine{p.value(0).toLongLong(),      p.value(1).toLongLong(),         p.value(2).toInt(),
-                         p.value(3).toInt(),           p.value(4).toString().trimmed(), p.value(5).toDouble(),
-                         Money::FromStored(p.value(6))};
+        t.pay << PayLine{
+            p.value(0).toLongLong(),      p.value(1).toLongLong(),         p.value(2).toInt(),
+            p.value(3).toInt(),           p.value(4).toString().trimmed(), Hours::FromStored(p.value(5)),
+            Money::FromStored(p.value(6))};
     QSqlQuery a = Db::Exec(
         db,
         QStringLiteral("SELECT a.CompanyNumber, a.DepartmentNumber, a.CheckGroup, a.AdjustmentNumber, "
@@ -109,7 +110,7 @@ void Save(clsConnection& connection, const Transactions& t) {
             !Exists(connection, department, line.department))
             continue;
         Db::Run(addPay, {t.employeeNumber, line.checkGroup, line.payType, line.rateCode, line.company,
-                         line.department, line.hours, line.amount.ToStored()});
+                         line.department, line.hours.ToStored(), line.amount.ToStored()});
     }
     Db::Exec(db, QStringLiteral("DELETE FROM prAdjustments WHERE EmployeeNumber = ? AND CheckGroup <> -1"),
              {t.employeeNumber});
