@@ -8,8 +8,9 @@
  * with their employees, the year-to-date rows by employee.
  * Amounts are figured simply (the work is the statements, not the arithmetic); the benchmark
  * checks that the floor writes as many rows as Tolvar.
- * The checks and the update do the same too, as the best such program would: the checks read in
- * one ordered pass per company, their pages formatted into a buffered file that is flushed to the
+ * The checks and the update do the same too, as the best such program would: each company's checks
+ * in print order (their row ids read whole first, so no read stays open across the commits), their
+ * pages formatted into a buffered file that is flushed to the
  * disk before each batch of 1,000 numbers is stored; the update posts 1,000 checks in one
  * transaction with no savepoint per check, its temporary store in memory. Every statement is
  * finalised before the connection closes, so the close checkpoints the WAL as Tolvar's does.
@@ -462,13 +463,17 @@ static int checks(const char* path) {
     sqlite3_stmt* numbering = prepare("SELECT count(*) FROM prChecks c WHERE c.CompanyNumber = ? AND "
                                       "c.CheckGroup <> -1 AND EXISTS (SELECT 1 FROM Employee e WHERE "
                                       "e.EmployeeNumber = c.EmployeeNumber)");
+    /* The checks' row ids in print order, read whole before numbers are stored, then each check. */
+    sqlite3_stmt* ids = prepare("SELECT rowid FROM prChecks WHERE CompanyNumber = ? AND CheckGroup <> -1 "
+                                "ORDER BY DepartmentNumber, EmployeeNumber, rowid");
     sqlite3_stmt* list = prepare(
         "SELECT rowid, EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, HoursRegular, "
         "HoursOverTime, HoursVacation, HoursSick, HoursHoliday, HoursTaxable, HoursNonTaxable, "
         "GrossRegular, GrossOverTime, GrossVacation, GrossSick, GrossHoliday, GrossTaxable, "
         "GrossNonTaxable, TaxFederal, TaxState, TaxLocal, FICAMed, FICAOASDI, StateDisability, Net "
-        "FROM prChecks WHERE CompanyNumber = ? AND CheckGroup <> -1 "
-        "ORDER BY DepartmentNumber, EmployeeNumber, rowid");
+        "FROM prChecks WHERE rowid = ?");
+    int64_t* order = NULL;
+    int orderCap = 0;
     sqlite3_stmt* employee = prepare(
         "SELECT EmployeeID, FirstName, MiddleName, LastName, Address1, Address2, City, State, Zip, "
         "SocialSecurity, FederalDependents FROM Employee WHERE EmployeeNumber = ? ORDER BY rowid LIMIT 1");
@@ -508,10 +513,17 @@ static int checks(const char* path) {
         sqlite3_bind_int64(numbering, 1, number);
         while (sqlite3_step(numbering) == SQLITE_ROW) {}
         sqlite3_reset(numbering);
-        sqlite3_bind_int64(list, 1, number);
-        int n = 0, last = 0;
-        for (int more = sqlite3_step(list) == SQLITE_ROW; more || n > 0;) {
+        int count = 0, n = 0, last = 0;
+        sqlite3_bind_int64(ids, 1, number);
+        while (sqlite3_step(ids) == SQLITE_ROW) {
+            if (count == orderCap) order = realloc(order, sizeof(int64_t) * (orderCap = orderCap ? 2 * orderCap : 1024));
+            order[count++] = sqlite3_column_int64(ids, 0);
+        }
+        sqlite3_reset(ids);
+        for (int at = 0, more = count > 0; more || n > 0;) {
             if (more) {
+                sqlite3_bind_int64(list, 1, order[at]);
+                if (sqlite3_step(list) != SQLITE_ROW) die("check");
                 const int64_t who = sqlite3_column_int64(list, 1);
                 sqlite3_bind_int64(employee, 1, who);
                 if (sqlite3_step(employee) == SQLITE_ROW) {
@@ -569,7 +581,8 @@ static int checks(const char* path) {
                     ++printed;
                 }
                 sqlite3_reset(employee);
-                more = sqlite3_step(list) == SQLITE_ROW;
+                sqlite3_reset(list);
+                more = ++at < count;
             }
             if (n == 1000 || (!more && n > 0)) {
                 /* The pages stand on the disk before their numbers are stored. */
@@ -595,15 +608,15 @@ static int checks(const char* path) {
                 n = 0;
             }
         }
-        sqlite3_reset(list);
     }
+    free(order);
     exec("BEGIN IMMEDIATE");
     exec("DELETE FROM adjWork");
     exec("UPDATE Control SET CycleStep = 5, CycleStepDateStamp = datetime('now') "
          "WHERE rowid = (SELECT min(rowid) FROM Control)");
     exec("COMMIT");
     if (fclose(out) != 0) die(path);
-    sqlite3_stmt* all[] = {settings, companies, company, numbering, list, employee, toDate, current,
+    sqlite3_stmt* all[] = {settings, companies, company, numbering, ids, list, employee, toDate, current,
                            ytdAdjustments, numberAdjustments, numberCheck, lastUsed};
     for (size_t i = 0; i < sizeof all / sizeof *all; ++i) sqlite3_finalize(all[i]);
     free(batch);

@@ -3,11 +3,12 @@
 // same guard and reprint question as the payroll cycle grid.
 #include "cli/Cli.h"
 
+#include "cli/Pages.h"
 #include "engine/core/Progress.h"
+#include "engine/core/ReportSink.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/cycle/CheckPrinting.h"
 #include "engine/cycle/CycleControl.h"
-#include "print/PrintDevices.h"
 
 #include <algorithm>
 
@@ -76,12 +77,12 @@ int PrintChecks(QStringList args) {
             if (row.valid) choices << pr5PrintChecks::Choice{row.companyNumber, row.firstCheck};
     std::shared_ptr<ReportDevice> device;
     if (!printer.isEmpty()) {
-        device = PrintDevices::Find(printer);
+        device = Pages::Module().find(printer);
         if (!device)
             throw Refused{QStringLiteral("No printer is named %1; printers: %2")
-                              .arg(printer, PrintDevices::Names().join(QStringLiteral(", ")))};
+                              .arg(printer, Pages::Module().names().join(QStringLiteral(", ")))};
     } else if (!pdf.isEmpty()) {
-        device = PrintDevices::Pdf(pdf);
+        device = Pages::Module().pdf(pdf);
     } else {
         auto text = std::make_shared<PlainTextDevice>(out.isEmpty() ? QStringLiteral("-") : out);
         // The file holds every page whose check got its number, even when the run stops early.

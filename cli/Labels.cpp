@@ -4,9 +4,9 @@
 // moved right N characters (negative numbers move up and left).
 #include "cli/Cli.h"
 
+#include "cli/Pages.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/reports/MailingLabels.h"
-#include "print/PrintDevices.h"
 
 namespace {
 int IntOption(QStringList& args, const QString& name) {
@@ -32,8 +32,9 @@ int PrintLabels(QStringList args) {
     if (to.trimmed().isEmpty()) to = QString(18, QLatin1Char('Z'));
     Cli::OpenPayroll();
     const auto labels = MailingLabels::Labels(Cli::gConnection, from.toUpper(), to.toUpper(), shifts);
-    PrintDevices::PrintPlaced(PrintDevices::PdfPrinterName(), pdf, QStringLiteral("Mailing Labels"), labels,
-                              MailingLabels::FontSize);
+    const Cli::Pages::Table& pages = Cli::Pages::Module();
+    pages.printPlaced(pages.pdfPrinterName(), pdf, QStringLiteral("Mailing Labels"), labels,
+                      MailingLabels::FontSize);
     Cli::Out() << labels.size() / 3 << " labels" << Qt::endl;
     Cli::Err() << "Wrote " << pdf << Qt::endl;
     return Cli::Success;

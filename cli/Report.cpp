@@ -3,12 +3,13 @@
 // default: each line right-trimmed, a form feed before each new page) or to a PDF file.
 #include "cli/Cli.h"
 
+#include "cli/Pages.h"
+#include "engine/core/ReportSink.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/reports/ReportCatalog.h"
 #include "engine/reports/cls941.h"
 #include "engine/reports/clsCheckHistory.h"
 #include "engine/reports/clsRoster.h"
-#include "print/PrintDevices.h"
 
 #include <QDate>
 #include <functional>
@@ -97,7 +98,7 @@ int Report(QStringList args) {
     ReportOutput output;
     output.printer = pdf.isEmpty() ? std::shared_ptr<ReportDevice>(std::make_shared<PlainTextDevice>(
                                          out.isEmpty() ? QStringLiteral("-") : out))
-                                   : PrintDevices::Pdf(pdf);
+                                   : Cli::Pages::Module().pdf(pdf);
     output.condense = condense;
     Cli::Out().flush();
     run(output);

@@ -1,5 +1,6 @@
 // tolvar-cli [--data-folder DIR] [--user NAME] [--yes] COMMAND [ARGS]
 #include "cli/Cli.h"
+#include "cli/Pages.h"
 
 #include "engine/app/DatabaseMaintenance.h"
 #include "engine/app/Startup.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMap>
 #include <QSqlQuery>
 #include <cerrno>
@@ -42,7 +42,13 @@ int CliPresenter::Show(const QString& text, int buttons, const QString& title) {
         if (yes) return MsgAnswer::Yes;
         throw Refused{text};
     }
-    Err() << (title.isEmpty() ? QString() : title + QStringLiteral(": ")) << text << Qt::endl;
+    Err() << (title.isEmpty() ? QString() : title + QStringLiteral(": "));
+    // A piece at a time: a message can hold a line per employee of a large run, and the stream
+    // would encode it whole at once.
+    constexpr qsizetype Piece = 16 * 1024;
+    for (qsizetype i = 0; i < text.size(); i += Piece)
+        Err() << QStringView(text).mid(i, Piece);
+    Err() << Qt::endl;
     return MsgAnswer::OK;
 }
 
@@ -265,8 +271,12 @@ bool DrawsPages(int argc, char** argv) {
 int main(int argc, char** argv) {
     std::unique_ptr<QCoreApplication> app;
     if (DrawsPages(argc, argv)) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        try {
+            app.reset(Cli::Pages::Module().makeApplication(argc, argv));
+        } catch (const TolvarError& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return Cli::Failure;
+        }
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }

@@ -12,20 +12,16 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
 constexpr double Margin = 36;      // points, half an inch all round
 constexpr double LineLead = 1.133; // line height per em when no font can be measured
 const QPageSize Letter(QPageSize::Letter);
-
-struct PrintedLine {
-    QString text;
-    ReportFont font;
-};
-using Page = QList<PrintedLine>;
 
 // A PDF file written through a passing file that takes the file's place only when the whole
 // document is on disk: a full disk leaves an earlier file as it was and names its cause.
@@ -80,27 +76,155 @@ double LineHeightPoints(const ReportFont& font) {
     return fm.height() * 72.0 / fm.fontDpi();
 }
 
+// A job's pages as they come, kept in a private temporary file (a report of a large payroll runs
+// to thousands of pages, and the job must not hold them all in memory), with what the layout needs
+// measured on the way: the widest line and the largest font. At the end they are read back one
+// line at a time. The file is written a chunk at a time straight to its descriptor, so a full
+// disk fails with the system's reason.
+class PageSpool {
+  public:
+    PageSpool() {
+        if (!file_.open()) Fail(errno);
+    }
+    void NewPage() {
+        Put('\0');
+        ++pages_;
+        linesOnPage_ = 0;
+    }
+    // text, in font, whose width per character and point of size is advance.
+    void Add(const QString& text, const ReportFont& font, double advance) {
+        qint32 f = 0;
+        while (f < fonts_.size() && !(fonts_[f].name == font.name && fonts_[f].size == font.size &&
+                                      fonts_[f].bold == font.bold && fonts_[f].underline == font.underline))
+            ++f;
+        if (f == fonts_.size()) fonts_.append(font);
+        const qint32 length = qint32(text.size());
+        chunk_.append('\1');
+        chunk_.append(reinterpret_cast<const char*>(&f), sizeof f);
+        chunk_.append(reinterpret_cast<const char*>(&length), sizeof length);
+        Put(reinterpret_cast<const char*>(text.utf16()), length * qsizetype(sizeof(char16_t)));
+        ++linesOnPage_;
+        widest_ = std::max(widest_, text.size() * advance * font.size);
+        largestFont_ = std::max(largestFont_, font.size);
+    }
+    // The widest line in points at the fonts' own sizes, and the largest font size.
+    double Widest() const { return widest_; }
+    double LargestFont() const { return largestFont_; }
+    // Reads the pages back: newPage() before every page but the first, line(text, font) for each
+    // line. A last page left empty is not a page.
+    template <typename NewPage, typename Line> void Replay(NewPage newPage, Line line) {
+        Drain();
+        if (::lseek(file_.handle(), 0, SEEK_SET) != 0) Fail(errno);
+        qsizetype pagesLeft = pages_ - 1;
+        const bool dropLast = pages_ > 1 && linesOnPage_ == 0;
+        QString text;
+        for (char kind; Read(&kind, 1, true);) {
+            if (kind == 0) {
+                if (--pagesLeft == 0 && dropLast) break;
+                newPage();
+                continue;
+            }
+            qint32 font = 0, length = 0;
+            Read(&font, sizeof font);
+            Read(&length, sizeof length);
+            if (font < 0 || font >= fonts_.size() || length < 0) Fail(0);
+            text.resize(length);
+            Read(text.data(), length * qsizetype(sizeof(char16_t)));
+            line(text, fonts_[font]);
+        }
+    }
+
+  private:
+    static constexpr qsizetype Chunk = 64 * 1024;
+    void Put(char c) {
+        chunk_.append(c);
+        if (chunk_.size() >= Chunk) Drain();
+    }
+    void Put(const char* data, qsizetype size) {
+        chunk_.append(data, size);
+        if (chunk_.size() >= Chunk) Drain();
+    }
+    void Drain() {
+        const char* p = chunk_.constData();
+        qsizetype left = chunk_.size();
+        while (left > 0) {
+            errno = 0;
+            const ssize_t n = ::write(file_.handle(), p, size_t(left));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
+            p += n;
+            left -= n;
+        }
+        chunk_.clear();
+    }
+    // Reads size bytes of what was written; at the end of the file false when atEnd is allowed.
+    bool Read(void* into, qsizetype size, bool atEnd = false) {
+        char* out = static_cast<char*>(into);
+        while (size > 0) {
+            if (next_ == readBuffer_.size()) {
+                readBuffer_.resize(Chunk);
+                ssize_t n;
+                do {
+                    n = ::read(file_.handle(), readBuffer_.data(), size_t(Chunk));
+                } while (n < 0 && errno == EINTR);
+                if (n < 0) Fail(errno);
+                readBuffer_.resize(n);
+                next_ = 0;
+                if (n == 0) {
+                    if (atEnd) return false;
+                    Fail(0);
+                }
+            }
+            const qsizetype take = std::min(size, readBuffer_.size() - next_);
+            std::memcpy(out, readBuffer_.constData() + next_, size_t(take));
+            out += take;
+            next_ += take;
+            size -= take;
+            atEnd = false;
+        }
+        return true;
+    }
+    [[noreturn]] void Fail(int cause) {
+        const QString why = cause != 0 ? QString::fromLocal8Bit(std::strerror(cause))
+                                       : QStringLiteral("the file was cut short");
+        throw TolvarError(
+            75, QStringLiteral("Cannot keep the pages being printed in a temporary file: %1").arg(why));
+    }
+    QTemporaryFile file_; // for this user alone, removed when the job ends
+    QByteArray chunk_;    // written, not yet in the file
+    QByteArray readBuffer_;
+    qsizetype next_ = 0;
+    QList<ReportFont> fonts_;
+    qsizetype pages_ = 1;
+    qsizetype linesOnPage_ = 0;
+    double widest_ = 0;
+    double largestFont_ = 0;
+};
+
 // Collects a job's pages and, at EndDoc, paints them on a paged device (a printer or a PDF
 // file) with one renderer: the top margin and page breaks the report sends, a line that
 // would run off the sheet continued on the next, and the font scaled down when the widest
-// line or the planned lines of a page would not fit.
+// line or the planned lines of a page would not fit. The pages wait in a PageSpool, so the
+// scale is known before the first one is painted.
 class PagedJob : public ReportSink {
   public:
-    explicit PagedJob(QString title) : title_(std::move(title)) {}
+    explicit PagedJob(QString title) : title_(std::move(title)) {
+        const QFontMetricsF probe(FixedFont(ReportFont(), 100));
+        toPoints_ = 72.0 / probe.fontDpi() / 100;
+        advance_ = probe.horizontalAdvance(QLatin1Char('0')) * toPoints_; // per point of size
+        lead_ = probe.height() * toPoints_;
+    }
     bool IsScreen() const override { return false; }
     // A control character would move the rest of the page off its place on the form.
     void AddLine(const QString& line, qint64) override {
-        pages_.last().append({RightTrimmed(Lathmere::Printable(line)), font_});
+        spool_.Add(RightTrimmed(Lathmere::Printable(line)), font_, advance_);
     }
-    void NewPage() override { pages_.append(Page()); }
+    void NewPage() override { spool_.NewPage(); }
     void SetFont(const ReportFont& font) override { font_ = font; }
     void SetPageLines(int lines) override { pageLines_ = std::max(1, lines); }
     // The pages are painted, and so reach the file or the printer, only at EndDoc.
     bool Flush() override { return false; }
-    void EndDoc() override {
-        if (pages_.size() > 1 && pages_.last().isEmpty()) pages_.removeLast();
-        Render();
-    }
+    void EndDoc() override { Render(); }
 
   protected:
     virtual void Render() = 0;
@@ -112,25 +236,25 @@ class PagedJob : public ReportSink {
         const double dpi = device.logicalDpiY();
         const double scale = Scale(area.width(), area.height());
         const double bottom = area.height() * dpi / 72.0;
-        bool first = true;
-        for (const Page& page : pages_) {
-            if (!first) device.newPage();
-            first = false;
-            double y = 0;
-            for (const PrintedLine& line : page) {
-                const QFont font = FixedFont(line.font, line.font.size * scale);
+        double y = 0;
+        spool_.Replay(
+            [&] {
+                device.newPage();
+                y = 0;
+            },
+            [&](const QString& text, const ReportFont& f) {
+                const QFont font = FixedFont(f, f.size * scale);
                 const QFontMetricsF fm(font, &device);
                 if (y + fm.height() > bottom + 0.5) { // more lines than a sheet holds
                     device.newPage();
                     y = 0;
                 }
-                if (!line.text.isEmpty()) {
+                if (!text.isEmpty()) {
                     painter.setFont(font);
-                    painter.drawText(QPointF(0, y + fm.ascent()), line.text);
+                    painter.drawText(QPointF(0, y + fm.ascent()), text);
                 }
                 y += fm.height();
-            }
-        }
+            });
     }
 
     QString title_;
@@ -139,25 +263,18 @@ class PagedJob : public ReportSink {
     // The font scale (at most 1) that fits the widest line into width and the planned lines
     // of a page into height, both in points.
     double Scale(double width, double height) const {
-        const QFontMetricsF probe(FixedFont(ReportFont(), 100));
-        const double toPoints = 72.0 / probe.fontDpi() / 100;
-        const double advance = probe.horizontalAdvance(QLatin1Char('0')) * toPoints; // per point of size
-        const double lead = probe.height() * toPoints;
-        double scale = 1, size = 0;
-        for (const Page& page : pages_)
-            for (const PrintedLine& line : page) {
-                const double w = line.text.size() * advance * line.font.size;
-                if (w > width) scale = std::min(scale, width / w);
-                size = std::max(size, line.font.size);
-            }
-        if (size > 0 && pageLines_ * size * lead > height)
-            scale = std::min(scale, height / (pageLines_ * size * lead));
+        double scale = 1;
+        if (spool_.Widest() > width) scale = std::min(scale, width / spool_.Widest());
+        const double size = spool_.LargestFont();
+        if (size > 0 && pageLines_ * size * lead_ > height)
+            scale = std::min(scale, height / (pageLines_ * size * lead_));
         return scale;
     }
 
-    QList<Page> pages_{Page()};
+    PageSpool spool_;
     ReportFont font_;
     int pageLines_ = 71;
+    double toPoints_ = 0, advance_ = 0, lead_ = 0;
 };
 
 // ---- The PDF printer: a letter-size PDF file drawn by Qt, the fonts embedded.

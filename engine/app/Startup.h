@@ -1,7 +1,7 @@
 #pragma once
 // The pieces of the start-up without its windows: who is working, opening or creating the
-// payroll database, the ledger switch and database path. The program's start-up
-// (windows/app/OpenDatabases.h) asks and shows around them; tolvar-cli uses them alone.
+// payroll database, the ledger switch and database path. The program's own start-up asks and
+// shows around them; tolvar-cli uses them alone.
 #include "engine/core/TolvarGlobal.h"
 
 #include <QString>

@@ -5,6 +5,7 @@
 
 #include <QSqlQuery>
 #include <QTextStream>
+#include <algorithm>
 
 namespace {
 // The running procedure's name (a literal) and the depth of the guards that set it.
@@ -69,11 +70,19 @@ Presenter* SetPresenter(Presenter* presenter) {
 QString BuildMessage(const QString& text, const TolvarError* pending) {
     // A message keeps its lines ("Do you want to continue?" over its reason); every other
     // control character goes, and the error's own description stays on one line.
-    QStringList lines =
-        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        line.removeIf([](QChar c) { return c.unicode() < 32; });
-    QString message = lines.join(QLatin1Char('\n'));
+    // In one pass, and without a copy when there is nothing to clean: a message can hold a line
+    // per employee of a large run.
+    const bool clean = std::none_of(text.cbegin(), text.cend(),
+                                    [](QChar c) { return c.unicode() < 32 && c != QLatin1Char('\n'); });
+    QString message = clean ? text : QString();
+    if (!clean) {
+        message.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) continue;
+            if (c >= 32 || c == u'\n') message += QChar(c);
+        }
+    }
     if (pending && pending->Number() != 0) {
         const QString proc = pending->Proc().isEmpty() ? CurrentProc() : pending->Proc();
         message += QStringLiteral("\n\nError %1 '%2' occurred in %3")

@@ -171,12 +171,11 @@ int clsConnection::OpenDB(const QString& /*userid*/, const QString& datasource, 
                 lastError_ = q.lastError().text();
                 failure = MapError(q.lastError());
                 if (failure == ErrorNumber::DatabaseError) failure = ErrorNumber::CannotOpen;
-            } else {
-                // The statement journals of units inside units (and the sorts of large reads)
-                // stay in memory instead of a temporary file written and read back.
-                q.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+            } else if (!readOnly_) {
                 // WAL lets a second program read while this one writes.
-                if (!readOnly_) q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+                // SQLite's temporary store stays its default, a file: kept in memory, a sort never
+                // spills, so every ORDER BY over a large run would hold all its rows in memory.
+                q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             }
         }
     }

@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cstdio>
 
 namespace pr5PrintChecks {
 
@@ -31,11 +32,21 @@ QString Trimmed(const QVariant& value) {
 }
 
 QString DateText(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+    if (!date.isValid()) return QString();
+    // Written straight for the years of four digits: two dates on every page.
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999) return date.toString(QStringLiteral("MM/dd/yyyy"));
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d", month, day, year);
+    return QString::fromLatin1(text, 10);
 }
 
 QString Digits(int value, int width) {
-    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    if (value < 0 || width > 20) return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%0*d", width, value);
+    return QString::fromLatin1(text, n);
 }
 
 // Continues line at character column (counted from 1); a line already past it gets one blank.
@@ -80,7 +91,7 @@ void AddTo(QList<AdjustmentEntry>& list, const AdjustmentEntry& entry) {
 QList<AdjustmentEntry> Entries(Db::Statement& q) {
     QList<AdjustmentEntry> list;
     while (Db::Next(q))
-        list.append({q.value(0).toInt(), Trimmed(q.value(1)).left(18), Money::FromStored(q.value(2))});
+        list.append({q.Int(0), q.Text(1).trimmed().left(18), q.Amount(2)});
     return list;
 }
 } // namespace
@@ -330,8 +341,19 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
         throw TolvarError(ErrorNumber::Refused, problem);
     auto prepare = [&connection](const QString& sql) { return Db::Statement(connection, sql); };
 
-    // The company's checks, in one ordered pass: each is printed as it is read, and the numbers
-    // of a batch are stored once its pages stand (the run's checks are never all held at once).
+    // The company's checks in the order they print: only their row ids (8 bytes a check), read
+    // whole before any number is stored, so that no read stays open across the commits of the
+    // numbers (in WAL a write by another program in between would keep them from being stored).
+    // Each check is then read by its row id as it prints; the run's checks are never all held.
+    QList<qlonglong> order;
+    {
+        Db::Statement ids(connection, QStringLiteral("SELECT rowid FROM prChecks WHERE CompanyNumber = ? AND "
+                                                     "CheckGroup <> -1 ORDER BY DepartmentNumber, "
+                                                     "EmployeeNumber, rowid"));
+        Db::Run(ids, {companyNumber});
+        while (Db::Next(ids))
+            order << ids.Int64(0);
+    }
     Db::Statement q(
         connection,
         QStringLiteral(
@@ -339,8 +361,7 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
             "HoursOverTime, HoursVacation, HoursSick, HoursHoliday, HoursTaxable, HoursNonTaxable, "
             "GrossRegular, GrossOverTime, GrossVacation, GrossSick, GrossHoliday, GrossTaxable, "
             "GrossNonTaxable, TaxFederal, TaxState, TaxLocal, FICAMed, FICAOASDI, StateDisability, Net "
-            "FROM prChecks WHERE CompanyNumber = ? AND CheckGroup <> -1 "
-            "ORDER BY DepartmentNumber, EmployeeNumber, rowid"));
+            "FROM prChecks WHERE rowid = ?"));
     auto read = [&q] {
         CheckRow c;
         c.rowid = q.Int64(0);
@@ -357,11 +378,6 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
         c.net = q.Amount(25);
         return c;
     };
-    const int count = Db::Scalar(connection.cn(),
-                                 QStringLiteral("SELECT count(*) FROM prChecks WHERE CompanyNumber = ? AND "
-                                                "CheckGroup <> -1"),
-                                 {companyNumber})
-                          .toInt();
     // The employees with more than one check of the company, whose later checks add the earlier
     // ones to the year to date; only theirs are kept.
     QSet<int> severalChecks;
@@ -402,7 +418,7 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
     sink.SetFont(font);
     sink.SetPageLines(StubLineCount + 13);
 
-    progress.Start(QStringLiteral("Printing the checks of company %1").arg(companyNumber), count);
+    progress.Start(QStringLiteral("Printing the checks of company %1").arg(companyNumber), int(order.size()));
     CompanyResult result;
     result.companyNumber = companyNumber;
     int number = firstCheck;
@@ -443,9 +459,11 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
         }
     };
     try {
-        Db::Run(q, {companyNumber});
-        while (Db::Next(q)) {
+        for (const qlonglong id : order) {
+            Db::Run(q, {id});
+            if (!Db::Next(q)) continue; // gone meanwhile (the run lock keeps other steps out)
             const CheckRow check = read();
+            q.finish();
             progress.Step(done++);
             Db::Run(employee, {check.employee});
             if (!Db::Next(employee)) {
@@ -457,17 +475,16 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
             page.periodEndingDate = settings.periodEndingDate;
             page.checkDate = settings.checkDate;
             page.checkNumber = number;
-            page.employeeId = Trimmed(employee.value(0));
+            auto trimmed = [&employee](int column) { return employee.Text(column).trimmed(); };
+            page.employeeId = trimmed(0);
             page.employeeName =
-                (Trimmed(employee.value(1)) + QLatin1Char(' ') + Trimmed(employee.value(2))).trimmed() +
-                QLatin1Char(' ') + Trimmed(employee.value(3));
-            page.address1 = employee.value(4).toString();
-            page.address2 = employee.value(5).toString();
-            page.cityLine = Trimmed(employee.value(6)) + QStringLiteral(", ") + Trimmed(employee.value(7)) +
-                            QLatin1Char(' ') + Trimmed(employee.value(8));
-            page.socialSecurity = Trimmed(employee.value(9));
+                (trimmed(1) + QLatin1Char(' ') + trimmed(2)).trimmed() + QLatin1Char(' ') + trimmed(3);
+            page.address1 = employee.Text(4);
+            page.address2 = employee.Text(5);
+            page.cityLine = trimmed(6) + QStringLiteral(", ") + trimmed(7) + QLatin1Char(' ') + trimmed(8);
+            page.socialSecurity = trimmed(9);
             page.departmentNumber = check.department.toInt();
-            page.dependents = employee.value(10).toInt();
+            page.dependents = employee.Int(10);
             page.net = check.net;
             employee.finish();
             page.deposits = DepositSplit::SplitNet(check.net, accounts.Of(check.employee));
@@ -499,10 +516,10 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
                 Db::Run(toDate, {check.employee, check.company});
                 if (Db::Next(toDate)) {
                     for (int k = 0; k < 7; ++k)
-                        earnings[k].yearToDate += Money::FromStored(toDate.value(k));
+                        earnings[k].yearToDate += toDate.Amount(k);
                     for (int k = 0; k < 6; ++k)
-                        withholding[k].yearToDate += Money::FromStored(toDate.value(7 + k));
-                    page.ytdNet += Money::FromStored(toDate.value(13));
+                        withholding[k].yearToDate += toDate.Amount(7 + k);
+                    page.ytdNet += toDate.Amount(13);
                 }
                 toDate.finish();
                 Db::Run(ytdAdjustments, {check.employee});

@@ -34,7 +34,7 @@ struct Transaction {
 };
 } // namespace
 
-Message PhaseFailure(const QString& text, const TolvarError& error) {
+Message FailureMessage(const QString& text, const TolvarError& error) {
     return Message{text, Caption, error};
 }
 
@@ -213,12 +213,13 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
         return true;
     } catch (const TolvarError& error) {
         progress.Finish();
-        failure = PhaseFailure(QStringLiteral("Payroll Process Error"), error);
+        failure = FailureMessage(QStringLiteral("Payroll Process Error"), error);
         return false;
     } catch (const std::exception& other) {
         progress.Finish();
-        failure = PhaseFailure(QStringLiteral("Payroll Process Error"),
-                               TolvarError(ErrorNumber::DatabaseError, QString::fromLocal8Bit(other.what())));
+        failure =
+            FailureMessage(QStringLiteral("Payroll Process Error"),
+                           TolvarError(ErrorNumber::DatabaseError, QString::fromLocal8Bit(other.what())));
         return false;
     }
 }
@@ -232,7 +233,7 @@ Outcome Calculate(clsConnection& connection, Progress& progress, std::optional<i
         return outcome;
     };
     const auto fail = [&outcome](const TolvarError& error) {
-        outcome.message = PhaseFailure(QStringLiteral("Payroll Process Error"), error);
+        outcome.message = FailureMessage(QStringLiteral("Payroll Process Error"), error);
         return outcome;
     };
     // One payroll step at a time: another program's step refuses this one, shown like the
@@ -290,7 +291,7 @@ Outcome Calculate(clsConnection& connection, Progress& progress, std::optional<i
             outcome.warnings << OneCheckForSeveralCompanies(connection);
         } catch (const TolvarError& error) {
             outcome.taxesDone = false;
-            failure = PhaseFailure(QStringLiteral("Payroll Process Error"), error);
+            failure = FailureMessage(QStringLiteral("Payroll Process Error"), error);
         }
     }
     try {
@@ -315,27 +316,32 @@ Outcome Calculate(clsConnection& connection, Progress& progress, std::optional<i
 
 QStringList OneCheckForSeveralCompanies(clsConnection& connection) {
     TV_PROC("pr4PayCalc_OneCheckForSeveralCompanies");
-    // The companies of every employee and check group whose transactions lie in more than one.
+    // The companies of every employee and check group whose transactions lie in more than one
+    // (NULL is no company, but is listed with the others when there are two), in one ordered
+    // pass over the distinct companies of each employee and check group.
     Db::Statement companies(
-        connection,
-        QStringLiteral("SELECT DISTINCT t.EmployeeNumber, t.CheckGroup, t.CompanyNumber FROM prTrans t "
-                       "JOIN (SELECT EmployeeNumber, CheckGroup FROM prTrans WHERE CheckGroup <> -1 "
-                       "GROUP BY EmployeeNumber, CheckGroup HAVING count(DISTINCT CompanyNumber) > 1) m "
-                       "ON m.EmployeeNumber = t.EmployeeNumber AND m.CheckGroup = t.CheckGroup "
-                       "ORDER BY t.EmployeeNumber, t.CheckGroup, t.CompanyNumber"));
+        connection, QStringLiteral("SELECT DISTINCT EmployeeNumber, CheckGroup, CompanyNumber FROM prTrans "
+                                   "WHERE EmployeeNumber IS NOT NULL AND CheckGroup <> -1 ORDER BY "
+                                   "EmployeeNumber, CheckGroup, "
+                                   "CompanyNumber"));
     struct Mixed {
         int employee, group;
         QStringList companies;
+        int counted = 0; // the companies that are not NULL
     };
     QList<Mixed> mixed;
     Db::Run(companies, {});
     while (Db::Next(companies)) {
-        const int employee = companies.value(0).toInt();
-        const int group = companies.value(1).toInt();
-        if (mixed.isEmpty() || mixed.last().employee != employee || mixed.last().group != group)
-            mixed.append({employee, group, {}});
+        const int employee = companies.Int(0);
+        const int group = companies.Int(1);
+        if (mixed.isEmpty() || mixed.last().employee != employee || mixed.last().group != group) {
+            if (!mixed.isEmpty() && mixed.last().counted < 2) mixed.removeLast();
+            mixed.append({employee, group, {}, 0});
+        }
         mixed.last().companies << companies.value(2).toString();
+        if (!companies.IsNull(2)) ++mixed.last().counted;
     }
+    if (!mixed.isEmpty() && mixed.last().counted < 2) mixed.removeLast();
     Db::Statement check(
         connection, QStringLiteral("SELECT c.CompanyNumber, e.EmployeeID, e.FirstName, e.LastName "
                                    "FROM prChecks c JOIN Employee e ON e.EmployeeNumber = c.EmployeeNumber "
@@ -362,8 +368,17 @@ QStringList OneCheckForSeveralCompanies(clsConnection& connection) {
 
 QString WarningText(const QStringList& warnings) {
     if (warnings.isEmpty()) return QString();
-    return QStringLiteral("The payroll is calculated. Check these before printing:\n") +
-           warnings.join(QLatin1Char('\n'));
+    // Made in one string: a large run can have a note for thousands of employees.
+    QString text = QStringLiteral("The payroll is calculated. Check these before printing:\n");
+    qsizetype size = text.size();
+    for (const QString& w : warnings)
+        size += w.size() + 1;
+    text.reserve(size);
+    for (qsizetype i = 0; i < warnings.size(); ++i) {
+        if (i > 0) text += QLatin1Char('\n');
+        text += warnings[i];
+    }
+    return text;
 }
 
 } // namespace pr4PayCalc

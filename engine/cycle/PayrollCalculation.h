@@ -95,7 +95,7 @@ Money Extension(const QString& rateCode, int payType, Money amount, Hours hours)
 bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progress& progress,
                     std::optional<Message>& failure);
 // A phase's failure: text over the error, titled with the calculation's caption.
-Message PhaseFailure(const QString& text, const TolvarError& error);
+Message FailureMessage(const QString& text, const TolvarError& error);
 
 struct Outcome {
     bool refused = false;     // the step did not allow a calculation, or another program held the database

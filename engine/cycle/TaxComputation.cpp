@@ -405,12 +405,12 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
         return true;
     } catch (const TolvarError& error) {
         progress.Finish();
-        failure = PhaseFailure(TaxErrorText(employee), error);
+        failure = FailureMessage(TaxErrorText(employee), error);
         return false;
     } catch (const std::exception& other) {
         progress.Finish();
-        failure = PhaseFailure(TaxErrorText(employee),
-                               TolvarError(ErrorNumber::DatabaseError, QString::fromLocal8Bit(other.what())));
+        failure = FailureMessage(TaxErrorText(employee), TolvarError(ErrorNumber::DatabaseError,
+                                                                     QString::fromLocal8Bit(other.what())));
         return false;
     }
 }

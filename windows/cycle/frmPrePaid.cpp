@@ -76,9 +76,9 @@ frmPrePaid::frmPrePaid(const std::optional<Key>& key, QWidget* parent) : QDialog
     dtCheck = new DatePicker(this);
     dtCheck->setObjectName(QStringLiteral("dtCheck"));
     try {
-        TolvarGlobal::FillList(lstEmployees, PickLists::Employees(TolvarGlobal::gConnection, true, false));
-        TolvarGlobal::FillList(lstCompanies, PickLists::Companies(TolvarGlobal::gConnection, false));
-        TolvarGlobal::FillList(lstDepartments, PickLists::Departments(TolvarGlobal::gConnection));
+        TolvarGlobal::FillList(lstEmployees, TolvarGlobal::EmployeeRows(true, false));
+        TolvarGlobal::FillList(lstCompanies, TolvarGlobal::CompanyRows(false));
+        TolvarGlobal::FillList(lstDepartments, TolvarGlobal::DepartmentRows());
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("The lists could not be read."), MsgStyle::Critical,
                   PrePaidChecks::EntryCaption, &e);
@@ -274,9 +274,8 @@ void frmPrePaid::lstCompanies_Click() {
     TV_PROC("frmPrePaid_lstCompanies_Click");
     const QVariant company = ChosenKey(lstCompanies);
     try {
-        TolvarGlobal::FillList(
-            lstDepartments,
-            PickLists::Departments(TolvarGlobal::gConnection, company.isValid() ? company.toInt() : 0));
+        TolvarGlobal::FillList(lstDepartments,
+                               TolvarGlobal::DepartmentRows(company.isValid() ? company.toInt() : 0));
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("The departments could not be read."), MsgStyle::Critical,
                   PrePaidChecks::EntryCaption, &e);

@@ -85,20 +85,37 @@ template <class Load> PickLists::Rows Read(const QString& text, Load load) {
 }
 } // namespace
 
+PickLists::Rows CompanyRows(bool fp) {
+    return Read(QStringLiteral("Error while reading Companies table: "),
+                [fp] { return PickLists::Companies(TolvarGlobal::gConnection, fp); });
+}
+
+PickLists::Rows DepartmentRows(int companyNumber) {
+    return Read(QStringLiteral("Error while reading Departments table: "),
+                [companyNumber] { return PickLists::Departments(TolvarGlobal::gConnection, companyNumber); });
+}
+
+PickLists::Rows EmployeeRows(bool byId, bool fp) {
+    return Read(QStringLiteral("Error while reading Employee Table: "),
+                [byId, fp] { return PickLists::Employees(TolvarGlobal::gConnection, byId, fp); });
+}
+
+PickLists::Rows AccountRows(bool fp, int order, const QString& majorCategory) {
+    return Read(QStringLiteral("Error while reading Accounts table: "), [&] {
+        return PickLists::Accounts(TolvarGlobal::gLedgerConnection, fp, order, majorCategory);
+    });
+}
+
 void GetCompanies(QWidget* frm) {
     QWidget* list = ListControl(frm, QStringLiteral("lstCompanies"));
     if (!list) return;
-    FillList(list, Read(QStringLiteral("Error while reading Companies table: "), [list] {
-                 return PickLists::Companies(TolvarGlobal::gConnection, IsKeyedList(list));
-             }));
+    FillList(list, CompanyRows(IsKeyedList(list)));
 }
 
 void GetDepartments(QWidget* frm, int companyNumber) {
     QWidget* list = ListControl(frm, QStringLiteral("lstDepartments"));
     if (!list) return;
-    FillList(list, Read(QStringLiteral("Error while reading Departments table: "), [companyNumber] {
-                 return PickLists::Departments(TolvarGlobal::gConnection, companyNumber);
-             }));
+    FillList(list, DepartmentRows(companyNumber));
     if (auto* combo = qobject_cast<QComboBox*>(list); combo && combo->isEditable()) {
         const QSignalBlocker quiet(combo);
         combo->setEditText(QString());
@@ -108,9 +125,7 @@ void GetDepartments(QWidget* frm, int companyNumber) {
 void GetEmployees(QWidget* frm, bool byId) {
     QWidget* list = ListControl(frm, QStringLiteral("lstEmployees"));
     if (!list) return;
-    FillList(list, Read(QStringLiteral("Error while reading Employee Table: "), [list, byId] {
-                 return PickLists::Employees(TolvarGlobal::gConnection, byId, IsKeyedList(list));
-             }));
+    FillList(list, EmployeeRows(byId, IsKeyedList(list)));
 }
 
 void GetStates(QWidget* frm) {
@@ -136,10 +151,7 @@ void GetAdjustments(QWidget* frm, std::optional<int> employeeNumber) {
 
 void getAccounts(QWidget* list, int order, const QString& majorCategory) {
     if (!list) return;
-    FillList(list, Read(QStringLiteral("Error while reading Accounts table: "), [&] {
-                 return PickLists::Accounts(TolvarGlobal::gLedgerConnection, IsKeyedList(list), order,
-                                            majorCategory);
-             }));
+    FillList(list, AccountRows(IsKeyedList(list), order, majorCategory));
 }
 
 QString SearchList(QWidget* list, const QString& text, int col) {

@@ -24,6 +24,14 @@ bool IsKeyedList(const QWidget* list);
 // The control of that name: frm itself when it bears the name, else its child; nullptr if none.
 QWidget* ListControl(QWidget* frm, const QString& name);
 
+// The rows of a pick list for a window that fills its controls itself. A list that cannot be
+// read is shown over the list's own text ("Error while reading Companies table: ", critical,
+// titled with the loader that failed) and gives no rows.
+PickLists::Rows CompanyRows(bool fp);
+PickLists::Rows DepartmentRows(int companyNumber = 0);
+PickLists::Rows EmployeeRows(bool byId, bool fp);
+PickLists::Rows AccountRows(bool fp, int order = 0, const QString& majorCategory = {});
+
 void GetCompanies(QWidget* frm);                          // lstCompanies
 void GetDepartments(QWidget* frm, int companyNumber = 0); // lstDepartments; its text is emptied
 void GetEmployees(QWidget* frm, bool byId);               // lstEmployees

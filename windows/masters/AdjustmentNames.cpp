@@ -52,9 +52,7 @@ AdjustmentNames::AdjustmentNames(QWidget* parent)
     lstAccounts = new QListWidget(this);
     lstAccounts->setObjectName(QStringLiteral("lstAccounts"));
     lstAccounts->hide();
-    if (ledgerOn_)
-        accounts_ =
-            PickLists::Rows{{QString(), 0}} + PickLists::Accounts(TolvarGlobal::gLedgerConnection, true);
+    if (ledgerOn_) accounts_ = PickLists::Rows{{QString(), 0}} + TolvarGlobal::AccountRows(true);
     TolvarGlobal::FillList(lstAccounts, accounts_);
     Form_Activate();
 }

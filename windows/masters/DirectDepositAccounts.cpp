@@ -4,7 +4,6 @@
 #include "engine/masters/DirectDepositMaintenance.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/masters/MasterForm.h"
-#include "windows/masters/MasterGlobals.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,11 +13,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DirectDepositAccounts::DirectDepositAccounts(QWidget* parent)
-    : ChildWindow(QStringLiteral("DirectDepositAccounts"), parent),
-      employeeNumber_(TolvarGlobal::CurrentEmployeeNumber) {
+DirectDepositAccounts::DirectDepositAccounts(int employeeNumber, const QString& employeeName, QWidget* parent)
+    : ChildWindow(QStringLiteral("DirectDepositAccounts"), parent), employeeNumber_(employeeNumber) {
     TV_PROC("DirectDepositAccounts_Form_Load");
-    setWindowTitle(Caption + QStringLiteral(" for: ") + TolvarGlobal::CurrentEmployeeName);
+    setWindowTitle(Caption + QStringLiteral(" for: ") + employeeName);
     auto* grid = new QGridLayout;
     const QStringList headings{QStringLiteral("Seq"),       QStringLiteral("Routing #"),
                                QStringLiteral("Account #"), QStringLiteral("Type"),
@@ -168,16 +166,17 @@ void DirectDepositAccounts::cmdExit_Click() {
     Unload();
 }
 
-DirectDepositAccounts* OpenDirectDepositAccounts(QWidget* parent) {
+DirectDepositAccounts* OpenDirectDepositAccounts(int employeeNumber, const QString& employeeName,
+                                                 QWidget* parent) {
     if (auto* open = qobject_cast<DirectDepositAccounts*>(
             ChildWindow::Find(QStringLiteral("DirectDepositAccounts")))) {
         open->BringToFront();
-        if (open->EmployeeNumber() != TolvarGlobal::CurrentEmployeeNumber)
+        if (open->EmployeeNumber() != employeeNumber)
             ShowError(QStringLiteral("The accounts of another employee are open. Save or leave them first."),
                       MsgStyle::OK, open->windowTitle());
         return open;
     }
-    auto* window = new DirectDepositAccounts(parent);
+    auto* window = new DirectDepositAccounts(employeeNumber, employeeName, parent);
     window->ShowChild();
     return window;
 }

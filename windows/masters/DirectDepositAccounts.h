@@ -1,6 +1,6 @@
 #pragma once
-// DirectDepositAccounts ("Direct Deposit"): the bank accounts of the current employee
-// (CurrentEmployeeNumber), one line for each of the three sequences. SAVE stores the lines
+// DirectDepositAccounts ("Direct Deposit"): the bank accounts of the employee it is opened on,
+// one line for each of the three sequences. SAVE stores the lines
 // that have a routing number through DirectDepositMaintenance::SaveAccounts (refused with the
 // reason, the window staying open); EXIT leaves them alone.
 #include "windows/app/ChildWindow.h"
@@ -17,7 +17,8 @@ class DirectDepositAccounts : public ChildWindow {
     Q_OBJECT
   public:
     static inline const QString Caption = QStringLiteral("Direct Deposit");
-    explicit DirectDepositAccounts(QWidget* parent = nullptr);
+    // Opens on the employee, captioned with employeeName.
+    DirectDepositAccounts(int employeeNumber, const QString& employeeName, QWidget* parent = nullptr);
 
     int EmployeeNumber() const { return employeeNumber_; }
     bool cmdSave_Click();
@@ -41,5 +42,7 @@ class DirectDepositAccounts : public ChildWindow {
     int employeeNumber_ = 0;
 };
 
-// Opens the window on the current employee (or brings it up).
-DirectDepositAccounts* OpenDirectDepositAccounts(QWidget* parent = nullptr);
+// Opens the window on the employee (the Employee window's "DIRECT DEPOSIT"), or brings up the one
+// open; one open on another employee is left alone, with a notice.
+DirectDepositAccounts* OpenDirectDepositAccounts(int employeeNumber, const QString& employeeName,
+                                                 QWidget* parent = nullptr);

@@ -306,7 +306,7 @@ void Employee::cmdAdjustments_Click() {
 
 void Employee::cmdDirectDeposit_Click() {
     TV_PROC("Employee_cmdDirectDeposit_Click");
-    if (SaveEmployee()) OpenDirectDepositAccounts();
+    if (SaveEmployee()) OpenDirectDepositAccounts(employeeNumber_, fullName_);
 }
 
 void Employee::cmdCheckHistory_Click() {

@@ -81,7 +81,7 @@ PayToDate::PayToDate(qint64 employee, QWidget* parent)
     layout->addLayout(choose);
 
     try {
-        TolvarGlobal::FillList(lstEmployees, PickLists::Employees(TolvarGlobal::gConnection, false, true));
+        TolvarGlobal::FillList(lstEmployees, TolvarGlobal::EmployeeRows(false, true));
         TolvarGlobal::GetCompanies(this);
         TolvarGlobal::GetAdjustments(this);
     } catch (const TolvarError& error) {
@@ -168,8 +168,7 @@ PayToDate::PayToDate(qint64 employee, QWidget* parent)
     // An employee added or renamed elsewhere shows in the list; the chosen one stays.
     RecordNotice::Listen(this, RecordNotice::Kind::Employee, [this](const QVariant&) {
         try {
-            TolvarGlobal::FillList(lstEmployees,
-                                   PickLists::Employees(TolvarGlobal::gConnection, false, true));
+            TolvarGlobal::FillList(lstEmployees, TolvarGlobal::EmployeeRows(false, true));
         } catch (const TolvarError& error) {
             ShowError(QString(), MsgStyle::Critical, Caption, &error);
         }

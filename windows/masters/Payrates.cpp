@@ -80,7 +80,7 @@ Payrates::Payrates(int employeeNumber, const QString& employeeName, QWidget* par
     lstCompanies->setObjectName(QStringLiteral("lstCompanies"));
     lstDepartments->setObjectName(QStringLiteral("lstDepartments"));
 
-    companies_ = PickLists::Companies(TolvarGlobal::gConnection, true);
+    companies_ = TolvarGlobal::CompanyRows(true);
     TolvarGlobal::FillList(lstCompanies, companies_);
     SizeColumns();
     SetPlacement(0, 0, 4425, 11055);
@@ -103,7 +103,7 @@ void Payrates::SizeColumns() {
     for (const PickLists::Row& c : companies_)
         companyNames << c.text;
     try {
-        for (const PickLists::Row& d : PickLists::Departments(TolvarGlobal::gConnection, 0))
+        for (const PickLists::Row& d : TolvarGlobal::DepartmentRows(0))
             departmentNames << d.text;
     } catch (const TolvarError&) {
         // the column keeps the room its heading needs
@@ -196,9 +196,8 @@ int Payrates::RowOf(const QWidget* widget) const {
 void Payrates::FillDepartments(int row, int companyNumber) {
     // Departments are keyed lists of the row's own company, so two departments of the same
     // name in different companies are never mistaken for each other.
-    const PickLists::Rows departments = companyNumber != 0
-                                            ? PickLists::Departments(TolvarGlobal::gConnection, companyNumber)
-                                            : PickLists::Rows{};
+    const PickLists::Rows departments =
+        companyNumber != 0 ? TolvarGlobal::DepartmentRows(companyNumber) : PickLists::Rows{};
     TolvarGlobal::FillList(lstDepartments, departments);
     QComboBox* combo = GridCells::SetComboCell(grdRates, row, ColDepartment, departments);
     combo->setEnabled(companyNumber != 0);

@@ -7,6 +7,7 @@
 #include "engine/reports/clsReport.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/app/ChildWindow.h"
+#include "windows/forms/PickListControls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -135,7 +136,7 @@ frmPayTransactions::frmPayTransactions(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     resize(720, 420);
 
-    for (const PickLists::Row& c : PickLists::Companies(TolvarGlobal::gConnection, true))
+    for (const PickLists::Row& c : TolvarGlobal::CompanyRows(true))
         companies_ << qMakePair(c.key.toLongLong(), c.text.trimmed());
     connect(grdRates, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { grdRates_LeaveCell(row, column); });
@@ -166,7 +167,7 @@ void frmPayTransactions::FillDepartments(QComboBox* box, qint64 company) const {
     box->clear();
     // Company 0 (a blank row) offers no departments rather than every company's.
     if (company == 0) return;
-    for (const PickLists::Row& d : PickLists::Departments(TolvarGlobal::gConnection, int(company)))
+    for (const PickLists::Row& d : TolvarGlobal::DepartmentRows(int(company)))
         box->addItem(d.text.trimmed(), d.key.toLongLong());
 }
 

@@ -6,6 +6,8 @@
 #include "engine/core/Progress.h"
 #include "engine/core/ReportSink.h"
 
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace pr5PrintChecks;
@@ -618,4 +620,36 @@ TEST_F(CheckPrintingTest, ControlCharactersNeverReachTheForm) {
         EXPECT_TRUE(ch.unicode() >= 32 || ch == QLatin1Char('\n') || ch == QLatin1Char('\f'))
             << int(ch.unicode());
     EXPECT_TRUE(pages[1].contains("Form Feed")) << pages[1].toStdString();
+}
+
+TEST_F(CheckPrintingTest, AnotherProgramsWriteBetweenBatchesLeavesTheNumbersStored) {
+    Company(1);
+    // 1,002 checks: the numbers of the first 1,000 are stored while the rest still print.
+    db.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1002) "
+            "INSERT INTO Employee (EmployeeNumber, EmployeeID, LastName) SELECT 5000 + i, 'B' || i, 'Batch' "
+            "FROM n");
+    db.Exec(
+        "INSERT INTO prChecks (EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, GrossRegular, "
+        "Net) SELECT EmployeeNumber, 1, 1, 0, 100000, 100000 FROM Employee WHERE LastName = 'Batch'");
+    clsConnection other;
+    ASSERT_EQ(other.OpenDB(QString(), db.Path(), clsConnection::ModeShareDenyNone), 0);
+    // A clerk changes an address in another window while the first batch prints.
+    struct Writing : NoProgress {
+        std::function<void(int)> at;
+        void Step(int done) override { at(done); }
+    } progress;
+    progress.at = [&](int done) {
+        if (done == 500)
+            Db::Exec(other.cn(),
+                     QStringLiteral("UPDATE Employee SET Address1 = 'moved' WHERE EmployeeID = 'B1'"));
+    };
+    QTemporaryDir dir;
+    PlainTextDevice device(dir.filePath(QStringLiteral("checks.txt")));
+    device.SetWriteThrough(true); // pages stand at each flush, so numbers are stored batch by batch
+    const PrintOutcome out = PrintChecks(db.Connection(), device, {{1, 1}}, progress);
+    EXPECT_EQ(out.failed, 0);
+    ASSERT_EQ(out.companies.size(), 1);
+    EXPECT_EQ(out.companies[0].printed, 1002);
+    EXPECT_EQ(db.Scalar("SELECT count(DISTINCT CheckNumber) FROM prChecks").toInt(), 1002);
+    other.CloseDB();
 }

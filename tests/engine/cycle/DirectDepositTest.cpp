@@ -84,6 +84,13 @@ TEST(DepositSplit, SplitsNetInSequenceOrderFixedThenPercentThenRest) {
     }
 }
 
+TEST(AchFile, TextIsUpperCaseInTheFilesCharactersCutOrFilledToItsField) {
+    EXPECT_EQ(AchFile::FileText(QStringLiteral("Jos\u00e9 \u00d1u\u00f1ez & co_op"), 18),
+              "JOSE NUNEZ & CO OP");
+    EXPECT_EQ(AchFile::FileText(QStringLiteral("ab\tc"), 6), "AB C  ");
+    EXPECT_EQ(AchFile::FileText(QStringLiteral("Alder Creek Mechanical, Inc."), 16), "ALDER CREEK MECH");
+}
+
 class DirectDepositRun : public ::testing::Test {
   protected:
     CycleFixture f;
@@ -337,7 +344,11 @@ TEST_F(DirectDepositRun, RefusalsNameTheEmployeeOrCompanyAndWriteNoFile) {
         EXPECT_FALSE(QFile::exists(dir.filePath("refused.ach"))) << c.what;
         db.Exec(QString::fromLatin1(c.undo));
     }
-    EXPECT_TRUE(Ach("refused.ach").written) << "every case was undone";
+    db.Exec("UPDATE Company SET BankAccount = NULL");
+    EXPECT_TRUE(Ach("refused.ach", true)
+                    .refusal.contains("Company 1 (Acme Tools) has no bank account number for the "
+                                      "offsetting debit"));
+    EXPECT_TRUE(Ach("refused.ach").written) << "every case was undone; a file of credits needs no account";
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM AchFiles").toInt(), 1) << "a refusal records no file";
 }
 

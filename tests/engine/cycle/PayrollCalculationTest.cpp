@@ -5,6 +5,7 @@
 #include "engine/cycle/TaxComputation.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace pr4PayCalc;
 
@@ -306,4 +307,46 @@ TEST(PayrollCalculation, OneCheckForWorkInSeveralCompaniesIsNamedInTheClosingNot
         EXPECT_FALSE(outcome.message->error.has_value()); // a notice, not a failure
         EXPECT_TRUE(outcome.message->text.endsWith(line));
     }
+}
+
+TEST(PayrollCalculation, OneCheckForSeveralCompaniesIsNotedForEachEmployeeAndGroup) {
+    CycleFixture f;
+    const int a = f.Employee(), b = f.Employee(), c = f.Employee(), d = f.Employee();
+    // a: companies 3 and 1 in group 0, one company in group 1; b: one company (twice) and a
+    // transaction without one, which is no second company; c: a pre-paid group (-1) in two
+    // companies, never a check of the run; d: three companies.
+    for (const auto& [employee, company, group] :
+         std::initializer_list<std::tuple<int, QVariant, int>>{{a, 3, 0},
+                                                               {a, 1, 0},
+                                                               {a, 1, 1},
+                                                               {b, 2, 0},
+                                                               {b, 2, 0},
+                                                               {b, QVariant(), 0},
+                                                               {c, 1, -1},
+                                                               {c, 2, -1},
+                                                               {d, 5, 0},
+                                                               {d, 4, 0},
+                                                               {d, 6, 0}})
+        f.db.Insert("prTrans", {{"EmployeeNumber", employee},
+                                {"CompanyNumber", company},
+                                {"DepartmentNumber", 1},
+                                {"CheckGroup", group},
+                                {"PayType", 1}});
+    f.Check(a, 1, 1, 0, "10", "10");
+    f.Check(a, 1, 1, 1, "10", "10");
+    f.Check(b, 2, 1, 0, "10", "10");
+    f.Check(d, 4, 1, 0, "10", "10");
+    const auto name = [&](int employee) {
+        return f.db
+            .Scalar("SELECT EmployeeID || ' Worker' FROM Employee WHERE EmployeeNumber = ?", {employee})
+            .toString();
+    };
+    EXPECT_EQ(
+        OneCheckForSeveralCompanies(f.db.Connection()),
+        (QStringList{QStringLiteral("Employee %1, check group 0: one check for work in companies 1 and 3; "
+                                    "the whole check is posted to company 1.")
+                         .arg(name(a)),
+                     QStringLiteral("Employee %1, check group 0: one check for work in companies 4, 5 and "
+                                    "6; the whole check is posted to company 4.")
+                         .arg(name(d))}));
 }

@@ -1,6 +1,7 @@
 // The rules of direct deposit accounts and the company's bank, and the CSV import that keeps
 // them as the windows do.
 #include "engine/core/LogError.h"
+#include "engine/cycle/CycleImport.h"
 #include "engine/database/CsvTransfer.h"
 #include "engine/database/DirectDeposit.h"
 #include "testkit/TestDatabase.h"
@@ -33,7 +34,7 @@ TEST(DirectDepositRules, ImportRefusesWhatTheWindowRefuses) {
     TestDatabase db;
     auto refusal = [&](const QString& table, const QString& csv) {
         try {
-            CsvTransfer::Import(db.Connection(), table, csv, false);
+            CsvTransfer::Import(db.Connection(), table, csv, false, CycleImport::Rules());
         } catch (const TolvarError& e) {
             return e.Description();
         }

@@ -4,7 +4,6 @@
 #include "testkit/TestDatabase.h"
 #include "testkit/WindowTestKit.h"
 #include "windows/masters/DirectDepositAccounts.h"
-#include "windows/masters/MasterGlobals.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,8 +16,6 @@ namespace {
 class DirectDepositWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        TolvarGlobal::CurrentEmployeeNumber = 7;
-        TolvarGlobal::CurrentEmployeeName = "Ann B Cole";
         DirectDeposit::Account a;
         a.sequence = 1;
         a.routing = "021000021";
@@ -33,7 +30,7 @@ class DirectDepositWindow : public ::testing::Test {
         b.amount = Money();
         b.prenote = true;
         DirectDepositMaintenance::SaveAccounts(db.Connection(), 7, {a, b});
-        window = OpenDirectDepositAccounts();
+        window = OpenDirectDepositAccounts(7, "Ann B Cole");
     }
     void TearDown() override { CloseWindow(window.data()); }
     QList<QVariantList> Stored() {
