@@ -2,21 +2,26 @@
 
 #include "engine/core/LogError.h"
 #include "engine/core/clsConnection.h"
+#include "engine/database/PayColumns.h"
 
 namespace Purge {
 
 namespace {
 // A terminated employee (alias e) with to-date figures or a check of the current year.
-const QString HasThisYearsFigures = QStringLiteral(
-    "(EXISTS (SELECT 1 FROM PayToDate p WHERE p.EmployeeNumber = e.EmployeeNumber AND "
-    "(COALESCE(p.ytdNet, 0) <> 0 OR COALESCE(p.ytdGrossRegular, 0) <> 0 OR COALESCE(p.ytdGrossOverTime, 0) "
-    "<> 0 "
-    "OR COALESCE(p.ytdGrossHoliday, 0) <> 0 OR COALESCE(p.ytdGrossVacation, 0) <> 0 OR "
-    "COALESCE(p.ytdGrossSick, 0) <> 0 OR COALESCE(p.ytdGrossTaxable, 0) <> 0 OR "
-    "COALESCE(p.ytdGrossNonTaxable, 0) <> 0)) "
-    "OR EXISTS (SELECT 1 FROM CheckHistory h WHERE h.EmployeeNumber = e.EmployeeNumber AND "
-    "substr(h.CheckDate, 1, 4) = COALESCE((SELECT substr(CheckDate, 1, 4) FROM Control WHERE CheckDate IS "
-    "NOT NULL LIMIT 1), strftime('%Y', 'now'))))");
+QString YearFiguresNotZero() {
+    QStringList tests{QStringLiteral("COALESCE(p.ytdNet, 0) <> 0")};
+    for (const QString& column : PayColumns::GrossColumns(QStringLiteral("p.ytd")))
+        tests << QStringLiteral("COALESCE(%1, 0) <> 0").arg(column);
+    return tests.join(QStringLiteral(" OR "));
+}
+const QString HasThisYearsFigures =
+    QStringLiteral("(EXISTS (SELECT 1 FROM PayToDate p WHERE p.EmployeeNumber = e.EmployeeNumber AND (") +
+    YearFiguresNotZero() +
+    QStringLiteral(")) "
+                   "OR EXISTS (SELECT 1 FROM CheckHistory h WHERE h.EmployeeNumber = e.EmployeeNumber AND "
+                   "substr(h.CheckDate, 1, 4) = COALESCE((SELECT substr(CheckDate, 1, 4) FROM Control WHERE "
+                   "CheckDate IS "
+                   "NOT NULL LIMIT 1), strftime('%Y', 'now'))))");
 } // namespace
 
 int TerminatedEmployees(clsConnection& connection, bool includeThisYears) {

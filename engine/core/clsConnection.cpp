@@ -440,6 +440,14 @@ Money Statement::Amount(int column) const {
     return Money::FromStored(value(column));
 }
 
+QVariant Statement::value(const char* name) const {
+    if (!statement_) return {};
+    const int columns = sqlite3_column_count(statement_);
+    for (int column = 0; column < columns; ++column)
+        if (sqlite3_stricmp(sqlite3_column_name(statement_, column), name) == 0) return value(column);
+    return {};
+}
+
 namespace {
 // Binds one value the way Qt's SQLite driver does, so a row written through a Statement is the
 // row a QSqlQuery would have written: a null string, byte array or date is NULL, integers and

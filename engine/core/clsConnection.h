@@ -129,6 +129,9 @@ class Statement {
     double Double(int column) const;
     QString Text(int column) const;
     Money Amount(int column) const;
+    // The column of the current row by its name in the result (case ignored, as SQLite names
+    // columns); an invalid QVariant when the result has no such column.
+    QVariant value(const char* name) const;
     // Ends the current read, so the statement holds nothing of the database.
     void finish();
     // The rows the statement's last run inserted, changed or deleted (asked right after Run).

@@ -53,7 +53,7 @@ Money AdjustmentAmount(int type, Money amount, Money balance, Money gross) {
     Money a = amount;
     if (type == AdjustmentType::FixedPercent || type == AdjustmentType::DecliningPercent)
         a = PercentOf(amount, gross);
-    if (type == AdjustmentType::DecliningDollar || type == AdjustmentType::DecliningPercent) {
+    if (AdjustmentType::IsDeclining(type)) {
         if (balance.IsZero())
             a = Money();
         else if (a >= balance)
@@ -96,10 +96,6 @@ AdjustmentQueries::AdjustmentQueries(clsConnection& connection)
       checkLines(connection,
                  QStringLiteral("SELECT Code, Amount FROM prAdjustments WHERE EmployeeNumber = ? AND "
                                 "CompanyNumber = ? AND DepartmentNumber = ? AND CheckGroup = ?")),
-      yearToDate(
-          connection,
-          QStringLiteral(
-              "SELECT ytdFICAOASDI, ytdFICAMed, ytdMedicareWages FROM PayToDate WHERE EmployeeNumber = ?")),
       // Every check adjustment waiting to be posted counts: the run's earlier checks and the
       // pre-paid checks (group -1) not yet posted, which take the same balance when they are.
       takenThisRun(connection, QStringLiteral("SELECT Amount FROM prAdjustments WHERE EmployeeNumber = ? AND "
@@ -112,13 +108,12 @@ StandingAdjustment ReadStanding(const Db::Statement& q, int first) {
 
 namespace {
 // Writes the due adjustments of one check; with ownUnit in a unit of work of its own.
-Money TakeDue(clsConnection& connection, const QList<StandingAdjustment>& standing, Money taxableGross,
-              Money nonTaxableGross, int employeeNumber, int companyNumber, int departmentNumber,
-              int checkGroup, int cycleWeek, bool updateNet, bool separateCompanyChecks, bool biWeeklyFlag,
-              AdjustmentQueries& queries, bool ownUnit) {
+Money TakeDue(clsConnection& connection, const QList<StandingAdjustment>& standing,
+              const AdjustedCheck& check, const AdjustmentRun& run, AdjustmentQueries& queries,
+              bool ownUnit) {
     // A check without pay takes no adjustments.
-    if (taxableGross.IsZero() && nonTaxableGross.IsZero()) return Money();
-    const Money gross = taxableGross + nonTaxableGross;
+    if (check.taxableGross.IsZero() && check.nonTaxableGross.IsZero()) return Money();
+    const Money gross = check.taxableGross + check.nonTaxableGross;
 
     struct Line {
         QVariant adjustmentNumber;
@@ -128,14 +123,14 @@ Money TakeDue(clsConnection& connection, const QList<StandingAdjustment>& standi
     };
     QList<Line> due;
     for (const StandingAdjustment& s : standing) {
-        if (!AdjustmentDue(s.frequency.toInt(), checkGroup, cycleWeek, biWeeklyFlag)) continue;
+        if (!AdjustmentDue(s.frequency.toInt(), check.checkGroup, run.cycleWeek, run.biWeekly)) continue;
         const int type = s.type.toInt();
         Money balance = Money::FromStored(s.balance);
-        if (type == AdjustmentType::DecliningDollar || type == AdjustmentType::DecliningPercent) {
+        if (AdjustmentType::IsDeclining(type)) {
             // The balance is shared by the employee's checks of the run and the pre-paid checks
             // waiting to be posted.
             Db::Statement& earlier = queries.takenThisRun;
-            Db::Run(earlier, {employeeNumber, s.number});
+            Db::Run(earlier, {check.employee, s.number});
             while (Db::Next(earlier))
                 balance -= earlier.Amount(0);
             earlier.finish();
@@ -151,57 +146,42 @@ Money TakeDue(clsConnection& connection, const QList<StandingAdjustment>& standi
     if (ownUnit) work.emplace(connection);
     for (const Line& l : due) {
         Db::Run(queries.addLine,
-                {employeeNumber, l.adjustmentNumber, l.type, l.code, l.amount.ToStored(),
-                 l.balance.ToStored(), l.oneTime, companyNumber, departmentNumber, checkGroup});
+                {check.employee, l.adjustmentNumber, l.type, l.code, l.amount.ToStored(),
+                 l.balance.ToStored(), l.oneTime, check.company, check.department, check.checkGroup});
         total += l.amount;
     }
-    if (!total.IsZero() && updateNet) {
-        if (separateCompanyChecks)
+    if (!total.IsZero()) {
+        if (run.separateCompanyChecks)
             Db::Run(queries.lowerNetSeparate,
-                    {total.ToStored(), employeeNumber, checkGroup, companyNumber, departmentNumber});
+                    {total.ToStored(), check.employee, check.checkGroup, check.company, check.department});
         else
-            Db::Run(queries.lowerNet, {total.ToStored(), employeeNumber, checkGroup});
+            Db::Run(queries.lowerNet, {total.ToStored(), check.employee, check.checkGroup});
     }
     if (work) work->Commit();
     return total;
 }
 } // namespace
 
-Money CalcAdj(clsConnection& connection, Money taxableGross, Money nonTaxableGross, int employeeNumber,
-              int companyNumber, int departmentNumber, int checkGroup, int cycleWeek, bool updateNet,
-              bool separateCompanyChecks, bool biWeeklyFlag, AdjustmentQueries* queries) {
+Money CalcAdj(clsConnection& connection, const AdjustedCheck& check, const AdjustmentRun& run,
+              AdjustmentQueries* queries) {
     TV_PROC("TolvarGlobal_CalcAdj");
     // A check without pay takes no adjustments.
-    if (taxableGross.IsZero() && nonTaxableGross.IsZero()) return Money();
+    if (check.taxableGross.IsZero() && check.nonTaxableGross.IsZero()) return Money();
     std::unique_ptr<AdjustmentQueries> own;
     queries = Prepared(connection, queries, own);
     QList<StandingAdjustment> standing;
     Db::Statement& q = queries->standing;
-    Db::Run(q, {employeeNumber});
+    Db::Run(q, {check.employee});
     while (Db::Next(q))
         standing.append(ReadStanding(q));
     q.finish();
-    return TakeDue(connection, standing, taxableGross, nonTaxableGross, employeeNumber, companyNumber,
-                   departmentNumber, checkGroup, cycleWeek, updateNet, separateCompanyChecks, biWeeklyFlag,
-                   *queries, true);
+    return TakeDue(connection, standing, check, run, *queries, true);
 }
 
-Money CalcAdj(clsConnection& connection, const QList<StandingAdjustment>& standing, Money taxableGross,
-              Money nonTaxableGross, int employeeNumber, int companyNumber, int departmentNumber,
-              int checkGroup, int cycleWeek, bool updateNet, bool separateCompanyChecks, bool biWeeklyFlag,
-              AdjustmentQueries& queries) {
+Money CalcAdj(clsConnection& connection, const QList<StandingAdjustment>& standing,
+              const AdjustedCheck& check, const AdjustmentRun& run, AdjustmentQueries& queries) {
     TV_PROC("TolvarGlobal_CalcAdj");
-    return TakeDue(connection, standing, taxableGross, nonTaxableGross, employeeNumber, companyNumber,
-                   departmentNumber, checkGroup, cycleWeek, updateNet, separateCompanyChecks, biWeeklyFlag,
-                   queries, false);
-}
-
-Money GetAdj(clsConnection& connection, int employeeNumber, int companyNumber, int departmentNumber,
-             int checkGroup, bool forTaxBase, AdjustmentQueries* queries) {
-    TV_PROC("TolvarGlobal_GetAdj");
-    const TaxBaseAdjustments sums =
-        GetTaxBaseAdj(connection, employeeNumber, companyNumber, departmentNumber, checkGroup, queries);
-    return forTaxBase ? sums.incomeTax : sums.deductionsAndPayments;
+    return TakeDue(connection, standing, check, run, queries, false);
 }
 
 TaxBaseAdjustments GetTaxBaseAdj(clsConnection& connection, int employeeNumber, int companyNumber,
@@ -225,22 +205,42 @@ TaxBaseAdjustments GetTaxBaseAdj(clsConnection& connection, int employeeNumber, 
     return sums;
 }
 
-void GetYTD(clsConnection& connection, int employeeNumber, Money& ytdOasdi, Money& ytdMedicare,
-            AdjustmentQueries* queries, Money* medicareWages) {
-    TV_PROC("TolvarGlobal_GetYTD");
-    std::unique_ptr<AdjustmentQueries> own;
-    queries = Prepared(connection, queries, own);
-    ytdOasdi = Money();
-    ytdMedicare = Money();
-    if (medicareWages) *medicareWages = Money();
-    Db::Statement& q = queries->yearToDate;
-    Db::Run(q, {employeeNumber});
-    while (Db::Next(q)) {
-        ytdOasdi += q.Amount(0);
-        ytdMedicare += q.Amount(1);
-        if (medicareWages) *medicareWages += q.Amount(2);
+YearToDateReader::YearToDateReader(clsConnection& connection)
+    : walk_(connection, QStringLiteral("SELECT EmployeeNumber, ytdFICAOASDI, ytdFICAMed, ytdMedicareWages "
+                                       "FROM PayToDate ORDER BY EmployeeNumber")),
+      one_(connection, QStringLiteral("SELECT EmployeeNumber, ytdFICAOASDI, ytdFICAMed, ytdMedicareWages "
+                                      "FROM PayToDate WHERE EmployeeNumber = ?")) {}
+
+namespace {
+void Add(YearToDateFica& figures, const Db::Statement& row) {
+    figures.oasdi += row.Amount(1);
+    figures.medicare += row.Amount(2);
+    figures.medicareWages += row.Amount(3);
+}
+} // namespace
+
+YearToDateFica YearToDateReader::For(int employeeNumber) {
+    TV_PROC("TolvarGlobal_YearToDate");
+    if (!started_) {
+        Db::Run(walk_, {});
+        more_ = Db::Next(walk_);
+        started_ = true;
     }
-    q.finish();
+    if (employeeNumber > walked_) {
+        walked_ = employeeNumber;
+        walkedFigures_ = {};
+        while (more_ && walk_.Int64(0) < walked_)
+            more_ = Db::Next(walk_);
+        for (; more_ && walk_.Int64(0) == walked_; more_ = Db::Next(walk_))
+            Add(walkedFigures_, walk_);
+    }
+    if (employeeNumber == walked_) return walkedFigures_;
+    YearToDateFica figures;
+    Db::Run(one_, {employeeNumber});
+    while (Db::Next(one_))
+        Add(figures, one_);
+    one_.finish();
+    return figures;
 }
 
 } // namespace TolvarGlobal

@@ -17,6 +17,10 @@ constexpr int FixedDollar = 1;
 constexpr int FixedPercent = 2;
 constexpr int DecliningDollar = 3;
 constexpr int DecliningPercent = 4;
+// A declining adjustment takes no more than its balance, which the update lowers by what it took.
+constexpr bool IsDeclining(int type) {
+    return type == DecliningDollar || type == DecliningPercent;
+}
 } // namespace AdjustmentType
 
 // Tax codes of an adjustment (Adjustments.TaxCode, prAdjustments.Code).
@@ -56,21 +60,30 @@ class AdjustmentQueries {
     Db::Statement lowerNet; // Net of a check minus the adjustments
     Db::Statement lowerNetSeparate;
     Db::Statement checkLines;   // the adjustments of one check
-    Db::Statement yearToDate;   // year-to-date FICA withholding and Medicare wages
     Db::Statement takenThisRun; // what the run's earlier checks and waiting pre-paid checks took of one
                                 // standing adjustment
 };
 
-// Writes one prAdjustments row per standing adjustment due on the check (employee, company,
-// department, check group) and, with updateNet, takes their total off the check's Net (the
-// check found by employee and group, and by company and department when checks are
-// separated by company). A check without gross pay takes nothing. A declining adjustment
-// takes no more than its balance less what the employee's earlier checks of the run and the
-// pre-paid checks waiting to be posted took of it, and records that balance. Returns the total
-// taken.
-Money CalcAdj(clsConnection& connection, Money taxableGross, Money nonTaxableGross, int employeeNumber,
-              int companyNumber, int departmentNumber, int checkGroup, int cycleWeek, bool updateNet,
-              bool separateCompanyChecks, bool biWeeklyFlag, AdjustmentQueries* queries = nullptr);
+// One check whose standing adjustments are taken: its keys and its gross pay.
+struct AdjustedCheck {
+    int employee = 0, company = 0, department = 0, checkGroup = 0;
+    Money taxableGross, nonTaxableGross;
+};
+// What of the run decides which adjustments are due and which check they lower.
+struct AdjustmentRun {
+    int cycleWeek = 0;
+    bool biWeekly = false;              // the run pays the bi-weekly employees
+    bool separateCompanyChecks = false; // a check per company and department
+};
+
+// Writes one prAdjustments row per standing adjustment due on the check and takes their total
+// off the check's Net (the check found by employee and group, and by company and department
+// when checks are separated by company). A check without gross pay takes nothing. A declining
+// adjustment takes no more than its balance less what the employee's earlier checks of the run
+// and the pre-paid checks waiting to be posted took of it, and records that balance. Returns
+// the total taken.
+Money CalcAdj(clsConnection& connection, const AdjustedCheck& check, const AdjustmentRun& run,
+              AdjustmentQueries* queries = nullptr);
 
 // One standing adjustment as stored, for a caller that reads every employee's standing
 // adjustments in one pass (the values are taken apart only when the adjustment is due).
@@ -83,16 +96,8 @@ StandingAdjustment ReadStanding(const Db::Statement& q, int first = 0);
 
 // CalcAdj with the employee's standing adjustments (in table order) already read, for the
 // payroll calculation: its own unit of work holds the lines, so none is opened here.
-Money CalcAdj(clsConnection& connection, const QList<StandingAdjustment>& standing, Money taxableGross,
-              Money nonTaxableGross, int employeeNumber, int companyNumber, int departmentNumber,
-              int checkGroup, int cycleWeek, bool updateNet, bool separateCompanyChecks, bool biWeeklyFlag,
-              AdjustmentQueries& queries);
-
-// The check's adjustments summed: with forTaxBase their effect on the income-tax wage base
-// (TaxBaseEffect), otherwise the total of the deductions and payments that are not
-// add/tax/deduct (codes 1, 2 and 4).
-Money GetAdj(clsConnection& connection, int employeeNumber, int companyNumber, int departmentNumber,
-             int checkGroup, bool forTaxBase, AdjustmentQueries* queries = nullptr);
+Money CalcAdj(clsConnection& connection, const QList<StandingAdjustment>& standing,
+              const AdjustedCheck& check, const AdjustmentRun& run, AdjustmentQueries& queries);
 
 // What the check's adjustments add to each wage base (TaxBaseEffect), and the total of its
 // deductions and payments that are not add/tax/deduct (codes 1, 2 and 4), read in one pass.
@@ -103,9 +108,24 @@ struct TaxBaseAdjustments {
 TaxBaseAdjustments GetTaxBaseAdj(clsConnection& connection, int employeeNumber, int companyNumber,
                                  int departmentNumber, int checkGroup, AdjustmentQueries* queries = nullptr);
 
-// The OASDI and Medicare withholding already taken this year, over all the employee's
-// PayToDate rows; with medicareWages also the year's Medicare wages.
-void GetYTD(clsConnection& connection, int employeeNumber, Money& ytdOasdi, Money& ytdMedicare,
-            AdjustmentQueries* queries = nullptr, Money* medicareWages = nullptr);
+// The OASDI and Medicare withholding already taken this year and the year's Medicare wages,
+// over all the employee's PayToDate rows.
+struct YearToDateFica {
+    Money oasdi, medicare, medicareWages;
+};
+// The one reader of those figures. Employees asked for in rising number order (the order the
+// calculation writes its checks in) are read in one pass over PayToDate; an employee asked for
+// out of that order is read by itself.
+class YearToDateReader {
+  public:
+    explicit YearToDateReader(clsConnection& connection);
+    YearToDateFica For(int employeeNumber);
+
+  private:
+    Db::Statement walk_, one_;
+    bool started_ = false, more_ = false;
+    int walked_ = 0;
+    YearToDateFica walkedFigures_;
+};
 
 } // namespace TolvarGlobal

@@ -9,6 +9,8 @@
 #include "engine/cycle/CycleControl.h"
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/cycle/RunLock.h"
+#include "engine/database/CheckRow.h"
+#include "engine/database/ControlRow.h"
 
 #include <QHash>
 #include <QSet>
@@ -98,18 +100,15 @@ QList<AdjustmentEntry> Entries(Db::Statement& q) {
 
 Settings LoadSettings(clsConnection& connection) {
     TV_PROC("pr5PrintChecks_LoadSettings");
-    QSqlQuery q = Db::Exec(connection.cn(),
-                           QStringLiteral("SELECT PeriodEndingDate, CheckDate, CycleWeek, CurrentMonth, "
-                                          "CurrentYear, DeductStateDisability FROM Control ORDER BY rowid "
-                                          "LIMIT 1"));
     Settings s;
-    if (!Db::Next(q)) return s;
-    s.periodEndingDate = Lathmere::ToDate(q.value(0));
-    s.checkDate = Lathmere::ToDate(q.value(1));
-    s.cycleWeek = q.value(2).toInt();
-    if (!q.value(3).isNull()) s.currentMonth = q.value(3).toInt();
-    if (!q.value(4).isNull()) s.currentYear = q.value(4).toInt();
-    s.deductStateDisability = q.value(5).toInt() != 0;
+    const std::optional<ControlRow> c = LoadControlRow(connection);
+    if (!c) return s;
+    s.periodEndingDate = c->periodEndingDate;
+    s.checkDate = c->checkDate;
+    s.cycleWeek = c->cycleWeek;
+    s.currentMonth = c->currentMonth;
+    s.currentYear = c->currentYear;
+    s.deductStateDisability = c->deductStateDisability;
     return s;
 }
 
@@ -354,28 +353,22 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
         while (Db::Next(ids))
             order << ids.Int64(0);
     }
-    Db::Statement q(
-        connection,
-        QStringLiteral(
-            "SELECT rowid, EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, HoursRegular, "
-            "HoursOverTime, HoursVacation, HoursSick, HoursHoliday, HoursTaxable, HoursNonTaxable, "
-            "GrossRegular, GrossOverTime, GrossVacation, GrossSick, GrossHoliday, GrossTaxable, "
-            "GrossNonTaxable, TaxFederal, TaxState, TaxLocal, FICAMed, FICAOASDI, StateDisability, Net "
-            "FROM prChecks WHERE rowid = ?"));
+    Db::Statement q(connection,
+                    QStringLiteral("SELECT %1 FROM prChecks WHERE rowid = ?").arg(::CheckRow::Columns()));
     auto read = [&q] {
+        const ::CheckRow row = ::CheckRow::Read(q);
         CheckRow c;
-        c.rowid = q.Int64(0);
-        c.employee = q.Int(1);
-        c.company = q.value(2);
-        c.department = q.value(3);
-        c.checkGroup = q.Int(4);
-        for (int k = 0; k < 7; ++k) {
-            c.earnings[k].hours = Money::FromDouble(q.Double(5 + k));
-            c.earnings[k].current = q.Amount(12 + k);
+        c.rowid = row.rowid;
+        c.employee = row.employee;
+        c.company = row.company;
+        c.department = row.department;
+        c.checkGroup = row.checkGroup;
+        for (int k = 0; k < PayColumns::Count; ++k) {
+            c.earnings[k].hours = Money::FromDouble(row.hours[k]);
+            c.earnings[k].current = row.pay.gross[k];
         }
-        for (int k = 0; k < 6; ++k)
-            c.withholding[k] = q.Amount(19 + k);
-        c.net = q.Amount(25);
+        c.withholding = {row.federal, row.state, row.local, row.medicare, row.oasdi, row.disability};
+        c.net = row.net;
         return c;
     };
     // The employees with more than one check of the company, whose later checks add the earlier
@@ -394,12 +387,12 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
     Db::Statement employee = prepare(QStringLiteral(
         "SELECT EmployeeID, FirstName, MiddleName, LastName, Address1, Address2, City, State, Zip, "
         "SocialSecurity, FederalDependents FROM Employee WHERE EmployeeNumber = ? ORDER BY rowid LIMIT 1"));
-    Db::Statement toDate = prepare(QStringLiteral(
-        "SELECT ytdGrossRegular, ytdGrossOverTime, ytdGrossVacation, ytdGrossSick, ytdGrossHoliday, "
-        "ytdGrossTaxable, ytdGrossNonTaxable, ytdTaxFederal, ytdTaxState, ytdTaxLocal, ytdFICAMed, "
-        "ytdFICAOASDI, ytdStateDisability, ytdNet FROM PayToDate WHERE EmployeeNumber = ? AND CompanyNumber "
-        "= ? "
-        "ORDER BY rowid LIMIT 1"));
+    Db::Statement toDate = prepare(
+        QStringLiteral(
+            "SELECT %1, ytdTaxFederal, ytdTaxState, ytdTaxLocal, ytdFICAMed, ytdFICAOASDI, "
+            "ytdStateDisability, ytdNet FROM PayToDate WHERE EmployeeNumber = ? AND CompanyNumber = ? "
+            "ORDER BY rowid LIMIT 1")
+            .arg(PayColumns::GrossColumns(QStringLiteral("ytd")).join(QStringLiteral(", "))));
     // An adjustment whose name was removed still belongs to the check (and gets its number).
     Db::Statement currentAdjustments =
         prepare(QStringLiteral("SELECT a.AdjustmentNumber, n.Description, a.Amount FROM prAdjustments a "

@@ -10,6 +10,7 @@
 #include "engine/cycle/PayrollUpdate.h"
 #include "engine/cycle/RunLock.h"
 #include "engine/cycle/TaxComputation.h"
+#include "engine/database/ControlRow.h"
 #include "engine/database/Schema.h"
 
 #include <QList>
@@ -21,9 +22,9 @@ namespace {
 // One check being built: its keys and its sums by pay type (index PayType - 1).
 struct Check {
     int company = 0, department = 0, group = 0;
-    Hours hours[7];
-    Money gross[7];
-    Money taxable, nonTaxable, net;
+    Hours hours[PayColumns::Count];
+    PayColumns::CheckAmounts pay;
+    Money net;
 };
 
 struct Transaction {
@@ -40,28 +41,23 @@ Message FailureMessage(const QString& text, const TolvarError& error) {
 
 Settings LoadSettings(clsConnection& connection) {
     TV_PROC("pr4PayCalc_LoadSettings");
-    QSqlQuery q = Db::Exec(
-        connection.cn(),
-        QStringLiteral("SELECT CycleWeek, PeriodEndingDate, \"FICA-Pct\", \"MED-Pct\", \"FICA-OASDI\", "
-                       "\"FICA-Med\", SeparateCompanyChecks, BiWeeklyFlag, CurrentMonth, AddlMedicarePct, "
-                       "AddlMedicareThreshold, CurrentYear, CheckDate, DeductStateDisability FROM Control "
-                       "ORDER BY rowid LIMIT 1"));
     Settings s;
-    if (!Db::Next(q)) return s;
-    s.cycleWeek = q.value(0).toInt();
-    s.periodEndingDate = QDate::fromString(q.value(1).toString().trimmed().left(10), Qt::ISODate);
-    s.ficaPct = q.value(2).isNull() ? 0.0f : q.value(2).toFloat();
-    s.medPct = q.value(3).isNull() ? 0.0f : q.value(3).toFloat();
-    s.ficaOasdiMax = Money::FromStored(q.value(4));
-    s.ficaMedMax = Money::FromStored(q.value(5));
-    s.separateCompanyChecks = q.value(6).toInt() != 0;
-    s.biWeeklyFlag = q.value(7).toInt() != 0;
-    if (!q.value(8).isNull()) s.currentMonth = q.value(8).toInt();
-    s.addlMedicarePct = q.value(9).isNull() ? 0.0f : q.value(9).toFloat();
-    s.addlMedicareThreshold = Money::FromStored(q.value(10));
-    if (!q.value(11).isNull()) s.currentYear = q.value(11).toInt();
-    s.checkDate = QDate::fromString(q.value(12).toString().trimmed().left(10), Qt::ISODate);
-    s.deductStateDisability = q.value(13).toInt() != 0;
+    const std::optional<ControlRow> c = LoadControlRow(connection);
+    if (!c) return s;
+    s.cycleWeek = c->cycleWeek;
+    s.periodEndingDate = c->periodEndingDate;
+    s.ficaPct = c->ficaPct;
+    s.medPct = c->medPct;
+    s.ficaOasdiMax = c->ficaOasdiMax;
+    s.ficaMedMax = c->ficaMedMax;
+    s.separateCompanyChecks = c->separateCompanyChecks;
+    s.biWeeklyFlag = c->biWeekly;
+    s.currentMonth = c->currentMonth;
+    s.addlMedicarePct = c->addlMedicarePct;
+    s.addlMedicareThreshold = c->addlMedicareThreshold;
+    s.currentYear = c->currentYear;
+    s.checkDate = c->checkDate;
+    s.deductStateDisability = c->deductStateDisability;
     return s;
 }
 
@@ -135,13 +131,14 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                                            "ORDER BY EmployeeNumber, rowid"));
             Db::Statement addCheck(
                 connection,
-                QStringLiteral(
-                    "INSERT INTO prChecks (EmployeeNumber, CompanyNumber, DepartmentNumber, CheckGroup, "
-                    "HoursRegular, HoursOverTime, HoursVacation, HoursSick, HoursHoliday, HoursTaxable, "
-                    "HoursNonTaxable, GrossRegular, GrossOverTime, GrossVacation, GrossSick, GrossHoliday, "
-                    "GrossTaxable, GrossNonTaxable, Net) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                QStringLiteral("INSERT INTO prChecks (EmployeeNumber, CompanyNumber, DepartmentNumber, "
+                               "CheckGroup, %1, %2, Net) VALUES (?, ?, ?, ?%3, ?)")
+                    .arg(PayColumns::HoursColumns().join(QStringLiteral(", ")),
+                         PayColumns::GrossColumns().join(QStringLiteral(", ")),
+                         QStringLiteral(", ?").repeated(2 * PayColumns::Count)));
             TolvarGlobal::AdjustmentQueries adjustments(connection);
+            const TolvarGlobal::AdjustmentRun adjustmentRun{settings.cycleWeek, settings.biWeeklyFlag,
+                                                            settings.separateCompanyChecks};
 
             Db::Run(transactions, {});
             bool more = Db::Next(transactions);
@@ -167,13 +164,14 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                     QVariantList values{employee, c.company, c.department, c.group};
                     for (const Hours& h : c.hours)
                         values << h.ToStored();
-                    for (const Money& g : c.gross)
+                    for (const Money& g : c.pay.gross)
                         values << g.ToStored();
                     values << c.net.ToStored();
                     Db::Run(addCheck, values);
-                    TolvarGlobal::CalcAdj(connection, employeeAdjustments, c.taxable, c.nonTaxable, employee,
-                                          c.company, c.department, c.group, settings.cycleWeek, true,
-                                          settings.separateCompanyChecks, settings.biWeeklyFlag, adjustments);
+                    TolvarGlobal::CalcAdj(connection, employeeAdjustments,
+                                          {employee, c.company, c.department, c.group, c.pay.TaxableGross(),
+                                           c.pay.NonTaxableGross()},
+                                          adjustmentRun, adjustments);
                 };
                 Check current;
                 bool open = false;
@@ -193,11 +191,7 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                     const Money e = Extension(t.rateCode, t.payType, t.amount, t.hours);
                     if (t.payType >= PayType::Regular && t.payType <= PayType::NonTaxableOther) {
                         current.hours[t.payType - 1] += t.hours;
-                        current.gross[t.payType - 1] += e;
-                        if (t.payType == PayType::NonTaxableOther)
-                            current.nonTaxable += e;
-                        else
-                            current.taxable += e;
+                        current.pay.gross[t.payType - 1] += e;
                     }
                     current.net += e;
                 }

@@ -5,6 +5,7 @@
 #include "engine/core/Hours.h"
 #include "engine/core/LogError.h"
 #include "engine/core/Money.h"
+#include "engine/database/PayColumns.h"
 
 #include <QDate>
 #include <QString>
@@ -57,16 +58,8 @@ inline bool YearToDateIsLastYears(const Settings& s) {
                                  s.currentYear);
 }
 
-// Pay types of a transaction.
-namespace PayType {
-constexpr int Regular = 1;
-constexpr int Overtime = 2;
-constexpr int Vacation = 3;
-constexpr int Sick = 4;
-constexpr int Holiday = 5;
-constexpr int TaxableOther = 6;
-constexpr int NonTaxableOther = 7;
-} // namespace PayType
+// Pay types of a transaction: the kinds of PayColumns.
+namespace PayType = PayColumns::PayType;
 
 // The factor the run applies to the rate of an hourly line: half as much again (3/2) for
 // overtime, the rate as entered (1) for every other pay type, holiday included. The amount of

@@ -1,5 +1,6 @@
 #include "engine/cycle/PayrollStart.h"
 
+#include "engine/database/ControlRow.h"
 #include "engine/database/PayFrequency.h"
 
 #include "engine/core/LogError.h"
@@ -98,16 +99,12 @@ StartSettings LoadSettings(clsConnection& connection) {
     TV_PROC("pr1PayStart_LoadSettings");
     StartSettings s;
     s.periodEndingDate = s.checkDate = QDate::currentDate();
-    QSqlQuery q =
-        Db::Exec(connection.cn(),
-                 QStringLiteral("SELECT PeriodEndingDate, CheckDate, CycleWeek, BiWeeklyFlag FROM Control "
-                                "ORDER BY rowid LIMIT 1"));
-    if (!Db::Next(q)) return s;
-    if (const QDate d = StoredDate(q.value(0)); d.isValid()) s.periodEndingDate = d;
-    if (const QDate d = StoredDate(q.value(1)); d.isValid()) s.checkDate = d;
-    const int week = q.value(2).toInt();
-    s.cycleWeek = week >= 1 && week <= 5 ? week : 1;
-    s.biWeekly = q.value(3).toInt() != 0;
+    const std::optional<ControlRow> c = LoadControlRow(connection);
+    if (!c) return s;
+    if (c->periodEndingDate.isValid()) s.periodEndingDate = c->periodEndingDate;
+    if (c->checkDate.isValid()) s.checkDate = c->checkDate;
+    s.cycleWeek = c->cycleWeek >= 1 && c->cycleWeek <= 5 ? c->cycleWeek : 1;
+    s.biWeekly = c->biWeekly;
     return s;
 }
 
@@ -151,15 +148,12 @@ BuildResult Process_Transactions(clsConnection& connection, Progress& progress) 
     const RunLock lock(connection, QStringLiteral("Start New Payroll Cycle"));
     const QSqlDatabase db = connection.cn();
 
-    QSqlQuery control = Db::Exec(
-        db, QStringLiteral(
-                "SELECT PeriodEndingDate, CycleWeek, BiWeeklyFlag FROM Control ORDER BY rowid LIMIT 1"));
-    if (!Db::Next(control))
+    const std::optional<ControlRow> control = LoadControlRow(connection);
+    if (!control)
         throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("The Control table has no row."));
-    const QDate periodEndingDate = StoredDate(control.value(0));
-    const int cycleWeek = control.value(1).toInt();
-    const bool biWeekly = control.value(2).toInt() != 0;
-    control.finish();
+    const QDate periodEndingDate = control->periodEndingDate;
+    const int cycleWeek = control->cycleWeek;
+    const bool biWeekly = control->biWeekly;
 
     // The employees paid this week, in table order.
     QList<qlonglong> paid;

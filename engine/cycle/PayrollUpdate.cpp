@@ -6,10 +6,14 @@
 #include "engine/core/Money.h"
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
+#include "engine/cycle/AdjustmentCalculation.h"
 #include "engine/cycle/CycleControl.h"
 #include "engine/cycle/DepositSplit.h"
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/cycle/RunLock.h"
+#include "engine/database/CheckRow.h"
+#include "engine/database/ControlRow.h"
+#include "engine/database/PayColumns.h"
 #include "engine/database/Schema.h"
 
 #include <QHash>
@@ -25,16 +29,11 @@ namespace pr7PayUpdate {
 namespace {
 // The amounts of a check, named as in prChecks; PayToDate has each under the prefixes mtd, qtd
 // and ytd. Hours are kept as decimals, the rest as currency.
-const QStringList HoursColumns{"HoursRegular", "HoursOverTime", "HoursHoliday",   "HoursVacation",
-                               "HoursSick",    "HoursTaxable",  "HoursNonTaxable"};
-const QStringList MoneyColumns{"GrossRegular",    "GrossOverTime",
-                               "GrossHoliday",    "GrossVacation",
-                               "GrossSick",       "GrossTaxable",
-                               "GrossNonTaxable", "TaxFederal",
-                               "TaxState",        "TaxLocal",
-                               "FICAOASDI",       "FICAMed",
-                               "StateDisability", "Net"};
-constexpr int GrossCount = 7; // the first MoneyColumns are the gross amounts
+const QStringList HoursColumns = PayColumns::HoursColumns(QString(), PayColumns::ToDateTableOrder);
+const QStringList MoneyColumns =
+    PayColumns::GrossColumns(QString(), PayColumns::ToDateTableOrder) +
+    QStringList{"TaxFederal", "TaxState", "TaxLocal", "FICAOASDI", "FICAMed", "StateDisability", "Net"};
+constexpr int GrossCount = PayColumns::Count; // the first MoneyColumns are the gross amounts
 // Kept by a check and its to-date figures, not by the check history or union earnings.
 const QStringList WageColumns{"MedicareWages"};
 // Everything PayToDate keeps of a check, under each prefix.
@@ -116,28 +115,27 @@ struct Check {
 };
 
 QString CheckColumns() {
-    return QStringLiteral("c.rowid, c.EmployeeNumber, c.CompanyNumber, c.DepartmentNumber, c.CheckNumber, "
-                          "c.CheckDate, c.CheckGroup, ") +
-           Prefixed(QStringLiteral("c."), HoursColumns + MoneyColumns + WageColumns)
-               .join(QStringLiteral(", "));
+    return CheckRow::Columns(QStringLiteral("c."));
 }
 
 Check ReadCheck(const Db::Statement& q) {
+    const CheckRow row = CheckRow::Read(q);
     Check c;
-    c.rowid = q.Int64(0);
-    c.employee = q.Int(1);
-    c.company = q.value(2);
-    c.department = q.value(3);
-    c.checkNumber = q.value(4);
-    c.checkDate = q.value(5);
-    c.checkGroup = q.Int(6);
-    int column = 7;
-    for (int i = 0; i < HoursColumns.size(); ++i)
-        c.hours << QVariant(q.Double(column++));
-    for (int i = 0; i < MoneyColumns.size(); ++i)
-        c.amounts << q.Amount(column++);
-    for (int i = 0; i < WageColumns.size(); ++i)
-        c.wages << q.Amount(column++);
+    c.rowid = row.rowid;
+    c.employee = row.employee;
+    c.company = row.company;
+    c.department = row.department;
+    c.checkNumber = row.checkNumber;
+    c.checkDate = row.checkDate;
+    c.checkGroup = row.checkGroup;
+    for (int i : PayColumns::ToDateTableOrder)
+        c.hours << QVariant(row.hours[i]);
+    for (int i : PayColumns::ToDateTableOrder)
+        c.amounts << row.pay.gross[i];
+    // The rest of MoneyColumns, in its order.
+    c.amounts << row.federal << row.state << row.local << row.oasdi << row.medicare << row.disability
+              << row.net;
+    c.wages << row.medicareWages;
     return c;
 }
 
@@ -350,7 +348,7 @@ class Poster {
             standing_.finish();
             if (oneTime) {
                 Db::Run(deleteStanding_, {c.employee, a.number});
-            } else if (a.type >= 3) {
+            } else if (TolvarGlobal::AdjustmentType::IsDeclining(a.type)) {
                 // A declining balance goes down from what stands now (another check may have
                 // taken some of it since this one was calculated) and never below zero. The
                 // check was paid as printed: what it took beyond the balance stays on the check
@@ -750,21 +748,17 @@ void PostChecks(clsConnection& connection, const Options& options, const Posting
 namespace {
 // Control's values, with nulls filled in (nulls says whether any was).
 ControlValues ReadControlValues(clsConnection& connection, bool& nulls) {
-    const QSqlDatabase db = connection.cn();
-    QSqlQuery q =
-        Db::Exec(db, QStringLiteral("SELECT PeriodEndingDate, CheckDate, CurrentMonth, CurrentYear, "
-                                    "CurrentQuarter FROM Control ORDER BY rowid LIMIT 1"));
-    if (!Db::Next(q))
-        throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("The Control table has no row."));
+    const std::optional<ControlRow> c = LoadControlRow(connection);
+    if (!c) throw TolvarError(ErrorNumber::NoCurrentRecord, QStringLiteral("The Control table has no row."));
     ControlValues v;
-    v.periodEndingDate = Lathmere::ToDate(q.value(0));
-    v.checkDate = Lathmere::ToDate(q.value(1));
+    v.periodEndingDate = c->periodEndingDate;
+    v.checkDate = c->checkDate;
     const QDate run = pr4PayCalc::DecidingDate(v.checkDate, v.periodEndingDate);
     const QDate reference = run.isValid() ? run : QDate::currentDate();
-    nulls = q.value(2).isNull() || q.value(3).isNull() || q.value(4).isNull();
-    v.currentMonth = q.value(2).isNull() ? reference.month() : q.value(2).toInt();
-    v.currentYear = q.value(3).isNull() ? Schema::YearOfMonth(v.currentMonth, reference) : q.value(3).toInt();
-    v.currentQuarter = q.value(4).isNull() ? QuarterOf(v.currentMonth) : q.value(4).toInt();
+    nulls = !c->currentMonth || !c->currentYear || !c->currentQuarter;
+    v.currentMonth = c->currentMonth.value_or(reference.month());
+    v.currentYear = c->currentYear ? *c->currentYear : Schema::YearOfMonth(v.currentMonth, reference);
+    v.currentQuarter = c->currentQuarter ? *c->currentQuarter : QuarterOf(v.currentMonth);
     return v;
 }
 } // namespace

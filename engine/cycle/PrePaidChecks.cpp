@@ -19,10 +19,6 @@
 
 namespace PrePaidChecks {
 
-const std::array<const char*, 7> HoursColumns{"HoursRegular", "HoursOverTime", "HoursVacation",  "HoursSick",
-                                              "HoursHoliday", "HoursTaxable",  "HoursNonTaxable"};
-const std::array<const char*, 7> GrossColumns{"GrossRegular", "GrossOverTime", "GrossVacation",  "GrossSick",
-                                              "GrossHoliday", "GrossTaxable",  "GrossNonTaxable"};
 const std::array<const char*, 6> WithholdingColumns{"TaxFederal", "TaxState",  "TaxLocal",
                                                     "FICAMed",    "FICAOASDI", "StateDisability"};
 
@@ -33,10 +29,7 @@ QString Trimmed(const QVariant& value) {
 
 QString AmountColumns() {
     QStringList cols;
-    for (const char* c : HoursColumns)
-        cols << QLatin1String(c);
-    for (const char* c : GrossColumns)
-        cols << QLatin1String(c);
+    cols << PayColumns::HoursColumns() << PayColumns::GrossColumns();
     for (const char* c : WithholdingColumns)
         cols << QLatin1String(c);
     cols << QStringLiteral("Net");
@@ -139,10 +132,12 @@ QString ValueProblem(const Check& check) {
         return QStringLiteral("Check number %1 has more than the 6 digits of a check number.")
             .arg(*check.checkNumber);
     for (std::size_t i = 0; i < check.hours.size(); ++i)
-        if (const QString p = HoursProblem(QLatin1String(HoursColumns[i]), check.hours[i]); !p.isEmpty())
+        if (const QString p = HoursProblem(QLatin1String(PayColumns::All[i].hours), check.hours[i]);
+            !p.isEmpty())
             return p;
     for (std::size_t i = 0; i < check.gross.size(); ++i)
-        if (const QString p = AmountProblem(QLatin1String(GrossColumns[i]), check.gross[i]); !p.isEmpty())
+        if (const QString p = AmountProblem(QLatin1String(PayColumns::All[i].gross), check.gross[i]);
+            !p.isEmpty())
             return p;
     for (std::size_t i = 0; i < check.withholding.size(); ++i)
         if (const QString p = AmountProblem(QLatin1String(WithholdingColumns[i]), check.withholding[i]);
@@ -294,12 +289,10 @@ Key Save(clsConnection& connection, const Check& check, const std::optional<Key>
         values);
     // The check's Medicare wages as the calculation counts them: its taxable pay with the FICA
     // effect of its adjustments, for an employee who pays FICA.
-    Money medicareWages;
-    for (std::size_t i = 0; i + 1 < check.gross.size(); ++i) // all but the non-taxable pay
-        medicareWages += check.gross[i];
+    Money ficaAdjustment;
     for (const AdjustmentLine& a : check.adjustments)
-        if (const auto effect = AddAdjustment(connection, key, a)) medicareWages += *effect;
-    if (!PaysFica(connection, key.employee)) medicareWages = Money();
+        if (const auto effect = AddAdjustment(connection, key, a)) ficaAdjustment += *effect;
+    const Money medicareWages = check.MedicareWages(ficaAdjustment, PaysFica(connection, key.employee));
     Db::Exec(
         db,
         QStringLiteral("UPDATE prChecks SET MedicareWages = ? WHERE EmployeeNumber = ? AND CheckNumber = ? "
@@ -490,8 +483,8 @@ Check FromStoredRow(const QHash<QString, QVariant>& row) {
     c.checkNumber = whole("CheckNumber");
     c.checkDate = Lathmere::ToDate(row.value(QStringLiteral("CheckDate")));
     for (int i = 0; i < 7; ++i) {
-        c.hours[i] = Hours::FromStored(row.value(QLatin1String(HoursColumns[i])));
-        c.gross[i] = Money::FromStored(row.value(QLatin1String(GrossColumns[i])));
+        c.hours[i] = Hours::FromStored(row.value(QLatin1String(PayColumns::All[i].hours)));
+        c.gross[i] = Money::FromStored(row.value(QLatin1String(PayColumns::All[i].gross)));
     }
     for (int i = 0; i < 6; ++i)
         c.withholding[i] = Money::FromStored(row.value(QLatin1String(WithholdingColumns[i])));
@@ -505,10 +498,7 @@ int Import(clsConnection& connection, QIODevice& checksCsv, QIODevice* adjustmen
     QStringList checkColumns{
         "EmployeeNumber", "EmployeeID", "CompanyNumber", "DepartmentNumber", "CheckNumber",
         "CheckDate",      "Net"};
-    for (const char* c : HoursColumns)
-        checkColumns << QLatin1String(c);
-    for (const char* c : GrossColumns)
-        checkColumns << QLatin1String(c);
+    checkColumns << PayColumns::HoursColumns() << PayColumns::GrossColumns();
     for (const char* c : WithholdingColumns)
         checkColumns << QLatin1String(c);
 
@@ -530,8 +520,8 @@ int Import(clsConnection& connection, QIODevice& checksCsv, QIODevice* adjustmen
             c.checkNumber = f.Whole("CheckNumber");
             c.checkDate = f.Date("CheckDate");
             for (int i = 0; i < 7; ++i) {
-                c.hours[i] = f.Hours(HoursColumns[i]);
-                c.gross[i] = f.Amount(GrossColumns[i]);
+                c.hours[i] = f.Hours(PayColumns::All[i].hours);
+                c.gross[i] = f.Amount(PayColumns::All[i].gross);
             }
             for (int i = 0; i < 6; ++i)
                 c.withholding[i] = f.Amount(WithholdingColumns[i]);

@@ -7,6 +7,7 @@
 // so a number may not repeat another check of the same employee.
 #include "engine/core/Hours.h"
 #include "engine/core/Money.h"
+#include "engine/database/PayColumns.h"
 
 #include <QDate>
 #include <QHash>
@@ -47,22 +48,19 @@ struct AdjustmentLine {
     Money amount;
 };
 
-// The hours are Regular, OverTime, Vacation, Sick, Holiday, Taxable, NonTaxable; the gross the
-// same kinds; the withholding Federal, State, Local, FICA Med, FICA OASDI, State Disability.
-struct Check {
+// The hours and the gross (CheckAmounts) by kind in the order of PayColumns::All; the
+// withholding Federal, State, Local, FICA Med, FICA OASDI, State Disability.
+struct Check : PayColumns::CheckAmounts {
     std::optional<int> employee;
     std::optional<int> company;
     QVariant department; // null: none
     std::optional<qlonglong> checkNumber;
     QDate checkDate;
     std::array<Hours, 7> hours;
-    std::array<Money, 7> gross;
     std::array<Money, 6> withholding;
     Money net;
     QList<AdjustmentLine> adjustments;
 };
-extern const std::array<const char*, 7> HoursColumns;
-extern const std::array<const char*, 7> GrossColumns;
 extern const std::array<const char*, 6> WithholdingColumns;
 
 // The stored check and its adjustments; nullopt when there is none.

@@ -21,15 +21,17 @@ Figures Read(clsConnection& connection) {
         }
     }
     {
-        QSqlQuery q = Db::Exec(
-            db, QStringLiteral("SELECT count(*), sum(GrossRegular), sum(GrossOverTime), sum(GrossVacation), "
-                               "sum(GrossSick), sum(GrossHoliday), sum(GrossTaxable), sum(GrossNonTaxable), "
-                               "sum(Net) FROM prChecks WHERE CheckGroup <> -1"));
+        QStringList sums;
+        for (const QString& column : PayColumns::GrossColumns())
+            sums << QStringLiteral("sum(%1)").arg(column);
+        QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT count(*), sum(Net), %1 FROM prChecks WHERE "
+                                                  "CheckGroup <> -1")
+                                       .arg(sums.join(QStringLiteral(", "))));
         if (Db::Next(q)) {
             f.checks = q.value(0).toInt();
-            for (int c = 1; c <= 7; ++c)
-                f.gross += Money::FromStored(q.value(c));
-            f.net = Money::FromStored(q.value(8));
+            f.net = Money::FromStored(q.value(1));
+            for (int c = 0; c < PayColumns::Count; ++c)
+                f.gross += Money::FromStored(q.value(2 + c));
         }
     }
     if (f.checks == 0) {

@@ -7,6 +7,7 @@
 #include "engine/core/clsConnection.h"
 #include "engine/cycle/AdjustmentCalculation.h"
 #include "engine/database/PayFrequency.h"
+#include "engine/masters/TaxTableMaintenance.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -84,50 +85,25 @@ Rate StoredRate::Get() const {
 
 TaxTable LoadTaxTable(clsConnection& connection, const QString& taxCode) {
     TV_PROC("pr4PayCalc_LoadTaxTable");
-    const QSqlDatabase db = connection.cn();
-    const QString code = taxCode.trimmed();
     TaxTable t;
-    QSqlQuery c = Db::Exec(
-        db,
-        QStringLiteral(
-            "SELECT SeparateTables, DisabilityRate, DisabilityMax, DisabilityBasis, ExemptionWeekly, "
-            "ExemptionBiWeekly, ExemptionSemiMonthly, ExemptionMonthly, DeductionSingleWeekly, "
-            "DeductionSingleBiWeekly, DeductionSingleSemiMonthly, DeductionSingleMonthly, "
-            "DeductionMarriedWeekly, DeductionMarriedBiWeekly, DeductionMarriedSemiMonthly, "
-            "DeductionMarriedMonthly FROM TaxControl WHERE trim(TaxCode) = ? COLLATE NOCASE ORDER BY rowid "
-            "LIMIT 1"),
-        {code});
-    if (!Db::Next(c)) return t;
+    const std::optional<TaxTableMaintenance::TaxControlRecord> control =
+        TaxTableMaintenance::LoadTaxControl(connection, taxCode);
+    if (!control) return t;
     t.found = true;
-    t.separateTables = c.value(0).toInt() != 0;
-    t.disabilityRate = StoredRate(c.value(1).toDouble());
-    t.disabilityMax = Money::FromStored(c.value(2));
-    t.disabilityBasis = Trimmed(c.value(3));
-    for (int p = 0; p < 4; ++p) {
-        t.exemption[p] = Money::FromStored(c.value(4 + p));
-        t.deduction[p][0] = Money::FromStored(c.value(8 + p));
-        t.deduction[p][1] = Money::FromStored(c.value(12 + p));
+    t.separateTables = control->separateTables;
+    t.disabilityRate = StoredRate(control->disabilityRate);
+    t.disabilityMax = control->disabilityMax;
+    t.disabilityBasis = control->disabilityBasis;
+    for (int p = 0; p < TaxTableMaintenance::PeriodCount; ++p) {
+        t.exemption[p] = control->exemption[p];
+        t.deduction[p][0] = control->deductionSingle[p];
+        t.deduction[p][1] = control->deductionMarried[p];
     }
-    QSqlQuery b =
-        Db::Exec(db,
-                 QStringLiteral("SELECT Period, MarriedSingle, LessThan, Amount, Percentage, AmountOver "
-                                "FROM TaxTables WHERE trim(TaxCode) = ? COLLATE NOCASE "
-                                "ORDER BY Period, MarriedSingle, AtLeast, rowid"),
-                 {code});
-    while (Db::Next(b)) {
-        const int period = b.value(0).toInt();
-        const QString kind = Trimmed(b.value(1));
-        if (period < 1 || period > 4) continue;
-        int index;
-        if (kind == QLatin1String("S"))
-            index = 2 * period - 2;
-        else if (kind == QLatin1String("M"))
-            index = 2 * period - 1;
-        else
-            continue;
-        t.brackets[index].append({Money::FromStored(b.value(2)), Money::FromStored(b.value(3)),
-                                  StoredRate(b.value(4).toDouble()), Money::FromStored(b.value(5))});
-    }
+    // The maintenance's set k is period k / 2 + 1, single for even k: the same as brackets[k].
+    const TaxTableMaintenance::BracketSets sets = TaxTableMaintenance::LoadBrackets(connection, taxCode);
+    for (int k = 0; k < TaxTableMaintenance::BracketSetCount; ++k)
+        for (const TaxTableMaintenance::TaxBracket& b : sets[k])
+            t.brackets[k].append({b.lessThan, b.amount, StoredRate(b.percentage), b.amountOver});
     return t;
 }
 
@@ -195,11 +171,49 @@ Money CalcTax(const TaxTable& table, Money wageBase, const QString& marriageStat
     return Money(); // above the last bracket
 }
 
-Money CalcTax(clsConnection& connection, Money wageBase, const QString& taxCode,
-              const QString& marriageStatus, int dependents, int payFrequency, Money& disability) {
-    TV_PROC("pr4PayCalc_CalcTax");
-    return CalcTax(LoadTaxTable(connection, taxCode), wageBase, marriageStatus, dependents, payFrequency,
-                   disability);
+CheckTaxes TaxCheck(const CheckTaxInput& check, const Settings& settings, const TakenBefore& before,
+                    const TaxTables& tables) {
+    static const TaxTable none;
+    auto table = [&tables](const QString& code) -> const TaxTable& {
+        const auto it = tables.constFind(code.trimmed());
+        return it == tables.constEnd() ? none : *it;
+    };
+    const Money ficaBase = check.taxableGross + check.ficaAdjustment;
+    const Money wageBase = check.taxableGross + check.incomeTaxAdjustment;
+    CheckTaxes t;
+    if (TakesFica(check.taxableCode)) {
+        t.oasdi = OasdiWithholding(ficaBase, settings.ficaPct, settings.ficaOasdiMax, before.oasdi);
+        t.medicare = MedicareWithholding(ficaBase, settings.medPct, settings.ficaMedMax, before.medicare) +
+                     AdditionalMedicareWithholding(ficaBase, settings.addlMedicarePct,
+                                                   settings.addlMedicareThreshold, before.medicareWages);
+        t.medicareWages = ficaBase;
+    }
+    if (TakesFederal(check.taxableCode)) {
+        Money scratch;
+        t.federal = CalcTax(table(check.federal.taxCode), wageBase, check.marriage, check.federal.dependents,
+                            check.payFrequency, scratch) +
+                    check.federal.additional;
+    }
+    if (TakesStateAndLocal(check.taxableCode)) {
+        // The period's disability maximum counts what the earlier checks took.
+        Money periodDisability = before.disability;
+        t.state = CalcTax(table(check.state.taxCode), wageBase, check.marriage, check.state.dependents,
+                          check.payFrequency, periodDisability) +
+                  check.state.additional;
+        t.disability = periodDisability - before.disability;
+        if (t.disability < Money()) t.disability = Money();
+        Money scratch;
+        t.local = CalcTax(table(check.local.taxCode), wageBase, check.marriage, check.local.dependents,
+                          check.payFrequency, scratch) +
+                  check.local.additional;
+    }
+    // State disability is recorded on the check; it comes off net pay only where the control
+    // table says employees pay it.
+    t.net = check.net - t.oasdi - t.medicare - t.federal - t.state - t.local;
+    if (settings.deductStateDisability) t.net -= t.disability;
+    t.noTaxPeriod = (TakesFederal(check.taxableCode) || TakesStateAndLocal(check.taxableCode)) &&
+                    PayFrequency::TaxPeriod(check.payFrequency) == 0;
+    return t;
 }
 
 bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress& progress,
@@ -213,23 +227,20 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
         struct CheckRow {
             qlonglong rowid;
             int employee, company, department, group;
-            Money taxableGross, net;
-            QString marriage, federalCode, stateCode, localCode;
+            CheckTaxInput tax;
             QVariant id, firstName, lastName; // named only in a note
-            int payFrequency, taxableCode, federalDependents, stateDependents, localDependents;
-            Money additionalFederal, additionalState, additionalLocal;
         };
         Db::Statement q(
             connection,
             QStringLiteral(
                 "SELECT c.rowid, c.EmployeeNumber, c.CompanyNumber, c.DepartmentNumber, c.CheckGroup, "
-                "c.GrossRegular + c.GrossOverTime + c.GrossHoliday + c.GrossVacation + c.GrossSick + "
-                "c.GrossTaxable, c.Net, e.EmployeeNumber, e.MarriageStatus, e.PayFrequency, "
+                "c.Net, e.EmployeeNumber, e.MarriageStatus, e.PayFrequency, "
                 "e.TaxableCode, e.FederalTaxCode, e.StateTaxCode, e.LocalTaxCode, e.FederalDependents, "
                 "e.StateDependents, e.LocalDependents, e.AdditionalFederalTax, e.AdditionalStateTax, "
-                "e.AdditionalLocalTax, e.EmployeeID, e.FirstName, e.LastName FROM prChecks c "
+                "e.AdditionalLocalTax, e.EmployeeID, e.FirstName, e.LastName, %1 FROM prChecks c "
                 "LEFT JOIN Employee e ON e.EmployeeNumber = c.EmployeeNumber "
-                "WHERE c.CheckGroup <> -1 ORDER BY c.rowid"));
+                "WHERE c.CheckGroup <> -1 ORDER BY c.rowid")
+                .arg(PayColumns::GrossColumns(QStringLiteral("c.")).join(QStringLiteral(", "))));
         auto read = [&q, &employee] {
             CheckRow c;
             c.rowid = q.Int64(0);
@@ -237,26 +248,23 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
             c.company = q.Int(2);
             c.department = q.Int(3);
             c.group = q.Int(4);
-            c.taxableGross = q.Amount(5);
-            c.net = q.Amount(6);
-            if (q.IsNull(7))
+            c.tax.net = q.Amount(5);
+            if (q.IsNull(6))
                 throw TolvarError(ErrorNumber::NoCurrentRecord,
                                   QStringLiteral("Employee %1 of a check does not exist.").arg(c.employee));
-            c.marriage = q.Text(8).trimmed();
-            c.payFrequency = q.Int(9);
-            c.taxableCode = int(NumberText::Val(q.Text(10).trimmed()));
-            c.federalCode = q.Text(11).trimmed();
-            c.stateCode = q.Text(12).trimmed();
-            c.localCode = q.Text(13).trimmed();
-            c.federalDependents = q.Int(14);
-            c.stateDependents = q.Int(15);
-            c.localDependents = q.Int(16);
-            c.additionalFederal = q.Amount(17);
-            c.additionalState = q.Amount(18);
-            c.additionalLocal = q.Amount(19);
-            c.id = q.value(20);
-            c.firstName = q.value(21);
-            c.lastName = q.value(22);
+            c.tax.marriage = q.Text(7).trimmed();
+            c.tax.payFrequency = q.Int(8);
+            c.tax.taxableCode = int(NumberText::Val(q.Text(9).trimmed()));
+            c.tax.federal = {q.Text(10).trimmed(), q.Int(13), q.Amount(16)};
+            c.tax.state = {q.Text(11).trimmed(), q.Int(14), q.Amount(17)};
+            c.tax.local = {q.Text(12).trimmed(), q.Int(15), q.Amount(18)};
+            c.id = q.value(19);
+            c.firstName = q.value(20);
+            c.lastName = q.value(21);
+            PayColumns::CheckAmounts pay;
+            for (int k = 0; k < PayColumns::Count; ++k)
+                pay.gross[k] = q.Amount(22 + k);
+            c.tax.taxableGross = pay.TaxableGross();
             return c;
         };
         progress.Start(
@@ -268,13 +276,12 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                                        "TaxState = ?, StateDisability = ?, TaxLocal = ?, Net = ?, "
                                        "MedicareWages = ? WHERE rowid = ?"));
         TolvarGlobal::AdjustmentQueries adjustments(connection);
-        // The tax tables do not change during the phase; each is read once.
-        QHash<QString, TaxTable> tables;
-        auto table = [&](const QString& code) -> const TaxTable& {
+        // The tax tables do not change during the phase; each is read once, when a check first
+        // needs it.
+        TaxTables tables;
+        auto need = [&](const QString& code) {
             const QString key = code.trimmed();
-            auto it = tables.find(key);
-            if (it == tables.end()) it = tables.insert(key, LoadTaxTable(connection, key));
-            return *it;
+            if (!tables.contains(key)) tables.insert(key, LoadTaxTable(connection, key));
         };
         // A run whose to-date figures are still last year's starts the yearly caps afresh.
         const bool newYear = YearToDateIsLastYears(settings);
@@ -287,99 +294,38 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
 
         UnitOfWork phase(connection);
         {
-            // The year-to-date withholding, read in one pass by employee number in step with the
-            // checks (phase 1 writes them by employee); a check out of that order reads its own.
-            Db::Statement yearToDate(connection,
-                                     QStringLiteral("SELECT EmployeeNumber, ytdFICAOASDI, ytdFICAMed, "
-                                                    "ytdMedicareWages FROM PayToDate ORDER BY "
-                                                    "EmployeeNumber"));
-            bool moreYearToDate = false;
-            if (!newYear) {
-                Db::Run(yearToDate, {});
-                moreYearToDate = Db::Next(yearToDate);
-            }
-            int walked = 0;
-            Money walkedOasdi, walkedMedicare, walkedMedicareWages;
+            // The year-to-date withholding, read in step with the checks (phase 1 writes them by
+            // employee).
+            TolvarGlobal::YearToDateReader yearToDate(connection);
 
             int done = 0;
             Db::Run(q, {});
             while (Db::Next(q)) {
                 const CheckRow check = read();
-                const QString& marriage = check.marriage;
-                const int payFrequency = check.payFrequency;
-                const int taxableCode = check.taxableCode;
-
                 Taken& before = taken[check.employee];
-                Money ytdOasdi, ytdMedicare, ytdMedicareWages;
-                if (!newYear) {
-                    if (check.employee > walked) {
-                        walked = check.employee;
-                        walkedOasdi = walkedMedicare = walkedMedicareWages = Money();
-                        while (moreYearToDate && yearToDate.Int64(0) < walked)
-                            moreYearToDate = Db::Next(yearToDate);
-                        for (; moreYearToDate && yearToDate.Int64(0) == walked;
-                             moreYearToDate = Db::Next(yearToDate)) {
-                            walkedOasdi += yearToDate.Amount(1);
-                            walkedMedicare += yearToDate.Amount(2);
-                            walkedMedicareWages += yearToDate.Amount(3);
-                        }
-                    }
-                    if (check.employee == walked) {
-                        ytdOasdi = walkedOasdi;
-                        ytdMedicare = walkedMedicare;
-                        ytdMedicareWages = walkedMedicareWages;
-                    } else {
-                        TolvarGlobal::GetYTD(connection, check.employee, ytdOasdi, ytdMedicare, &adjustments,
-                                             &ytdMedicareWages);
-                    }
-                }
-                ytdOasdi += before.oasdi;
-                ytdMedicare += before.medicare;
-                ytdMedicareWages += before.medicareWages;
+                const TolvarGlobal::YearToDateFica ytd =
+                    newYear ? TolvarGlobal::YearToDateFica{} : yearToDate.For(check.employee);
+                CheckTaxInput input = check.tax;
                 const TolvarGlobal::TaxBaseAdjustments adjusted = TolvarGlobal::GetTaxBaseAdj(
                     connection, check.employee, check.company, check.department, check.group, &adjustments);
-                const Money ficaBase = check.taxableGross + adjusted.fica;
-                const Money wageBase = check.taxableGross + adjusted.incomeTax;
-
-                Money oasdi, medicare, medicareWages, federal, state, disability, local;
-                if (TakesFica(taxableCode)) {
-                    oasdi = OasdiWithholding(ficaBase, settings.ficaPct, settings.ficaOasdiMax, ytdOasdi);
-                    medicare =
-                        MedicareWithholding(ficaBase, settings.medPct, settings.ficaMedMax, ytdMedicare) +
-                        AdditionalMedicareWithholding(ficaBase, settings.addlMedicarePct,
-                                                      settings.addlMedicareThreshold, ytdMedicareWages);
-                    medicareWages = ficaBase;
+                input.ficaAdjustment = adjusted.fica;
+                input.incomeTaxAdjustment = adjusted.incomeTax;
+                if (TakesFederal(input.taxableCode)) need(input.federal.taxCode);
+                if (TakesStateAndLocal(input.taxableCode)) {
+                    need(input.state.taxCode);
+                    need(input.local.taxCode);
                 }
-                if (TakesFederal(taxableCode)) {
-                    Money scratch;
-                    federal = CalcTax(table(check.federalCode), wageBase, marriage, check.federalDependents,
-                                      payFrequency, scratch) +
-                              check.additionalFederal;
-                }
-                if (TakesStateAndLocal(taxableCode)) {
-                    // The period's disability maximum counts what the earlier checks took.
-                    Money periodDisability = before.disability;
-                    state = CalcTax(table(check.stateCode), wageBase, marriage, check.stateDependents,
-                                    payFrequency, periodDisability) +
-                            check.additionalState;
-                    disability = periodDisability - before.disability;
-                    if (disability < Money()) disability = Money();
-                    Money scratch;
-                    local = CalcTax(table(check.localCode), wageBase, marriage, check.localDependents,
-                                    payFrequency, scratch) +
-                            check.additionalLocal;
-                }
-                // State disability is recorded on the check; it comes off net pay only where the
-                // control table says employees pay it.
-                Money net = check.net - oasdi - medicare - federal - state - local;
-                if (settings.deductStateDisability) net -= disability;
-                Db::Run(writeCheck, {oasdi.ToStored(), medicare.ToStored(), federal.ToStored(),
-                                     state.ToStored(), disability.ToStored(), local.ToStored(),
-                                     net.ToStored(), medicareWages.ToStored(), check.rowid});
-                before.oasdi += oasdi;
-                before.medicareWages += medicareWages;
-                before.medicare += medicare;
-                before.disability += disability;
+                const CheckTaxes t = TaxCheck(input, settings,
+                                              {ytd.oasdi + before.oasdi, ytd.medicare + before.medicare,
+                                               ytd.medicareWages + before.medicareWages, before.disability},
+                                              tables);
+                Db::Run(writeCheck, {t.oasdi.ToStored(), t.medicare.ToStored(), t.federal.ToStored(),
+                                     t.state.ToStored(), t.disability.ToStored(), t.local.ToStored(),
+                                     t.net.ToStored(), t.medicareWages.ToStored(), check.rowid});
+                before.oasdi += t.oasdi;
+                before.medicareWages += t.medicareWages;
+                before.medicare += t.medicare;
+                before.disability += t.disability;
 
                 auto checkName = [&check] {
                     const QString who =
@@ -388,14 +334,13 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                             .simplified();
                     return QStringLiteral("Employee %1, check group %2").arg(who).arg(check.group);
                 };
-                if ((TakesFederal(taxableCode) || TakesStateAndLocal(taxableCode)) &&
-                    PayFrequency::TaxPeriod(payFrequency) == 0)
+                if (t.noTaxPeriod)
                     notes << checkName() + QStringLiteral(": pay frequency %1 has no tax period; no income "
                                                           "tax was withheld.")
-                                               .arg(payFrequency);
-                if (net < Money())
+                                               .arg(input.payFrequency);
+                if (t.net < Money())
                     notes << checkName() + QStringLiteral(": net pay %1; the deductions exceed the pay.")
-                                               .arg(net.ToString());
+                                               .arg(t.net.ToString());
                 progress.Step(++done);
             }
             phase.Commit();

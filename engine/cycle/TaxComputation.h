@@ -7,6 +7,7 @@
 #include "engine/core/Money.h"
 #include "engine/cycle/PayrollCalculation.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -77,9 +78,42 @@ Money DisabilityPeriodMaximum(Money maximum, const QString& basis, int period);
 // the table does not exist, which also gives no tax.
 Money CalcTax(const TaxTable& table, Money wageBase, const QString& marriageStatus, int dependents,
               int payFrequency, Money& disability);
-// The same with the table read for taxCode.
-Money CalcTax(clsConnection& connection, Money wageBase, const QString& taxCode,
-              const QString& marriageStatus, int dependents, int payFrequency, Money& disability);
+
+// The tax tables a check is taxed by, by code (trimmed); a code not in it has no table.
+using TaxTables = QHash<QString, TaxTable>;
+
+// One check as the tax computation sees it: its pay, its adjustments' effect on the two wage
+// bases, its net before tax and its employee's tax particulars.
+struct CheckTaxInput {
+    Money taxableGross;
+    Money ficaAdjustment;      // added to the FICA (OASDI and Medicare) wage base
+    Money incomeTaxAdjustment; // added to the federal, state and local wage base
+    Money net;                 // the net pay before the taxes
+    int taxableCode = 0;       // Employee.TaxableCode (TakesFica and the others)
+    int payFrequency = 0;
+    QString marriage; // "S" single, anything else married
+    struct Withholding {
+        QString taxCode;
+        int dependents = 0;
+        Money additional; // withheld on top of the table's tax
+    } federal, state, local;
+};
+// What the employee's pay has already taken against the shared limits: the year to date
+// (empty when the run starts a new year) with the run's earlier checks for the yearly caps, and
+// the run's earlier checks for the state disability maximum of the pay period.
+struct TakenBefore {
+    Money oasdi, medicare, medicareWages;
+    Money disability;
+};
+// A check's withholding, its Medicare wages and the net pay they leave.
+struct CheckTaxes {
+    Money oasdi, medicare, medicareWages, federal, state, disability, local;
+    Money net;
+    bool noTaxPeriod = false; // income tax is due but the pay frequency has no tax period
+};
+// The taxes of one check: the whole per-check rule, reading nothing but its arguments.
+CheckTaxes TaxCheck(const CheckTaxInput& check, const Settings& settings, const TakenBefore& before,
+                    const TaxTables& tables);
 
 // Phase 2: taxes every check of the run (pre-paid ones excepted) in the order they were
 // calculated. The yearly OASDI and Medicare caps, the Additional Medicare threshold and the

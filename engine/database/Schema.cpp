@@ -4,6 +4,7 @@
 #include "engine/core/Money.h"
 #include "engine/core/PrivateFiles.h"
 #include "engine/core/clsConnection.h"
+#include "engine/database/PayColumns.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -56,12 +57,16 @@ Index Idx(const QString& table, const QStringList& cols, bool unique = false) {
 
 // The amount columns of a check in the order of prChecks (hours, gross, withholding).
 QList<Column> CheckHours() {
-    return {Hours("HoursRegular"),  Hours("HoursOverTime"), Hours("HoursSick"),      Hours("HoursHoliday"),
-            Hours("HoursVacation"), Hours("HoursTaxable"),  Hours("HoursNonTaxable")};
+    QList<Column> cols;
+    for (const QString& n : PayColumns::HoursColumns(QString(), PayColumns::CheckTableOrder))
+        cols << Hours(n);
+    return cols;
 }
 QList<Column> CheckGross() {
-    return {Cur("GrossRegular"),  Cur("GrossOverTime"), Cur("GrossSick"),      Cur("GrossHoliday"),
-            Cur("GrossVacation"), Cur("GrossTaxable"),  Cur("GrossNonTaxable")};
+    QList<Column> cols;
+    for (const QString& n : PayColumns::GrossColumns(QString(), PayColumns::CheckTableOrder))
+        cols << Cur(n);
+    return cols;
 }
 QList<Column> CheckWithholding() {
     return {Cur("TaxFederal"), Cur("TaxState"), Cur("TaxLocal"),
@@ -70,12 +75,12 @@ QList<Column> CheckWithholding() {
 // One block of PayToDate (21 columns in its own order) under a prefix.
 QList<Column> ToDateBlock(const QString& prefix) {
     QList<Column> cols;
-    for (const char* n : {"HoursRegular", "HoursOverTime", "HoursHoliday", "HoursVacation", "HoursSick",
-                          "HoursTaxable", "HoursNonTaxable"})
-        cols << Hours(prefix + QLatin1String(n));
-    for (const char* n : {"GrossRegular", "GrossOverTime", "GrossHoliday", "GrossVacation", "GrossSick",
-                          "GrossTaxable", "GrossNonTaxable", "TaxFederal", "TaxState", "TaxLocal",
-                          "FICAOASDI", "FICAMed", "StateDisability", "Net"})
+    for (const QString& n : PayColumns::HoursColumns(prefix, PayColumns::ToDateTableOrder))
+        cols << Hours(n);
+    for (const QString& n : PayColumns::GrossColumns(prefix, PayColumns::ToDateTableOrder))
+        cols << Cur(n);
+    for (const char* n :
+         {"TaxFederal", "TaxState", "TaxLocal", "FICAOASDI", "FICAMed", "StateDisability", "Net"})
         cols << Cur(prefix + QLatin1String(n));
     return cols;
 }

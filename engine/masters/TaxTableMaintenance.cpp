@@ -33,9 +33,11 @@ QList<TaxTableItem> ListTaxTables(clsConnection& connection) {
 
 std::optional<TaxControlRecord> LoadTaxControl(clsConnection& connection, const QString& taxCode) {
     TV_PROC("TaxTableMaintenance_LoadTaxControl");
-    QSqlQuery q =
-        Db::Exec(connection.cn(), QStringLiteral("SELECT * FROM TaxControl WHERE TaxCode = ? COLLATE NOCASE"),
-                 {taxCode.trimmed()});
+    QSqlQuery q = Db::Exec(
+        connection.cn(),
+        QStringLiteral("SELECT * FROM TaxControl WHERE trim(TaxCode) = ? COLLATE NOCASE ORDER BY rowid "
+                       "LIMIT 1"),
+        {taxCode.trimmed()});
     if (!Db::Next(q)) return std::nullopt;
     const auto v = [&](const QString& column) { return q.value(column); };
     TaxControlRecord r;
@@ -106,8 +108,8 @@ BracketSets LoadBrackets(clsConnection& connection, const QString& taxCode) {
     QSqlQuery q =
         Db::Exec(connection.cn(),
                  QStringLiteral("SELECT Period, MarriedSingle, AtLeast, LessThan, Amount, Percentage, "
-                                "AmountOver FROM TaxTables WHERE TaxCode = ? COLLATE NOCASE "
-                                "ORDER BY Period, MarriedSingle, AtLeast"),
+                                "AmountOver FROM TaxTables WHERE trim(TaxCode) = ? COLLATE NOCASE "
+                                "ORDER BY Period, upper(trim(MarriedSingle)), AtLeast, rowid"),
                  {taxCode.trimmed()});
     BracketSets sets;
     while (Db::Next(q)) {

@@ -46,6 +46,9 @@ struct TaxTableItem {
 // Every tax table in table order (as the list window shows them).
 QList<TaxTableItem> ListTaxTables(clsConnection& connection);
 
+// The one loader of a tax table, for the maintenance windows and the tax computation alike
+// (pr4PayCalc::LoadTaxTable): blanks around a code and its letter case do not matter, and the
+// first row by rowid counts.
 // The control row of code, or nothing when there is none.
 std::optional<TaxControlRecord> LoadTaxControl(clsConnection& connection, const QString& taxCode);
 
@@ -66,7 +69,8 @@ struct TaxBracket {
 };
 using BracketSets = std::array<QList<TaxBracket>, BracketSetCount>;
 
-// The brackets of code, each set sorted by "Over".
+// The brackets of code, each set sorted by "Over" (then as stored); "s" and "m" count as "S"
+// and "M", rows of any other kind or period are left out.
 BracketSets LoadBrackets(clsConnection& connection, const QString& taxCode);
 
 // Replaces the brackets of code in one transaction. A bracket whose "Not Over" is 0 is not

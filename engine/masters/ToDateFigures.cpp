@@ -2,6 +2,7 @@
 
 #include "engine/core/LogError.h"
 #include "engine/core/clsConnection.h"
+#include "engine/database/PayColumns.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -9,30 +10,20 @@
 namespace ToDateFigures {
 
 const QList<Figure>& Figures() {
-    static const QList<Figure> figures{
-        {"HOURS-", "REG", "HoursRegular", true},
-        {"HOURS-", "O/T", "HoursOverTime", true},
-        {"HOURS-", "HOL", "HoursHoliday", true},
-        {"HOURS-", "VAC", "HoursVacation", true},
-        {"HOURS-", "SCK", "HoursSick", true},
-        {"HOURS-", "TAX", "HoursTaxable", true},
-        {"HOURS-", "NTX", "HoursNonTaxable", true},
-        {"GROSS-", "REG", "GrossRegular", false},
-        {"GROSS-", "O/T", "GrossOverTime", false},
-        {"GROSS-", "HOL", "GrossHoliday", false},
-        {"GROSS-", "VAC", "GrossVacation", false},
-        {"GROSS-", "SCK", "GrossSick", false},
-        {"GROSS-", "TAX", "GrossTaxable", false},
-        {"GROSS-", "NTX", "GrossNonTaxable", false},
-        {"WITHHOLDING", "FEDERAL", "TaxFederal", false},
-        {"WITHHOLDING", "STATE", "TaxState", false},
-        {"WITHHOLDING", "LOCAL", "TaxLocal", false},
-        {"WITHHOLDING", "OASDI", "FICAOASDI", false},
-        {"WITHHOLDING", "FICA-MED", "FICAMed", false},
-        {"WITHHOLDING", "SDI", "StateDisability", false},
-        {"WAGES", "MEDICARE", "MedicareWages", false},
-        {"NET", "", "Net", false},
-    };
+    static const QList<Figure> figures = [] {
+        QList<Figure> list;
+        for (int i : PayColumns::ToDateTableOrder)
+            list.append({"HOURS-", PayColumns::All[i].label, PayColumns::All[i].hours, true});
+        for (int i : PayColumns::ToDateTableOrder)
+            list.append({"GROSS-", PayColumns::All[i].label, PayColumns::All[i].gross, false});
+        list += QList<Figure>{
+            {"WITHHOLDING", "FEDERAL", "TaxFederal", false}, {"WITHHOLDING", "STATE", "TaxState", false},
+            {"WITHHOLDING", "LOCAL", "TaxLocal", false},     {"WITHHOLDING", "OASDI", "FICAOASDI", false},
+            {"WITHHOLDING", "FICA-MED", "FICAMed", false},   {"WITHHOLDING", "SDI", "StateDisability", false},
+            {"WAGES", "MEDICARE", "MedicareWages", false},   {"NET", "", "Net", false},
+        };
+        return list;
+    }();
     return figures;
 }
 

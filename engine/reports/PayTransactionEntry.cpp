@@ -48,8 +48,9 @@ QString Caption(clsConnection& connection, qint64 employeeNumber) {
         connection.cn(), QStringLiteral("SELECT LastName, FirstName FROM Employee WHERE EmployeeNumber = ?"),
         {employeeNumber});
     if (!Db::Next(q)) return QStringLiteral("PR Transactions for:");
-    return QStringLiteral("PR Transactions for: ") + q.value(0).toString().trimmed() + QStringLiteral(", ") +
-           q.value(1).toString().trimmed();
+    return QStringLiteral("PR Transactions for: ") +
+           q.value(QStringLiteral("LastName")).toString().trimmed() + QStringLiteral(", ") +
+           q.value(QStringLiteral("FirstName")).toString().trimmed();
 }
 
 Transactions Load(clsConnection& connection, qint64 employeeNumber) {
@@ -65,11 +66,16 @@ Transactions Load(clsConnection& connection, qint64 employeeNumber) {
         QStringLiteral("SELECT CompanyNumber, DepartmentNumber, CheckGroup, PayType, RateCode, Hours, "
                        "Amount FROM prTrans WHERE EmployeeNumber = ? ORDER BY rowid"),
         {employeeNumber});
-    while (Db::Next(p))
-        t.pay << PayLine{
-            p.value(0).toLongLong(),      p.value(1).toLongLong(),         p.value(2).toInt(),
-            p.value(3).toInt(),           p.value(4).toString().trimmed(), Hours::FromStored(p.value(5)),
-            Money::FromStored(p.value(6))};
+    while (Db::Next(p)) {
+        const auto v = [&p](const char* column) { return p.value(QLatin1String(column)); };
+        t.pay << PayLine{v("CompanyNumber").toLongLong(),
+                         v("DepartmentNumber").toLongLong(),
+                         v("CheckGroup").toInt(),
+                         v("PayType").toInt(),
+                         v("RateCode").toString().trimmed(),
+                         Hours::FromStored(v("Hours")),
+                         Money::FromStored(v("Amount"))};
+    }
     QSqlQuery a = Db::Exec(
         db,
         QStringLiteral("SELECT a.CompanyNumber, a.DepartmentNumber, a.CheckGroup, a.AdjustmentNumber, "
@@ -78,18 +84,20 @@ Transactions Load(clsConnection& connection, qint64 employeeNumber) {
                        "ON n.AdjustmentNumber = a.AdjustmentNumber "
                        "WHERE a.EmployeeNumber = ? AND a.CheckGroup <> -1 ORDER BY a.rowid"),
         {employeeNumber});
-    while (Db::Next(a))
-        t.adjustments << AdjustmentLine{a.value(0).toLongLong(),
-                                        a.value(1).toLongLong(),
-                                        a.value(2).toInt(),
-                                        a.value(3).toLongLong(),
-                                        a.value(10).toString().trimmed(),
-                                        a.value(4).toInt(),
-                                        Money::FromStored(a.value(5)),
-                                        a.value(6),
-                                        a.value(7),
-                                        a.value(8),
-                                        a.value(9)};
+    while (Db::Next(a)) {
+        const auto v = [&a](const char* column) { return a.value(QLatin1String(column)); };
+        t.adjustments << AdjustmentLine{v("CompanyNumber").toLongLong(),
+                                        v("DepartmentNumber").toLongLong(),
+                                        v("CheckGroup").toInt(),
+                                        v("AdjustmentNumber").toLongLong(),
+                                        v("Description").toString().trimmed(),
+                                        v("Code").toInt(),
+                                        Money::FromStored(v("Amount")),
+                                        v("Type"),
+                                        v("Balance"),
+                                        v("OneTime"),
+                                        v("CheckNumber")};
+    }
     return t;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/TolvarGlobal.h"
 #include "engine/core/clsConnection.h"
 #include "engine/cycle/PayrollUpdate.h"
+#include "engine/database/PayColumns.h"
 #include "engine/database/Schema.h"
 
 #include <QDate>
@@ -15,8 +16,13 @@ namespace {
 QString Tab(int column) {
     return clsReport::Tab(column);
 }
-const char* const Gross[6] = {"GrossRegular",  "GrossOverTime", "GrossHoliday",
-                              "GrossVacation", "GrossSick",     "GrossTaxable"};
+// The taxable gross of a row whose gross columns are named with prefix.
+Money TaxableGross(const QSqlQuery& q, const QString& prefix = QString()) {
+    PayColumns::CheckAmounts amounts;
+    for (int i = 0; i < PayColumns::Count; ++i)
+        amounts.gross[i] = Money::FromStored(q.value(prefix + QLatin1String(PayColumns::All[i].gross)));
+    return amounts.TaxableGross();
+}
 
 // The identity and name of the employee a row was joined with.
 cls941::Row Person(const QSqlQuery& q) {
@@ -145,10 +151,8 @@ QList<cls941::Row> cls941::FromToDate(clsConnection& connection, qint64 company)
     while (Db::Next(q)) {
         Row e = Person(q);
         e.company = q.value(QStringLiteral("CompanyNumber")).toLongLong();
-        for (const char* column : Gross) {
-            e.year += Money::FromStored(q.value(QStringLiteral("ytd") + QLatin1String(column)));
-            e.quarter += Money::FromStored(q.value(QStringLiteral("qtd") + QLatin1String(column)));
-        }
+        e.year = TaxableGross(q, QStringLiteral("ytd"));
+        e.quarter = TaxableGross(q, QStringLiteral("qtd"));
         lines << e;
     }
     return lines;
@@ -184,9 +188,7 @@ QList<cls941::Row> cls941::FromHistory(clsConnection& connection, int quarter, i
             lastEmployee = employee;
             lastCompany = checkCompany;
         }
-        Money gross;
-        for (const char* column : Gross)
-            gross += Money::FromStored(q.value(QLatin1String(column)));
+        const Money gross = TaxableGross(q);
         lines.last().year += gross;
         if (Lathmere::ToDate(q.value(QStringLiteral("CheckDate"))) >= quarterStart)
             lines.last().quarter += gross;

@@ -4,6 +4,7 @@
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/core/clsConnection.h"
+#include "engine/database/PayColumns.h"
 #include "engine/reports/ReportText.h"
 
 #include <QSqlQuery>
@@ -89,12 +90,12 @@ QList<clsCheckHistory::Row> clsCheckHistory::Rows(clsConnection& connection, con
         row.checkDate = Lathmere::ToDate(q.value(QStringLiteral("CheckDate")));
         row.checkNumber = q.value(QStringLiteral("CheckNumber")).toLongLong();
         Totals& check = row.figures;
-        for (const char* column : {"GrossRegular", "GrossOverTime", "GrossSick", "GrossHoliday",
-                                   "GrossVacation", "GrossTaxable", "GrossNonTaxable"})
-            check.gross += amount(column).RoundCents();
-        for (const char* column : {"HoursOverTime", "HoursSick", "HoursHoliday", "HoursVacation",
-                                   "HoursTaxable", "HoursNonTaxable"})
-            check.otherHours += q.value(QLatin1String(column)).toDouble();
+        for (const PayColumns::PayColumn& pay : PayColumns::All)
+            check.gross += amount(pay.gross).RoundCents();
+        // The hours other than regular, added in the table's order.
+        for (int i : PayColumns::CheckTableOrder)
+            if (PayColumns::All[i].payType != PayColumns::PayType::Regular)
+                check.otherHours += q.value(QLatin1String(PayColumns::All[i].hours)).toDouble();
         for (const char* column :
              {"TaxFederal", "TaxState", "TaxLocal", "FICAOASDI", "FICAMed", "StateDisability"})
             check.taxes += amount(column);

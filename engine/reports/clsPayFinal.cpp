@@ -22,11 +22,8 @@ QString Fit(Money amount, int width, bool blankZero = false) {
     const QString text = Lathmere::sformat(amount, blankZero ? width : -width);
     return text.isEmpty() ? amount.ToString() : text;
 }
-QString Amount(const QVariant& stored, int width) {
-    return Fit(Money::FromStored(stored), width);
-}
-QString HoursAmount(const QVariant& hours, int width) {
-    return Fit(Money::FromDouble(hours.toDouble()), width);
+QString HoursAmount(double hours, int width) {
+    return Fit(Money::FromDouble(hours), width);
 }
 QString RightIn(const QString& text, int width) {
     return text.size() >= width ? text : QString(width - text.size(), QLatin1Char(' ')) + text;
@@ -66,6 +63,100 @@ std::shared_ptr<ReportObject> RunPrePaidRegister(clsConnection& connection, cons
     return clsPayFinal::Create(connection, clsPayFinal::Form::PrePaid, output);
 }
 
+clsPayFinal::Checks clsPayFinal::Rows(clsConnection& connection, bool final, bool prePaid) {
+    Db::Statement c(
+        connection,
+        QStringLiteral(
+            "SELECT prChecks.EmployeeNumber, prChecks.CompanyNumber, prChecks.DepartmentNumber, "
+            "prChecks.CheckGroup, prChecks.HoursRegular, prChecks.HoursOverTime, "
+            "prChecks.GrossRegular, prChecks.GrossOverTime, prChecks.GrossTaxable, "
+            "prChecks.GrossHoliday, prChecks.TaxFederal, prChecks.FICAMed, prChecks.FICAOASDI, "
+            "prChecks.TaxState, prChecks.TaxLocal, prChecks.StateDisability, prChecks.CheckNumber, "
+            "prChecks.CheckDate, prChecks.GrossSick, prChecks.GrossVacation, prChecks.Net, "
+            "Employee.EmployeeID, Employee.LastName, Employee.FirstName "
+            "FROM prChecks, Employee WHERE Employee.EmployeeNumber = prChecks.EmployeeNumber AND ") +
+            (prePaid ? QStringLiteral("prChecks.CheckGroup = -1")
+                     : QStringLiteral("prChecks.CheckGroup <> -1")) +
+            QStringLiteral(
+                " ORDER BY prChecks.CompanyNumber, prChecks.DepartmentNumber, Employee.EmployeeID, "
+                "prChecks.EmployeeNumber, prChecks.CheckGroup"));
+    Db::Run(c, {});
+    // The check's own adjustments. Before numbers are given: by the keys check printing uses
+    // (employee, company, department, check group), so two checks of one check group never show
+    // each other's adjustments. After: by check number as well; numbers run per company and a
+    // pre-paid check carries a hand-written one, so the number alone can be another check's.
+    // Pre-paid adjustments carry no company or department: their check group tells them.
+    // Prepared once for the whole register and run for each check.
+    Db::Statement adjustments(
+        connection,
+        final && prePaid
+            ? QStringLiteral("SELECT AdjustmentNumber, Amount FROM prAdjustments WHERE EmployeeNumber = ? "
+                             "AND CheckNumber = ? AND CheckGroup = -1 ORDER BY AdjustmentNumber")
+            : QStringLiteral("SELECT AdjustmentNumber, Amount FROM prAdjustments WHERE EmployeeNumber = ? "
+                             "AND CompanyNumber = ? AND DepartmentNumber IS ? AND CheckGroup = ? ") +
+                  (final ? QStringLiteral("AND CheckNumber = ? ") : QString()) +
+                  QStringLiteral("ORDER BY AdjustmentNumber"));
+    Checks checks;
+    checks.withDeposits =
+        final && !prePaid &&
+        Db::Scalar(connection.cn(), QStringLiteral("SELECT 1 FROM prDeposits WHERE Prenote = 0 LIMIT 1"))
+            .isValid();
+    std::optional<Db::Statement> deposits;
+    if (checks.withDeposits)
+        deposits.emplace(
+            connection,
+            QStringLiteral("SELECT sum(Amount) AS Deposited FROM prDeposits WHERE EmployeeNumber = ? "
+                           "AND CompanyNumber IS ? AND DepartmentNumber IS ? AND CheckGroup = ? AND "
+                           "CheckNumber IS ? AND Prenote = 0"));
+    const auto amount = [&c](const char* column) { return Money::FromStored(c.value(column)); };
+    while (Db::Next(c)) {
+        Row row;
+        row.employee = c.value("EmployeeNumber").toLongLong();
+        row.company = c.value("CompanyNumber").toLongLong();
+        row.checkGroup = c.value("CheckGroup").toInt();
+        row.checkNumber = c.value("CheckNumber").toLongLong();
+        row.checkDate = Lathmere::ToDate(c.value("CheckDate"));
+        row.employeeId = c.value("EmployeeID").toString();
+        row.lastName = c.value("LastName").toString();
+        row.firstName = c.value("FirstName").toString();
+        row.regularHours = c.value("HoursRegular").toDouble();
+        row.overtimeHours = c.value("HoursOverTime").toDouble();
+        row.regular = amount("GrossRegular");
+        row.overtime = amount("GrossOverTime");
+        row.otherTaxable = amount("GrossTaxable");
+        row.holiday = amount("GrossHoliday");
+        row.sick = amount("GrossSick");
+        row.vacation = amount("GrossVacation");
+        row.federal = amount("TaxFederal");
+        row.fica = amount("FICAMed") + amount("FICAOASDI");
+        row.state = amount("TaxState");
+        row.local = amount("TaxLocal");
+        row.disability = amount("StateDisability");
+        row.net = amount("Net");
+        // The keys are bound as stored, a missing department or check number as NULL.
+        const QVariant employee = c.value("EmployeeNumber"), company = c.value("CompanyNumber"),
+                       department = c.value("DepartmentNumber"), group = c.value("CheckGroup"),
+                       number = c.value("CheckNumber");
+        if (final && prePaid)
+            Db::Run(adjustments, {employee, number});
+        else if (final)
+            Db::Run(adjustments, {employee, company, department, group, number});
+        else
+            Db::Run(adjustments, {employee, company, department, group});
+        while (Db::Next(adjustments))
+            row.adjustments.append({adjustments.value("AdjustmentNumber").toLongLong(),
+                                    Money::FromStored(adjustments.value("Amount"))});
+        adjustments.finish();
+        if (deposits) {
+            Db::Run(*deposits, {employee, company, department, group, number});
+            if (Db::Next(*deposits)) row.deposited = Money::FromStored(deposits->value("Deposited"));
+            deposits->finish();
+        }
+        checks.rows << row;
+    }
+    return checks;
+}
+
 void clsPayFinal::print_report() {
     TV_PROC("clsPayFinal_print_report");
     page_ = 0;
@@ -82,59 +173,28 @@ void clsPayFinal::print_report() {
         QSqlQuery c = Db::Exec(
             db, QStringLiteral("SELECT PeriodEndingDate, CycleStep, DeductStateDisability FROM Control"));
         if (Db::Next(c)) {
-            periodDate_ = Lathmere::ToDate(c.value(0));
-            cycleStep = c.value(1).toInt();
-            deductStateDisability_ = c.value(2).toInt() != 0;
+            periodDate_ = Lathmere::ToDate(c.value(QStringLiteral("PeriodEndingDate")));
+            cycleStep = c.value(QStringLiteral("CycleStep")).toInt();
+            deductStateDisability_ = c.value(QStringLiteral("DeductStateDisability")).toInt() != 0;
         }
     }
     prePaid_ = forceForm_ && form_ == Form::PrePaid;
     final_ = forceForm_ ? form_ != Form::Initial : cycleStep >= 5;
     if (prePaid_) periodDate_ = QDate::currentDate();
+    adjustmentNames_.clear();
+    {
+        QSqlQuery n =
+            Db::Exec(db, QStringLiteral("SELECT AdjustmentNumber, Description FROM AdjustmentNames"));
+        while (Db::Next(n))
+            adjustmentNames_.insert(n.value(QStringLiteral("AdjustmentNumber")).toLongLong(),
+                                    n.value(QStringLiteral("Description")).toString());
+    }
+    const Checks checks = Rows(connection_, final_, prePaid_);
+    withDeposits_ = checks.withDeposits;
 
-    Db::Statement checks(
-        connection_,
-        QStringLiteral(
-            "SELECT prChecks.EmployeeNumber, prChecks.CompanyNumber, prChecks.DepartmentNumber, "
-            "prChecks.CheckGroup, prChecks.HoursRegular, prChecks.HoursOverTime, "
-            "prChecks.GrossRegular, prChecks.GrossOverTime, prChecks.GrossTaxable, "
-            "prChecks.GrossHoliday, prChecks.TaxFederal, prChecks.FICAMed, prChecks.FICAOASDI, "
-            "prChecks.TaxState, prChecks.TaxLocal, prChecks.StateDisability, prChecks.CheckNumber, "
-            "prChecks.CheckDate, prChecks.GrossSick, prChecks.GrossVacation, prChecks.Net, "
-            "Employee.EmployeeID, Employee.LastName, Employee.FirstName "
-            "FROM prChecks, Employee WHERE Employee.EmployeeNumber = prChecks.EmployeeNumber AND ") +
-            (prePaid_ ? QStringLiteral("prChecks.CheckGroup = -1")
-                      : QStringLiteral("prChecks.CheckGroup <> -1")) +
-            QStringLiteral(
-                " ORDER BY prChecks.CompanyNumber, prChecks.DepartmentNumber, Employee.EmployeeID, "
-                "prChecks.EmployeeNumber, prChecks.CheckGroup"));
-    Db::Run(checks, {});
-    // The check's own adjustments. Before numbers are given: by the keys check printing uses
-    // (employee, company, department, check group), so two checks of one check group never show
-    // each other's adjustments. After: by check number as well; numbers run per company and a
-    // pre-paid check carries a hand-written one, so the number alone can be another check's.
-    // Pre-paid adjustments carry no company or department: their check group tells them.
-    // Prepared once for the whole report; CheckLines runs it for each check.
-    const QString adjustmentSql =
-        final_ && prePaid_
-            ? QStringLiteral("SELECT AdjustmentNumber, Amount FROM prAdjustments WHERE EmployeeNumber = ? "
-                             "AND CheckNumber = ? AND CheckGroup = -1 ORDER BY AdjustmentNumber")
-            : QStringLiteral("SELECT AdjustmentNumber, Amount FROM prAdjustments WHERE EmployeeNumber = ? "
-                             "AND CompanyNumber = ? AND DepartmentNumber IS ? AND CheckGroup = ? ") +
-                  (final_ ? QStringLiteral("AND CheckNumber = ? ") : QString()) +
-                  QStringLiteral("ORDER BY AdjustmentNumber");
-    adjustmentLines_.emplace(connection_, adjustmentSql);
-    depositSum_.reset();
-    depositTotal_ = Money();
-    if (final_ && !prePaid_ &&
-        Db::Scalar(db, QStringLiteral("SELECT 1 FROM prDeposits WHERE Prenote = 0 LIMIT 1")).isValid())
-        depositSum_.emplace(
-            connection_, QStringLiteral("SELECT sum(Amount) FROM prDeposits WHERE EmployeeNumber = ? AND "
-                                        "CompanyNumber IS ? AND DepartmentNumber IS ? AND CheckGroup = ? AND "
-                                        "CheckNumber IS ? AND Prenote = 0"));
     ReportHeader();
-    while (Db::Next(checks)) {
-        const qint64 company = checks.value(1).toLongLong();
-        if (company != company_) {
+    for (const Row& check : checks.rows) {
+        if (check.company != company_) {
             if (company_ != 0) {
                 pageskip();
                 CompanyTotal();
@@ -146,18 +206,16 @@ void clsPayFinal::print_report() {
                 }
                 ReportHeader();
             }
-            company_ = company;
+            company_ = check.company;
         }
         if (lines_ > rpt_.PageSize() - 10) {
             pageskip();
             ReportHeader();
         }
-        CheckLines(checks);
+        CheckLines(check);
     }
-    adjustmentLines_.reset();
     pageskip();
     CompanyTotal();
-    depositSum_.reset();
     rpt_.EndDoc();
 }
 
@@ -184,40 +242,29 @@ void clsPayFinal::ReportHeader() {
     lines_ += 5;
 }
 
-void clsPayFinal::CheckLines(const Db::Statement& c) {
-    const qint64 employee = c.value(0).toLongLong();
-    const QString id = Lathmere::rtpad(c.value(21).toString().left(4), 4);
-    const QString name =
-        (c.value(22).toString().trimmed() + QStringLiteral(", ") + c.value(23).toString()).left(20);
-    const Money fica = Money::FromStored(c.value(11)) + Money::FromStored(c.value(12));
-    const QString last = final_ ? NumberText::FormatPattern(c.value(16).toDouble(), QStringLiteral("#######"))
-                                : NumberText::FormatPattern(c.value(3).toDouble(), QStringLiteral("######0"));
+void clsPayFinal::CheckLines(const Row& c) {
+    const QString id = Lathmere::rtpad(c.employeeId.left(4), 4);
+    const QString name = (c.lastName.trimmed() + QStringLiteral(", ") + c.firstName).left(20);
+    const QString last = final_ ? NumberText::FormatPattern(double(c.checkNumber), QStringLiteral("#######"))
+                                : NumberText::FormatPattern(double(c.checkGroup), QStringLiteral("######0"));
     rpt_.Send({clsReport::Tab(1),   id + QLatin1Char(' ') + name,
-               clsReport::Tab(27),  HoursAmount(c.value(4), 8),
-               clsReport::Tab(36),  HoursAmount(c.value(5), 6),
-               clsReport::Tab(42),  Amount(c.value(6), 9),
-               clsReport::Tab(51),  Amount(c.value(7), 9),
-               clsReport::Tab(60),  Amount(c.value(8), 9),
-               clsReport::Tab(69),  Amount(c.value(9), 9),
-               clsReport::Tab(78),  Amount(c.value(10), 8),
-               clsReport::Tab(86),  Fit(fica, 8),
-               clsReport::Tab(94),  Amount(c.value(13), 8),
-               clsReport::Tab(102), Amount(c.value(14), 8),
-               clsReport::Tab(110), Amount(c.value(15), 8),
+               clsReport::Tab(27),  HoursAmount(c.regularHours, 8),
+               clsReport::Tab(36),  HoursAmount(c.overtimeHours, 6),
+               clsReport::Tab(42),  Fit(c.regular, 9),
+               clsReport::Tab(51),  Fit(c.overtime, 9),
+               clsReport::Tab(60),  Fit(c.otherTaxable, 9),
+               clsReport::Tab(69),  Fit(c.holiday, 9),
+               clsReport::Tab(78),  Fit(c.federal, 8),
+               clsReport::Tab(86),  Fit(c.fica, 8),
+               clsReport::Tab(94),  Fit(c.state, 8),
+               clsReport::Tab(102), Fit(c.local, 8),
+               clsReport::Tab(110), Fit(c.disability, 8),
                clsReport::Tab(120), RightIn(last, 7)});
 
-    // The check's own adjustments (the query print_report prepared).
-    Db::Statement& adj = *adjustmentLines_;
-    if (final_ && prePaid_)
-        Db::Run(adj, {employee, c.value(16)});
-    else if (final_)
-        Db::Run(adj, {employee, c.value(1), c.value(2), c.value(3), c.value(16)});
-    else
-        Db::Run(adj, {employee, c.value(1), c.value(2), c.value(3)});
+    // The adjustments, each in the slot its adjustment number has on this register (the first
+    // eight numbers met take a slot each; the rest share the last).
     QString buffer(95, QLatin1Char(' '));
-    while (Db::Next(adj)) {
-        const qint64 number = adj.value(0).toLongLong();
-        const Money amount = Money::FromStored(adj.value(1));
+    for (const auto& [number, amount] : c.adjustments) {
         int slot = 0;
         for (int s = 1; s <= Slots && slot == 0; ++s) {
             if (owner_[s] == 0) owner_[s] = number;
@@ -225,70 +272,54 @@ void clsPayFinal::CheckLines(const Db::Statement& c) {
         }
         if (slot > 0) {
             Place(buffer, SlotColumn[slot], Fit(amount, SlotWidth[slot]));
-            totals_[12 + slot] += amount;
+            totals_.adjustments[std::size_t(slot)] += amount;
         } else {
             owner_[Slots] = -1;
-            totals_[12 + Slots] += amount;
+            totals_.adjustments[Slots] += amount;
         }
     }
-    adj.finish();
-    const QDate date = Lathmere::ToDate(c.value(17));
     QStringList second;
-    if (date.isValid()) second << clsReport::Tab(18) << date.toString(QStringLiteral("MM/dd/yy"));
+    if (c.checkDate.isValid())
+        second << clsReport::Tab(18) << c.checkDate.toString(QStringLiteral("MM/dd/yy"));
     // The adjustment part from column 27 on, its right end trimmed.
     QString part = buffer.mid(26);
     while (!part.isEmpty() && part.back() == QLatin1Char(' '))
         part.chop(1);
     second << clsReport::Tab(27) << part;
-    second << clsReport::Tab(102) << Amount(c.value(18), 8) << clsReport::Tab(110) << Amount(c.value(19), 8)
-           << clsReport::Tab(118) << Amount(c.value(20), 9);
+    second << clsReport::Tab(102) << Fit(c.sick, 8) << clsReport::Tab(110) << Fit(c.vacation, 8)
+           << clsReport::Tab(118) << Fit(c.net, 9);
     rpt_.Send(second);
     // The third line: blank, or what the check deposited into the employee's accounts.
-    Money deposited;
-    if (depositSum_) {
-        Db::Run(*depositSum_, {employee, c.value(1), c.value(2), c.value(3), c.value(16)});
-        if (Db::Next(*depositSum_)) deposited = Money::FromStored(depositSum_->value(0));
-        depositSum_->finish();
-    }
-    if (deposited.IsZero())
+    if (c.deposited.IsZero())
         rpt_.Send();
     else
-        rpt_.Send(
-            {clsReport::Tab(102), QStringLiteral("DIRECT DEPOSIT"), clsReport::Tab(118), Fit(deposited, 9)});
-    depositTotal_ += deposited;
+        rpt_.Send({clsReport::Tab(102), QStringLiteral("DIRECT DEPOSIT"), clsReport::Tab(118),
+                   Fit(c.deposited, 9)});
     lines_ += 3;
 
-    totals_[1] += Money::FromDouble(c.value(4).toDouble());
-    totals_[2] += Money::FromDouble(c.value(5).toDouble());
-    totals_[3] += Money::FromStored(c.value(6));
-    totals_[4] += Money::FromStored(c.value(7));
-    totals_[5] += Money::FromStored(c.value(8));
-    totals_[6] += Money::FromStored(c.value(9));
-    totals_[7] += Money::FromStored(c.value(10));
-    totals_[8] += fica;
-    totals_[9] += Money::FromStored(c.value(13));
-    totals_[10] += Money::FromStored(c.value(14));
-    totals_[11] += Money::FromStored(c.value(15));
-    totals_[12] += Money::FromStored(c.value(20));
-    totals_[21] += Money::FromStored(c.value(18));
-    totals_[22] += Money::FromStored(c.value(19));
-}
-
-QString clsPayFinal::Description(qint64 adjustmentNumber, bool* found) const {
-    const QVariant d =
-        Db::Scalar(connection_.cn(),
-                   QStringLiteral("SELECT Description FROM AdjustmentNames WHERE AdjustmentNumber = ?"),
-                   {adjustmentNumber});
-    if (found) *found = d.isValid();
-    return d.isValid() ? d.toString() : QString();
+    Totals& t = totals_;
+    t.regularHours += Money::FromDouble(c.regularHours);
+    t.overtimeHours += Money::FromDouble(c.overtimeHours);
+    t.regular += c.regular;
+    t.overtime += c.overtime;
+    t.otherTaxable += c.otherTaxable;
+    t.holiday += c.holiday;
+    t.federal += c.federal;
+    t.fica += c.fica;
+    t.state += c.state;
+    t.local += c.local;
+    t.disability += c.disability;
+    t.net += c.net;
+    t.sick += c.sick;
+    t.vacation += c.vacation;
+    t.deposited += c.deposited;
 }
 
 void clsPayFinal::pageskip() {
     for (int s = 1; s <= Slots; ++s) {
         if (owner_[s] <= 0) continue;
-        bool found = false;
-        const QString d = Description(owner_[s], &found);
-        if (found) slotDescription_[s] = d;
+        const auto found = adjustmentNames_.constFind(owner_[s]);
+        if (found != adjustmentNames_.constEnd()) slotDescription_[s] = *found;
     }
     rpt_.Send();
     QStringList legend;
@@ -303,66 +334,53 @@ void clsPayFinal::pageskip() {
 
 QString clsPayFinal::SlotDescription(int slot) const {
     if (owner_[slot] <= 0) return QStringLiteral("OTHER");
-    return Description(owner_[slot]).trimmed();
+    return adjustmentNames_.value(owner_[slot]).trimmed();
 }
 
 void clsPayFinal::CompanyTotal() {
     const auto line = [this](const QString& label, Money amount) {
         rpt_.Send({clsReport::Tab(1), label, clsReport::Tab(20), Fit(amount, 13, true)});
+        rpt_.Send();
     };
     // The block stands on one sheet and counts on it: a new page when it does not fit below
     // what the sheet holds already.
     // A run with deposits adds two lines of two: deposited and paid by check.
-    const int totalLines = TotalLines + (depositSum_ ? 4 : 0);
+    const int totalLines = TotalLines + (withDeposits_ ? 4 : 0);
     if (lines_ > 0 && lines_ + totalLines > rpt_.PageSize()) {
         rpt_.NewPage();
         lines_ = 0;
     }
     lines_ += totalLines;
+    const Totals& t = totals_;
     rpt_.Send({QStringLiteral("TOTALS for Company ") + QString::number(company_)});
     rpt_.Send({QString(32, QLatin1Char('-'))});
     rpt_.Send();
-    const std::array<std::pair<const char*, int>, 8> first{{{"REGULAR HOURS", 1},
-                                                            {"OVERTIME HOURS", 2},
-                                                            {"REGULAR EARNINGS", 3},
-                                                            {"OVERTIME EARNINGS", 4},
-                                                            {"VACATION PAY", 22},
-                                                            {"SICK PAY", 21},
-                                                            {"OTHER TAXABLE", 5},
-                                                            {"HOLIDAY PAY", 6}}};
-    for (const auto& [label, index] : first) {
-        line(QString::fromLatin1(label), totals_[index]);
-        rpt_.Send();
-    }
+    line(QStringLiteral("REGULAR HOURS"), t.regularHours);
+    line(QStringLiteral("OVERTIME HOURS"), t.overtimeHours);
+    line(QStringLiteral("REGULAR EARNINGS"), t.regular);
+    line(QStringLiteral("OVERTIME EARNINGS"), t.overtime);
+    line(QStringLiteral("VACATION PAY"), t.vacation);
+    line(QStringLiteral("SICK PAY"), t.sick);
+    line(QStringLiteral("OTHER TAXABLE"), t.otherTaxable);
+    line(QStringLiteral("HOLIDAY PAY"), t.holiday);
     line(QStringLiteral("TAXABLE GROSS"),
-         totals_[3] + totals_[4] + totals_[5] + totals_[6] + totals_[21] + totals_[22]);
-    rpt_.Send();
-    const std::array<std::pair<const char*, int>, 5> taxes{
-        {{"FEDERAL W/H", 7}, {"STATE W/H", 9}, {"CITY W/H", 10}, {"FICA", 8}, {"S.D.I.", 11}}};
-    for (const auto& [label, index] : taxes) {
-        // State disability not taken off net pay stands after the net pay, apart from the
-        // withholding, so that the lines above the net pay add up to it.
-        if (index == 11 && !deductStateDisability_) continue;
-        line(QString::fromLatin1(label), totals_[index]);
-        rpt_.Send();
+         t.regular + t.overtime + t.otherTaxable + t.holiday + t.sick + t.vacation);
+    line(QStringLiteral("FEDERAL W/H"), t.federal);
+    line(QStringLiteral("STATE W/H"), t.state);
+    line(QStringLiteral("CITY W/H"), t.local);
+    line(QStringLiteral("FICA"), t.fica);
+    // State disability not taken off net pay stands after the net pay, apart from the
+    // withholding, so that the lines above the net pay add up to it.
+    if (deductStateDisability_) line(QStringLiteral("S.D.I."), t.disability);
+    for (int s = 1; s <= Slots; ++s)
+        line(QStringLiteral("ADJ-") + SlotDescription(s), t.adjustments[std::size_t(s)]);
+    line(QStringLiteral("NET PAY"), t.net);
+    if (withDeposits_) {
+        line(QStringLiteral("DIRECT DEPOSIT"), t.deposited);
+        line(QStringLiteral("PAID BY CHECK"), t.net - t.deposited);
     }
-    for (int s = 1; s <= Slots; ++s) {
-        line(QStringLiteral("ADJ-") + SlotDescription(s), totals_[12 + s]);
-        rpt_.Send();
-    }
-    line(QStringLiteral("NET PAY"), totals_[12]);
-    rpt_.Send();
-    if (depositSum_) {
-        line(QStringLiteral("DIRECT DEPOSIT"), depositTotal_);
-        rpt_.Send();
-        line(QStringLiteral("PAID BY CHECK"), totals_[12] - depositTotal_);
-        rpt_.Send();
-        depositTotal_ = Money();
-    }
-    if (!deductStateDisability_) {
-        line(QStringLiteral("S.D.I. NOT DEDUCTED"), totals_[11]);
-        rpt_.Send();
-    }
-    line(QStringLiteral("FEDERAL DEPOSITORY"), totals_[7] + totals_[8] * std::int64_t(2));
+    if (!deductStateDisability_) line(QStringLiteral("S.D.I. NOT DEDUCTED"), t.disability);
+    rpt_.Send({clsReport::Tab(1), QStringLiteral("FEDERAL DEPOSITORY"), clsReport::Tab(20),
+               Fit(t.federal + t.fica * std::int64_t(2), 13, true)});
     totals_ = {};
 }

@@ -9,8 +9,10 @@
 #include "engine/reports/ReportCatalog.h"
 
 #include <QDate>
+#include <QHash>
+#include <QList>
 #include <array>
-#include <optional>
+#include <utility>
 
 class clsPayFinal : public ReportObject, public std::enable_shared_from_this<clsPayFinal> {
   public:
@@ -28,23 +30,48 @@ class clsPayFinal : public ReportObject, public std::enable_shared_from_this<cls
     void print_report() override;
     clsReport& Engine() override { return rpt_; }
 
+    // One check of the run with its employee, its own adjustments and what it deposited.
+    struct Row {
+        qint64 employee = 0, company = 0;
+        int checkGroup = 0;
+        qint64 checkNumber = 0;
+        QDate checkDate;
+        QString employeeId, lastName, firstName;
+        double regularHours = 0, overtimeHours = 0;
+        Money regular, overtime, otherTaxable, holiday, sick, vacation;
+        Money federal, fica, state, local, disability, net;
+        QList<std::pair<qint64, Money>> adjustments; // adjustment number and amount, by number
+        Money deposited;
+    };
+    // The checks of a register by company, department, employee ID, employee number and check
+    // group: the pre-paid checks, or the run's others; final: after check numbers are given.
+    // withDeposits is set when the register shows deposits (a final register of a run that has
+    // any), so that a run without deposits prints as it always has.
+    struct Checks {
+        QList<Row> rows;
+        bool withDeposits = false;
+    };
+    static Checks Rows(clsConnection& connection, bool final, bool prePaid);
+
   private:
     static constexpr int Slots = 8;
+    // A company's totals.
+    struct Totals {
+        Money regularHours, overtimeHours, regular, overtime, otherTaxable, holiday, sick, vacation;
+        Money federal, fica, state, local, disability, net, deposited;
+        std::array<Money, Slots + 1> adjustments{}; // by slot 1-8
+    };
 
     void ReportHeader();
     void pageskip();
     void CompanyTotal();
-    void CheckLines(const Db::Statement& check);
+    void CheckLines(const Row& check);
     QString SlotDescription(int slot) const;
-    QString Description(qint64 adjustmentNumber, bool* found = nullptr) const;
 
     clsConnection& connection_;
     clsReport rpt_;
-    std::optional<Db::Statement> adjustmentLines_; // a check's adjustments, prepared once per report run
-    // A check's direct deposits: prepared only for a final register of a run that has any, so
-    // that a run without deposits prints as it always has.
-    std::optional<Db::Statement> depositSum_;
-    Money depositTotal_;
+    QHash<qint64, QString> adjustmentNames_; // the descriptions by adjustment number
+    bool withDeposits_ = false;
     bool prePaid_ = false;
     bool forceForm_ = false;
     Form form_ = Form::Initial;
@@ -54,7 +81,7 @@ class clsPayFinal : public ReportObject, public std::enable_shared_from_this<cls
     int page_ = 0;
     int lines_ = 0;
     qint64 company_ = 0;
-    std::array<Money, 23> totals_{};        // 1-22
+    Totals totals_;
     std::array<qint64, Slots + 1> owner_{}; // 1-8: adjustment number, 0 free, -1 the other bucket
     std::array<QString, Slots + 1> slotDescription_{};
 };

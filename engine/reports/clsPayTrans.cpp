@@ -43,14 +43,53 @@ std::shared_ptr<ReportObject> RunPayrollTransactions(clsConnection& connection, 
     return clsPayTrans::Create(connection, output);
 }
 
+void clsPayTrans::Totals::Add(const Totals& o) {
+    for (std::size_t t = 1; t < hours.size(); ++t) {
+        hours[t] += o.hours[t];
+        extension[t] += o.extension[t];
+    }
+    total += o.total;
+}
+
+QList<clsPayTrans::Row> clsPayTrans::Rows(clsConnection& connection) {
+    // Employees sharing an ID (blank IDs of new employees, say) are kept apart by their number.
+    Db::Statement q(
+        connection,
+        QStringLiteral(
+            "SELECT prTrans.EmployeeNumber, prTrans.CompanyNumber, prTrans.DepartmentNumber, "
+            "prTrans.CheckGroup, prTrans.PayType, prTrans.RateCode, prTrans.Hours, prTrans.Amount, "
+            "Employee.EmployeeID, Employee.FirstName, Employee.LastName "
+            "FROM prTrans, Employee WHERE Employee.EmployeeNumber = prTrans.EmployeeNumber "
+            "ORDER BY prTrans.CompanyNumber, prTrans.DepartmentNumber, Employee.EmployeeID, "
+            "prTrans.EmployeeNumber, prTrans.CheckGroup, prTrans.PayType"));
+    Db::Run(q, {});
+    QList<Row> rows;
+    while (Db::Next(q)) {
+        Row row;
+        row.employee = q.value("EmployeeNumber").toLongLong();
+        row.company = q.value("CompanyNumber").toLongLong();
+        row.department = q.value("DepartmentNumber").toLongLong();
+        row.checkGroup = q.value("CheckGroup").toInt();
+        row.payType = q.value("PayType").toInt();
+        row.rateCode = q.value("RateCode").toString();
+        row.hours = q.value("Hours").toDouble();
+        row.amount = Money::FromStored(q.value("Amount"));
+        row.employeeId = Lathmere::noNulls(q.value("EmployeeID"));
+        row.firstName = Lathmere::noNulls(q.value("FirstName"));
+        row.lastName = Lathmere::noNulls(q.value("LastName"));
+        rows << row;
+    }
+    return rows;
+}
+
 void clsPayTrans::print_report() {
     TV_PROC("clsPayTrans_print_report");
-    const QSqlDatabase db = connection_.cn();
     {
-        QSqlQuery c = Db::Exec(db, QStringLiteral("SELECT CheckDate, PeriodEndingDate FROM Control"));
+        QSqlQuery c =
+            Db::Exec(connection_.cn(), QStringLiteral("SELECT CheckDate, PeriodEndingDate FROM Control"));
         if (Db::Next(c)) {
-            checkDate_ = Lathmere::ToDate(c.value(0));
-            periodDate_ = Lathmere::ToDate(c.value(1));
+            checkDate_ = Lathmere::ToDate(c.value(QStringLiteral("CheckDate")));
+            periodDate_ = Lathmere::ToDate(c.value(QStringLiteral("PeriodEndingDate")));
         }
     }
     rpt_.FontName(QStringLiteral("Courier New"));
@@ -61,66 +100,47 @@ void clsPayTrans::print_report() {
     company_ = department_ = employee_ = 0;
     checkGroup_ = 0;
     rate_ = Money();
-    empHours_ = deptHours_ = rptHours_ = Hours{};
-    empExt_ = deptExt_ = rptExt_ = Amounts{};
+    employeeTotals_ = departmentTotals_ = reportTotals_ = Totals{};
 
-    // Employees sharing an ID (blank IDs of new employees, say) are kept apart by their number.
-    Db::Statement q(
-        connection_,
-        QStringLiteral(
-            "SELECT prTrans.EmployeeNumber, prTrans.CompanyNumber, prTrans.DepartmentNumber, "
-            "prTrans.CheckGroup, prTrans.PayType, prTrans.RateCode, prTrans.Hours, prTrans.Amount, "
-            "Employee.EmployeeID, Employee.FirstName, Employee.LastName "
-            "FROM prTrans, Employee WHERE Employee.EmployeeNumber = prTrans.EmployeeNumber "
-            "ORDER BY prTrans.CompanyNumber, prTrans.DepartmentNumber, Employee.EmployeeID, "
-            "prTrans.EmployeeNumber, prTrans.CheckGroup, prTrans.PayType"));
-    Db::Run(q, {});
-    while (Db::Next(q)) {
-        const qint64 employee = q.value(0).toLongLong();
-        const qint64 company = q.value(1).toLongLong();
-        const qint64 department = q.value(2).toLongLong();
-        const int checkGroup = q.value(3).toInt();
-        const int payType = q.value(4).toInt();
-        if (company != company_) {
+    for (const Row& row : Rows(connection_)) {
+        if (row.company != company_) {
             if (company_ != 0) {
                 EmployeeLine();
                 DepartmentTotals();
                 employee_ = 0;
             }
-            company_ = company;
-            department_ = department;
+            company_ = row.company;
+            department_ = row.department;
         }
-        if (department != department_) {
+        if (row.department != department_) {
             EmployeeLine();
             DepartmentTotals();
             employee_ = 0;
-            company_ = company;
-            department_ = department;
+            company_ = row.company;
+            department_ = row.department;
         }
         if (lines_ > rpt_.PageSize() - 14) {
             rpt_.NewPage();
             PageHeader();
         }
-        if (employee != employee_ || checkGroup != checkGroup_) {
+        if (row.employee != employee_ || row.checkGroup != checkGroup_) {
             if (employee_ > 0) EmployeeLine();
-            employee_ = employee;
-            checkGroup_ = checkGroup;
-            employeeId_ = Lathmere::noNulls(q.value(8));
-            firstName_ = Lathmere::noNulls(q.value(9));
-            lastName_ = Lathmere::noNulls(q.value(10));
+            employee_ = row.employee;
+            checkGroup_ = row.checkGroup;
+            employeeId_ = row.employeeId;
+            firstName_ = row.firstName;
+            lastName_ = row.lastName;
         }
-        const Money amount = Money::FromStored(q.value(7));
         // The rate the pay is figured at (an hourly overtime line's amount times its factor),
         // so RATE times the hours is the pay shown.
-        rate_ = pr4PayCalc::RateUsed(q.value(5).toString(), payType, amount);
-        const double hours = q.value(6).toDouble();
+        rate_ = pr4PayCalc::RateUsed(row.rateCode, row.payType, row.amount);
         // The pay the calculation will give this transaction, so the list agrees with the checks.
         const Money extension =
-            pr4PayCalc::Extension(q.value(5).toString(), payType, amount, ::Hours::FromStored(hours));
-        empExt_[8] += extension;
-        if (payType >= 1 && payType <= 7) {
-            empExt_[payType] += extension;
-            empHours_[payType] += hours;
+            pr4PayCalc::Extension(row.rateCode, row.payType, row.amount, ::Hours::FromStored(row.hours));
+        employeeTotals_.total += extension;
+        if (row.payType >= 1 && row.payType <= 7) {
+            employeeTotals_.extension[std::size_t(row.payType)] += extension;
+            employeeTotals_.hours[std::size_t(row.payType)] += row.hours;
         }
     }
     EmployeeLine();
@@ -131,7 +151,7 @@ void clsPayTrans::print_report() {
     rpt_.Send();
     PageHeader();
     rpt_.Send({QStringLiteral("REPORT TOTALS"), clsReport::Tab(HourColumn), Rule});
-    TotalLines(rptHours_, rptExt_, nullptr, nullptr);
+    TotalLines(reportTotals_);
     rpt_.EndDoc();
 }
 
@@ -163,51 +183,45 @@ void clsPayTrans::EmployeeLine() {
         rpt_.SetLineKey(employee_);
     }
     for (int t = 1; t <= 7; ++t) {
+        const double hours = employeeTotals_.hours[std::size_t(t)];
         items << clsReport::Tab(TypeColumn(t))
-              << (empHours_[t] == 0 ? QStringLiteral("____.__|")
-                                    : HoursText(empHours_[t]) + QLatin1Char('|'));
+              << (hours == 0 ? QStringLiteral("____.__|") : HoursText(hours) + QLatin1Char('|'));
     }
     items << clsReport::Tab(88)
           << RightIn(NumberText::FormatPattern(rate_.ToDouble(), QStringLiteral("#####.000")), 9)
-          << Lathmere::sformat(empExt_[8], 11) + QLatin1Char(' ') +
+          << Lathmere::sformat(employeeTotals_.total, 11) + QLatin1Char(' ') +
                  (checkGroup_ > 0 ? QString::number(checkGroup_) : QString());
     rpt_.Send(items);
     rpt_.Send();
     lines_ += 2;
-    for (int t = 1; t <= 8; ++t) {
-        deptHours_[t] += empHours_[t];
-        deptExt_[t] += empExt_[t];
-    }
-    empHours_ = Hours{};
-    empExt_ = Amounts{};
+    departmentTotals_.Add(employeeTotals_);
+    employeeTotals_ = Totals{};
 }
 
 void clsPayTrans::DepartmentTotals() {
     rpt_.Send({clsReport::Tab(HourColumn), Rule});
-    TotalLines(deptHours_, deptExt_, &rptHours_, &rptExt_);
+    TotalLines(departmentTotals_);
+    reportTotals_.Add(departmentTotals_);
     rpt_.Send();
     lines_ += 5;
-    deptHours_ = Hours{};
-    deptExt_ = Amounts{};
+    departmentTotals_ = Totals{};
 }
 
-// The "TOTAL HOURS" and "TOTAL EXTENSION" lines of hours and ext, each figure added to the
-// next level's when there is one.
-void clsPayTrans::TotalLines(Hours& hours, Amounts& ext, Hours* addHours, Amounts* addExt) {
+// The "TOTAL HOURS" and "TOTAL EXTENSION" lines of totals.
+void clsPayTrans::TotalLines(const Totals& totals) {
     QStringList h{QStringLiteral("TOTAL HOURS")};
-    for (int t = 1; t <= 7; ++t) {
-        h << clsReport::Tab(TypeColumn(t)) << HoursText(hours[t]);
-        if (addHours) (*addHours)[t] += hours[t];
-    }
+    for (int t = 1; t <= 7; ++t)
+        h << clsReport::Tab(TypeColumn(t)) << HoursText(totals.hours[std::size_t(t)]);
     rpt_.Send(h);
-    QStringList e{QStringLiteral("TOTAL EXTENSION"), clsReport::Tab(28),
-                  RightIn(NumberText::FormatPattern(ext[1].ToDouble(), QStringLiteral("########.00")), 11)};
+    QStringList e{
+        QStringLiteral("TOTAL EXTENSION"), clsReport::Tab(28),
+        RightIn(NumberText::FormatPattern(totals.extension[1].ToDouble(), QStringLiteral("########.00")),
+                11)};
     for (int t = 2; t <= 7; ++t)
         e << clsReport::Tab(TypeColumn(t))
-          << RightIn(NumberText::FormatPattern(ext[t].ToDouble(), QStringLiteral("####.00")), 7);
-    e << QString(10, QLatin1Char(' ')) + Lathmere::sformat(ext[8], 11);
+          << RightIn(NumberText::FormatPattern(totals.extension[std::size_t(t)].ToDouble(),
+                                               QStringLiteral("####.00")),
+                     7);
+    e << QString(10, QLatin1Char(' ')) + Lathmere::sformat(totals.total, 11);
     rpt_.Send(e);
-    if (addExt)
-        for (int t = 1; t <= 8; ++t)
-            (*addExt)[t] += ext[t];
 }

@@ -7,6 +7,7 @@
 #include "engine/reports/ReportCatalog.h"
 
 #include <QDate>
+#include <QList>
 #include <array>
 
 class clsPayTrans : public ReportObject, public std::enable_shared_from_this<clsPayTrans> {
@@ -20,14 +21,32 @@ class clsPayTrans : public ReportObject, public std::enable_shared_from_this<cls
     void print_report() override;
     clsReport& Engine() override { return rpt_; }
 
+    // One transaction of the run with its employee.
+    struct Row {
+        qint64 employee = 0, company = 0, department = 0;
+        int checkGroup = 0, payType = 0;
+        QString rateCode;
+        double hours = 0;
+        Money amount;
+        QString employeeId, firstName, lastName;
+    };
+    // Every transaction by company, department, employee ID, employee number, check group and
+    // pay type.
+    static QList<Row> Rows(clsConnection& connection);
+
   private:
-    using Hours = std::array<double, 9>;  // by pay type 1-7
-    using Amounts = std::array<Money, 9>; // by pay type 1-7, 8 the total
+    // Hours and extended pay by pay type (1-7), and the pay of every type together.
+    struct Totals {
+        std::array<double, 8> hours{};
+        std::array<Money, 8> extension{};
+        Money total;
+        void Add(const Totals& o);
+    };
 
     void PageHeader();
     void EmployeeLine();
     void DepartmentTotals();
-    void TotalLines(Hours& hours, Amounts& ext, Hours* addHours, Amounts* addExt);
+    void TotalLines(const Totals& totals);
 
     clsConnection& connection_;
     clsReport rpt_;
@@ -38,8 +57,7 @@ class clsPayTrans : public ReportObject, public std::enable_shared_from_this<cls
     int checkGroup_ = 0;
     QString employeeId_, firstName_, lastName_;
     Money rate_;
-    Hours empHours_{}, deptHours_{}, rptHours_{};
-    Amounts empExt_{}, deptExt_{}, rptExt_{};
+    Totals employeeTotals_, departmentTotals_, reportTotals_;
 };
 
 // The cycle grid's row 2: the transaction list of the current run.

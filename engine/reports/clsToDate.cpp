@@ -4,6 +4,7 @@
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/core/clsConnection.h"
+#include "engine/database/PayColumns.h"
 #include "engine/reports/ReportText.h"
 
 #include <QSet>
@@ -73,10 +74,8 @@ QList<clsToDate::Row> clsToDate::Rows(clsConnection& connection) {
                 return p == Month ? m.RoundCents() : m;
             };
             Figures& f = row.periods[std::size_t(p)];
-            for (const char* column : {"GrossRegular", "GrossOverTime", "GrossHoliday", "GrossVacation",
-                                       "GrossSick", "GrossTaxable"})
-                f.taxableGross += amount(column);
-            f.nonTaxableGross = amount("GrossNonTaxable");
+            for (const PayColumns::PayColumn& pay : PayColumns::All)
+                (pay.taxable ? f.taxableGross : f.nonTaxableGross) += amount(pay.gross);
             f.federal = amount("TaxFederal");
             f.state = amount("TaxState");
             f.local = amount("TaxLocal");

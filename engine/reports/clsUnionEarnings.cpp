@@ -4,6 +4,7 @@
 #include "engine/core/LogError.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/core/clsConnection.h"
+#include "engine/database/PayColumns.h"
 #include "engine/reports/ReportText.h"
 
 #include <QHash>
@@ -92,9 +93,9 @@ QList<clsUnionEarnings::Row> clsUnionEarnings::Rows(clsConnection& connection,
         f.overtimeHours = HoursValue(q.value(QStringLiteral("HoursOverTime")));
         f.regular = amount(QStringLiteral("GrossRegular"));
         f.overtime = amount(QStringLiteral("GrossOverTime"));
-        for (const char* column :
-             {"GrossVacation", "GrossHoliday", "GrossSick", "GrossTaxable", "GrossNonTaxable"})
-            f.other += amount(QString::fromLatin1(column));
+        for (const PayColumns::PayColumn& pay : PayColumns::All) // the pay other than regular and overtime
+            if (pay.payType != PayColumns::PayType::Regular && pay.payType != PayColumns::PayType::Overtime)
+                f.other += amount(QLatin1String(pay.gross));
         f.gross = f.regular + f.overtime + f.other;
         for (int slot = 1; slot <= 9; ++slot) {
             const qint64 number = q.value(QStringLiteral("dedNumber%1").arg(slot)).toLongLong();

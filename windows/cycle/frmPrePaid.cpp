@@ -97,10 +97,10 @@ frmPrePaid::frmPrePaid(const std::optional<Key>& key, QWidget* parent) : QDialog
     amounts->addWidget(new QLabel(QStringLiteral("Hours"), this), 0, 1);
     amounts->addWidget(new QLabel(QStringLiteral("Gross"), this), 0, 2);
     for (int i = 0; i < 7; ++i) {
-        txtHours[i] = Number(this, QStringLiteral("txtHours_%1").arg(i),
-                             QLatin1String(PrePaidChecks::HoursColumns[i]), 7, 3);
-        txtGross[i] = Number(this, QStringLiteral("txtGross_%1").arg(i),
-                             QLatin1String(PrePaidChecks::GrossColumns[i]), 9, 2);
+        txtHours[i] =
+            Number(this, QStringLiteral("txtHours_%1").arg(i), QLatin1String(PayColumns::All[i].hours), 7, 3);
+        txtGross[i] =
+            Number(this, QStringLiteral("txtGross_%1").arg(i), QLatin1String(PayColumns::All[i].gross), 9, 2);
         amounts->addWidget(new QLabel(QLatin1String(KindLabels[i]), this), i + 1, 0);
         amounts->addWidget(txtHours[i], i + 1, 1);
         amounts->addWidget(txtGross[i], i + 1, 2);

@@ -269,6 +269,15 @@ TEST(Connection, StatementRunsAgainAndRaisesItsErrors) {
     EXPECT_EQ(seen, (QList<int>{2, 3}));
     EXPECT_FALSE(Db::Next(above));
     EXPECT_FALSE(above.value(0).isValid());
+    // Columns by name: a table's column, an alias in any letter case; a name not in the result
+    // reads as nothing.
+    Db::Statement named(db.Connection(), "SELECT r.n, n * 2 AS Twice FROM r WHERE n = ?");
+    Db::Run(named, {3});
+    ASSERT_TRUE(Db::Next(named));
+    EXPECT_EQ(named.value("n").toInt(), 3);
+    EXPECT_EQ(named.value("twice").toInt(), 6);
+    EXPECT_FALSE(named.value("m").isValid());
+    named.finish();
 
     try {
         Db::Run(add, {2});

@@ -54,7 +54,7 @@ TEST(AdjustmentCalculation, CalcAdjWritesTheDueAdjustmentsAndLowersNet) {
     f.Adjustment(e, 14, 1, 1, 1, "-25");      // money paid out
     f.Adjustment(e, 15, 1, 2, 1, "99");       // 2nd week: not due in week 1
     f.Adjustment(e, 16, 1, 9, 3, "5");        // every check
-    const Money total = CalcAdj(f.db.Connection(), M("500"), M("100"), e, 1, 2, 0, 1, true, false, false);
+    const Money total = CalcAdj(f.db.Connection(), {e, 1, 2, 0, M("500"), M("100")}, {1, false, false});
     EXPECT_EQ(total, M("60"));
     EXPECT_EQ(f.MoneyOf("SELECT Net FROM prChecks"), M("540"));
     const auto rows = f.db.Rows("SELECT AdjustmentNumber, Type, Code, Amount, Balance, CompanyNumber, "
@@ -88,8 +88,7 @@ TEST(AdjustmentCalculation, ADecliningBalanceCountsThePrePaidChecksWaitingToBePo
                                           {"Amount", Stored(amount)},
                                           {"CheckGroup", -1},
                                           {"CheckNumber", 900}});
-        EXPECT_EQ(CalcAdj(f.db.Connection(), M("500"), M("0"), e, 1, 2, 0, 1, true, false, false),
-                  M(c.taken));
+        EXPECT_EQ(CalcAdj(f.db.Connection(), {e, 1, 2, 0, M("500"), M("0")}, {1, false, false}), M(c.taken));
     }
 }
 
@@ -98,7 +97,7 @@ TEST(AdjustmentCalculation, ZeroGrossTakesNothing) {
     const int e = f.Employee();
     f.Check(e, 1, 2, 0, "0", "0");
     f.Adjustment(e, 11, 1, 9, 1, "10");
-    EXPECT_EQ(CalcAdj(f.db.Connection(), Money(), Money(), e, 1, 2, 0, 1, true, false, false), Money());
+    EXPECT_EQ(CalcAdj(f.db.Connection(), {e, 1, 2, 0, Money(), Money()}, {1, false, false}), Money());
     EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM prAdjustments").toInt(), 0);
     EXPECT_EQ(f.MoneyOf("SELECT Net FROM prChecks"), Money());
 }
@@ -109,13 +108,13 @@ TEST(AdjustmentCalculation, SeparateChecksLowerOnlyTheirOwnCheck) {
     f.Check(e, 1, 2, 0, "100", "100");
     f.Check(e, 1, 3, 0, "100", "100");
     f.Adjustment(e, 11, 1, 9, 1, "10");
-    CalcAdj(f.db.Connection(), M("100"), Money(), e, 1, 3, 0, 1, true, true, false);
+    CalcAdj(f.db.Connection(), {e, 1, 3, 0, M("100"), Money()}, {1, false, true});
     const auto nets = f.db.Rows("SELECT Net FROM prChecks ORDER BY DepartmentNumber");
     EXPECT_EQ(Money::FromStored(nets[0][0]), M("100"));
     EXPECT_EQ(Money::FromStored(nets[1][0]), M("90"));
 }
 
-TEST(AdjustmentCalculation, GetAdjByTaxCodeAndGetYtd) {
+TEST(AdjustmentCalculation, TaxBaseAdjustmentsByTaxCodeAndGetYtd) {
     CycleFixture f;
     const int e = f.Employee();
     auto line = [&](int code, const char* amount, int department = 2) {
@@ -135,11 +134,10 @@ TEST(AdjustmentCalculation, GetAdjByTaxCodeAndGetYtd) {
     line(4, "50");      // pre-tax for income tax only: income-tax base - 50, FICA base unchanged
     line(5, "100");     // unknown code: nothing
     line(1, "1000", 9); // another check's line
-    EXPECT_EQ(GetAdj(f.db.Connection(), e, 1, 2, 0, true), M("-43"));
-    EXPECT_EQ(GetAdj(f.db.Connection(), e, 1, 2, 0, false), M("70"));
     const TaxBaseAdjustments bases = GetTaxBaseAdj(f.db.Connection(), e, 1, 2, 0);
     EXPECT_EQ(bases.fica, M("7"));
     EXPECT_EQ(bases.incomeTax, M("-43"));
+    EXPECT_EQ(bases.deductionsAndPayments, M("70"));
 
     f.db.Insert("PayToDate", {{"EmployeeNumber", e},
                               {"CompanyNumber", 1},
@@ -150,9 +148,18 @@ TEST(AdjustmentCalculation, GetAdjByTaxCodeAndGetYtd) {
                               {"ytdFICAOASDI", Stored("50")},
                               {"ytdFICAMed", Stored("5")},
                               {"ytdMedicareWages", Stored("344.83")}});
-    Money oasdi = M("1"), medicare = M("1"), wages = M("1");
-    GetYTD(f.db.Connection(), e, oasdi, medicare, nullptr, &wages);
-    EXPECT_EQ(oasdi, M("150.10"));
-    EXPECT_EQ(medicare, M("25.0025"));
-    EXPECT_EQ(wages, M("344.83"));
+    const int other = f.Employee();
+    f.db.Insert("PayToDate",
+                {{"EmployeeNumber", other}, {"CompanyNumber", 1}, {"ytdFICAOASDI", Stored("7")}});
+    // In step, then an employee asked for again, then one out of order (read by itself).
+    YearToDateReader reader(f.db.Connection());
+    for (int pass = 0; pass < 2; ++pass) {
+        const YearToDateFica ytd = reader.For(e);
+        EXPECT_EQ(ytd.oasdi, M("150.10"));
+        EXPECT_EQ(ytd.medicare, M("25.0025"));
+        EXPECT_EQ(ytd.medicareWages, M("344.83"));
+    }
+    EXPECT_EQ(reader.For(other).oasdi, M("7"));
+    EXPECT_EQ(reader.For(e).oasdi, M("150.10"));
+    EXPECT_EQ(reader.For(other + 1).oasdi, Money()); // no figures
 }

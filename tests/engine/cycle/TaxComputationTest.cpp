@@ -3,6 +3,7 @@
 #include "engine/core/Progress.h"
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/database/PayFrequency.h"
+#include "engine/masters/TaxTableMaintenance.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ void Bracket(CycleFixture& f, const QString& code, int period, const char* ms, c
 Money Tax(CycleFixture& f, const char* wageBase, const QString& code, const QString& status, int dependents,
           int frequency) {
     Money disability;
-    return CalcTax(f.db.Connection(), M(wageBase), code, status, dependents, frequency, disability);
+    return CalcTax(LoadTaxTable(f.db.Connection(), code), M(wageBase), status, dependents, frequency,
+                   disability);
 }
 void Calculate(clsConnection& connection) {
     NoProgress progress;
@@ -139,16 +141,16 @@ TEST(TaxComputation, StateDisability) {
     TaxTableRow(f, "CA", false, "0", "0", "0", 0.01, "10", "W");
     TaxTableRow(f, "NV", false);
     Money d;
-    CalcTax(f.db.Connection(), M("1500"), "CA", "S", 0, 7, d);
+    CalcTax(LoadTaxTable(f.db.Connection(), "CA"), M("1500"), "S", 0, 7, d);
     EXPECT_EQ(d, M("15"));
     d = Money();
-    CalcTax(f.db.Connection(), M("2500"), "CA", "S", 0, 7, d);
+    CalcTax(LoadTaxTable(f.db.Connection(), "CA"), M("2500"), "S", 0, 7, d);
     EXPECT_EQ(d, M("20")); // the bi-weekly maximum
     d = M("3");
-    CalcTax(f.db.Connection(), M("2500"), "NV", "S", 0, 7, d);
+    CalcTax(LoadTaxTable(f.db.Connection(), "NV"), M("2500"), "S", 0, 7, d);
     EXPECT_EQ(d, Money()); // no rate: none
     d = M("3");
-    CalcTax(f.db.Connection(), M("2500"), "ZZ", "S", 0, 7, d);
+    CalcTax(LoadTaxTable(f.db.Connection(), "ZZ"), M("2500"), "S", 0, 7, d);
     EXPECT_EQ(d, M("3")); // no table: unchanged
 }
 
@@ -365,4 +367,104 @@ TEST(TaxComputation, DisabilityThroughTheCalculation) {
                   (QList<QVariantList>{{Stored(c.disability), Stored(c.net)}}))
             << c.pay << " " << c.deduct;
     }
+}
+
+TEST(TaxComputation, TaxCheckByTableOfCases) {
+    // One check through the per-check rule, without a database. FD: 15 % over 100 plus 10 below
+    // 1000 a week, 50 a dependent; SD: no brackets, 1 % disability up to 10 a week.
+    TaxTables tables;
+    TaxTable fd;
+    fd.found = true;
+    for (Money& exemption : fd.exemption)
+        exemption = M("50");
+    fd.brackets[0].append({M("1000"), M("10"), StoredRate(15), M("100")});
+    tables.insert(QStringLiteral("FD"), fd);
+    TaxTable sd;
+    sd.found = true;
+    sd.disabilityRate = StoredRate(0.01);
+    sd.disabilityMax = M("10");
+    sd.disabilityBasis = QStringLiteral("W");
+    tables.insert(QStringLiteral("SD"), sd);
+    Settings settings;
+    settings.ficaPct = 0.062f;
+    settings.ficaOasdiMax = M("100000"); // 6200.00 a year
+    settings.medPct = 0.0145f;
+    settings.addlMedicarePct = 0.009f;
+    settings.addlMedicareThreshold = M("200000");
+
+    const struct {
+        const char* what;
+        int code, frequency;
+        const char *gross, *ficaAdjustment, *incomeAdjustment;
+        const char *ytdOasdi, *ytdMedicareWages, *disabilityBefore;
+        bool deductDisability;
+        const char *oasdi, *medicare, *wages, *federal, *state, *disability, *net;
+        bool noTaxPeriod;
+    } cases[] = {
+        {"no tax", 0, 9, "1000", "0", "0", "0", "0", "0", false, "0", "0", "0", "0", "0", "0", "1000", false},
+        {"FICA", 1, 9, "1000", "0", "0", "0", "0", "0", false, "62", "14.50", "1000", "0", "0", "0", "923.50",
+         false},
+        {"OASDI cap", 1, 9, "1000", "0", "0", "6150", "0", "0", false, "50", "14.50", "1000", "0", "0", "0",
+         "935.50", false},
+        {"FICA base lowered", 1, 9, "1000", "-100", "0", "0", "0", "0", false, "55.80", "13.05", "900", "0",
+         "0", "0", "931.15", false},
+        {"Additional Medicare", 1, 9, "1000", "0", "0", "0", "199500", "0", false, "62", "19.00", "1000", "0",
+         "0", "0", "919.00", false},
+        {"federal", 3, 9, "600", "0", "0", "0", "0", "0", false, "37.20", "8.70", "600", "75", "0", "0",
+         "479.10", false},
+        {"income-tax base lowered", 3, 9, "600", "0", "-100", "0", "0", "0", false, "37.20", "8.70", "600",
+         "60", "0", "0", "494.10", false},
+        {"disability recorded", 2, 9, "600", "0", "0", "0", "0", "0", false, "0", "0", "0", "0", "0", "6",
+         "600", false},
+        {"disability deducted", 2, 9, "600", "0", "0", "0", "0", "0", true, "0", "0", "0", "0", "0", "6",
+         "594", false},
+        {"disability up to the period maximum", 2, 9, "600", "0", "0", "0", "0", "8", true, "0", "0", "0",
+         "0", "0", "2", "598", false},
+        {"no tax period", 4, 0, "600", "0", "0", "0", "0", "0", false, "37.20", "8.70", "600", "5", "0", "6",
+         "549.10", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckTaxInput check;
+        check.taxableGross = M(c.gross);
+        check.ficaAdjustment = M(c.ficaAdjustment);
+        check.incomeTaxAdjustment = M(c.incomeAdjustment);
+        check.net = M(c.gross);
+        check.taxableCode = c.code;
+        check.payFrequency = c.frequency;
+        check.marriage = QStringLiteral("S");
+        check.federal = {QStringLiteral("FD "), 2, M("5")};
+        check.state = {QStringLiteral("SD"), 0, Money()};
+        check.local = {QStringLiteral("XX"), 0, Money()}; // no such table: no tax
+        settings.deductStateDisability = c.deductDisability;
+        TakenBefore before;
+        before.oasdi = M(c.ytdOasdi);
+        before.medicareWages = M(c.ytdMedicareWages);
+        before.disability = M(c.disabilityBefore);
+        const CheckTaxes t = TaxCheck(check, settings, before, tables);
+        EXPECT_EQ(t.oasdi, M(c.oasdi));
+        EXPECT_EQ(t.medicare, M(c.medicare));
+        EXPECT_EQ(t.medicareWages, M(c.wages));
+        EXPECT_EQ(t.federal, M(c.federal));
+        EXPECT_EQ(t.state, M(c.state));
+        EXPECT_EQ(t.disability, M(c.disability));
+        EXPECT_EQ(t.local, Money());
+        EXPECT_EQ(t.net, M(c.net));
+        EXPECT_EQ(t.noTaxPeriod, c.noTaxPeriod);
+    }
+}
+
+TEST(TaxComputation, TheComputationReadsATableAsTheMaintenanceShowsIt) {
+    // A code stored with blanks and a bracket kind in lower case: the window's loader and the
+    // computation's are one, so the tax is worked out from the brackets the window lists.
+    CycleFixture f;
+    TaxTableRow(f, "ST ", false);
+    Bracket(f, "ST ", 1, "s", "0", "1000", "0", 10, "0");
+    const auto sets = TaxTableMaintenance::LoadBrackets(f.db.Connection(), "st");
+    ASSERT_EQ(sets[0].size(), 1);
+    const TaxTable table = LoadTaxTable(f.db.Connection(), "st");
+    ASSERT_TRUE(table.found);
+    ASSERT_EQ(table.brackets[0].size(), 1);
+    EXPECT_EQ(table.brackets[0][0].lessThan, sets[0][0].lessThan);
+    EXPECT_EQ(Tax(f, "500", "ST", "S", 0, 9), M("50"));
 }
