@@ -1,5 +1,6 @@
 #include "engine/core/Money.h"
 
+#include "engine/core/Hours.h"
 #include "engine/core/LogError.h"
 
 #include <charconv>
@@ -113,6 +114,18 @@ Money Money::Times(Rate rate, Round round) const {
     return MulDiv(rate.Numerator(), rate.Denominator(), round);
 }
 
+Money Money::Times(Hours hours, Round round) const {
+    return Times(Rate::Fraction(1, 1), hours, round);
+}
+
+Money Money::Times(Rate rate, Hours hours, Round round) const {
+    // amount x numerator x millionths / (denominator x 10^6): the first product is below
+    // 2^126; the second is refused only where it leaves 128 bits.
+    Wide product = 0;
+    if (__builtin_mul_overflow(Wide(raw_) * hours.Raw(), Wide(rate.Numerator()), &product)) Overflow();
+    return Money(Quotient(product, Wide(rate.Denominator()) * Hours::Scale, round));
+}
+
 Money Money::PlusTimes(Money amount, Rate rate, Round round) const {
     // (this x d + amount x n) / d: both products are below 2^126, their sum fits.
     return Money(Quotient(Wide(raw_) * rate.Denominator() + Wide(amount.raw_) * rate.Numerator(),
@@ -220,4 +233,88 @@ QString Money::ToPlainString() const {
     while (frac.size() > 2 && frac.endsWith(QLatin1Char('0')))
         frac.chop(1);
     return QStringLiteral("%1%2.%3").arg(raw_ < 0 ? QStringLiteral("-") : QString()).arg(a / Scale).arg(frac);
+}
+
+void Hours::Overflow() {
+    throw TolvarError(ErrorNumber::Overflow, QStringLiteral("Overflow: hours beyond the most hours."));
+}
+
+std::optional<Hours> Hours::Parse(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    int i = 0;
+    bool negative = false;
+    if (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')) {
+        negative = t[0] == QLatin1Char('-');
+        ++i;
+    }
+    Wide raw = 0;
+    int digits = 0;
+    for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++digits) {
+        raw = raw * 10 + t[i].digitValue();
+        if (raw > Max().raw_) return std::nullopt;
+    }
+    int fracDigits = 0;
+    if (i < t.size() && t[i] == QLatin1Char('.')) {
+        ++i;
+        for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++fracDigits) {
+            if (fracDigits >= 6) return std::nullopt;
+            raw = raw * 10 + t[i].digitValue();
+        }
+    }
+    if (i != t.size() || digits + fracDigits == 0) return std::nullopt;
+    for (int k = fracDigits; k < 6; ++k)
+        raw *= 10;
+    if (raw > Max().raw_) return std::nullopt;
+    return Hours(static_cast<std::int64_t>(negative ? -raw : raw));
+}
+
+Hours Hours::FromStored(double value) {
+    if (!std::isfinite(value) || std::fabs(value) >= 9.3e12) Overflow();
+    const Rate decimal = Rate::FromDecimal(value); // the decimal the REAL shows
+    return Hours(Checked(DivideHalfEven(Wide(decimal.Numerator()) * Scale, decimal.Denominator())));
+}
+
+Hours Hours::FromStored(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return Hours();
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return FromWhole(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FromStored(value.toDouble());
+    default: {
+        const QString text = value.toString();
+        if (const std::optional<Hours> parsed = Parse(text)) return *parsed;
+        bool ok = false;
+        const double d = text.trimmed().toDouble(&ok); // "1e3", or more than six decimals
+        if (ok) return FromStored(d);
+        throw TolvarError(ErrorNumber::TypeMismatch,
+                          QStringLiteral("Type mismatch: \"%1\" is not stored hours.").arg(text.trimmed()));
+    }
+    }
+}
+
+QString Hours::ToString() const {
+    const Wide thousandths = DivideHalfEven(raw_, Scale / 1000);
+    const Wide a = thousandths < 0 ? -thousandths : thousandths;
+    return QStringLiteral("%1%2.%3")
+        .arg(thousandths < 0 ? QStringLiteral("-") : QString())
+        .arg(qlonglong(a / 1000))
+        .arg(int(a % 1000), 3, 10, QLatin1Char('0'));
+}
+
+QString Hours::ToPlainString() const {
+    const std::uint64_t a = raw_ < 0 ? 0 - std::uint64_t(raw_) : std::uint64_t(raw_);
+    QString frac = QStringLiteral("%1").arg(qulonglong(a % Scale), 6, 10, QLatin1Char('0'));
+    while (frac.size() > 3 && frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    return QStringLiteral("%1%2.%3")
+        .arg(raw_ < 0 ? QStringLiteral("-") : QString())
+        .arg(qulonglong(a / Scale))
+        .arg(frac);
 }

@@ -11,6 +11,8 @@
 #include <limits>
 #include <optional>
 
+class Hours;
+
 // A rate held exactly as numerator / denominator (denominator > 0).
 class Rate {
   public:
@@ -74,6 +76,11 @@ class Money {
     Money MulDiv(std::int64_t numerator, std::int64_t denominator, Round round) const;
     // amount x rate, worked exactly and rounded once.
     Money Times(Rate rate, Round round) const;
+    // This amount (a rate of pay) x hours, worked exactly and rounded once.
+    Money Times(Hours hours, Round round) const;
+    // This amount x rate x hours (overtime: the hourly rate x 3/2 x the hours), worked exactly
+    // and rounded once.
+    Money Times(Rate rate, Hours hours, Round round) const;
     // This amount plus amount x rate, worked exactly and rounded once.
     Money PlusTimes(Money amount, Rate rate, Round round) const;
     // Text with exactly two decimals (rounded half to even), no thousands separators,

@@ -15,22 +15,14 @@
 
 #include <QList>
 #include <QSqlQuery>
-#include <cmath>
 
 namespace pr4PayCalc {
 
 namespace {
-// Hours in millionths: as many decimals as anyone enters, held exactly so that sums and
-// extensions do not drift.
-constexpr std::int64_t HourScale = 1000000;
-std::int64_t Millionths(double hours) {
-    return std::llround(hours * double(HourScale));
-}
-
 // One check being built: its keys and its sums by pay type (index PayType - 1).
 struct Check {
     int company = 0, department = 0, group = 0;
-    std::int64_t hours[PayColumns::Count] = {};
+    Hours hours[PayColumns::Count];
     PayColumns::CheckAmounts pay;
     Money net;
 };
@@ -38,7 +30,7 @@ struct Check {
 struct Transaction {
     int company, department, group, payType;
     QString rateCode;
-    double hours;
+    Hours hours;
     Money amount;
 };
 } // namespace
@@ -92,12 +84,11 @@ Money RateUsed(const QString& rateCode, int payType, Money amount) {
     return amount.MulDiv(f.numerator, f.denominator, Money::Round::ToTenThousandth);
 }
 
-Money Extension(const QString& rateCode, int payType, Money amount, double hours) {
+Money Extension(const QString& rateCode, int payType, Money amount, Hours hours) {
     if (rateCode.trimmed() != QLatin1String("H")) return amount;
-    // rate x hours in ten-thousandths = amount x factor x millionths / 10^6, rounded once to
-    // the cent.
+    // rate x factor x hours, rounded once to the cent.
     const RateFactor f = HourlyRateFactor(payType);
-    return amount.MulDiv(f.numerator * Millionths(hours), f.denominator * HourScale, Money::Round::ToCent);
+    return amount.Times(Rate::Fraction(f.numerator, f.denominator), hours, Money::Round::ToCent);
 }
 
 bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progress& progress,
@@ -161,8 +152,8 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                 rows.clear();
                 for (; more && transactions.Int(0) == employee; more = Db::Next(transactions))
                     rows.append({transactions.Int(1), transactions.Int(2), transactions.Int(3),
-                                 transactions.Int(4), transactions.Text(5), transactions.Double(6),
-                                 transactions.Amount(7)});
+                                 transactions.Int(4), transactions.Text(5),
+                                 Hours::FromStored(transactions.Double(6)), transactions.Amount(7)});
                 employeeAdjustments.clear();
                 while (moreStanding && standing.Int64(0) < employee)
                     moreStanding = Db::Next(standing);
@@ -171,8 +162,8 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
 
                 auto close = [&](const Check& c) {
                     QVariantList values{employee, c.company, c.department, c.group};
-                    for (const std::int64_t h : c.hours)
-                        values << double(h) / double(HourScale);
+                    for (const Hours& h : c.hours)
+                        values << h.ToStored();
                     for (const Money& g : c.pay.gross)
                         values << g.ToStored();
                     values << c.net.ToStored();
@@ -199,7 +190,7 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                     }
                     const Money e = Extension(t.rateCode, t.payType, t.amount, t.hours);
                     if (t.payType >= PayType::Regular && t.payType <= PayType::NonTaxableOther) {
-                        current.hours[t.payType - 1] += Millionths(t.hours);
+                        current.hours[t.payType - 1] += t.hours;
                         current.pay.gross[t.payType - 1] += e;
                     }
                     current.net += e;

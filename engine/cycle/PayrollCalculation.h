@@ -2,6 +2,7 @@
 // Calculating the payroll: phase 1 turns the run's pay transactions (prTrans) into checks
 // (prChecks) with hours and gross by pay type and takes each check's standing adjustments;
 // phase 2 (TaxComputation.h) computes the withholding and net pay of every check.
+#include "engine/core/Hours.h"
 #include "engine/core/LogError.h"
 #include "engine/core/Money.h"
 #include "engine/database/PayColumns.h"
@@ -76,7 +77,7 @@ Money RateUsed(const QString& rateCode, int payType, Money amount);
 
 // The pay of one transaction: hourly ("H") the rate times the pay type's factor times the
 // hours, rounded to the cent; otherwise the amount as entered.
-Money Extension(const QString& rateCode, int payType, Money amount, double hours);
+Money Extension(const QString& rateCode, int payType, Money amount, Hours hours);
 
 // Phase 1. Removes the checks and check adjustments of an earlier calculation (pre-paid
 // ones stay) and builds each employee's checks: one per check group, or per check group,

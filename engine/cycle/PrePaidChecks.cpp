@@ -11,12 +11,10 @@
 #include <QBuffer>
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace PrePaidChecks {
@@ -85,8 +83,8 @@ std::optional<Check> Load(clsConnection& connection, const Key& key) {
     c.checkNumber = q.value(3).toLongLong();
     c.checkDate = Lathmere::ToDate(q.value(4));
     int i = 5;
-    for (double& h : c.hours)
-        h = q.value(i++).toDouble();
+    for (Hours& h : c.hours)
+        h = Hours::FromStored(q.value(i++));
     for (Money& m : c.gross)
         m = Money::FromStored(q.value(i++));
     for (Money& m : c.withholding)
@@ -116,14 +114,14 @@ QString AmountProblem(const QString& name, const Money& amount) {
     return QString();
 }
 
-QString HoursProblem(const QString& name, double hours) {
-    if (!std::isfinite(hours)) return QStringLiteral("%1 is not a number of hours.").arg(name);
-    const double thousandths = hours * 1000;
-    if (std::fabs(thousandths - std::round(thousandths)) > 1e-6)
-        return QStringLiteral("%1 %2 has more than %3 decimals.").arg(name).arg(hours).arg(HoursDecimals);
-    if (QString::number(hours, 'f', HoursDecimals).size() > HoursWidth)
+QString HoursProblem(const QString& name, Hours hours) {
+    if (hours.Raw() % (Hours::Scale / 1000) != 0)
+        return QStringLiteral("%1 %2 has more than %3 decimals.")
+            .arg(name, hours.ToPlainString())
+            .arg(HoursDecimals);
+    if (hours.ToString().size() > HoursWidth)
         return QStringLiteral("%1 %2 is longer than the field's %3 characters (at most 999.999).")
-            .arg(name, QString::number(hours, 'f', HoursDecimals))
+            .arg(name, hours.ToString())
             .arg(HoursWidth);
     return QString();
 }
@@ -273,8 +271,8 @@ Key Save(clsConnection& connection, const Check& check, const std::optional<Key>
     QVariantList values{key.employee, *check.company, check.department, key.checkNumber,
                         check.checkDate.isValid() ? QVariant(check.checkDate.toString(Qt::ISODate))
                                                   : QVariant()};
-    for (double h : check.hours)
-        values << h;
+    for (const Hours& h : check.hours)
+        values << h.ToStored();
     for (const Money& m : check.gross)
         values << m.ToStored();
     for (const Money& m : check.withholding)
@@ -435,15 +433,13 @@ class Fields {
                      .arg(QLatin1String(column), Lathmere::Shortened(Text(column), 40)));
         return *m;
     }
-    double Hours(const char* column) const {
-        if (!Has(column)) return 0;
-        static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
-        bool ok = false;
-        const double v = Text(column).toDouble(&ok);
-        if (!ok || !number.match(Text(column)).hasMatch())
+    ::Hours Hours(const char* column) const {
+        if (!Has(column)) return ::Hours();
+        const std::optional<::Hours> v = ::Hours::Parse(Text(column));
+        if (!v)
             Fail(QStringLiteral("%1 is not a number of hours: %2")
                      .arg(QLatin1String(column), Lathmere::Shortened(Text(column), 40)));
-        return v;
+        return *v;
     }
     QDate Date(const char* column) const {
         if (!Has(column)) return QDate();
@@ -487,7 +483,7 @@ Check FromStoredRow(const QHash<QString, QVariant>& row) {
     c.checkNumber = whole("CheckNumber");
     c.checkDate = Lathmere::ToDate(row.value(QStringLiteral("CheckDate")));
     for (int i = 0; i < 7; ++i) {
-        c.hours[i] = row.value(QLatin1String(PayColumns::All[i].hours)).toDouble();
+        c.hours[i] = Hours::FromStored(row.value(QLatin1String(PayColumns::All[i].hours)));
         c.gross[i] = Money::FromStored(row.value(QLatin1String(PayColumns::All[i].gross)));
     }
     for (int i = 0; i < 6; ++i)

@@ -5,6 +5,7 @@
 // CheckGroup -1 and the same employee and check number (no company, no department). Nothing is
 // calculated: the amounts are stored as typed. A check is known by its employee and number,
 // so a number may not repeat another check of the same employee.
+#include "engine/core/Hours.h"
 #include "engine/core/Money.h"
 #include "engine/database/PayColumns.h"
 
@@ -55,7 +56,7 @@ struct Check : PayColumns::CheckAmounts {
     QVariant department; // null: none
     std::optional<qlonglong> checkNumber;
     QDate checkDate;
-    std::array<double, 7> hours{};
+    std::array<Hours, 7> hours;
     std::array<Money, 6> withholding;
     Money net;
     QList<AdjustmentLine> adjustments;
@@ -75,7 +76,7 @@ inline constexpr int AmountWidth = 9;
 inline constexpr int AmountDecimals = 2;
 
 // Why the check's numbers do not fit the entry window's fields ("" when they do): a check
-// number past 6 digits, hours that are no number (infinite, not a number), have more than 3
+// number past 6 digits, hours that have more than 3
 // decimals or more than 7 characters, an amount (adjustments included) with more than 2
 // decimals or more than 9 characters.
 QString ValueProblem(const Check& check);

@@ -40,7 +40,7 @@ Figures Read(clsConnection& connection) {
                                                   "WHERE CheckGroup <> -1"));
         while (Db::Next(q))
             f.gross += pr4PayCalc::Extension(q.value(0).toString(), q.value(1).toInt(),
-                                             Money::FromStored(q.value(2)), q.value(3).toDouble());
+                                             Money::FromStored(q.value(2)), Hours::FromStored(q.value(3)));
     }
     return f;
 }

@@ -31,7 +31,7 @@ const QStringList& RateCodeNames() {
 
 bool PayRateRow::IsBlank() const {
     return companyNumber == 0 && departmentNumber == 0 && !startDate.isValid() && !endDate.isValid() &&
-           hours == 0 && amount == 0;
+           hours.IsZero() && amount.IsZero();
 }
 
 QString SaveResult::Describe() const {
@@ -58,8 +58,8 @@ QList<PayRateRow> LoadPayRates(clsConnection& connection, int employeeNumber) {
         r.startDate = ReadDate(q.value(3));
         r.endDate = ReadDate(q.value(4));
         r.rateCode = q.value(5).toString().trimmed();
-        r.hours = q.value(6).toDouble();
-        r.amount = q.value(7).toDouble();
+        r.hours = Hours::FromStored(q.value(6));
+        r.amount = Money::FromDouble(q.value(7).toDouble());
         rows << r;
     }
     return rows;
@@ -110,13 +110,14 @@ SaveResult SavePayRates(clsConnection& connection, int employeeNumber, const QLi
             reason = QStringLiteral("no pay type chosen.");
         if (reason.isEmpty() && r.rateCode != QLatin1String("H") && r.rateCode != QLatin1String("S"))
             reason = QStringLiteral("no rate code chosen.");
-        if (reason.isEmpty() && r.amount == 0) reason = QStringLiteral("the amount is 0.");
+        if (reason.isEmpty() && r.amount.IsZero()) reason = QStringLiteral("the amount is 0.");
         if (!reason.isEmpty()) {
             result.skipped << SkippedRow{i + 1, reason};
             continue;
         }
-        Db::Run(insert, {employeeNumber, r.companyNumber, r.departmentNumber, r.payType, r.rateCode, r.hours,
-                         r.amount, StoredDate(r.startDate), StoredDate(r.endDate)});
+        Db::Run(insert,
+                {employeeNumber, r.companyNumber, r.departmentNumber, r.payType, r.rateCode,
+                 r.hours.ToStored(), r.amount.ToDouble(), StoredDate(r.startDate), StoredDate(r.endDate)});
         ++result.stored;
     }
     work.Commit();

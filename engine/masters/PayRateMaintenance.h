@@ -1,6 +1,8 @@
 #pragma once
 // The standing pay lines of one employee (table PayRates): reading them for the Payrates
 // window and replacing them as a whole when the window is saved.
+#include "engine/core/Hours.h"
+#include "engine/core/Money.h"
 #include "engine/core/clsConnection.h"
 
 #include <QDate>
@@ -24,8 +26,8 @@ struct PayRateRow {
     QDate startDate;
     QDate endDate;
     QString rateCode = QStringLiteral("H");
-    double hours = 0;
-    double amount = 0;
+    Hours hours;
+    Money amount; // stored as a REAL of dollars
 
     // A row the operator has not started: nothing chosen or typed.
     bool IsBlank() const;

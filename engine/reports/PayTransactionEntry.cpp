@@ -16,11 +16,11 @@ std::optional<Money> ParseAmount(const QString& text) {
     return Money::Parse(*plain);
 }
 
-std::optional<double> ParseHours(const QString& text) {
-    if (text.trimmed().isEmpty()) return 0.0;
+std::optional<Hours> ParseHours(const QString& text) {
+    if (text.trimmed().isEmpty()) return Hours();
     const std::optional<QString> plain = NumberText::PlainNumber(text, false);
     if (!plain) return std::nullopt;
-    return NumberText::Val(*plain);
+    return Hours::Parse(*plain);
 }
 
 QString CheckGroupRefusal(const QString& text) {
@@ -73,7 +73,7 @@ Transactions Load(clsConnection& connection, qint64 employeeNumber) {
                          v("CheckGroup").toInt(),
                          v("PayType").toInt(),
                          v("RateCode").toString().trimmed(),
-                         v("Hours").toDouble(),
+                         Hours::FromStored(v("Hours")),
                          Money::FromStored(v("Amount"))};
     }
     QSqlQuery a = Db::Exec(
@@ -118,7 +118,7 @@ void Save(clsConnection& connection, const Transactions& t) {
             !Exists(connection, department, line.department))
             continue;
         Db::Run(addPay, {t.employeeNumber, line.checkGroup, line.payType, line.rateCode, line.company,
-                         line.department, line.hours, line.amount.ToStored()});
+                         line.department, line.hours.ToStored(), line.amount.ToStored()});
     }
     Db::Exec(db, QStringLiteral("DELETE FROM prAdjustments WHERE EmployeeNumber = ? AND CheckGroup <> -1"),
              {t.employeeNumber});

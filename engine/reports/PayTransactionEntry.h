@@ -1,6 +1,7 @@
 #pragma once
 // The pay transactions of one employee as the transaction window edits them: loaded from
 // prTrans and prAdjustments, and saved back as a whole in one unit of work.
+#include "engine/core/Hours.h"
 #include "engine/core/Money.h"
 
 #include <QList>
@@ -18,7 +19,7 @@ struct PayLine {
     int checkGroup = 0;
     int payType = 1;                        // 1 Regular ... 7 Non-Taxable Other
     QString rateCode = QStringLiteral("H"); // "H" hourly, "S" salaried
-    double hours = 0;
+    Hours hours;
     Money amount; // hourly rate or period pay
 };
 
@@ -48,7 +49,7 @@ struct Transactions {
 // anything else (letters, a misplaced comma, more than four decimals).
 std::optional<Money> ParseAmount(const QString& text);
 // Hours as typed ("40", "1,040.5"); nothing for anything else.
-std::optional<double> ParseHours(const QString& text);
+std::optional<Hours> ParseHours(const QString& text);
 // A check group the window takes; the reason otherwise (-1 is kept for pre-paid checks).
 QString CheckGroupRefusal(const QString& text);
 

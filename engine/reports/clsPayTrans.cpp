@@ -135,7 +135,8 @@ void clsPayTrans::print_report() {
         // so RATE times the hours is the pay shown.
         rate_ = pr4PayCalc::RateUsed(row.rateCode, row.payType, row.amount);
         // The pay the calculation will give this transaction, so the list agrees with the checks.
-        const Money extension = pr4PayCalc::Extension(row.rateCode, row.payType, row.amount, row.hours);
+        const Money extension =
+            pr4PayCalc::Extension(row.rateCode, row.payType, row.amount, ::Hours::FromStored(row.hours));
         employeeTotals_.total += extension;
         if (row.payType >= 1 && row.payType <= 7) {
             employeeTotals_.extension[std::size_t(row.payType)] += extension;

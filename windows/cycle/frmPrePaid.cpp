@@ -241,7 +241,7 @@ void frmPrePaid::Load() {
     txtCheck->SetText(QString::number(*check->checkNumber));
     dtCheck->SetValue(check->checkDate.isValid() ? QVariant(check->checkDate) : QVariant());
     for (int i = 0; i < 7; ++i) {
-        txtHours[i]->SetText(QString::number(check->hours[i], 'f', 3));
+        txtHours[i]->SetText(check->hours[i].ToString());
         txtGross[i]->SetText(AmountText(check->gross[i]));
     }
     for (int i = 0; i < 6; ++i)
@@ -308,7 +308,7 @@ Check frmPrePaid::FromScreen() const {
     if (ok) c.checkNumber = number;
     c.checkDate = dtCheck->Value().toDate();
     for (int i = 0; i < 7; ++i) {
-        c.hours[i] = txtHours[i]->Text().trimmed().toDouble();
+        c.hours[i] = Hours::Parse(txtHours[i]->Text()).value_or(Hours());
         c.gross[i] = AmountOf(txtGross[i]);
     }
     for (int i = 0; i < 6; ++i)

@@ -103,6 +103,24 @@ double NumberCell(const QTableWidget* grid, int row, int col) {
     return item ? item->data(Qt::EditRole).toDouble() : 0.0;
 }
 
+void SetMoneyCell(QTableWidget* grid, int row, int col, std::optional<Money> amount) {
+    Item(grid, row, col)->setData(Qt::EditRole, amount ? QVariant(amount->ToPlainString()) : QVariant());
+}
+
+Money MoneyCell(const QTableWidget* grid, int row, int col) {
+    const QTableWidgetItem* item = grid->item(row, col);
+    return item ? Money::Parse(item->data(Qt::EditRole).toString()).value_or(Money()) : Money();
+}
+
+void SetHoursCell(QTableWidget* grid, int row, int col, std::optional<Hours> hours) {
+    Item(grid, row, col)->setData(Qt::EditRole, hours ? QVariant(hours->ToPlainString()) : QVariant());
+}
+
+Hours HoursCell(const QTableWidget* grid, int row, int col) {
+    const QTableWidgetItem* item = grid->item(row, col);
+    return item ? Hours::Parse(item->data(Qt::EditRole).toString()).value_or(Hours()) : Hours();
+}
+
 bool IsEmptyCell(const QTableWidget* grid, int row, int col) {
     const QTableWidgetItem* item = grid->item(row, col);
     return !item || !item->data(Qt::EditRole).isValid() ||
@@ -174,7 +192,9 @@ void NumberDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                   const QModelIndex& index) const {
     auto* box = static_cast<QDoubleSpinBox*>(editor);
     box->interpretText();
-    model->setData(index, box->value(), Qt::EditRole);
+    // The decimal as typed (the box keeps its value to the column's decimals), so an amount or
+    // hours read from the cell are exactly what the clerk sees.
+    model->setData(index, QString::number(box->value(), 'f', decimals_), Qt::EditRole);
 }
 
 void NumberDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {

@@ -3,10 +3,13 @@
 // and carry a hidden key, number cells with a range and a fixed number of decimals, check-box
 // cells and date cells that may hold no date.
 #include "engine/app/PickLists.h"
+#include "engine/core/Hours.h"
+#include "engine/core/Money.h"
 
 #include <QDate>
 #include <QStyledItemDelegate>
 #include <QVariant>
+#include <optional>
 
 class QComboBox;
 class QTableWidget;
@@ -38,6 +41,13 @@ bool CheckCell(const QTableWidget* grid, int row, int col);
 void SetNumberCell(QTableWidget* grid, int row, int col, const QVariant& value);
 double NumberCell(const QTableWidget* grid, int row, int col);
 bool IsEmptyCell(const QTableWidget* grid, int row, int col);
+// A number cell of an amount or of hours: it holds the exact decimal, and an amount or hours
+// reach the window's code only as Money and Hours. nullopt empties the cell; an empty cell
+// reads as 0.
+void SetMoneyCell(QTableWidget* grid, int row, int col, std::optional<Money> amount);
+Money MoneyCell(const QTableWidget* grid, int row, int col);
+void SetHoursCell(QTableWidget* grid, int row, int col, std::optional<Hours> hours);
+Hours HoursCell(const QTableWidget* grid, int row, int col);
 // The text a cell shows (through its column's delegate: a number cell with its decimals).
 QString CellText(const QTableWidget* grid, int row, int col);
 

@@ -1,6 +1,7 @@
 #include "windows/masters/PayToDate.h"
 
 #include "engine/app/PickLists.h"
+#include "engine/core/Hours.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/reports/ReportText.h"
@@ -45,7 +46,7 @@ Vantry* FigureField(QWidget* parent, const QString& tag, bool hours) {
 
 QString StoredText(const QVariant& stored, bool hours) {
     if (stored.isNull()) return QString();
-    if (hours) return QString::number(stored.toDouble(), 'f', 3);
+    if (hours) return Hours::FromStored(stored).ToString();
     return ReportText::Money3(Money::FromStored(stored));
 }
 
@@ -334,14 +335,13 @@ bool PayToDate::Entries(ToDateFigures::EmployeeFigures& figures) const {
             const QString text = txtFigures[p][i]->Text().trimmed();
             const QString column = Periods[p] + f.column;
             if (f.hours) {
-                bool ok = text.isEmpty();
-                const double hours = ok ? 0 : text.toDouble(&ok);
-                if (!ok) {
+                const std::optional<Hours> hours = text.isEmpty() ? Hours() : Hours::Parse(text);
+                if (!hours) {
                     ShowError(QStringLiteral("%1 is not a number of hours.").arg(text), MsgStyle::Critical,
                               Caption);
                     return false;
                 }
-                figures.values.insert(column, hours);
+                figures.values.insert(column, hours->ToStored());
             } else {
                 const auto amount = Amount(text);
                 if (!amount) {

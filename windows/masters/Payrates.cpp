@@ -173,8 +173,8 @@ void Payrates::AddRow(const PayRateRow& rate) {
     GridCells::SetCodeCell(grdRates, row, ColRateCode, PayRateMaintenance::RateCodeNames())
         ->setCurrentIndex(int(QStringLiteral("HS").indexOf(rate.rateCode)));
     const bool blank = rate.IsBlank();
-    GridCells::SetNumberCell(grdRates, row, ColHours, blank ? QVariant() : QVariant(rate.hours));
-    GridCells::SetNumberCell(grdRates, row, ColAmount, blank ? QVariant() : QVariant(rate.amount));
+    GridCells::SetHoursCell(grdRates, row, ColHours, blank ? std::nullopt : std::optional(rate.hours));
+    GridCells::SetMoneyCell(grdRates, row, ColAmount, blank ? std::nullopt : std::optional(rate.amount));
 
     connect(company, &QComboBox::activated, this,
             [this, company] { grdRates_CompanyCloseUp(RowOf(company)); });
@@ -232,8 +232,8 @@ QList<PayRateRow> Payrates::GridRows() const {
         rate.startDate = GridCells::DateCell(grdRates, r, ColStartDate);
         rate.endDate = GridCells::DateCell(grdRates, r, ColEndDate);
         rate.rateCode = GridCells::ComboCell(grdRates, r, ColRateCode)->currentText().left(1);
-        rate.hours = GridCells::NumberCell(grdRates, r, ColHours);
-        rate.amount = GridCells::NumberCell(grdRates, r, ColAmount);
+        rate.hours = GridCells::HoursCell(grdRates, r, ColHours);
+        rate.amount = GridCells::MoneyCell(grdRates, r, ColAmount);
         rows << rate;
     }
     return rows;

@@ -28,7 +28,7 @@ namespace {
 const QStringList PayTypes{"Regular", "Overtime",      "Vacation",         "Sick",
                            "Holiday", "Taxable Other", "Non-Taxable Other"};
 const QStringList RateCodes{"Hourly", "Salaried"};
-enum Col { Company, Department, ChkGrp, PayType, RateCode, Hours, Amount };
+enum Col { Company, Department, ChkGrp, PayType, RateCode, ColHours, Amount };
 
 QComboBox* Combo(QTableWidget* grid, int row, int col) {
     return qobject_cast<QComboBox*>(grid->cellWidget(row, col));
@@ -87,9 +87,9 @@ class PayGrid : public QTableWidget {
     std::function<int()> newRow_;
 };
 
-// Hours with two decimals, or as many more (up to four) as they carry.
-QString HoursText(double hours) {
-    QString text = QString::number(hours, 'f', 4);
+// Hours with two decimals, or as many more as they carry.
+QString HoursText(Hours hours) {
+    QString text = hours.ToPlainString();
     while (text.endsWith(QLatin1Char('0')) && text.indexOf(QLatin1Char('.')) < text.size() - 3)
         text.chop(1);
     return text;
@@ -198,7 +198,7 @@ void frmPayTransactions::AddRateRow(const PayTransactionEntry::PayLine& line) {
     grdRates->setItem(row, ChkGrp, Cell(QString::number(line.checkGroup)));
     grdRates->setCellWidget(row, PayType, payType);
     grdRates->setCellWidget(row, RateCode, rateCode);
-    grdRates->setItem(row, Hours, Cell(HoursText(line.hours)));
+    grdRates->setItem(row, ColHours, Cell(HoursText(line.hours)));
     grdRates->setItem(row, Amount, Cell(line.amount.ToPlainString()));
 }
 
@@ -260,8 +260,9 @@ void frmPayTransactions::SetEmployee(qint64 employeeNumber) {
         if (grid == grdRates) {
             // The cells to fill take their widest entry, not only what they hold now.
             const QFontMetrics fm(grid->font());
-            grid->setColumnWidth(Hours, std::max(grid->columnWidth(Hours),
-                                                 fm.horizontalAdvance(QStringLiteral("-99999.9999")) + 16));
+            grid->setColumnWidth(ColHours,
+                                 std::max(grid->columnWidth(ColHours),
+                                          fm.horizontalAdvance(QStringLiteral("-99999.9999")) + 16));
             grid->setColumnWidth(Amount,
                                  std::max(grid->columnWidth(Amount),
                                           fm.horizontalAdvance(QStringLiteral("-99999999.9999")) + 16));
@@ -300,7 +301,7 @@ void frmPayTransactions::grdRates_LeaveCell(int row, int column) {
                 department->setCurrentIndex(department->findData(departmentAbove->currentData()));
         } else if (column == Department && here->currentIndex() < 0)
             here->setCurrentIndex(here->findData(above->currentData()));
-    } else if (column == Hours || column == Amount) {
+    } else if (column == ColHours || column == Amount) {
         if (NumberText::Val(Text(grdRates, row, column)) == 0 && grdRates->item(row - 1, column))
             grdRates->setItem(row, column, Cell(Text(grdRates, row - 1, column)));
     }
@@ -312,12 +313,12 @@ void frmPayTransactions::grdRates_CellChanged(QTableWidgetItem* item) {
     QString refusal;
     if (column == ChkGrp)
         refusal = PayTransactionEntry::CheckGroupRefusal(text);
-    else if (column == Hours && !PayTransactionEntry::ParseHours(text))
+    else if (column == ColHours && !PayTransactionEntry::ParseHours(text))
         refusal = QStringLiteral("\"%1\" is not a number of hours.").arg(text);
     else if (column == Amount && !PayTransactionEntry::ParseAmount(text))
         refusal =
             QStringLiteral("\"%1\" is not an amount (for example 1200, 1,200.00 or $1,200.00).").arg(text);
-    else if (column != ChkGrp && column != Hours && column != Amount)
+    else if (column != ChkGrp && column != ColHours && column != Amount)
         return;
     const QSignalBlocker quiet(grdRates);
     if (refusal.isEmpty()) {
@@ -339,7 +340,7 @@ PayTransactionEntry::Transactions frmPayTransactions::FromGrid() const {
         line.payType = Combo(grdRates, row, PayType)->currentIndex() + 1;
         line.rateCode =
             Combo(grdRates, row, RateCode)->currentIndex() == 1 ? QStringLiteral("S") : QStringLiteral("H");
-        line.hours = PayTransactionEntry::ParseHours(Text(grdRates, row, Hours)).value_or(0);
+        line.hours = PayTransactionEntry::ParseHours(Text(grdRates, row, ColHours)).value_or(Hours());
         line.amount = PayTransactionEntry::ParseAmount(Text(grdRates, row, Amount)).value_or(Money());
         t.pay << line;
     }

@@ -1,4 +1,5 @@
 #include "engine/core/Money.h"
+#include "engine/core/Hours.h"
 #include "engine/core/LogError.h"
 
 #include <gtest/gtest.h>
@@ -108,4 +109,140 @@ TEST(Money, StoredTextThatIsNoAmountIsRefused) {
             EXPECT_EQ(e.Number(), ErrorNumber::TypeMismatch) << text;
         }
     }
+}
+
+namespace {
+template <typename Work> bool RefusedAs(int number, Work work) {
+    try {
+        work();
+        return false;
+    } catch (const TolvarError& e) {
+        return e.Number() == number;
+    }
+}
+} // namespace
+
+TEST(Hours, ParsesAndFormats) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> raw; // millionths; nullopt: refused
+        const char* shown;               // three decimals
+        const char* plain;               // every decimal held
+    };
+    const Case cases[] = {
+        {"40", 40000000, "40.000", "40.000"},
+        {" 7.25 ", 7250000, "7.250", "7.250"},
+        {"-0.125", -125000, "-0.125", "-0.125"},
+        {"+.5", 500000, "0.500", "0.500"},
+        {"0", 0, "0.000", "0.000"},
+        // Shown with three decimals, the fourth rounding half to even; held as entered.
+        {"7.3333", 7333300, "7.333", "7.3333"},
+        {"0.0005", 500, "0.000", "0.0005"},
+        {"0.0015", 1500, "0.002", "0.0015"},
+        {"-2.0025", -2002500, "-2.002", "-2.0025"},
+        {"0.000001", 1, "0.000", "0.000001"},
+        {"9223372036854.775807", 9223372036854775807, "9223372036854.776", "9223372036854.775807"},
+        {"-9223372036854.775807", -9223372036854775807, "-9223372036854.776", "-9223372036854.775807"},
+        {"9223372036854.775808", std::nullopt, "", ""},
+        {"1.0000001", std::nullopt, "", ""},
+        {"1,5", std::nullopt, "", ""},
+        {"-", std::nullopt, "", ""},
+        {"", std::nullopt, "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Hours> h = Hours::Parse(QString::fromLatin1(c.text));
+        ASSERT_EQ(h.has_value(), c.raw.has_value()) << c.text;
+        if (!h) continue;
+        EXPECT_EQ(h->Raw(), *c.raw) << c.text;
+        EXPECT_EQ(h->ToString(), QString::fromLatin1(c.shown)) << c.text;
+        EXPECT_EQ(h->ToPlainString(), QString::fromLatin1(c.plain)) << c.text;
+    }
+}
+
+TEST(Hours, StoredRealsReadAsTheirDecimalAndWriteBackTheSame) {
+    struct Case {
+        double stored;
+        std::int64_t raw;
+    };
+    // 0.1 + 0.2 is 0.30000000000000004 as a double and reads as 0.3; a seventh decimal rounds
+    // half to even.
+    const Case cases[] = {{40.5, 40500000},
+                          {0.1 + 0.2, 300000},
+                          {-7.3333, -7333300},
+                          {1.0000005, 1000000},
+                          {1.0000015, 1000002},
+                          {-1.0000025, -1000002},
+                          {123456.123456, 123456123456},
+                          {1234567890.5, 1234567890500000}};
+    for (const Case& c : cases) {
+        const Hours h = Hours::FromStored(c.stored);
+        EXPECT_EQ(h.Raw(), c.raw) << c.stored;
+        EXPECT_EQ(Hours::FromStored(h.ToStoredReal()), h) << c.stored;
+    }
+    // Hours of up to six decimals are written back as the very double they were read from.
+    for (const double stored : {40.5, 7.3333, 0.0004, 1.1, 2080.125, -0.001})
+        EXPECT_EQ(Hours::FromStored(stored).ToStoredReal(), stored) << stored;
+    EXPECT_EQ(Hours::FromStored(QVariant()), Hours());
+    EXPECT_EQ(Hours::FromStored(QVariant(qlonglong(12))), Hours::FromWhole(12));
+    EXPECT_EQ(Hours::FromStored(QVariant(QStringLiteral("2.5"))).Raw(), 2500000);
+    EXPECT_EQ(Hours::FromStored(QVariant(40.25)).ToStored(), QVariant(40.25));
+    EXPECT_TRUE(RefusedAs(ErrorNumber::TypeMismatch,
+                          [] { return Hours::FromStored(QVariant(QStringLiteral("x"))); }));
+    EXPECT_TRUE(RefusedAs(ErrorNumber::Overflow, [] { return Hours::FromStored(1e13); }));
+    EXPECT_TRUE(RefusedAs(ErrorNumber::Overflow, [] { return Hours::FromStored(std::nan("")); }));
+}
+
+TEST(Hours, AddsExactlyAndRefusesOverflow) {
+    Hours sum;
+    for (int i = 0; i < 10; ++i)
+        sum += Hours::FromStored(0.1); // ten tenths are one hour, not 0.9999999999999999
+    EXPECT_EQ(sum, Hours::FromWhole(1));
+    EXPECT_EQ((Hours::FromWhole(8) - Hours::Parse("8.5").value()).ToString(), "-0.500");
+    EXPECT_EQ(-Hours::Parse("2.25").value(), Hours::Parse("-2.25").value());
+    EXPECT_LT(Hours::Parse("-0.001").value(), Hours());
+    EXPECT_TRUE(RefusedAs(ErrorNumber::Overflow, [] { return Hours::Max() + Hours::FromRaw(1); }));
+    EXPECT_TRUE(RefusedAs(ErrorNumber::Overflow, [] { return Hours::Min() - Hours::FromRaw(1); }));
+    EXPECT_TRUE(RefusedAs(ErrorNumber::Overflow, [] { return Hours::FromWhole(9223372036855); }));
+}
+
+TEST(Hours, PayForHoursIsRoundedOnceTheNamedWay) {
+    using R = Money::Round;
+    struct Case {
+        const char* rate;
+        const char* hours;
+        Rate factor;
+        R round;
+        const char* pay; // ToPlainString
+    };
+    const Case cases[] = {
+        {"12.50", "40", Rate::Fraction(1, 1), R::ToCent, "500.00"},
+        {"12.50", "5", Rate::Fraction(3, 2), R::ToCent, "93.75"},
+        // Half a cent goes to the even cent, up and down, and for negative hours alike.
+        {"0.01", "0.5", Rate::Fraction(1, 1), R::ToCent, "0.00"},   // 0.005
+        {"0.03", "0.5", Rate::Fraction(1, 1), R::ToCent, "0.02"},   // 0.015
+        {"0.01", "1.5", Rate::Fraction(1, 1), R::ToCent, "0.02"},   // 0.015
+        {"0.05", "0.5", Rate::Fraction(1, 1), R::ToCent, "0.02"},   // 0.025
+        {"0.03", "-0.5", Rate::Fraction(1, 1), R::ToCent, "-0.02"}, // -0.015
+        {"0.05", "-0.5", Rate::Fraction(1, 1), R::ToCent, "-0.02"}, // -0.025
+        // Worked from the hours as entered and rounded once: 20 x 7.3333 = 146.666 is 146.67,
+        // 20 x 1.5 x 0.3333 = 9.999 is 10.00.
+        {"20", "7.3333", Rate::Fraction(1, 1), R::ToCent, "146.67"},
+        {"20", "0.3333", Rate::Fraction(3, 2), R::ToCent, "10.00"},
+        {"10.0001", "0.001", Rate::Fraction(1, 1), R::ToTenThousandth, "0.01"},
+        {"10.0015", "0.1", Rate::Fraction(1, 1), R::ToTenThousandth, "1.0002"}, // 1.00015
+    };
+    for (const Case& c : cases) {
+        const Money rate = Money::Parse(QString::fromLatin1(c.rate)).value();
+        const Hours hours = Hours::Parse(QString::fromLatin1(c.hours)).value();
+        EXPECT_EQ(rate.Times(c.factor, hours, c.round).ToPlainString(), QString::fromLatin1(c.pay))
+            << c.rate << " x " << c.hours;
+    }
+    EXPECT_EQ(Money::Parse("0.05")->Times(Hours::Parse("0.5").value(), R::ToCent), Money::FromCents(2));
+    // The largest amounts and hours are worked without loss, and a result too large is refused.
+    EXPECT_EQ(Money::Max().Times(Hours::FromWhole(1), R::ToTenThousandth), Money::Max());
+    EXPECT_EQ(Money::FromRaw(1).Times(Hours::Max(), R::ToTenThousandth).Raw(), 9223372036855);
+    EXPECT_TRUE(RefusedAs(ErrorNumber::Overflow, [] { return Money::Max().Times(Hours::Max(), R::ToCent); }));
+    EXPECT_TRUE(RefusedAs(ErrorNumber::Overflow, [] {
+        return Money::Max().Times(Rate::Fraction(3, 2), Hours::FromWhole(1), R::ToCent);
+    }));
 }

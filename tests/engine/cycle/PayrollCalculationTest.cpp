@@ -42,7 +42,7 @@ TEST(PayrollCalculation, Extension) {
         {"H", 1, "20", 7.3333, "146.67"},    {"H", 2, "20", 0.3333, "10.00"}, // hours as entered
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Extension(c.rateCode, c.payType, M(c.amount), c.hours), M(c.pay))
+        EXPECT_EQ(Extension(c.rateCode, c.payType, M(c.amount), Hours::FromStored(c.hours)), M(c.pay))
             << c.rateCode << " " << c.payType << " " << c.amount << " x " << c.hours;
 }
 
@@ -64,7 +64,7 @@ TEST(PayrollCalculation, RateUsedIsTheFactorTimesTheAmount) {
             << c.rateCode << c.payType << c.amount;
         EXPECT_EQ(HourlyRateFactor(c.payType).Text(), QLatin1String(c.factor)) << c.payType;
         if (QLatin1String(c.rateCode) == QLatin1String("H"))
-            EXPECT_EQ(Extension(c.rateCode, c.payType, M(c.amount), 2),
+            EXPECT_EQ(Extension(c.rateCode, c.payType, M(c.amount), Hours::FromWhole(2)),
                       M(c.rate).MulDiv(2, 1, Money::Round::ToCent))
                 << c.payType << " " << c.amount;
     }

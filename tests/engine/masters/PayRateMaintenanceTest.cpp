@@ -22,10 +22,10 @@ class PayRates : public ::testing::Test {
         PayRateRow r;
         r.companyNumber = company;
         r.departmentNumber = department;
-        r.amount = amount;
+        r.amount = Money::FromDouble(amount);
         r.payType = payType;
         r.rateCode = code;
-        r.hours = 40;
+        r.hours = Hours::FromWhole(40);
         return r;
     }
     clsConnection& cn() { return db.Connection(); }
@@ -38,7 +38,7 @@ TEST_F(PayRates, SavedLinesLoadBackAsEntered) {
     a.startDate = QDate(2024, 1, 15);
     PayRateRow b = Row(2, 20, 2500.1234, 6, "S");
     b.endDate = QDate(2024, 12, 31);
-    b.hours = 80.25;
+    b.hours = Hours::Parse("80.25").value();
     const SaveResult r = SavePayRates(cn(), 7, {a, b});
     EXPECT_EQ(r.stored, 2);
     EXPECT_TRUE(r.skipped.isEmpty());

@@ -229,7 +229,8 @@ TEST(PayTransExtension, EmployeeLineShowsTheCalculatedPay) {
         ASSERT_GE(at, 0) << c.code << c.type << " " << c.amount;
         const std::string shown = screen.lines[at].mid(96, 11).trimmed().toStdString();
         EXPECT_EQ(shown, c.extension) << c.code << c.type << " " << c.hours << " x " << c.amount;
-        EXPECT_EQ(shown, pr4PayCalc::Extension(QString::fromLatin1(c.code), c.type, amount, c.hours)
+        EXPECT_EQ(shown, pr4PayCalc::Extension(QString::fromLatin1(c.code), c.type, amount,
+                                               Hours::FromStored(c.hours))
                              .ToString()
                              .toStdString())
             << c.code << c.type << " " << c.hours << " x " << c.amount;

@@ -22,12 +22,22 @@ TEST(PayTransactionEntry, SaveReplacesTheEmployeesLinesAndKeepsPrePaidAdjustment
                                            {a.adjustmentNumber})
                                      .toString()
                                      .trimmed());
-    t.pay[0].hours = 12.5;
-    t.pay << PayLine{
-        1, 7, 1, 2, QStringLiteral("H"), 3, *Money::Parse(QStringLiteral("20"))}; // a second check
-    t.pay << PayLine{1, 5, 0, 1, QStringLiteral("H"), 3, Money()};                // zero: dropped
-    t.pay << PayLine{
-        1, 99, 0, 1, QStringLiteral("H"), 3, *Money::Parse(QStringLiteral("1"))}; // no department
+    t.pay[0].hours = Hours::Parse("12.5").value();
+    t.pay << PayLine{1,
+                     7,
+                     1,
+                     2,
+                     QStringLiteral("H"),
+                     Hours::FromWhole(3),
+                     *Money::Parse(QStringLiteral("20"))};                           // a second check
+    t.pay << PayLine{1, 5, 0, 1, QStringLiteral("H"), Hours::FromWhole(3), Money()}; // zero: dropped
+    t.pay << PayLine{1,
+                     99,
+                     0,
+                     1,
+                     QStringLiteral("H"),
+                     Hours::FromWhole(3),
+                     *Money::Parse(QStringLiteral("1"))}; // no department
     Save(db.Connection(), t);
     EXPECT_EQ(db.Rows(QStringLiteral(
                           "SELECT CompanyNumber, DepartmentNumber, CheckGroup, PayType, RateCode, Hours, "

@@ -19,9 +19,9 @@ class PayratesWindow : public ::testing::Test {
         db.Insert("Department", {{"Department Number", 10}, {"Company Number", 1}, {"Name", "Shop"}});
         db.Insert("Department", {{"Department Number", 11}, {"Company Number", 1}, {"Name", "Office"}});
         db.Insert("Department", {{"Department Number", 20}, {"Company Number", 2}, {"Name", "Shop"}});
-        PayRateRow a{1, 11, 1, QDate(2024, 1, 2), {}, "H", 40, 21.5};
-        PayRateRow b{1, 11, 2, {}, {}, "H", 0, 32.25};
-        PayRateRow c{2, 20, 6, {}, QDate(2024, 12, 31), "S", 80, 1200};
+        PayRateRow a{1, 11, 1, QDate(2024, 1, 2), {}, "H", Hours::FromWhole(40), *Money::Parse("21.5")};
+        PayRateRow b{1, 11, 2, {}, {}, "H", Hours(), *Money::Parse("32.25")};
+        PayRateRow c{2, 20, 6, {}, QDate(2024, 12, 31), "S", Hours::FromWhole(80), Money::FromDollars(1200)};
         stored = {a, b, c};
         PayRateMaintenance::SavePayRates(db.Connection(), 7, stored);
     }

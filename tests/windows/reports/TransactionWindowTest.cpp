@@ -13,7 +13,7 @@
 #include <memory>
 
 namespace {
-enum Col { Company, Department, ChkGrp, PayType, RateCode, Hours, Amount };
+enum Col { Company, Department, ChkGrp, PayType, RateCode, ColHours, Amount };
 
 struct OneEmployee {
     TestDatabase db;
@@ -59,7 +59,7 @@ TEST(TransactionWindow, EntriesItCannotTakeAreRefusedInTheirCell) {
     };
     const Case cases[] = {{Amount, "12x", "is not an amount"},
                           {Amount, "1,20.00", "is not an amount"},
-                          {Hours, "forty", "is not a number of hours"},
+                          {ColHours, "forty", "is not a number of hours"},
                           {ChkGrp, "-1", "pre-paid checks"}};
     for (const Case& c : cases) {
         OneEmployee t;
@@ -87,7 +87,7 @@ TEST(TransactionWindow, ANewRowCopiesCompanyAndDepartmentFromTheRowAbove) {
 TEST(TransactionWindow, ExitAsksAboutChangedTransactions) {
     OneEmployee t;
     t.Window().show();
-    t.Window().grdRates->item(0, Hours)->setText("38");
+    t.Window().grdRates->item(0, ColHours)->setText("38");
     t.db.Presenter().answers = {MsgAnswer::Cancel};
     t.Window().Cmd_Click(2);
     ASSERT_EQ(t.db.Presenter().shown.size(), 1);
@@ -119,11 +119,11 @@ TEST(TransactionWindow, TabDownAndEnterFromTheLastRowOpenANewRow) {
     EXPECT_EQ(grid->currentRow(), 2);
     EXPECT_EQ(grid->currentColumn(), Company);
 
-    grid->setCurrentCell(2, Hours);
+    grid->setCurrentCell(2, ColHours);
     QTest::keyClick(grid, Qt::Key_Down);
     ASSERT_EQ(grid->rowCount(), 4);
     EXPECT_EQ(grid->currentRow(), 3);
-    EXPECT_EQ(grid->currentColumn(), Hours);
+    EXPECT_EQ(grid->currentColumn(), ColHours);
 
     grid->setCurrentCell(3, Amount);
     grid->editItem(grid->item(3, Amount));
@@ -144,7 +144,7 @@ TEST(TransactionWindow, TabDownAndEnterFromTheLastRowOpenANewRow) {
         EXPECT_EQ(t.Cell(row, ChkGrp), "1") << row;
     }
     // Tab within a row still moves along it.
-    grid->setCurrentCell(4, Hours);
+    grid->setCurrentCell(4, ColHours);
     QTest::keyClick(grid, Qt::Key_Tab);
     EXPECT_EQ(grid->rowCount(), 5);
     EXPECT_EQ(grid->currentColumn(), Amount);
