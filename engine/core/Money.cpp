@@ -24,6 +24,38 @@ constexpr std::int64_t PowerOfTen(int n) {
         p *= 10;
     return p;
 }
+// A decimal number as an integer count of its last place (decimals places after the point): an
+// optional sign, digits, an optional point with at most decimals digits, nothing else, and at
+// most max in size. Money and hours parse through it alike.
+std::optional<std::int64_t> ParseFixed(const QString& text, int decimals, std::int64_t max) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    int i = 0;
+    bool negative = false;
+    if (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')) {
+        negative = t[0] == QLatin1Char('-');
+        ++i;
+    }
+    Wide raw = 0;
+    int digits = 0;
+    for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++digits) {
+        raw = raw * 10 + t[i].digitValue();
+        if (raw > max) return std::nullopt;
+    }
+    int fracDigits = 0;
+    if (i < t.size() && t[i] == QLatin1Char('.')) {
+        ++i;
+        for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++fracDigits) {
+            if (fracDigits >= decimals) return std::nullopt;
+            raw = raw * 10 + t[i].digitValue();
+        }
+    }
+    if (i != t.size() || digits + fracDigits == 0) return std::nullopt;
+    for (int k = fracDigits; k < decimals; ++k)
+        raw *= 10;
+    if (raw > max) return std::nullopt;
+    return static_cast<std::int64_t>(negative ? -raw : raw);
+}
 } // namespace
 
 void Money::Overflow() {
@@ -141,33 +173,9 @@ Money Money::FromDouble(double value) {
 }
 
 std::optional<Money> Money::Parse(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    int i = 0;
-    bool negative = false;
-    if (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')) {
-        negative = t[0] == QLatin1Char('-');
-        ++i;
-    }
-    Wide raw = 0;
-    int digits = 0;
-    for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++digits) {
-        raw = raw * 10 + t[i].digitValue();
-        if (raw > Max().raw_) return std::nullopt;
-    }
-    int fracDigits = 0;
-    if (i < t.size() && t[i] == QLatin1Char('.')) {
-        ++i;
-        for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++fracDigits) {
-            if (fracDigits >= 4) return std::nullopt;
-            raw = raw * 10 + t[i].digitValue();
-        }
-    }
-    if (i != t.size() || digits + fracDigits == 0) return std::nullopt;
-    for (int k = fracDigits; k < 4; ++k)
-        raw *= 10;
-    if (raw > Max().raw_) return std::nullopt;
-    return Money(static_cast<std::int64_t>(negative ? -raw : raw));
+    const std::optional<std::int64_t> raw = ParseFixed(text, 4, Max().raw_);
+    if (!raw) return std::nullopt;
+    return Money(*raw);
 }
 
 Money Money::FromStored(const QVariant& value) {
@@ -240,33 +248,9 @@ void Hours::Overflow() {
 }
 
 std::optional<Hours> Hours::Parse(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    int i = 0;
-    bool negative = false;
-    if (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')) {
-        negative = t[0] == QLatin1Char('-');
-        ++i;
-    }
-    Wide raw = 0;
-    int digits = 0;
-    for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++digits) {
-        raw = raw * 10 + t[i].digitValue();
-        if (raw > Max().raw_) return std::nullopt;
-    }
-    int fracDigits = 0;
-    if (i < t.size() && t[i] == QLatin1Char('.')) {
-        ++i;
-        for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++fracDigits) {
-            if (fracDigits >= 6) return std::nullopt;
-            raw = raw * 10 + t[i].digitValue();
-        }
-    }
-    if (i != t.size() || digits + fracDigits == 0) return std::nullopt;
-    for (int k = fracDigits; k < 6; ++k)
-        raw *= 10;
-    if (raw > Max().raw_) return std::nullopt;
-    return Hours(static_cast<std::int64_t>(negative ? -raw : raw));
+    const std::optional<std::int64_t> raw = ParseFixed(text, 6, Max().raw_);
+    if (!raw) return std::nullopt;
+    return Hours(*raw);
 }
 
 Hours Hours::FromStored(double value) {
