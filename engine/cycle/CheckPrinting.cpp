@@ -214,13 +214,25 @@ void FillEarningsAndWithholding(AdviceLines& lines, const std::array<KindFigures
     }
 }
 
+namespace {
+// Hours on the stub: two decimals (the nearest hundredth, a tie to the even one), blank in
+// their field only when they are none at all.
+Money HundredthsOf(Hours hours) {
+    return Money::FromDollars(1).Times(hours, Money::Round::ToCent);
+}
+QString StubHoursText(Hours hours, int width) {
+    if (hours.IsZero()) return QString(width, QLatin1Char(' '));
+    return Lathmere::sformat(HundredthsOf(hours), -width);
+}
+} // namespace
+
 QString StubLineText(const AdviceLine& line) {
     if (line.IsBlank()) return QString();
     using Lathmere::sformat;
     QString text;
     text.reserve(128);
     At(text, 1, line.earningsLabel.leftJustified(8, QLatin1Char(' '), true));
-    At(text, 19, sformat(line.hours, 5));
+    At(text, 19, StubHoursText(line.hours, 5));
     At(text, 26, sformat(line.currentEarnings, 10));
     At(text, 39, sformat(line.ytdEarnings, 10));
     At(text, 58, sformat(line.currentWithholding, 10));
@@ -234,10 +246,11 @@ QString StubLineText(const AdviceLine& line) {
 QStringList PageLines(const CheckPage& page, bool companyLine) {
     QStringList out;
     if (companyLine) out << Digits(page.companyNumber, 3);
+    Hours hours;
     std::array<Money, 7> totals;
     for (const AdviceLine& line : page.lines) {
         out << StubLineText(line);
-        totals[0] += line.hours;
+        hours += line.hours;
         totals[1] += line.currentEarnings;
         totals[2] += line.ytdEarnings;
         totals[3] += line.currentWithholding;
@@ -257,6 +270,7 @@ QStringList PageLines(const CheckPage& page, bool companyLine) {
     }
     out << net;
     out << Digits(page.departmentNumber, 4) + QLatin1Char(' ') + Digits(page.dependents, 2);
+    totals[0] = HundredthsOf(hours);
     QString totalLine;
     for (const Money& total : totals)
         totalLine += (total.ToString() + QLatin1Char(' ')).rightJustified(11);
@@ -363,7 +377,7 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
         c.department = row.department;
         c.checkGroup = row.checkGroup;
         for (int k = 0; k < PayColumns::Count; ++k) {
-            c.earnings[k].hours = Money::FromDouble(row.hours[k]);
+            c.earnings[k].hours = Hours::FromStored(row.hours[k]);
             c.earnings[k].current = row.pay.gross[k];
         }
         c.withholding = {row.federal, row.state, row.local, row.medicare, row.oasdi, row.disability};

@@ -6,6 +6,7 @@
 // flushed to where the job goes (or, for a job that delivers its pages whole, once the job has
 // ended): a full disk or a program stopped half-way never leaves numbers stored for pages that
 // were never written. Numbers run from 1 to 999999, the six digits the form prints.
+#include "engine/core/Hours.h"
 #include "engine/core/LogError.h"
 #include "engine/core/Money.h"
 #include "engine/cycle/DepositSplit.h"
@@ -61,7 +62,7 @@ QList<CompanyRow> LoadCompanies(clsConnection& connection);
 // One line of the check stub.
 struct AdviceLine {
     QString earningsLabel; // at most 8 characters
-    Money hours;
+    Hours hours;
     Money currentEarnings;
     Money ytdEarnings;
     Money currentWithholding;
@@ -89,7 +90,7 @@ void MergeAdjustments(AdviceLines& lines, const QList<AdjustmentEntry>& current,
 
 // The figures of one earnings kind (1 REG ... 7 O-NTX) or withholding kind (1 federal ... 6 disability).
 struct KindFigures {
-    Money hours;
+    Hours hours;
     Money current;
     Money yearToDate;
 };

@@ -1,6 +1,7 @@
 #include "engine/cycle/PayrollUpdate.h"
 
 #include "engine/app/DatabaseMaintenance.h"
+#include "engine/core/Hours.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/core/Money.h"
@@ -109,9 +110,16 @@ struct Check {
     int employee = 0;
     QVariant company, department, checkNumber, checkDate;
     int checkGroup = 0;
-    QVariantList hours;   // as HoursColumns
+    QList<Hours> hours;   // as HoursColumns
     QList<Money> amounts; // as MoneyColumns
     QList<Money> wages;   // as WageColumns
+    // The hours as their REAL columns keep them, in HoursColumns order.
+    QVariantList StoredHours() const {
+        QVariantList out;
+        for (const Hours& h : hours)
+            out << h.ToStored();
+        return out;
+    }
 };
 
 QString CheckColumns() {
@@ -129,7 +137,7 @@ Check ReadCheck(const Db::Statement& q) {
     c.checkDate = row.checkDate;
     c.checkGroup = row.checkGroup;
     for (int i : PayColumns::ToDateTableOrder)
-        c.hours << QVariant(row.hours[i]);
+        c.hours << Hours::FromStored(row.hours[i]);
     for (int i : PayColumns::ToDateTableOrder)
         c.amounts << row.pay.gross[i];
     // The rest of MoneyColumns, in its order.
@@ -310,7 +318,7 @@ class Poster {
         // rest summed.
         if (unionCode >= 1) {
             QVariantList row{c.employee, unionCode, c.checkNumber, checkDate};
-            row << c.hours;
+            row << c.StoredHours();
             for (int i = 0; i < GrossCount; ++i)
                 row << c.amounts[i].ToStored();
             int slot = 0;
@@ -377,7 +385,7 @@ class Poster {
         // Check history, with the check's own date.
         QVariantList row{c.employee, c.company, c.department.isNull() ? QVariant(0) : c.department,
                          c.checkNumber, checkDate};
-        row << c.hours;
+        row << c.StoredHours();
         for (const Money& m : c.amounts)
             row << m.ToStored();
         row << adjustmentTotal.ToStored();
@@ -407,9 +415,9 @@ class Poster {
         const qlonglong rowid = readToDate_.Int64(0);
         const QList<Money> amounts = c.amounts + c.wages;
         QVariantList values;
+        const QVariantList hours = c.StoredHours();
         for (int p = 0; p < Prefixes.size(); ++p)
-            for (const QVariant& h : c.hours)
-                values << h;
+            values << hours;
         for (int p = 0; p < Prefixes.size(); ++p)
             for (int i = 0; i < money.size(); ++i)
                 values << Added(readToDate_.Amount(1 + p * int(money.size()) + i), amounts[i], [&] {

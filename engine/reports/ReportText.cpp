@@ -24,8 +24,10 @@ QString MediumDate(const QDate& d) {
     return d.isValid() ? QLocale::c().toString(d, QStringLiteral("MMM dd, yyyy")) : QString();
 }
 
-QString Hours(double hours, const QString& pattern, int width) {
-    return RightIn(NumberText::FormatPattern(hours, pattern), width);
+QString Hours(::Hours hours, const QString& pattern, int width) {
+    // The nearest double to hours of six decimals shows those decimals, so the pattern rounds
+    // the hours as held.
+    return RightIn(NumberText::FormatPattern(hours.ToStoredReal(), pattern), width);
 }
 
 QString Money3(Money amount) {

@@ -1,6 +1,7 @@
 #pragma once
 // Small column helpers the report classes share: fixed-width fields, dates and numbers in the
 // forms the printed reports use.
+#include "engine/core/Hours.h"
 #include "engine/core/Money.h"
 
 #include <QDate>
@@ -15,8 +16,8 @@ QString Digits(qint64 n, int digits);
 QString ShortDate(const QDate& d);
 // "Dec 13, 2026" ("mmm dd, yyyy").
 QString MediumDate(const QDate& d);
-// hours in a pattern such as "####.00", right-aligned in width.
-QString Hours(double hours, const QString& pattern, int width);
+// hours in a pattern such as "####.00" (rounded half away from zero), right-aligned in width.
+QString Hours(::Hours hours, const QString& pattern, int width);
 // amount with three decimals (a tie to the even thousandth), no separators: "1234.500".
 QString Money3(Money amount);
 } // namespace ReportText

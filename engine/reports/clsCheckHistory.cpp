@@ -95,12 +95,12 @@ QList<clsCheckHistory::Row> clsCheckHistory::Rows(clsConnection& connection, con
         // The hours other than regular, added in the table's order.
         for (int i : PayColumns::CheckTableOrder)
             if (PayColumns::All[i].payType != PayColumns::PayType::Regular)
-                check.otherHours += q.value(QLatin1String(PayColumns::All[i].hours)).toDouble();
+                check.otherHours += Hours::FromStored(q.value(QLatin1String(PayColumns::All[i].hours)));
         for (const char* column :
              {"TaxFederal", "TaxState", "TaxLocal", "FICAOASDI", "FICAMed", "StateDisability"})
             check.taxes += amount(column);
         check.net = amount("Net");
-        check.regularHours = q.value(QStringLiteral("HoursRegular")).toDouble();
+        check.regularHours = Hours::FromStored(q.value(QStringLiteral("HoursRegular")));
         check.adjustments = amount("Adjustments");
         rows << row;
     }

@@ -3,6 +3,7 @@
 // dates, one line per check with gross, net, hours, taxes and additions/deductions, totals per
 // employee; optionally grouped and totalled by department, or totals only. The dialog that
 // sets the range lives in the windows (frmCheckHistory).
+#include "engine/core/Hours.h"
 #include "engine/core/Money.h"
 #include "engine/reports/ReportCatalog.h"
 
@@ -33,7 +34,7 @@ class clsCheckHistory : public ReportObject, public std::enable_shared_from_this
     // additions/deductions.
     struct Totals {
         Money gross, net, taxes, adjustments;
-        double regularHours = 0, otherHours = 0;
+        Hours regularHours, otherHours;
         void Add(const Totals& o);
     };
     // One check of the history with its employee.

@@ -22,8 +22,11 @@ QString Fit(Money amount, int width, bool blankZero = false) {
     const QString text = Lathmere::sformat(amount, blankZero ? width : -width);
     return text.isEmpty() ? amount.ToString() : text;
 }
-QString HoursAmount(double hours, int width) {
-    return Fit(Money::FromDouble(hours), width);
+// Hours to the nearest hundredth (a tie to the even one), as an amount of two decimals; blank
+// only for no hours at all when blankZero.
+QString HoursAmount(Hours hours, int width, bool blankZero = false) {
+    if (blankZero && hours.IsZero()) return QString(width, QLatin1Char(' '));
+    return Fit(Money::FromDollars(1).Times(hours, Money::Round::ToCent), width);
 }
 QString RightIn(const QString& text, int width) {
     return text.size() >= width ? text : QString(width - text.size(), QLatin1Char(' ')) + text;
@@ -119,8 +122,8 @@ clsPayFinal::Checks clsPayFinal::Rows(clsConnection& connection, bool final, boo
         row.employeeId = c.value("EmployeeID").toString();
         row.lastName = c.value("LastName").toString();
         row.firstName = c.value("FirstName").toString();
-        row.regularHours = c.value("HoursRegular").toDouble();
-        row.overtimeHours = c.value("HoursOverTime").toDouble();
+        row.regularHours = Hours::FromStored(c.value("HoursRegular"));
+        row.overtimeHours = Hours::FromStored(c.value("HoursOverTime"));
         row.regular = amount("GrossRegular");
         row.overtime = amount("GrossOverTime");
         row.otherTaxable = amount("GrossTaxable");
@@ -298,8 +301,8 @@ void clsPayFinal::CheckLines(const Row& c) {
     lines_ += 3;
 
     Totals& t = totals_;
-    t.regularHours += Money::FromDouble(c.regularHours);
-    t.overtimeHours += Money::FromDouble(c.overtimeHours);
+    t.regularHours += c.regularHours;
+    t.overtimeHours += c.overtimeHours;
     t.regular += c.regular;
     t.overtime += c.overtime;
     t.otherTaxable += c.otherTaxable;
@@ -355,8 +358,12 @@ void clsPayFinal::CompanyTotal() {
     rpt_.Send({QStringLiteral("TOTALS for Company ") + QString::number(company_)});
     rpt_.Send({QString(32, QLatin1Char('-'))});
     rpt_.Send();
-    line(QStringLiteral("REGULAR HOURS"), t.regularHours);
-    line(QStringLiteral("OVERTIME HOURS"), t.overtimeHours);
+    const auto hoursLine = [this](const QString& label, Hours hours) {
+        rpt_.Send({clsReport::Tab(1), label, clsReport::Tab(20), HoursAmount(hours, 13, true)});
+        rpt_.Send();
+    };
+    hoursLine(QStringLiteral("REGULAR HOURS"), t.regularHours);
+    hoursLine(QStringLiteral("OVERTIME HOURS"), t.overtimeHours);
     line(QStringLiteral("REGULAR EARNINGS"), t.regular);
     line(QStringLiteral("OVERTIME EARNINGS"), t.overtime);
     line(QStringLiteral("VACATION PAY"), t.vacation);

@@ -4,6 +4,7 @@
 // foot of every page and a block of totals per company. One class serves the initial
 // register (before checks are printed), the final register (after) and the register of the
 // pre-paid checks.
+#include "engine/core/Hours.h"
 #include "engine/core/Money.h"
 #include "engine/core/clsConnection.h"
 #include "engine/reports/ReportCatalog.h"
@@ -37,7 +38,7 @@ class clsPayFinal : public ReportObject, public std::enable_shared_from_this<cls
         qint64 checkNumber = 0;
         QDate checkDate;
         QString employeeId, lastName, firstName;
-        double regularHours = 0, overtimeHours = 0;
+        Hours regularHours, overtimeHours;
         Money regular, overtime, otherTaxable, holiday, sick, vacation;
         Money federal, fica, state, local, disability, net;
         QList<std::pair<qint64, Money>> adjustments; // adjustment number and amount, by number
@@ -57,7 +58,8 @@ class clsPayFinal : public ReportObject, public std::enable_shared_from_this<cls
     static constexpr int Slots = 8;
     // A company's totals.
     struct Totals {
-        Money regularHours, overtimeHours, regular, overtime, otherTaxable, holiday, sick, vacation;
+        Hours regularHours, overtimeHours;
+        Money regular, overtime, otherTaxable, holiday, sick, vacation;
         Money federal, fica, state, local, disability, net, deposited;
         std::array<Money, Slots + 1> adjustments{}; // by slot 1-8
     };

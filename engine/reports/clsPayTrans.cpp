@@ -5,6 +5,7 @@
 #include "engine/core/LogError.h"
 #include "engine/core/clsConnection.h"
 #include "engine/cycle/PayrollCalculation.h"
+#include "engine/reports/ReportText.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -13,21 +14,18 @@ namespace {
 constexpr int HourColumn = 32; // pay type t is at HourColumn + 8 * (t - 1)
 const QString Rule = QString(56, QLatin1Char('='));
 
+using ReportText::RightIn;
+
 int TypeColumn(int payType) {
     return HourColumn + 8 * (payType - 1);
-}
-
-// text right-aligned in width; a longer text is kept whole rather than lost.
-QString RightIn(const QString& text, int width) {
-    return text.size() >= width ? text : QString(width - text.size(), QLatin1Char(' ')) + text;
 }
 
 QString LongDate(const QDate& d) {
     return d.isValid() ? QLocale::c().toString(d, QStringLiteral("MMMM dd, yyyy")) : QString();
 }
 
-QString HoursText(double hours) {
-    return RightIn(NumberText::FormatPattern(hours, QStringLiteral("####.00")), 7);
+QString HoursText(Hours hours) {
+    return ReportText::Hours(hours, QStringLiteral("####.00"), 7);
 }
 } // namespace
 
@@ -72,7 +70,7 @@ QList<clsPayTrans::Row> clsPayTrans::Rows(clsConnection& connection) {
         row.checkGroup = q.value("CheckGroup").toInt();
         row.payType = q.value("PayType").toInt();
         row.rateCode = q.value("RateCode").toString();
-        row.hours = q.value("Hours").toDouble();
+        row.hours = Hours::FromStored(q.value("Hours"));
         row.amount = Money::FromStored(q.value("Amount"));
         row.employeeId = Lathmere::noNulls(q.value("EmployeeID"));
         row.firstName = Lathmere::noNulls(q.value("FirstName"));
@@ -135,8 +133,7 @@ void clsPayTrans::print_report() {
         // so RATE times the hours is the pay shown.
         rate_ = pr4PayCalc::RateUsed(row.rateCode, row.payType, row.amount);
         // The pay the calculation will give this transaction, so the list agrees with the checks.
-        const Money extension =
-            pr4PayCalc::Extension(row.rateCode, row.payType, row.amount, ::Hours::FromStored(row.hours));
+        const Money extension = pr4PayCalc::Extension(row.rateCode, row.payType, row.amount, row.hours);
         employeeTotals_.total += extension;
         if (row.payType >= 1 && row.payType <= 7) {
             employeeTotals_.extension[std::size_t(row.payType)] += extension;
@@ -183,9 +180,9 @@ void clsPayTrans::EmployeeLine() {
         rpt_.SetLineKey(employee_);
     }
     for (int t = 1; t <= 7; ++t) {
-        const double hours = employeeTotals_.hours[std::size_t(t)];
+        const Hours hours = employeeTotals_.hours[std::size_t(t)];
         items << clsReport::Tab(TypeColumn(t))
-              << (hours == 0 ? QStringLiteral("____.__|") : HoursText(hours) + QLatin1Char('|'));
+              << (hours.IsZero() ? QStringLiteral("____.__|") : HoursText(hours) + QLatin1Char('|'));
     }
     items << clsReport::Tab(88)
           << RightIn(NumberText::FormatPattern(rate_.ToDouble(), QStringLiteral("#####.000")), 9)

@@ -3,6 +3,7 @@
 // the hours by pay type, the rate and the extended pay of the run's transactions (prTrans),
 // totals per department and for the run. Shown in a viewer that allows editing: each
 // employee line carries its employee number as the line's key.
+#include "engine/core/Hours.h"
 #include "engine/core/Money.h"
 #include "engine/reports/ReportCatalog.h"
 
@@ -26,7 +27,7 @@ class clsPayTrans : public ReportObject, public std::enable_shared_from_this<cls
         qint64 employee = 0, company = 0, department = 0;
         int checkGroup = 0, payType = 0;
         QString rateCode;
-        double hours = 0;
+        Hours hours;
         Money amount;
         QString employeeId, firstName, lastName;
     };
@@ -37,7 +38,7 @@ class clsPayTrans : public ReportObject, public std::enable_shared_from_this<cls
   private:
     // Hours and extended pay by pay type (1-7), and the pay of every type together.
     struct Totals {
-        std::array<double, 8> hours{};
+        std::array<Hours, 8> hours{};
         std::array<Money, 8> extension{};
         Money total;
         void Add(const Totals& o);

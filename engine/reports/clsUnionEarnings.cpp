@@ -14,9 +14,9 @@ namespace {
 QString Tab(int column) {
     return clsReport::Tab(column);
 }
-// Hours are carried as Money (four decimals) so totals add exactly; shown with two decimals.
-Money HoursValue(const QVariant& v) {
-    return Money::FromDouble(v.toDouble());
+// Hours shown to the nearest hundredth (a tie to the even one), in a column of money's width.
+QString HoursText(Hours hours) {
+    return Lathmere::sformat(Money::FromDollars(1).Times(hours, Money::Round::ToCent), -11);
 }
 } // namespace
 
@@ -89,8 +89,8 @@ QList<clsUnionEarnings::Row> clsUnionEarnings::Rows(clsConnection& connection,
         row.socialSecurity = Lathmere::noNulls(q.value(QStringLiteral("SocialSecurity")));
         row.checkDate = Lathmere::ToDate(q.value(QStringLiteral("CheckDate")));
         Figures& f = row.figures;
-        f.regularHours = HoursValue(q.value(QStringLiteral("HoursRegular")));
-        f.overtimeHours = HoursValue(q.value(QStringLiteral("HoursOverTime")));
+        f.regularHours = Hours::FromStored(q.value(QStringLiteral("HoursRegular")));
+        f.overtimeHours = Hours::FromStored(q.value(QStringLiteral("HoursOverTime")));
         f.regular = amount(QStringLiteral("GrossRegular"));
         f.overtime = amount(QStringLiteral("GrossOverTime"));
         for (const PayColumns::PayColumn& pay : PayColumns::All) // the pay other than regular and overtime
@@ -155,8 +155,8 @@ void clsUnionEarnings::print_report() {
 }
 
 QStringList clsUnionEarnings::AmountItems(const Figures& f) const {
-    QString text;
-    for (const Money& amount : {f.regularHours, f.overtimeHours, f.regular, f.overtime, f.other, f.gross})
+    QString text = HoursText(f.regularHours) + HoursText(f.overtimeHours);
+    for (const Money& amount : {f.regular, f.overtime, f.other, f.gross})
         text += Lathmere::sformat(amount, -11);
     for (const Money& amount : f.deductions)
         text += Lathmere::sformat(amount, -11);

@@ -2,6 +2,7 @@
 // clsUnionEarnings: the union earnings posted since the last quarter roll-over (UnionEarnings):
 // per union, per employee, one line per check with hours, earnings and up to four union
 // deductions, with totals per employee and per union; each union on its own pages.
+#include "engine/core/Hours.h"
 #include "engine/core/Money.h"
 #include "engine/reports/ReportCatalog.h"
 
@@ -28,10 +29,10 @@ class clsUnionEarnings : public ReportObject, public std::enable_shared_from_thi
     };
     static QList<Deduction> Deductions(clsConnection& connection);
 
-    // A check's figures, or their totals. Hours are carried as Money (four decimals) so totals
-    // add exactly.
+    // A check's figures, or their totals.
     struct Figures {
-        Money regularHours, overtimeHours, regular, overtime, other, gross;
+        Hours regularHours, overtimeHours;
+        Money regular, overtime, other, gross;
         std::array<Money, DeductionColumns> deductions{}; // by the columns of Deductions
         void Add(const Figures& o);
     };

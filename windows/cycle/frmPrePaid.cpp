@@ -212,7 +212,7 @@ void frmPrePaid::LoadAdjustmentList() {
         combo->setMinimumWidth(grdAdjustments->columnWidth(0) - 2);
         if (chosen.isValid()) GridCells::SelectKey(combo, chosen);
         connect(combo, &QComboBox::activated, this, [this, r] { grdAdjustments_LeaveCell(r); });
-        if (!grdAdjustments->item(r, 1)) GridCells::SetNumberCell(grdAdjustments, r, 1, 0.0);
+        if (!grdAdjustments->item(r, 1)) GridCells::SetMoneyCell(grdAdjustments, r, 1, Money());
         if (!grdAdjustments->item(r, 2)) {
             auto* type = new QTableWidgetItem;
             type->setFlags(Qt::ItemIsEnabled);
@@ -251,7 +251,7 @@ void frmPrePaid::Load() {
     for (int r = 0; r < AdjustmentRows && r < check->adjustments.size(); ++r) {
         const auto& a = check->adjustments[r];
         GridCells::SelectKey(GridCells::ComboCell(grdAdjustments, r, 0), a.adjustmentNumber);
-        GridCells::SetNumberCell(grdAdjustments, r, 1, a.amount.ToDouble());
+        GridCells::SetMoneyCell(grdAdjustments, r, 1, a.amount);
         grdAdjustments_LeaveCell(r);
     }
 }
@@ -317,8 +317,7 @@ Check frmPrePaid::FromScreen() const {
     for (int r = 0; r < AdjustmentRows; ++r) {
         const QVariant number = GridCells::ChosenKey(GridCells::ComboCell(grdAdjustments, r, 0));
         if (!number.isValid()) continue;
-        const QString amount = QString::number(GridCells::NumberCell(grdAdjustments, r, 1), 'f', 2);
-        c.adjustments.append({number.toInt(), Money::Parse(amount).value_or(Money())});
+        c.adjustments.append({number.toInt(), GridCells::MoneyCell(grdAdjustments, r, 1)});
     }
     return c;
 }
@@ -336,7 +335,7 @@ void frmPrePaid::ClearScreen() {
     LoadAdjustmentList();
     for (int r = 0; r < AdjustmentRows; ++r) {
         GridCells::ComboCell(grdAdjustments, r, 0)->setCurrentIndex(-1);
-        GridCells::SetNumberCell(grdAdjustments, r, 1, 0.0);
+        GridCells::SetMoneyCell(grdAdjustments, r, 1, Money());
         grdAdjustments->item(r, 2)->setText(QString());
     }
 }

@@ -100,10 +100,8 @@ void EmployeeAdjustments::AddRow(const EmployeeAdjustmentRow& a, bool blank) {
         ->setCurrentIndex(blank ? -1 : a.frequency - 1);
     GridCells::SetCodeCell(grdAdjustments, row, ColTaxCode, AdjustmentMaintenance::TaxCodeNames())
         ->setCurrentIndex(blank ? -1 : a.taxCode - 1);
-    GridCells::SetNumberCell(grdAdjustments, row, ColAmount,
-                             blank ? QVariant() : QVariant(a.amount.ToDouble()));
-    GridCells::SetNumberCell(grdAdjustments, row, ColBalance,
-                             blank ? QVariant() : QVariant(a.balance.ToDouble()));
+    GridCells::SetMoneyCell(grdAdjustments, row, ColAmount, blank ? std::nullopt : std::optional(a.amount));
+    GridCells::SetMoneyCell(grdAdjustments, row, ColBalance, blank ? std::nullopt : std::optional(a.balance));
     GridCells::SetCheckCell(grdAdjustments, row, ColOneTime, a.oneTime);
     connect(kind, &QComboBox::activated, this, [this] { KeepBlankRowBelow(); });
 }
@@ -125,8 +123,8 @@ QList<EmployeeAdjustmentRow> EmployeeAdjustments::GridRows() const {
         a.adjustmentType = GridCells::ComboCell(grdAdjustments, r, ColType)->currentIndex() + 1;
         a.frequency = GridCells::ComboCell(grdAdjustments, r, ColFrequency)->currentIndex() + 1;
         a.taxCode = GridCells::ComboCell(grdAdjustments, r, ColTaxCode)->currentIndex() + 1;
-        a.amount = Money::FromDouble(GridCells::NumberCell(grdAdjustments, r, ColAmount));
-        a.balance = Money::FromDouble(GridCells::NumberCell(grdAdjustments, r, ColBalance));
+        a.amount = GridCells::MoneyCell(grdAdjustments, r, ColAmount);
+        a.balance = GridCells::MoneyCell(grdAdjustments, r, ColBalance);
         a.oneTime = GridCells::CheckCell(grdAdjustments, r, ColOneTime);
         rows << a;
     }

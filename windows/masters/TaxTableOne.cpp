@@ -43,6 +43,12 @@ double FieldValue(const Vantry* field) {
 void SetField(Vantry* field, double value, int decimals) {
     field->SetText(QString::number(value, 'f', decimals));
 }
+// An amount field: its decimal text exactly as typed; text in another form (blanks inside,
+// letters after the number) is read as the number it starts with, as any number field reads.
+Money AmountOf(const Vantry* field) {
+    const QString text = field->Text();
+    return Money::Parse(text).value_or(Money::FromDouble(NumberText::Val(text)));
+}
 } // namespace
 
 TaxTableOne::TaxTableOne(const QString& taxCode, QWidget* parent)
@@ -159,16 +165,16 @@ void TaxTableOne::ShowRecord(const TaxControlRecord& r) {
     txtTaxCode->setText(r.taxCode);
     txtDescription->setText(r.description);
     SetField(txtDisabilityRate, r.disabilityRate, 3);
-    SetField(txtDisabilityMax, r.disabilityMax.ToDouble(), 2);
+    txtDisabilityMax->SetText(r.disabilityMax.ToString());
     cboDisabilityBasis->setCurrentIndex(
         r.disabilityBasis.isEmpty()                                           ? -1
         : r.disabilityBasis.startsWith(QLatin1Char('W'), Qt::CaseInsensitive) ? 1
         : r.disabilityBasis.startsWith(QLatin1Char('M'), Qt::CaseInsensitive) ? 0
                                                                               : -1);
     for (int p = 0; p < PeriodCount; ++p) {
-        SetField(txtExemption[p], r.exemption[p].ToDouble(), 2);
-        SetField(txtSingle[p], r.deductionSingle[p].ToDouble(), 2);
-        SetField(txtMarried[p], r.deductionMarried[p].ToDouble(), 2);
+        txtExemption[p]->SetText(r.exemption[p].ToString());
+        txtSingle[p]->SetText(r.deductionSingle[p].ToString());
+        txtMarried[p]->SetText(r.deductionMarried[p].ToString());
     }
     chkSeparate->setChecked(r.separateTables);
     chkSeparate_Click();
@@ -189,12 +195,12 @@ TaxControlRecord TaxTableOne::FieldsRecord() const {
     r.description = txtDescription->text().trimmed();
     r.separateTables = chkSeparate->isChecked();
     r.disabilityRate = FieldValue(txtDisabilityRate);
-    r.disabilityMax = Money::FromDouble(FieldValue(txtDisabilityMax));
+    r.disabilityMax = AmountOf(txtDisabilityMax);
     r.disabilityBasis = cboDisabilityBasis->currentText().left(1);
     for (int p = 0; p < PeriodCount; ++p) {
-        r.exemption[p] = Money::FromDouble(FieldValue(txtExemption[p]));
-        r.deductionSingle[p] = Money::FromDouble(FieldValue(txtSingle[p]));
-        r.deductionMarried[p] = Money::FromDouble(FieldValue(txtMarried[p]));
+        r.exemption[p] = AmountOf(txtExemption[p]);
+        r.deductionSingle[p] = AmountOf(txtSingle[p]);
+        r.deductionMarried[p] = AmountOf(txtMarried[p]);
     }
     return r;
 }

@@ -83,11 +83,11 @@ void TaxTableTwo::Form_Activate() {
         for (int k = 0; k < BracketSetCount; ++k) {
             for (int row = 0; row < sets[k].size() && row < Rows; ++row) {
                 const TaxBracket& b = sets[k][row];
-                GridCells::SetNumberCell(spTable[k], row, ColOver, b.atLeast.ToDouble());
-                GridCells::SetNumberCell(spTable[k], row, ColNotOver, b.lessThan.ToDouble());
-                GridCells::SetNumberCell(spTable[k], row, ColAmount, b.amount.ToDouble());
+                GridCells::SetMoneyCell(spTable[k], row, ColOver, b.atLeast);
+                GridCells::SetMoneyCell(spTable[k], row, ColNotOver, b.lessThan);
+                GridCells::SetMoneyCell(spTable[k], row, ColAmount, b.amount);
                 GridCells::SetNumberCell(spTable[k], row, ColPercent, b.percentage);
-                GridCells::SetNumberCell(spTable[k], row, ColAmountOver, b.amountOver.ToDouble());
+                GridCells::SetMoneyCell(spTable[k], row, ColAmountOver, b.amountOver);
             }
         }
     } catch (const TolvarError& e) {
@@ -104,9 +104,7 @@ TaxTableMaintenance::BracketSets TaxTableTwo::GridBrackets() const {
             for (int c = 0; c < 5; ++c)
                 empty = empty && GridCells::IsEmptyCell(spTable[k], row, c);
             if (empty) continue;
-            const auto money = [&](int c) {
-                return Money::FromDouble(GridCells::NumberCell(spTable[k], row, c));
-            };
+            const auto money = [&](int c) { return GridCells::MoneyCell(spTable[k], row, c); };
             sets[k] << TaxBracket{money(ColOver), money(ColNotOver), money(ColAmount),
                                   GridCells::NumberCell(spTable[k], row, ColPercent), money(ColAmountOver)};
         }

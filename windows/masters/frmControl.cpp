@@ -3,6 +3,7 @@
 #include "NumberText.h"
 #include "Vantry.h"
 #include "engine/app/Startup.h"
+#include "engine/core/Hours.h"
 #include "engine/core/Lathmere.h"
 #include "engine/core/LogError.h"
 #include "engine/database/Record.h"
@@ -128,8 +129,7 @@ frmControl::frmControl(QWidget* parent) : ChildWindow(QStringLiteral("frmControl
             for (Vantry* field : findChildren<Vantry*>()) {
                 const QString column = field->property("HoursColumn").toString();
                 if (column.isEmpty() || row->Value(column).isNull()) continue;
-                field->SetText(Lathmere::lpad(
-                    NumberText::FormatPattern(row->Value(column).toDouble(), QStringLiteral("##0.000")), 7));
+                field->SetText(Lathmere::lpad(Hours::FromStored(row->Value(column)).ToString(), 7));
             }
         }
     } catch (const TolvarError& e) {
@@ -138,6 +138,15 @@ frmControl::frmControl(QWidget* parent) : ChildWindow(QStringLiteral("frmControl
     MarkEntriesSaved();
 }
 
+namespace {
+// An hours field: its decimal text exactly as typed; text in another form (blanks inside,
+// letters after the number) is read as the number it starts with, as any number field reads.
+Hours HoursOf(const Vantry* field) {
+    const QString text = Lathmere::noNulls(field->Text());
+    return Hours::Parse(text).value_or(Hours::FromStored(NumberText::Val(text)));
+}
+} // namespace
+
 void frmControl::cmdSave_Click() {
     TV_PROC("frmControl_cmdSave_Click");
     try {
@@ -145,8 +154,7 @@ void frmControl::cmdSave_Click() {
         Lathmere::move_scr_tbl(record, this);
         for (Vantry* field : findChildren<Vantry*>()) {
             const QString column = field->property("HoursColumn").toString();
-            if (!column.isEmpty() && field->Enabled())
-                record.SetValue(column, NumberText::Val(Lathmere::noNulls(field->Text())));
+            if (!column.isEmpty() && field->Enabled()) record.SetValue(column, HoursOf(field).ToStored());
         }
         ControlTable::SaveControl(TolvarGlobal::gConnection, record);
     } catch (const TolvarError& e) {

@@ -261,9 +261,11 @@ void frm941::Cmd_Click(int index) {
         }
         report_->rptQuarter = lstQuarter->currentIndex() + 1;
         report_->rptYear = int(NumberText::Val(txtYear->Text()));
-        report_->StateMax =
-            Money::Parse(QString::number(std::max(0.0, NumberText::Val(txtStateMax->Text())), 'f', 2))
-                .value_or(Money());
+        // The decimal typed, to the cent; text in another form is read as the number it starts with.
+        const QString stateMax = txtStateMax->Text();
+        report_->StateMax = std::max(
+            Money(),
+            Money::Parse(stateMax).value_or(Money::FromDouble(NumberText::Val(stateMax))).RoundCents());
         accept();
     } else {
         reject();

@@ -202,11 +202,15 @@ TEST_F(CheckPrintingTest, MiddleNameAndCompanyLineOnlyForThatPrinter) {
     EXPECT_FALSE(WantsCompanyLine("PDF file"));
 }
 
+static Hours H(const char* text) {
+    return *Hours::Parse(QString::fromLatin1(text));
+}
+
 TEST(CheckStub, EarningsKindsWithoutAmountsLeaveNoLine) {
     AdviceLines lines;
     std::array<KindFigures, 7> earnings;
-    earnings[0] = {M("40"), M("500"), M("500")};
-    earnings[4] = {M("8"), M("0"), M("96")}; // holiday: year to date only
+    earnings[0] = {H("40"), M("500"), M("500")};
+    earnings[4] = {H("8"), M("0"), M("96")}; // holiday: year to date only
     std::array<KindFigures, 6> withholding;
     withholding[5] = {{}, M("1.5"), M("20")};
     FillEarningsAndWithholding(lines, earnings, withholding);
@@ -216,6 +220,28 @@ TEST(CheckStub, EarningsKindsWithoutAmountsLeaveNoLine) {
     EXPECT_EQ(lines[5].currentWithholding, M("1.5"));
     EXPECT_TRUE(lines[2].IsBlank());
     EXPECT_EQ(StubLineText(lines[2]), "");
+}
+
+TEST(CheckStub, HoursPrintToTheHundredthAndTotalAsHeld) {
+    // Hours keep every decimal entered: each line shows its hours to the hundredth (blank only
+    // for none at all), and the total is the hours held, rounded once.
+    auto line = [](const char* hours) {
+        AdviceLine l;
+        l.earningsLabel = QStringLiteral("REG");
+        l.hours = H(hours);
+        l.currentEarnings = M("1");
+        return l;
+    };
+    CheckPage page;
+    for (int i = 0; i < 5; ++i)
+        page.lines[i] = line("0.001049");
+    page.lines[5] = line("0");
+    page.lines[6] = line("7.32");
+    const QStringList out = PageLines(page, false);
+    EXPECT_EQ(out[0].mid(18, 5), " 0.00");
+    EXPECT_EQ(out[5].mid(18, 5), "     ");
+    EXPECT_EQ(out[6].mid(18, 5), " 7.32");
+    EXPECT_EQ(out.last().left(11), "      7.33 "); // 7.325245 hours
 }
 
 TEST(CheckStub, AdjustmentListsMerge) {

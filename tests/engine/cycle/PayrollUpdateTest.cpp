@@ -1,6 +1,7 @@
 // The payroll update: the roll-over of the to-date figures and the posting of each check.
 #include "engine/cycle/PayrollUpdate.h"
 #include "CycleFixture.h"
+#include "engine/core/Hours.h"
 #include "engine/core/Progress.h"
 #include "engine/cycle/PrePaidChecks.h"
 
@@ -116,6 +117,19 @@ TEST_F(PayrollUpdateTest, EveryAmountReachesItsOwnColumn) {
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM prChecks").toInt(), 0);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM prTrans").toInt(), 0);
     EXPECT_EQ(f.Step(), 7);
+}
+
+TEST_F(PayrollUpdateTest, HoursPostWithEveryDecimalEntered) {
+    const int e = f.Employee();
+    ToDate(e, 1, "100"); // 10 regular hours under each prefix
+    const qlonglong id = PrintedCheck(e, 1, 2, 1001);
+    db.Exec("UPDATE prChecks SET HoursRegular = ? WHERE rowid = ?", {Hours::Parse("7.3333")->ToStored(), id});
+    ASSERT_TRUE(Update().done);
+    EXPECT_EQ(Hours::FromStored(db.Scalar("SELECT HoursRegular FROM CheckHistory")), *Hours::Parse("7.3333"));
+    for (const char* p : {"mtd", "qtd", "ytd"})
+        EXPECT_EQ(Hours::FromStored(db.Scalar(QStringLiteral("SELECT %1HoursRegular FROM PayToDate").arg(p))),
+                  *Hours::Parse("17.3333"))
+            << p;
 }
 
 TEST_F(PayrollUpdateTest, TheCheckDateDecidesTheRollOver) {

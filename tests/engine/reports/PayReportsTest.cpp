@@ -237,4 +237,32 @@ TEST(PayTransExtension, EmployeeLineShowsTheCalculatedPay) {
     }
 }
 
+TEST(PayTransHours, AnEmployeesHoursAddAsEntered) {
+    // Three entries of 1.005 hours are 3.015 hours, shown as 3.02 (a tie away from zero); added
+    // as doubles they came to 3.01499... and showed 3.01.
+    TestDatabase db;
+    const qlonglong employee =
+        db.Insert("Employee", {{"EmployeeID", "1001"}, {"FirstName", "Ann"}, {"LastName", "Lee"}});
+    for (int i = 0; i < 3; ++i)
+        db.Insert("prTrans", {{"EmployeeNumber", employee},
+                              {"CompanyNumber", 1},
+                              {"DepartmentNumber", 1},
+                              {"CheckGroup", 0},
+                              {"PayType", 1},
+                              {"RateCode", "H"},
+                              {"Hours", Hours::Parse("1.005")->ToStored()},
+                              {"Amount", Money::FromDollars(10).ToStored()}});
+    LineListSink screen;
+    ReportOutput out;
+    out.screen = &screen;
+    RunPayrollTransactions(db.Connection(), out);
+    const qsizetype at = screen.keys.indexOf(employee);
+    ASSERT_GE(at, 0);
+    EXPECT_TRUE(screen.lines[at].contains(QStringLiteral("   3.02|"))) << screen.lines[at].toStdString();
+    const QStringList totals = screen.lines.filter(QStringLiteral("TOTAL HOURS"));
+    ASSERT_FALSE(totals.isEmpty());
+    for (const QString& line : totals)
+        EXPECT_TRUE(line.contains(QStringLiteral("   3.02"))) << line.toStdString();
+}
+
 } // namespace
