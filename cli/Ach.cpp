@@ -34,10 +34,8 @@ int MakeAchFile(QStringList args) {
         Err() << outcome.refusal << Qt::endl;
         return Refusal;
     }
-    Out() << "Direct deposit file " << out << " (file ID " << outcome.modifier << "): " << outcome.batches
-          << " batches, " << outcome.entries << " entries, credits " << outcome.credits.ToString();
-    if (!outcome.debits.IsZero()) Out() << ", debits " << outcome.debits.ToString();
-    Out() << ", " << outcome.blocks << " blocks." << Qt::endl;
+    Out() << "Direct deposit file " << out << " (file ID " << outcome.modifier
+          << "): " << AchFile::Summary(outcome) << "." << Qt::endl;
     return Success;
 }
 

@@ -408,4 +408,15 @@ Outcome Write(clsConnection& connection, const QString& path, const Options& opt
     return outcome;
 }
 
+QString Summary(const Outcome& outcome) {
+    const auto count = [](int n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    QString text = count(outcome.batches, "batch", "batches") + QStringLiteral(", ") +
+                   count(outcome.entries, "entry", "entries") + QStringLiteral(", credits ") +
+                   outcome.credits.ToString();
+    if (!outcome.debits.IsZero()) text += QStringLiteral(", debits ") + outcome.debits.ToString();
+    return text + QStringLiteral(", ") + count(outcome.blocks, "block", "blocks");
+}
+
 } // namespace AchFile

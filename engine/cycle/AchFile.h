@@ -55,6 +55,9 @@ struct Outcome {
 // (routing number, company identification; with balanced its own account), or the companies
 // name different banks (a file goes to one bank). TolvarError when the file cannot be written.
 Outcome Write(clsConnection& connection, const QString& path, const Options& options);
+// What a written file holds, for the clerk: "1 batch, 4 entries, credits 2266.52, 1 block" (with
+// ", debits ..." after the credits of a balanced file).
+QString Summary(const Outcome& outcome);
 
 // Text in the file's character set: upper case, letters with accents without them, anything
 // outside the set a blank, then cut or filled with blanks to width.

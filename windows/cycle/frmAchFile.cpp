@@ -95,14 +95,8 @@ bool frmAchFile::cmdMake_Click() {
             ShowError(outcome.refusal, MsgStyle::OK, AchFile::Caption);
             return false;
         }
-        lblResult->setText(QStringLiteral("Written: %1 (file ID %2), %3 batches, %4 entries, credits %5%6.")
-                               .arg(path, outcome.modifier)
-                               .arg(outcome.batches)
-                               .arg(outcome.entries)
-                               .arg(outcome.credits.ToString(),
-                                    outcome.debits.IsZero()
-                                        ? QString()
-                                        : QStringLiteral(", debits ") + outcome.debits.ToString()));
+        lblResult->setText(QStringLiteral("Written: %1 (file ID %2), %3.")
+                               .arg(path, outcome.modifier, AchFile::Summary(outcome)));
         SaySaved(QStringLiteral("direct deposit file ") + path);
         return true;
     } catch (const TolvarError& e) {

@@ -306,7 +306,7 @@ TEST(CliRun, TheDirectDepositFileIsAskedForAgainBeforeASecondOne) {
         "UPDATE Company SET BankRouting = '021000021', BankName = 'First Bank', FederalID = '12-3456789'");
     r = Cli(dir, {"run", "ach", "--out", ach});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("(file ID A): 1 batches, 1 entries")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("(file ID A): 1 batch, 1 entry, credits ")) << r.out.toStdString();
     // The same run again: asked, so refused without --yes and the file left as it was.
     r = Cli(dir, {"run", "ach", "--out", ach});
     EXPECT_EQ(r.status, 2);

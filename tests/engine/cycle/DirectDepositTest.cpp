@@ -84,6 +84,19 @@ TEST(DepositSplit, SplitsNetInSequenceOrderFixedThenPercentThenRest) {
     }
 }
 
+TEST(AchFile, TheSummaryCountsInTheRightNumber) {
+    AchFile::Outcome one;
+    one.batches = one.entries = one.blocks = 1;
+    one.credits = Money::FromDollars(12);
+    EXPECT_EQ(AchFile::Summary(one), "1 batch, 1 entry, credits 12.00, 1 block");
+    AchFile::Outcome many = one;
+    many.batches = 2;
+    many.entries = 14;
+    many.blocks = 3;
+    many.debits = Money::FromDollars(12);
+    EXPECT_EQ(AchFile::Summary(many), "2 batches, 14 entries, credits 12.00, debits 12.00, 3 blocks");
+}
+
 TEST(AchFile, TextIsUpperCaseInTheFilesCharactersCutOrFilledToItsField) {
     EXPECT_EQ(AchFile::FileText(QStringLiteral("Jos\u00e9 \u00d1u\u00f1ez & co_op"), 18),
               "JOSE NUNEZ & CO OP");
