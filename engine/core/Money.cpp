@@ -168,6 +168,10 @@ Money Money::RoundCents() const {
     return MulDiv(1, 1, Round::ToCent);
 }
 
+Money Money::HundredthsOf(Hours hours) {
+    return FromDollars(1).Times(hours, Round::ToCent);
+}
+
 Money Money::FromDouble(double value) {
     return FromDollars(1).Times(Rate::FromDecimal(value), Round::ToTenThousandth);
 }

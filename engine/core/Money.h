@@ -78,6 +78,9 @@ class Money {
     Money Times(Rate rate, Round round) const;
     // This amount (a rate of pay) x hours, worked exactly and rounded once.
     Money Times(Hours hours, Round round) const;
+    // Hours as they are printed in a column of amounts: to the nearest hundredth (a tie to the
+    // even one), as an amount of two decimals.
+    static Money HundredthsOf(Hours hours);
     // This amount x rate x hours (overtime: the hourly rate x 3/2 x the hours), worked exactly
     // and rounded once.
     Money Times(Rate rate, Hours hours, Round round) const;

@@ -217,12 +217,9 @@ void FillEarningsAndWithholding(AdviceLines& lines, const std::array<KindFigures
 namespace {
 // Hours on the stub: two decimals (the nearest hundredth, a tie to the even one), blank in
 // their field only when they are none at all.
-Money HundredthsOf(Hours hours) {
-    return Money::FromDollars(1).Times(hours, Money::Round::ToCent);
-}
 QString StubHoursText(Hours hours, int width) {
     if (hours.IsZero()) return QString(width, QLatin1Char(' '));
-    return Lathmere::sformat(HundredthsOf(hours), -width);
+    return Lathmere::sformat(Money::HundredthsOf(hours), -width);
 }
 } // namespace
 
@@ -270,7 +267,7 @@ QStringList PageLines(const CheckPage& page, bool companyLine) {
     }
     out << net;
     out << Digits(page.departmentNumber, 4) + QLatin1Char(' ') + Digits(page.dependents, 2);
-    totals[0] = HundredthsOf(hours);
+    totals[0] = Money::HundredthsOf(hours);
     QString totalLine;
     for (const Money& total : totals)
         totalLine += (total.ToString() + QLatin1Char(' ')).rightJustified(11);

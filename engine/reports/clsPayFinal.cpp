@@ -26,7 +26,7 @@ QString Fit(Money amount, int width, bool blankZero = false) {
 // only for no hours at all when blankZero.
 QString HoursAmount(Hours hours, int width, bool blankZero = false) {
     if (blankZero && hours.IsZero()) return QString(width, QLatin1Char(' '));
-    return Fit(Money::FromDollars(1).Times(hours, Money::Round::ToCent), width);
+    return Fit(Money::HundredthsOf(hours), width);
 }
 QString RightIn(const QString& text, int width) {
     return text.size() >= width ? text : QString(width - text.size(), QLatin1Char(' ')) + text;

@@ -16,7 +16,7 @@ QString Tab(int column) {
 }
 // Hours shown to the nearest hundredth (a tie to the even one), in a column of money's width.
 QString HoursText(Hours hours) {
-    return Lathmere::sformat(Money::FromDollars(1).Times(hours, Money::Round::ToCent), -11);
+    return Lathmere::sformat(Money::HundredthsOf(hours), -11);
 }
 } // namespace
 
