@@ -202,8 +202,9 @@ int Status(QStringList args) {
     if (!OnServer()) Out() << "Data folder: " << Cli::Paths.dataFolder << Qt::endl;
     Out() << "Payroll database: " << ShownDatabase() << Qt::endl;
     OpenPayroll();
-    QSqlQuery q = Db::Exec(Cli::gConnection.cn(),
-                           QStringLiteral("SELECT CycleStep, CycleStepDateStamp FROM Control LIMIT 1"));
+    QSqlQuery q =
+        Db::Exec(Cli::gConnection.cn(),
+                 QStringLiteral("SELECT CycleStep, CAST(CycleStepDateStamp AS TEXT) FROM Control LIMIT 1"));
     if (Db::Next(q)) {
         Out() << "Cycle step: " << q.value(0).toInt() << Qt::endl;
         Out() << "Cycle step time stamp: "
