@@ -505,6 +505,16 @@ TEST(Connection, ServerUnitIsRolledBackAfterAFailedStatement) {
         EXPECT_THROW(unit.Commit(), TolvarError);
     }
     EXPECT_EQ(Db::Scalar(server.cn(), "SELECT count(*) FROM r WHERE n = 5").toInt(), 0);
+    // Through QSqlQuery too, a duplicate is 3022 and an unknown table 3078.
+    for (const auto& [sql, number] : {std::pair{"INSERT INTO r (n) VALUES (?)", 3022},
+                                      std::pair{"SELECT n FROM nowhere WHERE n = ?", 3078}}) {
+        try {
+            Db::Exec(server.cn(), sql, {1});
+            ADD_FAILURE() << sql;
+        } catch (const TolvarError& e) {
+            EXPECT_EQ(e.Number(), number) << e.Description().toStdString();
+        }
+    }
     EXPECT_EQ(server.TransactionDepth(), 0);
     Db::Run(add, {6});
     EXPECT_EQ(Db::Scalar(server.cn(), "SELECT count(*) FROM r").toInt(), 4);
