@@ -309,7 +309,8 @@ void StoreNumbers(clsConnection& connection, const QDate& checkDate, const QList
     if (checks.isEmpty() && companiesDone.isEmpty()) return;
     Db::Statement numberAdjustments(
         connection, QStringLiteral("UPDATE prAdjustments SET CheckNumber = ? WHERE EmployeeNumber = ? AND "
-                                   "CompanyNumber IS ? AND DepartmentNumber IS ? AND CheckGroup = ?"));
+                                   "CompanyNumber IS NOT DISTINCT FROM ? AND DepartmentNumber IS NOT "
+                                   "DISTINCT FROM ? AND CheckGroup = ?"));
     Db::Statement numberCheck(
         connection, QStringLiteral("UPDATE prChecks SET CheckDate = ?, CheckNumber = ? WHERE rowid = ?"));
     Db::Statement lastUsed(connection,
@@ -404,12 +405,12 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
             "ORDER BY rowid LIMIT 1")
             .arg(PayColumns::GrossColumns(QStringLiteral("ytd")).join(QStringLiteral(", "))));
     // An adjustment whose name was removed still belongs to the check (and gets its number).
-    Db::Statement currentAdjustments =
-        prepare(QStringLiteral("SELECT a.AdjustmentNumber, n.Description, a.Amount FROM prAdjustments a "
-                               "LEFT JOIN AdjustmentNames n ON n.AdjustmentNumber = a.AdjustmentNumber "
-                               "WHERE a.EmployeeNumber = ? AND a.CompanyNumber IS ? AND a.DepartmentNumber "
-                               "IS ? AND a.CheckGroup = ? "
-                               "ORDER BY a.AdjustmentNumber, a.rowid"));
+    Db::Statement currentAdjustments = prepare(QStringLiteral(
+        "SELECT a.AdjustmentNumber, n.Description, a.Amount FROM prAdjustments a "
+        "LEFT JOIN AdjustmentNames n ON n.AdjustmentNumber = a.AdjustmentNumber "
+        "WHERE a.EmployeeNumber = ? AND a.CompanyNumber IS NOT DISTINCT FROM ? AND a.DepartmentNumber "
+        "IS NOT DISTINCT FROM ? AND a.CheckGroup = ? "
+        "ORDER BY a.AdjustmentNumber, a.rowid"));
     Db::Statement ytdAdjustments =
         prepare(QStringLiteral("SELECT t.AdjustmentNumber, n.Description, t.ytdAmount FROM AdjToDate t "
                                "LEFT JOIN AdjustmentNames n ON n.AdjustmentNumber = t.AdjustmentNumber "

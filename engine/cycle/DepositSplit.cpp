@@ -93,7 +93,8 @@ Store::Store(clsConnection& connection)
     : statements_(new Statements{
           Db::Statement(connection,
                         QStringLiteral("DELETE FROM prDeposits WHERE EmployeeNumber = ? AND "
-                                       "CompanyNumber IS ? AND DepartmentNumber IS ? AND CheckGroup = ?")),
+                                       "CompanyNumber IS NOT DISTINCT FROM ? AND DepartmentNumber IS NOT "
+                                       "DISTINCT FROM ? AND CheckGroup = ?")),
           Db::Statement(
               connection,
               QStringLiteral("INSERT INTO prDeposits (EmployeeNumber, CompanyNumber, DepartmentNumber, "
@@ -117,9 +118,9 @@ struct Poster::Statements {
 
 Poster::Poster(clsConnection& connection) : statements_(std::make_unique<Statements>()) {
     if (!RunHasDeposits(connection)) return;
-    const QString keys =
-        QStringLiteral(" WHERE EmployeeNumber = ? AND CompanyNumber IS ? AND DepartmentNumber IS "
-                       "? AND CheckGroup = ? AND CheckNumber IS ?");
+    const QString keys = QStringLiteral(" WHERE EmployeeNumber = ? AND CompanyNumber IS NOT DISTINCT FROM ? "
+                                        "AND DepartmentNumber IS NOT DISTINCT FROM "
+                                        "? AND CheckGroup = ? AND CheckNumber IS NOT DISTINCT FROM ?");
     statements_->copy.emplace(
         connection,
         QStringLiteral(

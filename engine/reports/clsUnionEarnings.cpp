@@ -39,7 +39,9 @@ QList<clsUnionEarnings::Deduction> clsUnionEarnings::Deductions(clsConnection& c
     QList<Deduction> deductions;
     QSqlQuery q =
         Db::Exec(connection.cn(), QStringLiteral("SELECT AdjustmentNumber, Description FROM AdjustmentNames "
-                                                 "WHERE [Union] <> 0 ORDER BY AdjustmentNumber"));
+                                                 "WHERE ") +
+                                      Db::Quote(QStringLiteral("Union")) +
+                                      QStringLiteral(" <> 0 ORDER BY AdjustmentNumber"));
     while (Db::Next(q) && deductions.size() < DeductionColumns)
         deductions.append({q.value(QStringLiteral("AdjustmentNumber")).toLongLong(),
                            Lathmere::noNulls(q.value(QStringLiteral("Description")))});
