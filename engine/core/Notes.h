@@ -30,6 +30,7 @@ class Notes {
     QStringList Lines() const;
 
   private:
+    void Open(); // makes the file, if not yet made
     std::unique_ptr<QTemporaryFile> file_;
     qsizetype count_ = 0;
 };

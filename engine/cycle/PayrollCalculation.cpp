@@ -121,7 +121,7 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                 connection,
                 QStringLiteral(
                     "SELECT t.EmployeeNumber, t.CompanyNumber, t.DepartmentNumber, t.CheckGroup, t.PayType, "
-                    "t.RateCode, t.Hours, t.Amount, e.EmployeeID, e.FirstName, e.LastName FROM prTrans t "
+                    "t.RateCode, t.Hours, t.Amount FROM prTrans t "
                     "JOIN Employee e ON e.EmployeeNumber = t.EmployeeNumber WHERE t.CheckGroup <> -1 "
                     "ORDER BY t.EmployeeNumber, t.CheckGroup, t.CompanyNumber, t.DepartmentNumber, t.rowid"));
             // The standing adjustments, walked in step by employee number.
@@ -138,6 +138,12 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                     .arg(PayColumns::HoursColumns().join(QStringLiteral(", ")),
                          PayColumns::GrossColumns().join(QStringLiteral(", ")),
                          QStringLiteral(", ?").repeated(2 * PayColumns::Count)));
+            // The name of an employee noted for work in several companies.
+            std::optional<Db::Statement> name;
+            if (severalCompanies)
+                name.emplace(connection,
+                             QStringLiteral("SELECT EmployeeID, FirstName, LastName FROM Employee "
+                                            "WHERE EmployeeNumber = ?"));
             TolvarGlobal::AdjustmentQueries adjustments(connection);
             const TolvarGlobal::AdjustmentRun adjustmentRun{settings.cycleWeek, settings.biWeeklyFlag,
                                                             settings.separateCompanyChecks};
@@ -163,10 +169,13 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                         (rows.last().company != rows.first().company ||
                          rows.last().noCompany != rows.first().noCompany)) {
                         severalInOne = true;
-                        who = QStringLiteral("%1 %2 %3")
-                                  .arg(transactions.Text(8).trimmed(), transactions.Text(9).trimmed(),
-                                       transactions.Text(10).trimmed())
-                                  .simplified();
+                        Db::Run(*name, {employee});
+                        if (Db::Next(*name))
+                            who = QStringLiteral("%1 %2 %3")
+                                      .arg(name->Text(0).trimmed(), name->Text(1).trimmed(),
+                                           name->Text(2).trimmed())
+                                      .simplified();
+                        name->finish();
                     }
                 }
                 employeeAdjustments.clear();

@@ -285,7 +285,16 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
         struct Taken {
             Money oasdi, medicare, disability, medicareWages;
         };
-        QHash<int, Taken> taken;
+        // Phase 1 writes an employee's checks together, so only the current employee's are held;
+        // an employee met again after others (checks written otherwise) has them read back from
+        // the checks taxed already.
+        Taken taken;
+        int current = 0, highest = 0;
+        bool any = false;
+        Db::Statement takenBefore(
+            connection,
+            QStringLiteral("SELECT FICAOASDI, FICAMed, MedicareWages, StateDisability FROM prChecks "
+                           "WHERE EmployeeNumber = ? AND CheckGroup <> -1 AND rowid < ?"));
         Notes notes;
 
         UnitOfWork phase(connection);
@@ -298,7 +307,23 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
             Db::Run(q, {});
             while (Db::Next(q)) {
                 const CheckRow check = read();
-                Taken& before = taken[check.employee];
+                if (!any || check.employee != current) {
+                    taken = Taken{};
+                    if (any && check.employee <= highest) {
+                        Db::Run(takenBefore, {check.employee, check.rowid});
+                        while (Db::Next(takenBefore)) {
+                            taken.oasdi += takenBefore.Amount(0);
+                            taken.medicare += takenBefore.Amount(1);
+                            taken.medicareWages += takenBefore.Amount(2);
+                            taken.disability += takenBefore.Amount(3);
+                        }
+                        takenBefore.finish();
+                    }
+                    current = check.employee;
+                    highest = any ? std::max(highest, current) : current;
+                    any = true;
+                }
+                Taken& before = taken;
                 const TolvarGlobal::YearToDateFica ytd =
                     newYear ? TolvarGlobal::YearToDateFica{} : yearToDate.For(check.employee);
                 CheckTaxInput input = check.tax;
