@@ -16,11 +16,13 @@ ServerDatabaseDialog::ServerDatabaseDialog(const QString& address, QWidget* pare
     setObjectName(QStringLiteral("ServerDatabaseDialog"));
     setWindowTitle(QStringLiteral("Open Server Database"));
     auto* layout = new QVBoxLayout(this);
-    auto* prompt = new QLabel(QStringLiteral("Server database address (postgresql://USER@HOST/DATABASE). The "
-                                             "password comes from the password file (~/.pgpass), never "
-                                             "from the address."),
-                              this);
-    prompt->setWordWrap(true);
+    // The dialog grows with what the test of the connection says.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    auto* prompt =
+        new QLabel(QStringLiteral("The server database's address, postgresql://USER@HOST/DATABASE.\nThe "
+                                  "password comes from the password file (~/.pgpass), never from "
+                                  "the address."),
+                   this);
     layout->addWidget(prompt);
     address_ = new QLineEdit(address, this);
     address_->setObjectName(QStringLiteral("txtAddress"));
@@ -34,6 +36,7 @@ ServerDatabaseDialog::ServerDatabaseDialog(const QString& address, QWidget* pare
     result_ = new QLabel(this);
     result_->setObjectName(QStringLiteral("lblResult"));
     result_->setWordWrap(true);
+    result_->setMinimumHeight(result_->fontMetrics().lineSpacing() * 3);
     result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(result_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
