@@ -1,15 +1,47 @@
 // tolvar-cli backup FILE | restore FILE: a consistent copy of the payroll database while
-// programs may be using it, and putting such a copy back in the database's place.
+// programs may be using it, and putting such a copy back in the database's place. A server
+// database is backed up into a payroll file and restored from one.
 #include "cli/Cli.h"
 
 #include "engine/app/DatabaseMaintenance.h"
+#include "engine/app/DatabaseTransfer.h"
+#include "engine/core/Progress.h"
+#include "engine/cycle/RunLock.h"
 
 namespace {
+
+bool ServerPayroll() {
+    const QString& database = Cli::Paths.payrollDatabasePath;
+    return database.startsWith(QLatin1String("postgresql://")) ||
+           database.startsWith(QLatin1String("postgres://"));
+}
+
+// A line on standard error when the copy starts and when it ends.
+class CopyProgress : public Progress {
+  public:
+    void Start(const QString& what, int total) override {
+        what_ = what;
+        Cli::Err() << what << " (" << total << " rows)" << Qt::endl;
+    }
+    void Step(int done) override { done_ = done; }
+    void Finish() override { Cli::Err() << what_ << " done: " << done_ << " rows" << Qt::endl; }
+
+  private:
+    QString what_;
+    int done_ = 0;
+};
 
 int Backup(QStringList args) {
     if (args.size() != 1) throw Cli::Refused{QStringLiteral("usage: backup FILE")};
     const QString file = args.takeFirst();
     Cli::OpenPayroll();
+    if (ServerPayroll()) {
+        // One snapshot of the server database, written into a payroll file as a copy would be.
+        CopyProgress progress;
+        DatabaseTransfer::CopyToFile(Cli::gConnection, file, true, progress);
+        Cli::Out() << "Backed up " << Cli::gConnection.Path() << " to " << file << Qt::endl;
+        return Cli::Success;
+    }
     DatabaseMaintenance::Copy(Cli::gConnection, file);
     Cli::Out() << "Backed up " << Cli::Paths.payrollDatabasePath << " to " << file << Qt::endl;
     return Cli::Success;
@@ -18,6 +50,24 @@ int Backup(QStringList args) {
 int Restore(QStringList args) {
     if (args.size() != 1) throw Cli::Refused{QStringLiteral("usage: restore FILE")};
     const QString file = args.takeFirst();
+    if (ServerPayroll()) {
+        // Other clerks may stay connected; a payroll step under way refuses the restore.
+        Cli::OpenPayroll();
+        CopyProgress progress;
+        DatabaseTransfer::ReplaceFromFile(
+            file, Cli::gConnection,
+            [](clsConnection& connection) {
+                if (const QString busy = RunLock::Busy(connection); !busy.isEmpty())
+                    throw TolvarError(
+                        ErrorNumber::Refused,
+                        QStringLiteral("The payroll database was not restored: %1. Restore once "
+                                       "that step has ended.")
+                            .arg(busy));
+            },
+            progress);
+        Cli::Out() << "Restored " << Cli::gConnection.Path() << " from " << file << "." << Qt::endl;
+        return Cli::Success;
+    }
     // The database is not opened here: no program, this one included, may hold it.
     const QString kept = DatabaseMaintenance::Restore(Cli::Paths.payrollDatabasePath, file);
     Cli::Out() << "Restored " << Cli::Paths.payrollDatabasePath << " from " << file;
@@ -28,10 +78,12 @@ int Restore(QStringList args) {
 
 const bool backupRegistered = Cli::AddCommand(
     QStringLiteral("backup"), Backup,
-    QStringLiteral("backup FILE   a consistent copy of tolvar.db, also while Tolvar is running"));
+    QStringLiteral("backup FILE   a consistent copy of tolvar.db (or of the server database, as a payroll "
+                   "file), also while Tolvar is running"));
 const bool restoreRegistered = Cli::AddCommand(
     QStringLiteral("restore"), Restore,
     QStringLiteral("restore FILE   put a backup in tolvar.db's place (no program may have it open; the "
-                   "replaced file is kept as tolvar.db.before-restore-TIME)"));
+                   "replaced file is kept as tolvar.db.before-restore-TIME); on a server database, "
+                   "replace its rows with the file's (refused while a payroll step runs)"));
 
 } // namespace

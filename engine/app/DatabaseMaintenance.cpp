@@ -144,6 +144,10 @@ QString PayrollDatabaseProblem(const QString& path) {
 
 } // namespace
 
+QString PayrollFileProblem(const QString& path) {
+    return PayrollDatabaseProblem(path);
+}
+
 void Copy(clsConnection& connection, const QString& target) {
     TV_PROC("DatabaseMaintenance_Copy");
     const QFileInfo targetInfo(target);

@@ -24,6 +24,10 @@ QStringList CheckIntegrity(clsConnection& connection);
 // file and a target that another program has open (its log beside it).
 void Copy(clsConnection& connection, const QString& target);
 
+// Why the file at path is not a sound payroll database to restore or copy from (it does not
+// open, lacks a payroll table or is damaged), or "" when it is one.
+QString PayrollFileProblem(const QString& path);
+
 // Puts the payroll database at payrollPath back from source, a copy made by Copy. Refuses
 // (TolvarError Refused) while another program has the payroll database open, and a source
 // that is not a sound payroll database; then nothing is changed. Every replaced database is
