@@ -144,7 +144,7 @@ TEST(CalculationTrust, AFailureInPhaseTwoLeavesTheRunAsBeforeAndRecalculable) {
     EXPECT_EQ(f.db.Rows("SELECT EmployeeNumber, FICAOASDI, FICAMed, Net FROM prChecks"), expected);
 }
 
-TEST(CalculationTrust, ASecondCalculationIsRefusedOrWaitsAndStepsStayConsistent) {
+TEST(CalculationTrust, FileOnly_ASecondCalculationWaitsForTheFileLockAndStepsStayConsistent) {
     CycleFixture f;
     f.SetRun(QDate(2024, 6, 7), 1);
     FicaTable(f);
