@@ -215,28 +215,29 @@ void FillEarningsAndWithholding(AdviceLines& lines, const std::array<KindFigures
 }
 
 namespace {
-// Hours on the stub: two decimals (the nearest hundredth, a tie to the even one), blank in
-// their field only when they are none at all.
-QString StubHoursText(Hours hours, int width) {
-    if (hours.IsZero()) return QString(width, QLatin1Char(' '));
-    return Lathmere::sformat(Money::HundredthsOf(hours), -width);
+// Up to width characters of text from field on (the rest of the field keeps its blanks).
+void WriteLeft(QChar* field, const QString& text, qsizetype width) {
+    std::copy_n(text.constData(), std::min(width, text.size()), field);
 }
 } // namespace
 
 QString StubLineText(const AdviceLine& line) {
     if (line.IsBlank()) return QString();
-    using Lathmere::sformat;
-    QString text;
-    text.reserve(128);
-    At(text, 1, line.earningsLabel.leftJustified(8, QLatin1Char(' '), true));
-    At(text, 19, StubHoursText(line.hours, 5));
-    At(text, 26, sformat(line.currentEarnings, 10));
-    At(text, 39, sformat(line.ytdEarnings, 10));
-    At(text, 58, sformat(line.currentWithholding, 10));
-    At(text, 72, sformat(line.ytdWithholding, 10));
-    At(text, 83, line.adjustmentDescription.leftJustified(18, QLatin1Char(' '), true).left(11));
-    At(text, 98, sformat(line.currentAdjustment, 10));
-    At(text, 110, sformat(line.ytdAdjustment, 10));
+    // Each field starts at its own column (counted from 0 here) and fits there, so the line is
+    // built in place; it ends after the last field, or before it when that amount does not fit.
+    constexpr int Width = 119, LastField = 109;
+    QString text(Width, QLatin1Char(' '));
+    QChar* const d = text.data();
+    WriteLeft(d, line.earningsLabel, 8);
+    // Hours to the nearest hundredth (a tie to the even one), blank only when none at all.
+    if (!line.hours.IsZero()) Lathmere::WriteFormatted(d + 18, Money::HundredthsOf(line.hours), -5);
+    Lathmere::WriteFormatted(d + 25, line.currentEarnings, 10);
+    Lathmere::WriteFormatted(d + 38, line.ytdEarnings, 10);
+    Lathmere::WriteFormatted(d + 57, line.currentWithholding, 10);
+    Lathmere::WriteFormatted(d + 71, line.ytdWithholding, 10);
+    WriteLeft(d + 82, line.adjustmentDescription, 11);
+    Lathmere::WriteFormatted(d + 97, line.currentAdjustment, 10);
+    if (!Lathmere::WriteFormatted(d + LastField, line.ytdAdjustment, 10)) text.truncate(LastField);
     return text;
 }
 
