@@ -262,7 +262,8 @@ Outcome Write(clsConnection& connection, const QString& path, const Options& opt
                     "d.CheckGroup AND "
                     "c.CheckNumber = d.CheckNumber LEFT JOIN Employee e ON e.EmployeeNumber = "
                     "d.EmployeeNumber "
-                    "ORDER BY d.CompanyNumber, d.EmployeeNumber, d.CheckNumber, d.Sequence, d.rowid"));
+                    "ORDER BY d.CompanyNumber NULLS FIRST, d.EmployeeNumber, d.CheckNumber NULLS FIRST, "
+                    "d.Sequence NULLS FIRST, d.rowid"));
             while (Db::Next(q)) {
                 const int employee = q.value(1).toInt();
                 const QString name = Trimmed(q.value(9)) + QLatin1Char(' ') + Trimmed(q.value(10));

@@ -126,8 +126,8 @@ QString CompanyRow::Label() const {
 QList<CompanyRow> LoadCompanies(clsConnection& connection) {
     TV_PROC("pr5PrintChecks_LoadCompanies");
     const QSqlDatabase db = connection.cn();
-    QSqlQuery numbers =
-        Db::Exec(db, QStringLiteral("SELECT DISTINCT CompanyNumber FROM prChecks ORDER BY CompanyNumber"));
+    QSqlQuery numbers = Db::Exec(
+        db, QStringLiteral("SELECT DISTINCT CompanyNumber FROM prChecks ORDER BY CompanyNumber NULLS FIRST"));
     QSqlQuery company = Db::Prepare(
         db, QStringLiteral(
                 "SELECT Name, LastUsedCheck FROM Company WHERE CompanyNumber = ? ORDER BY rowid LIMIT 1"));
@@ -358,9 +358,10 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
     // Each check is then read by its row id as it prints; the run's checks are never all held.
     QList<qlonglong> order;
     {
-        Db::Statement ids(connection, QStringLiteral("SELECT rowid FROM prChecks WHERE CompanyNumber = ? AND "
-                                                     "CheckGroup <> -1 ORDER BY DepartmentNumber, "
-                                                     "EmployeeNumber, rowid"));
+        Db::Statement ids(connection,
+                          QStringLiteral("SELECT rowid FROM prChecks WHERE CompanyNumber = ? AND "
+                                         "CheckGroup <> -1 ORDER BY DepartmentNumber NULLS FIRST, "
+                                         "EmployeeNumber, rowid"));
         Db::Run(ids, {companyNumber});
         while (Db::Next(ids))
             order << ids.Int64(0);

@@ -53,7 +53,7 @@ Accounts::Accounts(clsConnection& connection) : statements_(std::make_unique<Sta
         statements_->accounts.emplace(
             connection, QStringLiteral("SELECT Sequence, RoutingNumber, AccountNumber, AccountType, "
                                        "Amount, Percent, Prenote FROM DirectDeposit WHERE "
-                                       "EmployeeNumber = ? ORDER BY Sequence, rowid"));
+                                       "EmployeeNumber = ? ORDER BY Sequence NULLS FIRST, rowid"));
 }
 Accounts::~Accounts() = default;
 
@@ -128,7 +128,7 @@ Poster::Poster(clsConnection& connection) : statements_(std::make_unique<Stateme
             "CheckDate, Sequence, RoutingNumber, AccountNumber, AccountType, Amount, Prenote, AchFile) "
             "SELECT EmployeeNumber, CompanyNumber, DepartmentNumber, CheckNumber, ?, Sequence, "
             "RoutingNumber, AccountNumber, AccountType, Amount, Prenote, AchFile FROM prDeposits") +
-            keys + QStringLiteral(" ORDER BY Sequence, rowid"));
+            keys + QStringLiteral(" ORDER BY Sequence NULLS FIRST, rowid"));
     statements_->remove.emplace(connection, QStringLiteral("DELETE FROM prDeposits") + keys);
 }
 Poster::~Poster() = default;

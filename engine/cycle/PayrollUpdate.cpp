@@ -465,7 +465,7 @@ QString UnprintedRefusal(clsConnection& connection) {
         QStringLiteral("SELECT c.CompanyNumber, count(*), sum(CASE WHEN EXISTS (SELECT 1 FROM "
                        "Employee e WHERE e.EmployeeNumber = c.EmployeeNumber) THEN 0 ELSE 1 END) "
                        "FROM prChecks c WHERE c.CheckGroup <> -1 AND coalesce(c.CheckNumber, 0) = 0 "
-                       "GROUP BY c.CompanyNumber ORDER BY c.CompanyNumber"));
+                       "GROUP BY c.CompanyNumber ORDER BY c.CompanyNumber NULLS FIRST"));
     Db::Run(q, {});
     QStringList lines;
     int orphans = 0;

@@ -109,7 +109,8 @@ BracketSets LoadBrackets(clsConnection& connection, const QString& taxCode) {
         Db::Exec(connection.cn(),
                  QStringLiteral("SELECT Period, MarriedSingle, AtLeast, LessThan, Amount, Percentage, "
                                 "AmountOver FROM TaxTables WHERE lower(trim(TaxCode)) = lower(?) "
-                                "ORDER BY Period, upper(trim(MarriedSingle)), AtLeast, rowid"),
+                                "ORDER BY Period NULLS FIRST, upper(trim(MarriedSingle)) NULLS FIRST, "
+                                "AtLeast NULLS FIRST, rowid"),
                  {taxCode.trimmed()});
     BracketSets sets;
     while (Db::Next(q)) {

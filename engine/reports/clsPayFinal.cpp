@@ -80,9 +80,9 @@ clsPayFinal::Checks clsPayFinal::Rows(clsConnection& connection, bool final, boo
             "FROM prChecks, Employee WHERE Employee.EmployeeNumber = prChecks.EmployeeNumber AND ") +
             (prePaid ? QStringLiteral("prChecks.CheckGroup = -1")
                      : QStringLiteral("prChecks.CheckGroup <> -1")) +
-            QStringLiteral(
-                " ORDER BY prChecks.CompanyNumber, prChecks.DepartmentNumber, Employee.EmployeeID, "
-                "prChecks.EmployeeNumber, prChecks.CheckGroup"));
+            QStringLiteral(" ORDER BY prChecks.CompanyNumber NULLS FIRST, prChecks.DepartmentNumber NULLS "
+                           "FIRST, Employee.EmployeeID NULLS FIRST, "
+                           "prChecks.EmployeeNumber, prChecks.CheckGroup NULLS FIRST"));
     Db::Run(c, {});
     // The check's own adjustments. Before numbers are given: by the keys check printing uses
     // (employee, company, department, check group), so two checks of one check group never show
