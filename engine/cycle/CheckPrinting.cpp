@@ -35,13 +35,23 @@ QString Trimmed(const QVariant& value) {
 
 QString DateText(const QDate& date) {
     if (!date.isValid()) return QString();
+    // Every page shows the run's same two dates: the last two asked for are kept.
+    struct Kept {
+        QDate date;
+        QString text;
+    };
+    static thread_local Kept kept[2];
+    for (const Kept& k : kept)
+        if (k.date == date) return k.text;
+    kept[1] = std::move(kept[0]);
+    kept[0] = {date, QString()};
     // Written straight for the years of four digits: two dates on every page.
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);
-    if (year < 1000 || year > 9999) return date.toString(QStringLiteral("MM/dd/yyyy"));
+    if (year < 1000 || year > 9999) return kept[0].text = date.toString(QStringLiteral("MM/dd/yyyy"));
     char text[16];
     std::snprintf(text, sizeof text, "%02d/%02d/%04d", month, day, year);
-    return QString::fromLatin1(text, 10);
+    return kept[0].text = QString::fromLatin1(text, 10);
 }
 
 QString Digits(int value, int width) {
@@ -269,9 +279,19 @@ QStringList PageLines(const CheckPage& page, bool companyLine) {
     out << net;
     out << Digits(page.departmentNumber, 4) + QLatin1Char(' ') + Digits(page.dependents, 2);
     totals[0] = Money::HundredthsOf(hours);
-    QString totalLine;
-    for (const Money& total : totals)
-        totalLine += (total.ToString() + QLatin1Char(' ')).rightJustified(11);
+    // Each total and a blank, right-aligned in 11 (a longer one whole), written in one buffer.
+    char buffer[7 * (Money::TextCapacity + 11)];
+    char* at = buffer;
+    for (const Money& total : totals) {
+        char text[Money::TextCapacity];
+        const char* const end = text + Money::TextCapacity;
+        const char* const start = total.WriteText(text + Money::TextCapacity);
+        for (qsizetype k = (end - start) + 1; k < 11; ++k)
+            *at++ = ' ';
+        at = std::copy(start, end, at);
+        *at++ = ' ';
+    }
+    QString totalLine = QString::fromLatin1(buffer, at - buffer);
     if (!page.disabilityNotDeducted.IsZero() || !page.ytdDisabilityNotDeducted.IsZero()) {
         At(totalLine, 79, DisabilityNotDeductedLabel);
         At(totalLine, 96, Lathmere::sformat(page.disabilityNotDeducted, 10));
