@@ -48,6 +48,9 @@ bool TakeFlag(QStringList& args, const QString& name);
 void NoMoreArguments(const QStringList& args);
 // Opens the payroll database of the data folder as the program's connection; raises on failure.
 void OpenPayroll();
+// Whether the payroll is a server database (--database URL), and how it is shown.
+bool OnServer();
+QString ShownDatabase();
 
 // Shows a cycle guard's refusal or asks its questions; true when the step may run (cli/Run.cpp).
 bool Allowed(const CycleControl::Guard& guard);

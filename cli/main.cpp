@@ -1,11 +1,13 @@
-// tolvar-cli [--data-folder DIR] [--user NAME] [--yes] COMMAND [ARGS]
+// tolvar-cli [--data-folder DIR | --database URL] [--user NAME] [--yes] COMMAND [ARGS]
 #include "cli/Cli.h"
 #include "cli/Pages.h"
 
 #include "engine/app/DatabaseMaintenance.h"
 #include "engine/app/Startup.h"
+#include "engine/core/Dialect.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/cycle/RunLock.h"
+#include "engine/database/DemoData.h"
 #include "engine/database/Schema.h"
 #include "engine/masters/SiblingImport.h"
 
@@ -69,7 +71,45 @@ void NoMoreArguments(const QStringList& args) {
     if (!args.isEmpty()) throw Refused{QStringLiteral("Unexpected argument: %1").arg(args.first())};
 }
 
+// Whether the payroll is a server database (--database URL or TOLVAR_DATABASE).
+bool OnServer() {
+    return clsConnection::IsServerUri(Paths.payrollDatabasePath);
+}
+
+// The payroll database as shown: the file's path, or "DBNAME on HOST" for a server database.
+QString ShownDatabase() {
+    return OnServer() ? clsConnection::ServerDisplayName(Paths.payrollDatabasePath)
+                      : Paths.payrollDatabasePath;
+}
+
+namespace {
+// Opens the server database of --database on gConnection; raises with libpq's reason.
+void OpenServer() {
+    const int rc = Cli::gConnection.OpenDB(Cli::CurrentUser, Paths.payrollDatabasePath,
+                                           clsConnection::ModeShareDenyNone);
+    if (rc != 0)
+        throw TolvarError(rc, QStringLiteral("Error opening the payroll database (%1): %2 (%3)")
+                                  .arg(ShownDatabase())
+                                  .arg(rc)
+                                  .arg(Cli::gConnection.LastError()));
+}
+} // namespace
+
 void OpenPayroll() {
+    if (OnServer()) {
+        OpenServer();
+        if (!Dialect::TableExists(Cli::gConnection, QStringLiteral("Control"))) {
+            const QString shown = ShownDatabase();
+            Cli::gConnection.CloseDB();
+            throw TolvarError(
+                ErrorNumber::CannotOpen,
+                QStringLiteral("The database %1 holds no payroll (it has no Control table). Create "
+                               "one with tolvar-cli --database URL init.")
+                    .arg(shown));
+        }
+        Schema::ApplyStartupUpgrades(Cli::gConnection);
+        return;
+    }
     QString why, restored;
     const int rc = TolvarGlobal::OpenPayrollDatabase(Cli::gConnection, Cli::CurrentUser,
                                                      Cli::Paths.payrollDatabasePath, why, restored);
@@ -117,6 +157,21 @@ int Init(QStringList args) {
             throw Refused{
                 QStringLiteral("--employees needs a number from 0 to 1000000: %1").arg(employeesText)};
     }
+    if (OnServer()) {
+        // The tables in the empty database, then the demo data, each step in its own units of
+        // work: a failure leaves what it made for the server's administrator to drop.
+        OpenServer();
+        Schema::CreateServerPayroll(Cli::gConnection);
+        if (demo) {
+            DemoData::Fill(Cli::gConnection);
+            if (employees > 0) DemoData::AddEmployees(Cli::gConnection, employees);
+        }
+        Out() << "Created the payroll database in " << ShownDatabase();
+        if (demo) Out() << " with the demo data";
+        if (employees > 0) Out() << " and " << employees << " generated employees";
+        Out() << Qt::endl;
+        return Success;
+    }
     if (const QString restored =
             DatabaseMaintenance::FinishInterruptedRestore(Cli::Paths.payrollDatabasePath);
         !restored.isEmpty())
@@ -144,11 +199,12 @@ int Init(QStringList args) {
 
 int Status(QStringList args) {
     NoMoreArguments(args);
-    Out() << "Data folder: " << Cli::Paths.dataFolder << Qt::endl;
-    Out() << "Payroll database: " << Cli::Paths.payrollDatabasePath << Qt::endl;
+    if (!OnServer()) Out() << "Data folder: " << Cli::Paths.dataFolder << Qt::endl;
+    Out() << "Payroll database: " << ShownDatabase() << Qt::endl;
     OpenPayroll();
-    QSqlQuery q = Db::Exec(Cli::gConnection.cn(),
-                           QStringLiteral("SELECT CycleStep, CycleStepDateStamp FROM Control LIMIT 1"));
+    QSqlQuery q =
+        Db::Exec(Cli::gConnection.cn(),
+                 QStringLiteral("SELECT CycleStep, CAST(CycleStepDateStamp AS TEXT) FROM Control LIMIT 1"));
     if (Db::Next(q)) {
         Out() << "Cycle step: " << q.value(0).toInt() << Qt::endl;
         Out() << "Cycle step time stamp: "
@@ -205,7 +261,9 @@ int Unlock(QStringList args) {
 
 const bool initRegistered = AddCommand(
     QStringLiteral("init"), Init,
-    QStringLiteral("init [--demo [--employees N]]   create tolvar.db in the data folder (with demo data)"));
+    QStringLiteral(
+        "init [--demo [--employees N]]   create tolvar.db in the data folder, or the payroll in the "
+        "empty server database of --database (with demo data)"));
 const bool statusRegistered = AddCommand(
     QStringLiteral("status"), Status,
     QStringLiteral(
@@ -218,13 +276,17 @@ const bool unlockRegistered = AddCommand(
 } // namespace Cli
 
 namespace {
-const char* const Synopsis = "usage: tolvar-cli [--data-folder DIR] [--user NAME] [--yes] COMMAND [ARGS]\n";
+const char* const Synopsis =
+    "usage: tolvar-cli [--data-folder DIR | --database URL] [--user NAME] [--yes] COMMAND [ARGS]\n";
 
 void WriteHelp(QTextStream& to) {
     to << Synopsis
        << "\nRuns Tolvar's payroll engine without windows, on the payroll database tolvar.db.\n\n"
           "options:\n"
           "  --data-folder DIR   the folder of tolvar.db (default: the program's data folder)\n"
+          "  --database URL      a PostgreSQL server database (postgresql://USER@HOST/DBNAME, as\n"
+          "                      libpq reads it; passwords from ~/.pgpass), instead of tolvar.db;\n"
+          "                      also the environment variable TOLVAR_DATABASE\n"
           "  --user NAME         the user name written to the error log (default: the logged-on user)\n"
           "  --yes               answer Yes to the questions the windows would ask (without it a\n"
           "                      question refuses the command)\n"
@@ -303,6 +365,11 @@ int RunCommand(QStringList args) {
     LogError::SetPresenter(&presenter);
     try {
         const QString folder = Cli::TakeOption(args, QStringLiteral("--data-folder"));
+        QString database = Cli::TakeOption(args, QStringLiteral("--database"));
+        if (!database.isEmpty() && !folder.isEmpty())
+            throw Cli::Refused{QStringLiteral("Give either --data-folder or --database, not both.")};
+        // The environment's server database, unless a data folder is given.
+        if (database.isEmpty() && folder.isEmpty()) database = qEnvironmentVariable("TOLVAR_DATABASE");
         const QString user = Cli::TakeOption(args, QStringLiteral("--user"));
         presenter.yes = Cli::TakeFlag(args, QStringLiteral("--yes"));
         if (!args.isEmpty() &&
@@ -324,6 +391,16 @@ int RunCommand(QStringList args) {
         Cli::CurrentUser = user.isEmpty() ? TolvarGlobal::LogonUserName() : user;
         RunLock::SetUser(Cli::CurrentUser);
         Cli::Paths = TolvarGlobal::ResolveDataFolder(folder);
+        if (!database.isEmpty()) {
+            QString error;
+            if (clsConnection::IsServerUri(database) &&
+                clsConnection::ServerDisplayName(database, &error).isEmpty())
+                throw Cli::Refused{
+                    QStringLiteral("The server database's address cannot be read: %1").arg(error)};
+            // The payroll file beside the other files stays the data folder's; a server database
+            // takes its place.
+            Cli::Paths.payrollDatabasePath = database;
+        }
         // Critical messages are logged into the payroll database whenever it is open.
         LogError::SetLogConnection(&Cli::gConnection, Cli::CurrentUser);
         const QString command = args.takeFirst();

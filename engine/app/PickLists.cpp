@@ -57,7 +57,7 @@ QString Pad50(const QString& text) {
 Rows Companies(clsConnection& connection, bool fp) {
     TV_PROC("TolvarGlobal_GetCompanies");
     return LoadByName(
-        connection.cn(), QStringLiteral("SELECT * FROM Company ORDER BY Name COLLATE NOCASE"), {},
+        connection.cn(), QStringLiteral("SELECT * FROM Company ORDER BY lower(Name) NULLS FIRST"), {},
         [fp](const QSqlQuery& q) {
             const int number = q.value(QStringLiteral("CompanyNumber")).toInt();
             QString text = Pad50(Lathmere::noNulls(q.value(QStringLiteral("Name"))));
@@ -72,10 +72,11 @@ Rows Departments(clsConnection& connection, int companyNumber) {
     QString sql = QStringLiteral("SELECT * FROM Department");
     QVariantList values;
     if (companyNumber != 0) {
-        sql += QStringLiteral(" WHERE \"Company Number\" = ?");
+        sql +=
+            QStringLiteral(" WHERE ") + Db::Quote(QStringLiteral("Company Number")) + QStringLiteral(" = ?");
         values << companyNumber;
     }
-    sql += QStringLiteral(" ORDER BY Name COLLATE NOCASE");
+    sql += QStringLiteral(" ORDER BY lower(Name) NULLS FIRST");
     return LoadByName(
         connection.cn(), sql, values,
         [](const QSqlQuery& q) {
@@ -88,12 +89,10 @@ Rows Departments(clsConnection& connection, int companyNumber) {
 
 Rows Employees(clsConnection& connection, bool byId, bool fp) {
     TV_PROC("TolvarGlobal_GetEmployees");
-    const QString sql =
-        QStringLiteral("SELECT * FROM Employee") +
-        (byId
-             ? QStringLiteral(" ORDER BY EmployeeID COLLATE NOCASE")
-             : QStringLiteral(
-                   " ORDER BY LastName COLLATE NOCASE, FirstName COLLATE NOCASE, MiddleName COLLATE NOCASE"));
+    const QString sql = QStringLiteral("SELECT * FROM Employee") +
+                        (byId ? QStringLiteral(" ORDER BY lower(EmployeeID) NULLS FIRST")
+                              : QStringLiteral(" ORDER BY lower(LastName) NULLS FIRST, lower(FirstName) "
+                                               "NULLS FIRST, lower(MiddleName) NULLS FIRST"));
     const auto makeRow = [fp](const QSqlQuery& q) {
         const QString name = Trim(q.value(QStringLiteral("LastName"))) + QStringLiteral(", ") +
                              Trim(q.value(QStringLiteral("FirstName"))) + QLatin1Char(' ') +
@@ -114,7 +113,7 @@ Rows Employees(clsConnection& connection, bool byId, bool fp) {
 Rows States(clsConnection& connection) {
     TV_PROC("TolvarGlobal_GetStates");
     Rows rows;
-    QSqlQuery q = Db::Exec(connection.cn(), QStringLiteral("SELECT * FROM States ORDER BY Code"));
+    QSqlQuery q = Db::Exec(connection.cn(), QStringLiteral("SELECT * FROM States ORDER BY Code NULLS FIRST"));
     while (Db::Next(q)) {
         const QString code = q.value(QStringLiteral("Code")).toString();
         rows << Row{code + QLatin1Char('-') + q.value(QStringLiteral("StateName")).toString(), code};
@@ -126,7 +125,7 @@ Rows Unions(clsConnection& connection) {
     TV_PROC("TolvarGlobal_GetUnions");
     QList<QPair<QString, Row>> keyed;
     QSqlQuery q =
-        Db::Exec(connection.cn(), QStringLiteral("SELECT * FROM UnionName ORDER BY Name COLLATE NOCASE"));
+        Db::Exec(connection.cn(), QStringLiteral("SELECT * FROM UnionName ORDER BY lower(Name) NULLS FIRST"));
     while (Db::Next(q))
         keyed.append({NameKeyOf(q, "Name"), Row{q.value(QStringLiteral("Name")).toString(),
                                                 q.value(QStringLiteral("UnionNumber")).toInt()}});
@@ -176,13 +175,14 @@ Rows Accounts(clsConnection& ledger, bool fp, int order, const QString& majorCat
     }
     switch (order) {
     case 1:
-        sql += QStringLiteral(" ORDER BY MajorCategory, MinorCategory, \"Account Number\"");
+        sql += QStringLiteral(" ORDER BY MajorCategory NULLS FIRST, MinorCategory NULLS FIRST, ") +
+               Db::Quote(QStringLiteral("Account Number")) + QStringLiteral(" NULLS FIRST");
         break;
     case 2:
-        sql += QStringLiteral(" ORDER BY OldAccountNumber, OldSubNumber");
+        sql += QStringLiteral(" ORDER BY OldAccountNumber NULLS FIRST, OldSubNumber NULLS FIRST");
         break;
     default:
-        sql += QStringLiteral(" ORDER BY Description COLLATE NOCASE");
+        sql += QStringLiteral(" ORDER BY lower(Description) NULLS FIRST");
         break;
     }
     return Load(ledger.cn(), sql, values, [fp](const QSqlQuery& q) {

@@ -9,16 +9,25 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QUrl>
 #include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <libpq-fe.h>
 #include <limits>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <vector>
 
 int clsConnection::BusyTimeoutMs = 5000;
 
 namespace {
 std::atomic<int> g_connectionSerial{0};
+// How many server databases are open in this program: while one is, Db::Quote lower-cases.
+std::atomic<int> g_serversOpen{0};
+std::atomic<int> g_serverStatementSerial{0};
 
 // The statements of the units of work (BEGIN, COMMIT, SAVEPOINT uowN ...) of each open
 // connection, prepared once and kept until the connection closes: a payroll run opens a unit
@@ -57,7 +66,22 @@ QHash<const clsConnection*, QSet<Db::Statement*>>& OpenStatements() {
     return open;
 }
 
+void RunOnServer(PGconn* connection, const char* sql, std::source_location where);
+
 void RunKept(clsConnection& connection, UnitStatement statement, int level) {
+    if (connection.IsServer()) {
+        // The server prepares none of these; each is one round trip as it is. A unit that
+        // writes takes no lock at BEGIN: the rows it changes are locked as it writes them.
+        PGconn* server = connection.ServerHandle();
+        if (!server) throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("The database is not open."));
+        const UnitStatement plain =
+            statement == UnitStatement::BeginImmediate ? UnitStatement::Begin : statement;
+        // A COMMIT the server turned into a ROLLBACK has ended the transaction already.
+        if (statement == UnitStatement::Rollback && PQtransactionStatus(server) == PQTRANS_IDLE) return;
+        RunOnServer(server, UnitStatementText(plain, level).toUtf8().constData(),
+                    std::source_location::current());
+        return;
+    }
     QHash<int, QSqlQuery>& statements = KeptStatements()[&connection];
     const int key = level * 8 + int(statement);
     auto it = statements.find(key);
@@ -65,6 +89,15 @@ void RunKept(clsConnection& connection, UnitStatement statement, int level) {
         it = statements.insert(key, Db::Prepare(connection.cn(), UnitStatementText(statement, level)));
     }
     if (!it->exec()) Db::Raise(*it);
+}
+
+// The error number of a server's SQLSTATE; 0 when it is none the program reacts to.
+int MapSqlState(const QByteArray& state) {
+    if (state == "23505") return ErrorNumber::DuplicateKey;
+    if (state == "42P01") return 3078;
+    if (state == "42703") return 3265;
+    if (state == "55P03" || state == "40P01" || state == "40001") return 3260;
+    return 0;
 }
 
 // The error number of a database message.
@@ -81,6 +114,7 @@ int MapErrorText(const QString& text) {
 }
 
 int MapError(const QSqlError& error) {
+    if (const int number = MapSqlState(error.nativeErrorCode().toLatin1())) return number;
     return MapErrorText(error.databaseText() + QLatin1Char(' ') + error.driverText());
 }
 
@@ -103,7 +137,228 @@ int MapError(const QSqlError& error) {
     if (failed) sqlite3_reset(failed);
     RaiseMessage(MapErrorText(message), message, where);
 }
+// The server's message of a failed result (or of the connection when there is none), raised;
+// result is cleared.
+[[noreturn]] void RaiseServer(PGconn* connection, PGresult* result, std::source_location where) {
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* message = result ? PQresultErrorMessage(result) : PQerrorMessage(connection);
+    QString text = QString::fromUtf8(message ? message : "").trimmed();
+    if (text.startsWith(QLatin1String("ERROR:"))) text = text.mid(6).trimmed();
+    int number = MapSqlState(QByteArray(state ? state : ""));
+    if (number == 0) number = state ? int(ErrorNumber::DatabaseError) : int(ErrorNumber::CannotOpen);
+    PQclear(result);
+    RaiseMessage(number, text, where);
+}
+
+// Runs a statement that returns no rows straight on the server (BEGIN, SAVEPOINT ...); raises on
+// failure. A COMMIT of a transaction that a failed statement aborted ends it as a ROLLBACK: that
+// is raised, so no unit counts as written when it was not.
+void RunOnServer(PGconn* connection, const char* sql, std::source_location where) {
+    PGresult* result = PQexec(connection, sql);
+    if (PQresultStatus(result) != PGRES_COMMAND_OK) RaiseServer(connection, result, where);
+    const bool rolledBack = qstrcmp(sql, "COMMIT") == 0 && qstrcmp(PQcmdStatus(result), "ROLLBACK") == 0;
+    PQclear(result);
+    if (rolledBack)
+        throw TolvarError(ErrorNumber::DatabaseError,
+                          QStringLiteral("The server rolled the transaction back: a statement in it failed."),
+                          where);
+}
+
+// The statement with its ? placeholders numbered as the server takes them ($1, $2 ...); a ? in a
+// quoted literal, a quoted name or a comment stays as it is. count is set to the number.
+QByteArray NumberedPlaceholders(const QString& sql, int& count) {
+    const QByteArray text = sql.toUtf8();
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    count = 0;
+    char quote = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+            out += c;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+            out += c;
+        } else if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') {
+            const qsizetype end = text.indexOf('\n', i);
+            out += text.mid(i, end < 0 ? -1 : end - i);
+            if (end < 0) break;
+            i = end - 1;
+        } else if (c == '?') {
+            out += '$' + QByteArray::number(++count);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool ServerDriver(const QSqlDatabase& db) {
+    return db.driverName() == QLatin1String("QPSQL");
+}
+
+// sql with each ? placeholder replaced by its value as the driver writes it as a literal (quoted
+// and escaped by the driver); a ? in a quoted literal, a quoted name or a comment stays.
+QString WithLiterals(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+    QString out;
+    out.reserve(sql.size() + 16 * values.size());
+    const QSqlDriver* driver = db.driver();
+    qsizetype next = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            out += c;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out += c;
+        } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            out += sql.mid(i, end < 0 ? -1 : end - i);
+            if (end < 0) break;
+            i = end - 1;
+        } else if (c == QLatin1Char('?') && next < values.size()) {
+            const QVariant& value = values[next++];
+            QSqlField field(QString(), value.metaType());
+            field.setValue(value);
+            out += driver->formatValue(field);
+        } else {
+            out += c;
+        }
+    }
+    // A count that does not match goes the prepared way, which refuses it.
+    return next == values.size() ? out : QString();
+}
 } // namespace
+
+bool clsConnection::IsServerUri(const QString& datasource) {
+    return datasource.startsWith(QLatin1String("postgresql://")) ||
+           datasource.startsWith(QLatin1String("postgres://"));
+}
+
+namespace {
+struct ServerParts {
+    QString host, port, dbname, user, password;
+    QStringList others; // key='value' for QPSQL's connect options
+};
+
+// The parts of a server URI as libpq reads it; error is set when it cannot.
+bool ParseServerUri(const QString& uri, ServerParts& parts, QString& error) {
+    char* message = nullptr;
+    PQconninfoOption* options = PQconninfoParse(uri.toUtf8().constData(), &message);
+    if (!options) {
+        error = message ? QString::fromUtf8(message).trimmed()
+                        : QStringLiteral("The server database's address cannot be read.");
+        PQfreemem(message);
+        return false;
+    }
+    for (const PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val) continue;
+        const QByteArray key(o->keyword);
+        const QString value = QString::fromUtf8(o->val);
+        if (key == "host")
+            parts.host = value;
+        else if (key == "port")
+            parts.port = value;
+        else if (key == "dbname")
+            parts.dbname = value;
+        else if (key == "user")
+            parts.user = value;
+        else if (key == "password")
+            parts.password = value;
+        else {
+            QString quoted = value;
+            quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                .replace(QLatin1Char('\''), QLatin1String("\\'"));
+            parts.others << QString::fromLatin1(key) + QStringLiteral("='") + quoted + QLatin1Char('\'');
+        }
+    }
+    PQconninfoFree(options);
+    return true;
+}
+
+QString ShownHost(const ServerParts& parts) {
+    // A socket folder (or none) is this computer.
+    if (parts.host.isEmpty() || parts.host.startsWith(QLatin1Char('/'))) return QStringLiteral("localhost");
+    return parts.host;
+}
+
+QString ShownName(const ServerParts& parts) {
+    const QString db = !parts.dbname.isEmpty() ? parts.dbname
+                       : !parts.user.isEmpty() ? parts.user
+                                               : QString::fromLocal8Bit(qgetenv("USER"));
+    return QStringLiteral("%1 on %2").arg(db, ShownHost(parts));
+}
+} // namespace
+
+QString clsConnection::ServerDisplayName(const QString& uri, QString* error) {
+    ServerParts parts;
+    QString why;
+    if (!ParseServerUri(uri, parts, why)) {
+        if (error) *error = why;
+        return QString();
+    }
+    return ShownName(parts);
+}
+
+pg_conn* clsConnection::ServerHandle() const {
+    if (!server_ || !registered_) return nullptr;
+    const QVariant handle = cn().driver()->handle();
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+int clsConnection::OpenServer(const QString& uri, int opentype) {
+    ServerParts parts;
+    if (!ParseServerUri(uri, parts, lastError_)) return ErrorNumber::CannotOpen;
+    path_ = ShownName(parts);
+    host_ = ShownHost(parts);
+    readOnly_ = opentype == ModeRead;
+    int failure = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        registered_ = true;
+        server_ = true;
+        ++g_serversOpen;
+        if (!db.isValid()) {
+            lastError_ = QStringLiteral("The PostgreSQL driver of Qt (QPSQL) is not installed.");
+            failure = ErrorNumber::CannotOpen;
+        } else {
+            db.setHostName(parts.host);
+            if (!parts.port.isEmpty()) db.setPort(parts.port.toInt());
+            db.setDatabaseName(parts.dbname);
+            db.setUserName(parts.user);
+            db.setPassword(parts.password);
+            db.setConnectOptions(parts.others.join(QLatin1Char(';')));
+            // A sum of whole numbers (NUMERIC on the server) reads exact, as text.
+            db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            if (!db.open()) {
+                lastError_ = db.lastError().databaseText().trimmed();
+                if (lastError_.isEmpty()) lastError_ = db.lastError().text();
+                failure = ErrorNumber::CannotOpen;
+            } else {
+                QSqlQuery q(db);
+                // The server's messages in one form, and a lock never waited on for ever.
+                bool usable = q.exec(QStringLiteral("SET lock_timeout = %1").arg(BusyTimeoutMs)) &&
+                              q.exec(QStringLiteral("SET client_min_messages = error"));
+                if (usable && readOnly_)
+                    usable = q.exec(QStringLiteral("SET default_transaction_read_only = on"));
+                if (!usable) {
+                    lastError_ = q.lastError().databaseText().trimmed();
+                    failure = ErrorNumber::CannotOpen;
+                }
+            }
+        }
+    }
+    if (failure != 0) {
+        CloseDB();
+        return failure;
+    }
+    return 0;
+}
 
 clsConnection::clsConnection() : name_(QStringLiteral("tolvar-%1").arg(g_connectionSerial.fetch_add(1))) {}
 
@@ -127,6 +382,7 @@ int clsConnection::OpenDB(const QString& /*userid*/, const QString& datasource, 
     lastError_.clear();
     path_ = datasource;
     depth_ = 0;
+    if (IsServerUri(datasource)) return OpenServer(datasource, opentype);
     // SQLite would make an empty file of a missing one, and take an empty file for an empty
     // database and write into it; neither is a database here.
     const QFileInfo info(datasource);
@@ -203,6 +459,9 @@ void clsConnection::CloseDB() {
         { QSqlDatabase::database(name_, false).close(); }
         QSqlDatabase::removeDatabase(name_);
     }
+    if (server_) --g_serversOpen;
+    server_ = false;
+    host_.clear();
     depth_ = 0;
     readOnly_ = false;
 }
@@ -278,13 +537,32 @@ QSqlQuery Prepare(const QSqlDatabase& db, const QString& sql, std::source_locati
     if (!db.isOpen())
         throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("The database is not open."), where);
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    // A forward-only query on the server reads its rows one by one off the session, and any other
+    // statement run meanwhile would discard the rest: there every result is read whole.
+    q.setForwardOnly(!ServerDriver(db));
     if (!q.prepare(sql)) Raise(q, where);
     return q;
 }
 
 QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                std::source_location where) {
+    if (values.isEmpty() && ServerDriver(db) && db.isOpen()) {
+        // Nothing to bind: one round trip, and also for what the server cannot prepare (CREATE,
+        // ALTER, SET ...).
+        QSqlQuery q(db);
+        if (!q.exec(sql)) Raise(q, where);
+        return q;
+    }
+    if (ServerDriver(db) && db.isOpen()) {
+        // Run once: the values go in as the driver's own literals, as its EXECUTE would send
+        // them, in one round trip instead of PREPARE, EXECUTE and DEALLOCATE.
+        const QString text = WithLiterals(db, sql, values);
+        if (!text.isEmpty()) {
+            QSqlQuery q(db);
+            if (!q.exec(text)) Raise(q, where);
+            return q;
+        }
+    }
     QSqlQuery q = Prepare(db, sql, where);
     Run(q, values, where);
     return q;
@@ -296,16 +574,87 @@ QVariant Scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& 
     return Next(q, where) ? q.value(0) : QVariant();
 }
 
-QString Quote(const QString& name) {
-    QString n = name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
+namespace {
+QString Quoted(QString name) {
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
 }
+} // namespace
+
+QString Quote(const QString& name) {
+    return Quoted(g_serversOpen.load() > 0 ? name.toLower() : name);
+}
+
+QString Quote(const clsConnection& connection, const QString& name) {
+    return Quoted(connection.IsServer() ? name.toLower() : name);
+}
+
+namespace {
+// The server's types the statement reads by kind (pg_type's oids, fixed for every server).
+enum ServerType : Oid {
+    BoolOid = 16,
+    ByteaOid = 17,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    OidOid = 26,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    NumericOid = 1700,
+};
+
+bool IsServerInteger(Oid type) {
+    return type == Int8Oid || type == Int4Oid || type == Int2Oid || type == OidOid;
+}
+
+// A NUMERIC's text that is a whole number within 64 bits (a sum of integers), as the file would
+// give it.
+bool WholeNumber(const char* text, qlonglong& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text, &end, 10);
+    return end != text && *end == '\0' && errno == 0;
+}
+
+// The deallocation of the prepared statements of a server connection that could not be
+// deallocated when they ended (a failed transaction takes none), done at the next chance.
+QHash<const clsConnection*, QList<QByteArray>>& StatementsToRelease() {
+    static QHash<const clsConnection*, QList<QByteArray>> names;
+    return names;
+}
+
+void ReleaseServerStatements(const clsConnection& connection, PGconn* server) {
+    if (PQtransactionStatus(server) == PQTRANS_INERROR || PQtransactionStatus(server) == PQTRANS_ACTIVE)
+        return;
+    const auto it = StatementsToRelease().find(&connection);
+    if (it == StatementsToRelease().end()) return;
+    for (const QByteArray& name : it.value())
+        PQclear(PQexec(server, "DEALLOCATE " + name));
+    StatementsToRelease().erase(it);
+}
+} // namespace
 
 Statement::Statement(clsConnection& connection, const QString& sql, std::source_location where) {
     const QSqlDatabase db = connection.cn();
     if (!db.isOpen())
         throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("The database is not open."), where);
+    if (connection.IsServer()) {
+        // Prepared once on the server, on the session of the connection's QSqlDatabase: the
+        // statement runs in the same transaction as every unit of work.
+        PGconn* server = connection.ServerHandle();
+        if (!server)
+            throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("The database is not open."), where);
+        ReleaseServerStatements(connection, server);
+        const QByteArray text = NumberedPlaceholders(sql, serverParameters_);
+        const QByteArray name = "tolvar_s" + QByteArray::number(g_serverStatementSerial.fetch_add(1));
+        PGresult* prepared = PQprepare(server, name.constData(), text.constData(), 0, nullptr);
+        if (PQresultStatus(prepared) != PGRES_COMMAND_OK) RaiseServer(server, prepared, where);
+        PQclear(prepared);
+        serverName_ = name;
+        connection_ = &connection;
+        OpenStatements()[connection_].insert(this);
+        return;
+    }
     // Qt's SQLite driver gives its connection handle out as "sqlite3*".
     const QVariant handle = db.driver()->handle();
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
@@ -326,11 +675,23 @@ Statement::~Statement() {
     if (connection_) {
         const auto open = OpenStatements().find(connection_);
         if (open != OpenStatements().end()) open->remove(this);
+        if (!serverName_.isEmpty()) {
+            PQclear(result_);
+            result_ = nullptr;
+            StatementsToRelease()[connection_].append(serverName_);
+            if (PGconn* server = connection_->ServerHandle()) ReleaseServerStatements(*connection_, server);
+        }
     }
+    PQclear(result_);
     sqlite3_finalize(statement_);
 }
 
 void Statement::End() {
+    // The server forgets its prepared statements with the session.
+    if (connection_) StatementsToRelease().remove(connection_);
+    PQclear(result_);
+    result_ = nullptr;
+    serverName_.clear();
     sqlite3_finalize(statement_);
     statement_ = nullptr;
     connection_ = nullptr;
@@ -338,15 +699,58 @@ void Statement::End() {
 }
 
 void Statement::finish() {
-    sqlite3_reset(statement_);
+    if (!serverName_.isEmpty()) {
+        PQclear(result_);
+        result_ = nullptr;
+        row_ = -1;
+    } else {
+        sqlite3_reset(statement_);
+    }
     state_ = State::Idle;
 }
 
 int Statement::RowsChanged() const {
+    if (!serverName_.isEmpty()) return serverChanged_;
     return statement_ ? sqlite3_changes(sqlite3_db_handle(statement_)) : 0;
 }
 
+const char* Statement::ServerText(int column) const {
+    if (state_ != State::OnRow || !result_ || column < 0 || column >= PQnfields(result_) ||
+        PQgetisnull(result_, row_, column))
+        return nullptr;
+    return PQgetvalue(result_, row_, column);
+}
+
 QVariant Statement::value(int column) const {
+    if (!serverName_.isEmpty()) {
+        if (state_ != State::OnRow || !result_ || column < 0 || column >= PQnfields(result_)) return {};
+        const char* text = ServerText(column);
+        if (!text) return QVariant(QMetaType::fromType<QString>());
+        const Oid type = PQftype(result_, column);
+        if (IsServerInteger(type)) return qlonglong(std::strtoll(text, nullptr, 10));
+        switch (type) {
+        case BoolOid:
+            return qlonglong(text[0] == 't' ? 1 : 0);
+        case Float4Oid:
+        case Float8Oid:
+            return std::strtod(text, nullptr);
+        case NumericOid: {
+            qlonglong whole = 0;
+            if (WholeNumber(text, whole)) return whole;
+            return std::strtod(text, nullptr);
+        }
+        case ByteaOid: {
+            size_t length = 0;
+            unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+            const QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(length));
+            PQfreemem(bytes);
+            return out;
+        }
+        default:
+            // Text, and dates and time stamps in their ISO form, as the file keeps them.
+            return QString::fromUtf8(text, PQgetlength(result_, row_, column));
+        }
+    }
     if (state_ != State::OnRow || column < 0 || column >= sqlite3_column_count(statement_)) return {};
     switch (sqlite3_column_type(statement_, column)) {
     case SQLITE_INTEGER:
@@ -365,6 +769,19 @@ QVariant Statement::value(int column) const {
 }
 
 int Statement::TypeOf(int column) const {
+    if (!serverName_.isEmpty()) {
+        // The file's type of what the server gives, so every getter reads both one way.
+        if (state_ != State::OnRow || !result_ || column < 0 || column >= PQnfields(result_)) return 0;
+        if (PQgetisnull(result_, row_, column)) return SQLITE_NULL;
+        const Oid type = PQftype(result_, column);
+        if (IsServerInteger(type) || type == BoolOid) return SQLITE_INTEGER;
+        if (type == Float4Oid || type == Float8Oid) return SQLITE_FLOAT;
+        if (type == NumericOid) {
+            qlonglong whole = 0;
+            return WholeNumber(PQgetvalue(result_, row_, column), whole) ? SQLITE_INTEGER : SQLITE_FLOAT;
+        }
+        return type == ByteaOid ? SQLITE_BLOB : SQLITE_TEXT;
+    }
     if (state_ != State::OnRow || column < 0 || column >= sqlite3_column_count(statement_)) return 0;
     return sqlite3_column_type(statement_, column);
 }
@@ -377,6 +794,7 @@ bool Statement::IsNull(int column) const {
 qlonglong Statement::Int64(int column) const {
     switch (TypeOf(column)) {
     case SQLITE_INTEGER:
+        if (!serverName_.isEmpty()) return value(column).toLongLong();
         return sqlite3_column_int64(statement_, column);
     case 0:
     case SQLITE_NULL:
@@ -389,6 +807,7 @@ qlonglong Statement::Int64(int column) const {
 int Statement::Int(int column) const {
     switch (TypeOf(column)) {
     case SQLITE_INTEGER:
+        if (!serverName_.isEmpty()) return int(value(column).toLongLong());
         return int(sqlite3_column_int64(statement_, column));
     case 0:
     case SQLITE_NULL:
@@ -401,8 +820,10 @@ int Statement::Int(int column) const {
 double Statement::Double(int column) const {
     switch (TypeOf(column)) {
     case SQLITE_FLOAT:
+        if (!serverName_.isEmpty()) return std::strtod(ServerText(column), nullptr);
         return sqlite3_column_double(statement_, column);
     case SQLITE_INTEGER:
+        if (!serverName_.isEmpty()) return double(value(column).toLongLong());
         return double(sqlite3_column_int64(statement_, column));
     case 0:
     case SQLITE_NULL:
@@ -415,6 +836,8 @@ double Statement::Double(int column) const {
 QString Statement::Text(int column) const {
     switch (TypeOf(column)) {
     case SQLITE_TEXT:
+        if (!serverName_.isEmpty())
+            return QString::fromUtf8(ServerText(column), PQgetlength(result_, row_, column));
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, column)),
                                  sqlite3_column_bytes(statement_, column));
     case 0:
@@ -428,7 +851,8 @@ QString Statement::Text(int column) const {
 Money Statement::Amount(int column) const {
     switch (TypeOf(column)) {
     case SQLITE_INTEGER: {
-        const qlonglong raw = sqlite3_column_int64(statement_, column);
+        const qlonglong raw =
+            serverName_.isEmpty() ? sqlite3_column_int64(statement_, column) : value(column).toLongLong();
         // The one integer below the smallest amount goes the checked way (and is refused).
         if (raw != std::numeric_limits<qlonglong>::min()) return Money::FromRaw(raw);
         break;
@@ -441,6 +865,13 @@ Money Statement::Amount(int column) const {
 }
 
 QVariant Statement::value(const char* name) const {
+    if (!serverName_.isEmpty()) {
+        if (!result_) return {};
+        const int columns = PQnfields(result_);
+        for (int column = 0; column < columns; ++column)
+            if (qstricmp(PQfname(result_, column), name) == 0) return value(column);
+        return {};
+    }
     if (!statement_) return {};
     const int columns = sqlite3_column_count(statement_);
     for (int column = 0; column < columns; ++column)
@@ -485,6 +916,51 @@ int BindValue(sqlite3_stmt* statement, int index, const QVariant& value) {
     }
 }
 
+// One value as the server takes it, by the same rules: NULL as for the file, integers and
+// booleans as whole numbers, doubles with every digit that tells them apart, byte arrays in
+// binary, anything else its text (a date its ISO text). binary is set for a byte array.
+bool ServerValue(const QVariant& value, QByteArray& text, bool& binary) {
+    binary = false;
+    const int type = value.userType();
+    if (!value.isValid() || value.isNull() ||
+        (type == QMetaType::QString && static_cast<const QString*>(value.constData())->isNull()) ||
+        (type == QMetaType::QByteArray && static_cast<const QByteArray*>(value.constData())->isNull()))
+        return false;
+    switch (type) {
+    case QMetaType::QByteArray:
+        text = *static_cast<const QByteArray*>(value.constData());
+        binary = true;
+        return true;
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        text = QByteArray::number(value.toInt());
+        return true;
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if (std::isnan(d))
+            text = QByteArrayLiteral("NaN");
+        else if (std::isinf(d))
+            text = d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
+        else
+            text = QByteArray::number(d, 'g', 17);
+        return true;
+    }
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        text = QByteArray::number(value.toLongLong());
+        return true;
+    case QMetaType::QString:
+        text = static_cast<const QString*>(value.constData())->toUtf8();
+        return true;
+    default: {
+        const QString shown = value.toString();
+        if (shown.isNull()) return false;
+        text = shown.toUtf8();
+        return true;
+    }
+    }
+}
+
 // Steps a statement: true on a row, false when it is done (and then reset); raises on an error.
 bool Step(sqlite3_stmt* statement, std::source_location where) {
     const int result = sqlite3_step(statement);
@@ -498,6 +974,46 @@ bool Step(sqlite3_stmt* statement, std::source_location where) {
 } // namespace
 
 void Run(Statement& s, const QVariantList& values, std::source_location where) {
+    if (!s.serverName_.isEmpty()) {
+        PGconn* server = s.connection_ ? s.connection_->ServerHandle() : nullptr;
+        if (!server)
+            throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("The database is not open."), where);
+        s.finish();
+        s.serverChanged_ = 0;
+        if (values.size() != s.serverParameters_)
+            throw TolvarError(ErrorNumber::DatabaseError, QStringLiteral("Parameter count mismatch"), where);
+        const int n = int(values.size());
+        std::vector<QByteArray> texts(n);
+        std::vector<const char*> pointers(n, nullptr);
+        std::vector<int> lengths(n, 0);
+        std::vector<int> formats(n, 0);
+        for (int i = 0; i < n; ++i) {
+            bool binary = false;
+            if (!ServerValue(values[i], texts[i], binary)) continue;
+            pointers[i] = texts[i].constData();
+            lengths[i] = int(texts[i].size());
+            formats[i] = binary ? 1 : 0;
+        }
+        PGresult* result = PQexecPrepared(server, s.serverName_.constData(), n, pointers.data(),
+                                          lengths.data(), formats.data(), 0);
+        switch (PQresultStatus(result)) {
+        case PGRES_TUPLES_OK:
+            s.serverChanged_ = std::atoi(PQcmdTuples(result));
+            s.result_ = result;
+            s.row_ = -1;
+            if (PQntuples(result) > 0)
+                s.state_ = Statement::State::RowAhead;
+            else
+                s.finish();
+            return;
+        case PGRES_COMMAND_OK:
+            s.serverChanged_ = std::atoi(PQcmdTuples(result));
+            PQclear(result);
+            return;
+        default:
+            RaiseServer(server, result, where);
+        }
+    }
     if (!s.statement_)
         throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("The database is not open."), where);
     s.finish();
@@ -510,6 +1026,21 @@ void Run(Statement& s, const QVariantList& values, std::source_location where) {
 }
 
 bool Next(Statement& s, std::source_location where) {
+    if (!s.serverName_.isEmpty()) {
+        switch (s.state_) {
+        case Statement::State::RowAhead:
+            s.row_ = 0;
+            s.state_ = Statement::State::OnRow;
+            return true;
+        case Statement::State::OnRow:
+            if (++s.row_ < PQntuples(s.result_)) return true;
+            s.finish();
+            return false;
+        case Statement::State::Idle:
+            break;
+        }
+        return false;
+    }
     switch (s.state_) {
     case Statement::State::RowAhead:
         s.state_ = Statement::State::OnRow;

@@ -1,7 +1,7 @@
 #pragma once
-// clsConnection: one connection to a SQLite database file, and the few query helpers every
-// engine function uses. Every failure is raised as TolvarError with the number the program
-// reacts to (3022 for a duplicate key).
+// clsConnection: one connection to the payroll database, a SQLite file or a PostgreSQL server
+// database, and the few query helpers every engine function uses. Every failure is raised as
+// TolvarError with the number the program reacts to (3022 for a duplicate key).
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -9,6 +9,8 @@
 #include <source_location>
 
 struct sqlite3_stmt;
+struct pg_conn;
+struct pg_result;
 class Money;
 
 class clsConnection {
@@ -30,13 +32,25 @@ class clsConnection {
     clsConnection& operator=(const clsConnection&) = delete;
 
     QSqlDatabase cn() const;
-    // Opens datasource (a file path that must exist and be a SQLite database); returns 0 on
-    // success, else the error number. userid is accepted and not used. Nothing is shown. An
+    // Opens datasource; returns 0 on success, else the error number. userid is accepted and not
+    // used. Nothing is shown. A datasource that starts with postgresql:// or postgres:// is a
+    // server database, reached as libpq reads the URI (its password file and service file
+    // apply); anything else is the path of a file that must exist and be a SQLite database. An
     // empty file is no database yet: it is refused like a missing one and left as it is.
     int OpenDB(const QString& userid, const QString& datasource, int opentype);
     void CloseDB();
     bool IsOpen() const;
+    // The file's path, or for a server database "DBNAME on HOST" (never a password).
     QString Path() const { return path_; }
+    // Whether the connection is to a PostgreSQL server database.
+    bool IsServer() const { return server_; }
+    // The server database's host as shown ("localhost" for a local socket); "" for a file.
+    QString Host() const { return host_; }
+    // Whether datasource names a server database (a postgresql:// or postgres:// URI).
+    static bool IsServerUri(const QString& datasource);
+    // The server URI's database and host as shown ("tolvar on db.example"), with no password;
+    // error is set (libpq's text) and "" given when libpq cannot read the URI.
+    static QString ServerDisplayName(const QString& uri, QString* error = nullptr);
     // Whether the connection was opened to read only.
     bool ReadOnly() const { return readOnly_; }
     // Whether this program may write the file at path and create files beside it (its journal).
@@ -47,13 +61,19 @@ class clsConnection {
     // Transaction depth, used by UnitOfWork.
     int& TransactionDepth() { return depth_; }
 
+    // The libpq connection under the server database's QSqlDatabase; nullptr for a file.
+    pg_conn* ServerHandle() const;
+
   private:
+    int OpenServer(const QString& uri, int opentype);
     QString name_;
     QString path_;
+    QString host_;
     QString lastError_;
     int depth_ = 0;
     bool registered_ = false;
     bool readOnly_ = false;
+    bool server_ = false;
 };
 
 // One unit of work: BEGIN on the outermost level, a SAVEPOINT inside another. Commit() makes
@@ -102,15 +122,22 @@ QVariant Scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& 
 // Runs an already prepared query after binding values; raises on failure.
 void Run(QSqlQuery& q, const QVariantList& values,
          std::source_location where = std::source_location::current());
-// Quotes a table or column name for SQL (names come from the schema, never from input).
+// Quotes a table or column name for SQL (names come from the schema, never from input). A
+// server database holds every name in lower case: while one is open in this program the name
+// is lower-cased, which the file, whose names ignore letter case, reads the same.
 QString Quote(const QString& name);
+// Quotes name for SQL run on connection: lower-cased for a server database only (for the SQL
+// that creates tables and columns, whose names a file keeps as written).
+QString Quote(const clsConnection& connection, const QString& name);
 
-// A statement prepared once on a connection and run many times straight through SQLite, for the
-// statements a payroll run executes per employee, check or line: it skips the copies Qt makes of
-// every bound and every read value. Run and Next work on it as on a prepared QSqlQuery, values
-// are bound the way Qt binds them, and value() gives what QSqlQuery::value gives (qlonglong,
-// double, QString, QByteArray; NULL as a null QString). Closing the connection ends it: a run
-// after that fails as on a closed database.
+// A statement prepared once on a connection and run many times straight through SQLite (or
+// libpq, on the same session as the server connection's QSqlDatabase), for the statements a
+// payroll run executes per employee, check or line: it skips the copies Qt makes of every bound
+// and every read value. On a server a value reads as it would from the file: a date or time
+// stamp is its ISO text ("2026-03-06", "2026-03-06 14:05:00"), a whole-number sum a qlonglong. Run and Next
+// work on it as on a prepared QSqlQuery, values are bound the way Qt binds them, and value() gives what
+// QSqlQuery::value gives (qlonglong, double, QString, QByteArray; NULL as a null QString). Closing the
+// connection ends it: a run after that fails as on a closed database.
 class Statement {
   public:
     Statement(clsConnection& connection, const QString& sql,
@@ -146,9 +173,18 @@ class Statement {
     enum class State { Idle, RowAhead, OnRow };
     // The column's SQLite type on the current row; 0 when there is no such column or row.
     int TypeOf(int column) const;
+    // The server's text of the column on the current row; nullptr for NULL or no such column.
+    const char* ServerText(int column) const;
     clsConnection* connection_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
     State state_ = State::Idle;
+    // The server side: the prepared statement's name, its parameter count, the last run's
+    // result and the row read.
+    QByteArray serverName_;
+    int serverParameters_ = 0;
+    pg_result* result_ = nullptr;
+    int row_ = -1;
+    int serverChanged_ = 0;
 };
 // Binds values in order and runs s; a statement that returns rows stands before its first row.
 void Run(Statement& s, const QVariantList& values,

@@ -207,12 +207,13 @@ QString FileText(const QString& text, int width) {
 QList<Earlier> MadeBefore(clsConnection& connection) {
     const Run run = ReadRun(connection);
     QList<Earlier> list;
-    QSqlQuery q =
-        Db::Exec(connection.cn(),
-                 QStringLiteral("SELECT CreatedAt, Modifier, FileName FROM AchFiles WHERE PeriodEndingDate "
-                                "IS ? AND CheckDate IS ? ORDER BY FileNumber"),
-                 {run.period.isValid() ? QVariant(run.period.toString(Qt::ISODate)) : QVariant(),
-                  run.checkDate.isValid() ? QVariant(run.checkDate.toString(Qt::ISODate)) : QVariant()});
+    QSqlQuery q = Db::Exec(
+        connection.cn(),
+        QStringLiteral(
+            "SELECT CAST(CreatedAt AS TEXT), Modifier, FileName FROM AchFiles WHERE PeriodEndingDate "
+            "IS NOT DISTINCT FROM ? AND CheckDate IS NOT DISTINCT FROM ? ORDER BY FileNumber"),
+        {run.period.isValid() ? QVariant(run.period.toString(Qt::ISODate)) : QVariant(),
+         run.checkDate.isValid() ? QVariant(run.checkDate.toString(Qt::ISODate)) : QVariant()});
     while (Db::Next(q))
         list << Earlier{Trimmed(q.value(0)), Trimmed(q.value(1)), Trimmed(q.value(2))};
     return list;
@@ -254,12 +255,15 @@ Outcome Write(clsConnection& connection, const QString& path, const Options& opt
                     "SELECT d.rowid, d.EmployeeNumber, d.CompanyNumber, d.RoutingNumber, d.AccountNumber, "
                     "d.AccountType, d.Amount, d.Prenote, e.EmployeeID, e.FirstName, e.LastName FROM "
                     "prDeposits d "
-                    "JOIN prChecks c ON c.EmployeeNumber = d.EmployeeNumber AND c.CompanyNumber IS "
+                    "JOIN prChecks c ON c.EmployeeNumber = d.EmployeeNumber AND c.CompanyNumber IS NOT "
+                    "DISTINCT FROM "
                     "d.CompanyNumber "
-                    "AND c.DepartmentNumber IS d.DepartmentNumber AND c.CheckGroup = d.CheckGroup AND "
+                    "AND c.DepartmentNumber IS NOT DISTINCT FROM d.DepartmentNumber AND c.CheckGroup = "
+                    "d.CheckGroup AND "
                     "c.CheckNumber = d.CheckNumber LEFT JOIN Employee e ON e.EmployeeNumber = "
                     "d.EmployeeNumber "
-                    "ORDER BY d.CompanyNumber, d.EmployeeNumber, d.CheckNumber, d.Sequence, d.rowid"));
+                    "ORDER BY d.CompanyNumber NULLS FIRST, d.EmployeeNumber, d.CheckNumber NULLS FIRST, "
+                    "d.Sequence NULLS FIRST, d.rowid"));
             while (Db::Next(q)) {
                 const int employee = q.value(1).toInt();
                 const QString name = Trimmed(q.value(9)) + QLatin1Char(' ') + Trimmed(q.value(10));
@@ -381,13 +385,15 @@ Outcome Write(clsConnection& connection, const QString& path, const Options& opt
             connection.cn(),
             QStringLiteral(
                 "INSERT INTO AchFiles (CreatedOn, CreatedAt, Modifier, PeriodEndingDate, CheckDate, "
-                "EffectiveDate, Entries, Credits, Debits, FileName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                "EffectiveDate, Entries, Credits, Debits, FileName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                "RETURNING FileNumber"),
             {now.date().toString(Qt::ISODate), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
              outcome.modifier, run.period.isValid() ? QVariant(run.period.toString(Qt::ISODate)) : QVariant(),
              run.checkDate.isValid() ? QVariant(run.checkDate.toString(Qt::ISODate)) : QVariant(),
              effective.toString(Qt::ISODate), outcome.entries, outcome.credits.ToStored(),
              outcome.debits.ToStored(), QFileInfo(path).absoluteFilePath()});
-        const qlonglong file = insert.lastInsertId().toLongLong();
+        const qlonglong file = Db::Next(insert) ? insert.value(0).toLongLong() : 0;
+        insert.finish();
         Db::Statement mark(connection, QStringLiteral("UPDATE prDeposits SET AchFile = ? WHERE rowid = ?"));
         for (qlonglong row : rows)
             Db::Run(mark, {file, row});

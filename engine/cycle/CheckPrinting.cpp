@@ -126,8 +126,8 @@ QString CompanyRow::Label() const {
 QList<CompanyRow> LoadCompanies(clsConnection& connection) {
     TV_PROC("pr5PrintChecks_LoadCompanies");
     const QSqlDatabase db = connection.cn();
-    QSqlQuery numbers =
-        Db::Exec(db, QStringLiteral("SELECT DISTINCT CompanyNumber FROM prChecks ORDER BY CompanyNumber"));
+    QSqlQuery numbers = Db::Exec(
+        db, QStringLiteral("SELECT DISTINCT CompanyNumber FROM prChecks ORDER BY CompanyNumber NULLS FIRST"));
     QSqlQuery company = Db::Prepare(
         db, QStringLiteral(
                 "SELECT Name, LastUsedCheck FROM Company WHERE CompanyNumber = ? ORDER BY rowid LIMIT 1"));
@@ -309,7 +309,8 @@ void StoreNumbers(clsConnection& connection, const QDate& checkDate, const QList
     if (checks.isEmpty() && companiesDone.isEmpty()) return;
     Db::Statement numberAdjustments(
         connection, QStringLiteral("UPDATE prAdjustments SET CheckNumber = ? WHERE EmployeeNumber = ? AND "
-                                   "CompanyNumber IS ? AND DepartmentNumber IS ? AND CheckGroup = ?"));
+                                   "CompanyNumber IS NOT DISTINCT FROM ? AND DepartmentNumber IS NOT "
+                                   "DISTINCT FROM ? AND CheckGroup = ?"));
     Db::Statement numberCheck(
         connection, QStringLiteral("UPDATE prChecks SET CheckDate = ?, CheckNumber = ? WHERE rowid = ?"));
     Db::Statement lastUsed(connection,
@@ -356,9 +357,10 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
     // Each check is then read by its row id as it prints; the run's checks are never all held.
     QList<qlonglong> order;
     {
-        Db::Statement ids(connection, QStringLiteral("SELECT rowid FROM prChecks WHERE CompanyNumber = ? AND "
-                                                     "CheckGroup <> -1 ORDER BY DepartmentNumber, "
-                                                     "EmployeeNumber, rowid"));
+        Db::Statement ids(connection,
+                          QStringLiteral("SELECT rowid FROM prChecks WHERE CompanyNumber = ? AND "
+                                         "CheckGroup <> -1 ORDER BY DepartmentNumber NULLS FIRST, "
+                                         "EmployeeNumber, rowid"));
         Db::Run(ids, {companyNumber});
         while (Db::Next(ids))
             order << ids.Int64(0);
@@ -404,12 +406,12 @@ CompanyResult PrintCompany(clsConnection& connection, const Settings& settings, 
             "ORDER BY rowid LIMIT 1")
             .arg(PayColumns::GrossColumns(QStringLiteral("ytd")).join(QStringLiteral(", "))));
     // An adjustment whose name was removed still belongs to the check (and gets its number).
-    Db::Statement currentAdjustments =
-        prepare(QStringLiteral("SELECT a.AdjustmentNumber, n.Description, a.Amount FROM prAdjustments a "
-                               "LEFT JOIN AdjustmentNames n ON n.AdjustmentNumber = a.AdjustmentNumber "
-                               "WHERE a.EmployeeNumber = ? AND a.CompanyNumber IS ? AND a.DepartmentNumber "
-                               "IS ? AND a.CheckGroup = ? "
-                               "ORDER BY a.AdjustmentNumber, a.rowid"));
+    Db::Statement currentAdjustments = prepare(QStringLiteral(
+        "SELECT a.AdjustmentNumber, n.Description, a.Amount FROM prAdjustments a "
+        "LEFT JOIN AdjustmentNames n ON n.AdjustmentNumber = a.AdjustmentNumber "
+        "WHERE a.EmployeeNumber = ? AND a.CompanyNumber IS NOT DISTINCT FROM ? AND a.DepartmentNumber "
+        "IS NOT DISTINCT FROM ? AND a.CheckGroup = ? "
+        "ORDER BY a.AdjustmentNumber, a.rowid"));
     Db::Statement ytdAdjustments =
         prepare(QStringLiteral("SELECT t.AdjustmentNumber, n.Description, t.ytdAmount FROM AdjToDate t "
                                "LEFT JOIN AdjustmentNames n ON n.AdjustmentNumber = t.AdjustmentNumber "

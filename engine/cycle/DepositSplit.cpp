@@ -53,7 +53,7 @@ Accounts::Accounts(clsConnection& connection) : statements_(std::make_unique<Sta
         statements_->accounts.emplace(
             connection, QStringLiteral("SELECT Sequence, RoutingNumber, AccountNumber, AccountType, "
                                        "Amount, Percent, Prenote FROM DirectDeposit WHERE "
-                                       "EmployeeNumber = ? ORDER BY Sequence, rowid"));
+                                       "EmployeeNumber = ? ORDER BY Sequence NULLS FIRST, rowid"));
 }
 Accounts::~Accounts() = default;
 
@@ -93,7 +93,8 @@ Store::Store(clsConnection& connection)
     : statements_(new Statements{
           Db::Statement(connection,
                         QStringLiteral("DELETE FROM prDeposits WHERE EmployeeNumber = ? AND "
-                                       "CompanyNumber IS ? AND DepartmentNumber IS ? AND CheckGroup = ?")),
+                                       "CompanyNumber IS NOT DISTINCT FROM ? AND DepartmentNumber IS NOT "
+                                       "DISTINCT FROM ? AND CheckGroup = ?")),
           Db::Statement(
               connection,
               QStringLiteral("INSERT INTO prDeposits (EmployeeNumber, CompanyNumber, DepartmentNumber, "
@@ -117,9 +118,9 @@ struct Poster::Statements {
 
 Poster::Poster(clsConnection& connection) : statements_(std::make_unique<Statements>()) {
     if (!RunHasDeposits(connection)) return;
-    const QString keys =
-        QStringLiteral(" WHERE EmployeeNumber = ? AND CompanyNumber IS ? AND DepartmentNumber IS "
-                       "? AND CheckGroup = ? AND CheckNumber IS ?");
+    const QString keys = QStringLiteral(" WHERE EmployeeNumber = ? AND CompanyNumber IS NOT DISTINCT FROM ? "
+                                        "AND DepartmentNumber IS NOT DISTINCT FROM "
+                                        "? AND CheckGroup = ? AND CheckNumber IS NOT DISTINCT FROM ?");
     statements_->copy.emplace(
         connection,
         QStringLiteral(
@@ -127,7 +128,7 @@ Poster::Poster(clsConnection& connection) : statements_(std::make_unique<Stateme
             "CheckDate, Sequence, RoutingNumber, AccountNumber, AccountType, Amount, Prenote, AchFile) "
             "SELECT EmployeeNumber, CompanyNumber, DepartmentNumber, CheckNumber, ?, Sequence, "
             "RoutingNumber, AccountNumber, AccountType, Amount, Prenote, AchFile FROM prDeposits") +
-            keys + QStringLiteral(" ORDER BY Sequence, rowid"));
+            keys + QStringLiteral(" ORDER BY Sequence NULLS FIRST, rowid"));
     statements_->remove.emplace(connection, QStringLiteral("DELETE FROM prDeposits") + keys);
 }
 Poster::~Poster() = default;

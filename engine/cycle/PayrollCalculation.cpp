@@ -121,7 +121,8 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                     "SELECT t.EmployeeNumber, t.CompanyNumber, t.DepartmentNumber, t.CheckGroup, t.PayType, "
                     "t.RateCode, t.Hours, t.Amount FROM prTrans t "
                     "JOIN Employee e ON e.EmployeeNumber = t.EmployeeNumber WHERE t.CheckGroup <> -1 "
-                    "ORDER BY t.EmployeeNumber, t.CheckGroup, t.CompanyNumber, t.DepartmentNumber, t.rowid"));
+                    "ORDER BY t.EmployeeNumber, t.CheckGroup NULLS FIRST, t.CompanyNumber NULLS FIRST, "
+                    "t.DepartmentNumber NULLS FIRST, t.rowid"));
             // The standing adjustments, walked in step by employee number.
             Db::Statement standing(
                 connection, QStringLiteral("SELECT EmployeeNumber, AdjustmentNumber, AdjustmentType, "
@@ -316,8 +317,8 @@ QStringList OneCheckForSeveralCompanies(clsConnection& connection) {
     Db::Statement companies(
         connection, QStringLiteral("SELECT DISTINCT EmployeeNumber, CheckGroup, CompanyNumber FROM prTrans "
                                    "WHERE EmployeeNumber IS NOT NULL AND CheckGroup <> -1 ORDER BY "
-                                   "EmployeeNumber, CheckGroup, "
-                                   "CompanyNumber"));
+                                   "EmployeeNumber, CheckGroup NULLS FIRST, "
+                                   "CompanyNumber NULLS FIRST"));
     struct Mixed {
         int employee, group;
         QStringList companies;

@@ -70,9 +70,10 @@ StartSettings LoadSuggestedSettings(clsConnection& connection) {
     last.settings = LoadSettings(connection);
     last.cycleStep = CycleControl::ReadCycleState(connection).step;
     // Pay frequency 9 is weekly, 7 bi-weekly.
-    QSqlQuery q =
-        Db::Exec(connection.cn(),
-                 QStringLiteral("SELECT max(PayFrequency = ?), max(PayFrequency = ?) FROM Employee"), {9, 7});
+    QSqlQuery q = Db::Exec(connection.cn(),
+                           QStringLiteral("SELECT max(CASE WHEN PayFrequency = ? THEN 1 ELSE 0 END), "
+                                          "max(CASE WHEN PayFrequency = ? THEN 1 ELSE 0 END) FROM Employee"),
+                           {9, 7});
     if (Db::Next(q)) {
         last.weeklyEmployees = q.value(0).toInt() == 1;
         last.biWeeklyEmployees = q.value(1).toInt() == 1;

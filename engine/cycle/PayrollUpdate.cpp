@@ -166,8 +166,9 @@ QString ReadToDateSql() {
     QStringList columns{QStringLiteral("rowid")};
     for (const QString& p : Prefixes)
         columns << Prefixed(p, ToDateMoneyColumns);
-    return QStringLiteral("SELECT %1 FROM PayToDate WHERE EmployeeNumber = ? AND CompanyNumber IS ? "
-                          "ORDER BY rowid LIMIT 1")
+    return QStringLiteral(
+               "SELECT %1 FROM PayToDate WHERE EmployeeNumber = ? AND CompanyNumber IS NOT DISTINCT FROM ? "
+               "ORDER BY rowid LIMIT 1")
         .arg(columns.join(QStringLiteral(", ")));
 }
 
@@ -214,10 +215,13 @@ QString HistorySql() {
 // company and department (a pre-paid check's adjustments carry neither).
 QString CheckAdjustmentsSql(bool computerCheck) {
     return QStringLiteral("SELECT a.rowid, a.AdjustmentNumber, a.Type, a.Amount, a.Balance, a.OneTime, "
-                          "coalesce(n.[Union], 0) FROM prAdjustments a LEFT JOIN AdjustmentNames n "
+                          "coalesce(n.") +
+           Db::Quote(QStringLiteral("Union")) +
+           QStringLiteral(", 0) FROM prAdjustments a LEFT JOIN AdjustmentNames n "
                           "ON n.AdjustmentNumber = a.AdjustmentNumber WHERE a.EmployeeNumber = ? AND "
-                          "a.CheckGroup = ? AND a.CheckNumber IS ?") +
-           (computerCheck ? QStringLiteral(" AND a.CompanyNumber IS ? AND a.DepartmentNumber IS ?")
+                          "a.CheckGroup = ? AND a.CheckNumber IS NOT DISTINCT FROM ?") +
+           (computerCheck ? QStringLiteral(" AND a.CompanyNumber IS NOT DISTINCT FROM ? AND "
+                                           "a.DepartmentNumber IS NOT DISTINCT FROM ?")
                           : QString()) +
            QStringLiteral(" ORDER BY a.AdjustmentNumber, a.rowid");
 }
@@ -241,7 +245,7 @@ class Poster {
         : posting_(posting),
           removeCheck_(connection, QStringLiteral("DELETE FROM prChecks WHERE rowid = ? AND "
                                                   "EmployeeNumber = ? AND CheckGroup = ? "
-                                                  "AND CheckNumber IS ?")),
+                                                  "AND CheckNumber IS NOT DISTINCT FROM ?")),
           readToDate_(connection, ReadToDateSql()), writeToDate_(connection, WriteToDateSql()),
           newToDate_(connection, NewToDateSql()),
           employee_(connection, QStringLiteral("SELECT UnionCode, FirstName, LastName FROM Employee "
@@ -461,7 +465,7 @@ QString UnprintedRefusal(clsConnection& connection) {
         QStringLiteral("SELECT c.CompanyNumber, count(*), sum(CASE WHEN EXISTS (SELECT 1 FROM "
                        "Employee e WHERE e.EmployeeNumber = c.EmployeeNumber) THEN 0 ELSE 1 END) "
                        "FROM prChecks c WHERE c.CheckGroup <> -1 AND coalesce(c.CheckNumber, 0) = 0 "
-                       "GROUP BY c.CompanyNumber ORDER BY c.CompanyNumber"));
+                       "GROUP BY c.CompanyNumber ORDER BY c.CompanyNumber NULLS FIRST"));
     Db::Run(q, {});
     QStringList lines;
     int orphans = 0;
@@ -829,7 +833,7 @@ Posting PostingPeriod(clsConnection& connection, const Options& options) {
         QSqlQuery q =
             Db::Exec(connection.cn(),
                      QStringLiteral("SELECT count(*), max(CheckDate), sum(CASE WHEN CheckDate IS NULL "
-                                    "OR trim(CheckDate) = '' THEN 1 ELSE 0 END) FROM prChecks "
+                                    "OR trim(CAST(CheckDate AS TEXT)) = '' THEN 1 ELSE 0 END) FROM prChecks "
                                     "WHERE CheckGroup = -1"));
         if (Db::Next(q) && q.value(0).toInt() > 0) {
             posting.checkDate = Lathmere::ToDate(q.value(1));

@@ -49,7 +49,7 @@ QList<ListRow> List(clsConnection& connection) {
                  QStringLiteral("SELECT c.EmployeeNumber, c.CheckNumber, c.CheckDate, c.Net, e.LastName, "
                                 "e.FirstName, e.EmployeeNumber FROM prChecks c LEFT JOIN Employee e ON "
                                 "e.EmployeeNumber = c.EmployeeNumber WHERE c.CheckGroup = -1 "
-                                "ORDER BY c.CheckNumber, c.rowid"));
+                                "ORDER BY c.CheckNumber NULLS FIRST, c.rowid"));
     QList<ListRow> rows;
     while (Db::Next(q)) {
         ListRow r;
@@ -237,16 +237,19 @@ std::optional<Money> AddAdjustment(clsConnection& connection, const Key& key, co
                                 "EmployeeNumber = ? AND AdjustmentNumber = ? ORDER BY rowid LIMIT 1"),
                  {key.employee, a.adjustmentNumber});
     if (!Db::Next(standing)) return std::nullopt;
+    // A standing adjustment without a balance or one-time flag gives the run's line 0.
+    const auto orZero = [&standing](int column) {
+        return standing.value(column).isNull() ? QVariant(qlonglong(0)) : standing.value(column);
+    };
     const QVariantList row{key.employee,        a.adjustmentNumber, standing.value(0), standing.value(1),
-                           a.amount.ToStored(), standing.value(2),  standing.value(3), key.checkNumber};
+                           a.amount.ToStored(), orZero(2),          orZero(3),         key.checkNumber};
     const Money effect =
         TolvarGlobal::TaxBaseEffect(standing.value(1).toInt(), a.amount, TolvarGlobal::TaxBase::Fica);
     standing.finish();
     Db::Exec(
         db,
         QStringLiteral("INSERT INTO prAdjustments (EmployeeNumber, AdjustmentNumber, Type, Code, Amount, "
-                       "Balance, OneTime, CheckNumber, CheckGroup) VALUES (?, ?, ?, ?, ?, "
-                       "coalesce(?, 0), coalesce(?, 0), ?, -1)"),
+                       "Balance, OneTime, CheckNumber, CheckGroup) VALUES (?, ?, ?, ?, ?, ?, ?, ?, -1)"),
         row);
     return effect;
 }

@@ -79,6 +79,46 @@ QString Described(const RunLock::Holder& h) {
 
 const QString Columns =
     QStringLiteral("UserName, HostName, MachineId, Program, ProcessId, ProcessStart, Step, Since");
+
+// On a server the holder's session also holds an advisory lock, for the database and schema of
+// the payroll: the server drops it when that session ends, however the program ended and on
+// whichever computer it ran, so a lock row without it is abandoned.
+const QString SessionLockKey = QStringLiteral("hashtext(current_schema()), 1790");
+
+bool TakeSessionLock(clsConnection& connection) {
+    return Db::Scalar(connection.cn(), QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(SessionLockKey))
+        .toBool();
+}
+
+void ReleaseSessionLock(clsConnection& connection) {
+    Db::Exec(connection.cn(), QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(SessionLockKey));
+}
+
+// Whether some session of the server holds the payroll's advisory lock.
+bool SessionLockHeld(clsConnection& connection) {
+    return Db::Scalar(
+               connection.cn(),
+               QStringLiteral("SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted AND "
+                              "database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                              "AND classid = CAST(hashtext(current_schema()) AS oid) AND objid = 1790 AND "
+                              "objsubid = 2"))
+        .isValid();
+}
+
+// Whether the lock recorded as holder is abandoned, as seen on connection: on a server, when no
+// session holds the advisory lock (this program's own row is not abandoned while a step of it
+// holds the lock); on the file, by the process recorded.
+bool AbandonedOn(clsConnection& connection, const RunLock::Holder& holder) {
+    if (!connection.IsServer() || SameProcess(holder, RunLock::Me())) return RunLock::Abandoned(holder);
+    return !SessionLockHeld(connection);
+}
+
+// The lock's row, read under a row lock on a server (so two takers cannot both see it free).
+std::optional<RunLock::Holder> ReadLocked(clsConnection& connection) {
+    if (!connection.IsServer()) return RunLock::Current(connection);
+    Db::Exec(connection.cn(), QStringLiteral("SELECT Id FROM RunLock FOR UPDATE"));
+    return RunLock::Current(connection);
+}
 } // namespace
 
 void RunLock::SetUser(const QString& user) {
@@ -117,7 +157,7 @@ std::optional<RunLock::Holder> RunLock::Current(clsConnection& connection) {
 QString RunLock::Busy(clsConnection& connection) {
     if (HeldHere()) return QString();
     const auto held = Current(connection);
-    return held && !Abandoned(*held) ? RefusalText(*held) : QString();
+    return held && !AbandonedOn(connection, *held) ? RefusalText(*held) : QString();
 }
 
 QString RunLock::RefusalText(const Holder& holder) {
@@ -152,11 +192,12 @@ bool RunLock::Break(clsConnection& connection, const Holder& seen) {
     int removed = 0;
     {
         UnitOfWork unit(connection);
-        QSqlQuery q =
-            Db::Exec(connection.cn(),
-                     QStringLiteral("DELETE FROM RunLock WHERE HostName IS ? AND ProcessId IS ? AND "
-                                    "ProcessStart IS ? AND Since IS ?"),
-                     {seen.host, seen.processId, seen.processStart, seen.since.toString(Qt::ISODate)});
+        QSqlQuery q = Db::Exec(
+            connection.cn(),
+            QStringLiteral("DELETE FROM RunLock WHERE HostName IS NOT DISTINCT FROM ? AND ProcessId IS "
+                           "NOT DISTINCT FROM ? AND ProcessStart IS NOT DISTINCT FROM ? AND Since IS NOT "
+                           "DISTINCT FROM ?"),
+            {seen.host, seen.processId, seen.processStart, seen.since.toString(Qt::ISODate)});
         removed = q.numRowsAffected();
         unit.Commit();
     }
@@ -187,14 +228,23 @@ RunLock::RunLock(clsConnection& connection, const QString& step) : connection_(c
     }
     // Read first: another program's lock refuses at once, without waiting for the database's
     // write lock, which that program's step may hold for a long time.
-    if (const auto held = Current(connection); held && !Abandoned(*held))
+    if (const auto held = Current(connection); held && !AbandonedOn(connection, *held))
         throw TolvarError(ErrorNumber::Refused, RefusalText(*held));
+    // On a server the session lock comes first: whoever has it is the one program that may
+    // write the row, and a row found then belongs to a session that is gone.
+    const bool server = connection.IsServer();
+    if (server && !TakeSessionLock(connection)) {
+        if (const auto held = Current(connection))
+            throw TolvarError(ErrorNumber::Refused, RefusalText(*held));
+        throw TolvarError(ErrorNumber::Refused,
+                          QStringLiteral("Payroll processing by another program is starting; try again."));
+    }
     const Holder me = Me(step);
     std::optional<Holder> takenOver;
-    {
+    try {
         UnitOfWork unit(connection);
-        if (const auto held = Current(connection)) {
-            if (!Abandoned(*held)) throw TolvarError(ErrorNumber::Refused, RefusalText(*held));
+        if (const auto held = ReadLocked(connection)) {
+            if (!server && !Abandoned(*held)) throw TolvarError(ErrorNumber::Refused, RefusalText(*held));
             Db::Exec(connection.cn(), QStringLiteral("DELETE FROM RunLock"));
             takenOver = held;
         }
@@ -204,6 +254,9 @@ RunLock::RunLock(clsConnection& connection, const QString& step) : connection_(c
             {me.user, me.host, me.machineId, me.program, me.processId, me.processStart, me.step,
              me.since.toString(Qt::ISODate)});
         unit.Commit();
+    } catch (const TolvarError&) {
+        if (server) ReleaseSessionLock(connection);
+        throw;
     }
     Depths()[&connection] = 1;
     if (takenOver)
@@ -223,16 +276,25 @@ RunLock::~RunLock() {
     try {
         const Holder me = Me();
         UnitOfWork unit(connection_);
-        Db::Exec(connection_.cn(),
-                 QStringLiteral(
-                     "DELETE FROM RunLock WHERE HostName IS ? AND ProcessId IS ? AND ProcessStart IS ?"),
-                 {me.host, me.processId, me.processStart});
+        Db::Exec(
+            connection_.cn(),
+            QStringLiteral("DELETE FROM RunLock WHERE HostName IS NOT DISTINCT FROM ? AND ProcessId IS NOT "
+                           "DISTINCT FROM ? AND ProcessStart IS NOT DISTINCT FROM ?"),
+            {me.host, me.processId, me.processStart});
         unit.Commit();
     } catch (const TolvarError& e) {
         // Said in the Error Log, since a destructor cannot raise it.
         LogError::WriteErrorLog(QStringLiteral("The run lock could not be released; the next payroll step "
                                                "on this computer takes it over."),
                                 0, LogError::CurrentProc(), &e);
+    }
+    // The row left by a failed release is then abandoned on the server too.
+    if (connection_.IsServer()) {
+        try {
+            ReleaseSessionLock(connection_);
+        } catch (const TolvarError&) {
+            // The server ends the session lock with the session.
+        }
     }
     Notify(false);
 }

@@ -11,9 +11,10 @@ std::optional<ControlRow> LoadControlRow(clsConnection& connection) {
     QSqlQuery q = Db::Exec(
         connection.cn(),
         QStringLiteral("SELECT PeriodEndingDate, CheckDate, CycleWeek, BiWeeklyFlag, SeparateCompanyChecks, "
-                       "DeductStateDisability, \"FICA-Pct\", \"MED-Pct\", AddlMedicarePct, \"FICA-OASDI\", "
-                       "\"FICA-Med\", AddlMedicareThreshold, CurrentMonth, CurrentYear, CurrentQuarter "
-                       "FROM Control ORDER BY rowid LIMIT 1"));
+                       "DeductStateDisability, %1, %2, AddlMedicarePct, %3, %4, AddlMedicareThreshold, "
+                       "CurrentMonth, CurrentYear, CurrentQuarter FROM Control ORDER BY rowid LIMIT 1")
+            .arg(Db::Quote(QStringLiteral("FICA-Pct")), Db::Quote(QStringLiteral("MED-Pct")),
+                 Db::Quote(QStringLiteral("FICA-OASDI")), Db::Quote(QStringLiteral("FICA-Med"))));
     if (!Db::Next(q)) return std::nullopt;
     const auto rate = [&q](int column) {
         return q.value(column).isNull() ? 0.0f : q.value(column).toFloat();

@@ -156,8 +156,13 @@ QString ToText(const Schema::Column& c, const QVariant& v) {
     switch (c.type) {
     case ColType::Text:
     case ColType::Date:
-    case ColType::DateTime:
         return QuoteField(v.toString(), true);
+    case ColType::DateTime:
+        // A server gives the stamp as a date and time, the file as its text.
+        return QuoteField(v.typeId() == QMetaType::QDateTime
+                              ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                              : v.toString(),
+                          true);
     case ColType::Currency:
         return Money::FromStored(v).ToPlainString();
     case ColType::Single:

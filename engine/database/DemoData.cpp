@@ -140,9 +140,11 @@ void AddCompanies(const QSqlDatabase& db) {
         {50, 2, "Building Maintenance", "88 Mill Street", 45403}, {60, 2, "Grounds", "2 Canal Yard", 45403},
     };
     // clang-format on
-    q = Db::Prepare(
-        db, QStringLiteral("INSERT INTO Department (\"Department Number\", \"Company Number\", Name, "
-                           "\"Street Address\", City, State, Zip) VALUES (?, ?, ?, ?, 'Dayton', 'OH', ?)"));
+    q = Db::Prepare(db, QStringLiteral("INSERT INTO Department (%1, %2, Name, %3, City, State, Zip) "
+                                       "VALUES (?, ?, ?, ?, 'Dayton', 'OH', ?)")
+                            .arg(Db::Quote(QStringLiteral("Department Number")),
+                                 Db::Quote(QStringLiteral("Company Number")),
+                                 Db::Quote(QStringLiteral("Street Address"))));
     for (const Department& d : departments)
         Db::Run(q, {d.number, d.company, d.name, d.street, d.zip});
 }
@@ -161,8 +163,9 @@ void AddUnionAndAdjustmentNames(const QSqlDatabase& db) {
                  {4, "Garnishment", false},      {5, "Uniform", false},        {6, "Loan repayment", false},
                  {7, "Tool allowance", false},   {8, "Group term life", false}};
     QSqlQuery q = Db::Prepare(
-        db, QStringLiteral("INSERT INTO AdjustmentNames (AdjustmentNumber, Description, Account, \"Union\") "
-                           "VALUES (?, ?, 0, ?)"));
+        db, QStringLiteral("INSERT INTO AdjustmentNames (AdjustmentNumber, Description, Account, %1) "
+                           "VALUES (?, ?, 0, ?)")
+                .arg(Db::Quote(QStringLiteral("Union"))));
     for (const auto& n : names)
         Db::Run(q, {n.number, n.description, n.isUnion ? 1 : 0});
 }
@@ -389,17 +392,17 @@ void AddEmployees(clsConnection& connection, int n, Progress* progress) {
     const QSqlDatabase db = connection.cn();
     QList<QPair<int, int>> departments; // department, company
     {
-        QSqlQuery q =
-            Db::Exec(db, QStringLiteral("SELECT \"Department Number\", \"Company Number\" FROM Department "
-                                        "ORDER BY \"Department Number\""));
+        QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT %1, %2 FROM Department ORDER BY %1")
+                                       .arg(Db::Quote(QStringLiteral("Department Number")),
+                                            Db::Quote(QStringLiteral("Company Number"))));
         while (Db::Next(q))
             departments << qMakePair(q.value(0).toInt(), q.value(1).toInt());
     }
     QList<int> adjustments;
     {
-        QSqlQuery q =
-            Db::Exec(db, QStringLiteral("SELECT AdjustmentNumber FROM AdjustmentNames WHERE \"Union\" = 0 "
-                                        "ORDER BY AdjustmentNumber LIMIT 2"));
+        QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT AdjustmentNumber FROM AdjustmentNames WHERE %1 = 0 "
+                                                  "ORDER BY AdjustmentNumber LIMIT 2")
+                                       .arg(Db::Quote(QStringLiteral("Union"))));
         while (Db::Next(q))
             adjustments << q.value(0).toInt();
     }

@@ -109,7 +109,7 @@ QList<Account> LoadAccounts(clsConnection& connection, int employee) {
     QSqlQuery q = Db::Exec(connection.cn(),
                            QStringLiteral("SELECT EmployeeNumber, Sequence, RoutingNumber, AccountNumber, "
                                           "AccountType, Amount, Percent, Prenote FROM DirectDeposit WHERE "
-                                          "EmployeeNumber = ? ORDER BY Sequence, rowid"),
+                                          "EmployeeNumber = ? ORDER BY Sequence NULLS FIRST, rowid"),
                            {employee});
     while (Db::Next(q)) {
         QHash<QString, QVariant> row;

@@ -115,12 +115,18 @@ qlonglong Record::Insert(clsConnection& connection) const {
         marks << QStringLiteral("?");
         bound << Writable(it.key());
     }
-    const QString sql = names.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Db::Quote(table_.name))
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(Db::Quote(table_.name), names.join(QStringLiteral(", ")),
-                                       marks.join(QStringLiteral(", ")));
-    return Db::Exec(connection.cn(), sql, bound).lastInsertId().toLongLong();
+    // The new row's id: its counter column where the table has one, else its rowid.
+    QString id = QStringLiteral("rowid");
+    for (const Schema::Column& c : table_.columns)
+        if (c.type == Schema::ColType::AutoNumber) id = Db::Quote(c.name);
+    const QString sql =
+        names.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(Db::Quote(table_.name), id)
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                  .arg(Db::Quote(table_.name), names.join(QStringLiteral(", ")),
+                       marks.join(QStringLiteral(", ")), id);
+    QSqlQuery q = Db::Exec(connection.cn(), sql, bound);
+    return Db::Next(q) ? q.value(0).toLongLong() : 0;
 }
 
 void Record::Update(clsConnection& connection, const QStringList& keyColumns) const {

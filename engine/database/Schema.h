@@ -25,7 +25,8 @@ struct Column {
     int width = 0; // text columns: the most characters
     bool zeroDefault = false;
     TypeGroup Group() const;
-    QString SqlType() const;
+    // The column's type on the file, or on a server database (server).
+    QString SqlType(bool server = false) const;
 };
 
 struct Index {
@@ -41,7 +42,9 @@ struct Table {
     // The column whose name matches, letter case ignored; nullptr when there is none.
     const Column* Find(const QString& column) const;
     int Position(const QString& column) const;
-    QString CreateStatement() const;
+    // The CREATE TABLE of the file, or of a server database (server): there every name is lower
+    // case and the table has a column rowid that numbers its rows as they are added.
+    QString CreateStatement(bool server = false) const;
 };
 
 // Every table of the payroll database, in creation order.
@@ -67,13 +70,17 @@ inline Money AddlMedicareThreshold() {
     return Money::FromDollars(200000);
 }
 
+// Creates the payroll tables, the states and the Control row in the empty server database of
+// connection. Refuses (raises, naming them) when the database holds any table already.
+void CreateServerPayroll(clsConnection& connection);
+
 // Fills States and the Control row.
 void FillStartingRows(clsConnection& connection);
 // Creates a ledger database with an empty Accounts table.
 void CreateLedgerDatabase(const QString& path);
 
-// The numbered upgrades of an older payroll database. PRAGMA user_version holds the number of
-// the last upgrade a database has; a new database gets the latest number. Databases from
+// The numbered upgrades of an older payroll database. The database records the number of the
+// last upgrade it has (Dialect::SchemaVersion); a new database gets the latest number. Databases from
 // before the numbering have 0 and may already carry some of the changes, so every step leaves
 // a database that has its change as it is.
 struct Upgrade {
@@ -85,10 +92,10 @@ struct Upgrade {
 const QList<Upgrade>& Upgrades();
 // The version of a new database: the last upgrade's number.
 int LatestVersion();
-// The database's PRAGMA user_version.
+// The number of the last upgrade the database has.
 int StoredVersion(clsConnection& connection);
 // Applies the upgrades numbered above the stored version, in order, each in its own unit of
-// work together with its user_version. A step that fails raises TolvarError with the step's
+// work together with its number. A step that fails raises TolvarError with the step's
 // number, description and the cause; the database stays at the last step that succeeded.
 void ApplyUpgrades(clsConnection& connection, const QList<Upgrade>& upgrades = Upgrades());
 // The upgrades the program and tolvar-cli run on opening a payroll database.

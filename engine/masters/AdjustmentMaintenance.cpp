@@ -38,9 +38,11 @@ const QStringList& TaxCodeNames() {
 
 QList<AdjustmentNameRow> LoadAdjustmentNames(clsConnection& connection) {
     TV_PROC("AdjustmentMaintenance_LoadAdjustmentNames");
-    QSqlQuery q =
-        Db::Exec(connection.cn(), QStringLiteral("SELECT AdjustmentNumber, Description, \"Union\", Account "
-                                                 "FROM AdjustmentNames ORDER BY Description"));
+    QSqlQuery q = Db::Exec(connection.cn(),
+                           QStringLiteral("SELECT AdjustmentNumber, Description, ") +
+                               Db::Quote(QStringLiteral("Union")) +
+                               QStringLiteral(", Account "
+                                              "FROM AdjustmentNames ORDER BY Description NULLS FIRST"));
     QList<AdjustmentNameRow> rows;
     while (Db::Next(q)) {
         AdjustmentNameRow r;
@@ -64,26 +66,30 @@ QList<AdjustmentNameRow> SaveAdjustmentNames(clsConnection& connection,
         if (r.description.isEmpty()) continue;
         bool updated = false;
         if (r.adjustmentNumber > 0) {
-            QSqlQuery q =
-                r.account
-                    ? Db::Exec(db,
-                               QStringLiteral("UPDATE AdjustmentNames SET Description = ?, \"Union\" = ?, "
-                                              "Account = ? WHERE AdjustmentNumber = ?"),
-                               {r.description, r.isUnion ? 1 : 0, *r.account, r.adjustmentNumber})
-                    : Db::Exec(db,
-                               QStringLiteral("UPDATE AdjustmentNames SET Description = ?, \"Union\" = ? "
-                                              "WHERE AdjustmentNumber = ?"),
-                               {r.description, r.isUnion ? 1 : 0, r.adjustmentNumber});
+            QSqlQuery q = r.account
+                              ? Db::Exec(db,
+                                         QStringLiteral("UPDATE AdjustmentNames SET Description = ?, ") +
+                                             Db::Quote(QStringLiteral("Union")) +
+                                             QStringLiteral(" = ?, "
+                                                            "Account = ? WHERE AdjustmentNumber = ?"),
+                                         {r.description, r.isUnion ? 1 : 0, *r.account, r.adjustmentNumber})
+                              : Db::Exec(db,
+                                         QStringLiteral("UPDATE AdjustmentNames SET Description = ?, ") +
+                                             Db::Quote(QStringLiteral("Union")) +
+                                             QStringLiteral(" = ? "
+                                                            "WHERE AdjustmentNumber = ?"),
+                                         {r.description, r.isUnion ? 1 : 0, r.adjustmentNumber});
             updated = q.numRowsAffected() > 0;
         }
         if (!updated) {
             // A new kind, or one deleted meanwhile: add it so the operator's entry is not lost.
-            QSqlQuery q =
-                Db::Exec(db,
-                         QStringLiteral("INSERT INTO AdjustmentNames (Description, \"Union\", Account) "
-                                        "VALUES (?, ?, ?)"),
-                         {r.description, r.isUnion ? 1 : 0, r.account.value_or(0)});
-            r.adjustmentNumber = q.lastInsertId().toLongLong();
+            QSqlQuery q = Db::Exec(db,
+                                   QStringLiteral("INSERT INTO AdjustmentNames (Description, ") +
+                                       Db::Quote(QStringLiteral("Union")) +
+                                       QStringLiteral(", Account) "
+                                                      "VALUES (?, ?, ?) RETURNING AdjustmentNumber"),
+                                   {r.description, r.isUnion ? 1 : 0, r.account.value_or(0)});
+            if (Db::Next(q)) r.adjustmentNumber = q.value(0).toLongLong();
         }
         saved << r;
     }

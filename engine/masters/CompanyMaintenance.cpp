@@ -67,10 +67,11 @@ int NumberOfRow(const QString& rowText) {
 
 QList<DepartmentRow> DepartmentRows(clsConnection& connection, int companyNumber) {
     TV_PROC("CompanyMaintenance_DepartmentRows");
-    QSqlQuery q = Db::Exec(Cn(connection),
-                           QStringLiteral("SELECT \"Department Number\", Name FROM Department "
-                                          "WHERE \"Company Number\" = ? ORDER BY \"Department Number\""),
-                           {companyNumber});
+    QSqlQuery q = Db::Exec(
+        Cn(connection),
+        QStringLiteral("SELECT %1, Name FROM Department WHERE %2 = ? ORDER BY %1")
+            .arg(Db::Quote(QStringLiteral("Department Number")), Db::Quote(QStringLiteral("Company Number"))),
+        {companyNumber});
     QList<DepartmentRow> rows;
     while (Db::Next(q)) {
         const int number = q.value(0).toInt();
@@ -213,7 +214,9 @@ void DeleteCompany(clsConnection& connection, int companyNumber) {
 
 void DeleteDepartment(clsConnection& connection, int departmentNumber) {
     TV_PROC("CompanyMaintenance_DeleteDepartment");
-    Db::Exec(Cn(connection), QStringLiteral("DELETE FROM Department WHERE \"Department Number\" = ?"),
+    Db::Exec(Cn(connection),
+             QStringLiteral("DELETE FROM Department WHERE ") +
+                 Db::Quote(QStringLiteral("Department Number")) + QStringLiteral(" = ?"),
              {departmentNumber});
 }
 

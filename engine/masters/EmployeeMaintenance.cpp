@@ -95,7 +95,7 @@ QString OtherEmployeeWithId(clsConnection& connection, const QString& id, qint32
     if (id.trimmed().isEmpty()) return QString();
     QSqlQuery q = Db::Exec(connection.cn(),
                            QStringLiteral("SELECT TRIM(LastName), TRIM(FirstName) FROM Employee WHERE "
-                                          "TRIM(EmployeeID) = ? COLLATE NOCASE AND EmployeeNumber <> ? "
+                                          "lower(TRIM(EmployeeID)) = lower(?) AND EmployeeNumber <> ? "
                                           "ORDER BY EmployeeNumber LIMIT 1"),
                            {id.trimmed(), exceptNumber});
     if (!Db::Next(q)) return QString();

@@ -73,8 +73,10 @@ SaveResult SavePayRates(clsConnection& connection, int employeeNumber, const QLi
     Db::Exec(db, QStringLiteral("DELETE FROM PayRates WHERE EmployeeNumber = ?"), {employeeNumber});
 
     QSqlQuery company = Db::Prepare(db, QStringLiteral("SELECT 1 FROM Company WHERE CompanyNumber = ?"));
-    QSqlQuery department = Db::Prepare(
-        db, QStringLiteral("SELECT \"Company Number\" FROM Department WHERE \"Department Number\" = ?"));
+    QSqlQuery department =
+        Db::Prepare(db, QStringLiteral("SELECT ") + Db::Quote(QStringLiteral("Company Number")) +
+                            QStringLiteral(" FROM Department WHERE ") +
+                            Db::Quote(QStringLiteral("Department Number")) + QStringLiteral(" = ?"));
     QSqlQuery insert = Db::Prepare(
         db, QStringLiteral("INSERT INTO PayRates (EmployeeNumber, CompanyNumber, DepartmentNumber, "
                            "PayType, RateCode, Hours, Amount, StartDate, EndDate) "

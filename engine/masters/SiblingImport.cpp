@@ -393,7 +393,9 @@ void WriteSampleSibling(const QString& path) {
         try {
             if (!db.open())
                 throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("%1 cannot be made.").arg(path));
-            Db::Exec(db, QStringLiteral("BEGIN"));
+            // The sample is a file of the other program: written in one transaction of its own.
+            if (!db.transaction())
+                throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("%1 cannot be written.").arg(path));
             Db::Exec(db, QStringLiteral(
                              "CREATE TABLE Owner (\"Owner Number\" INTEGER PRIMARY KEY, \"Owner Name\" "
                              "TEXT, \"Address 1\" TEXT, \"Address 2\" TEXT, FederalID TEXT, Phone TEXT)"));
@@ -413,7 +415,8 @@ void WriteSampleSibling(const QString& path) {
             Db::Run(building, {60, 2, "2 Canal Yard", "Dayton", 3});
             Db::Run(building, {70, 3, "410 Orchard Lane", "Kettering", 12});
             Db::Run(building, {71, 3, "12 Quarry Street", "Kettering", 8});
-            Db::Exec(db, QStringLiteral("COMMIT"));
+            if (!db.commit())
+                throw TolvarError(ErrorNumber::CannotOpen, QStringLiteral("%1 cannot be written.").arg(path));
             db.close();
         } catch (...) {
             db.close();

@@ -35,7 +35,7 @@ std::optional<TaxControlRecord> LoadTaxControl(clsConnection& connection, const 
     TV_PROC("TaxTableMaintenance_LoadTaxControl");
     QSqlQuery q = Db::Exec(
         connection.cn(),
-        QStringLiteral("SELECT * FROM TaxControl WHERE trim(TaxCode) = ? COLLATE NOCASE ORDER BY rowid "
+        QStringLiteral("SELECT * FROM TaxControl WHERE lower(trim(TaxCode)) = lower(?) ORDER BY rowid "
                        "LIMIT 1"),
         {taxCode.trimmed()});
     if (!Db::Next(q)) return std::nullopt;
@@ -108,8 +108,9 @@ BracketSets LoadBrackets(clsConnection& connection, const QString& taxCode) {
     QSqlQuery q =
         Db::Exec(connection.cn(),
                  QStringLiteral("SELECT Period, MarriedSingle, AtLeast, LessThan, Amount, Percentage, "
-                                "AmountOver FROM TaxTables WHERE trim(TaxCode) = ? COLLATE NOCASE "
-                                "ORDER BY Period, upper(trim(MarriedSingle)), AtLeast, rowid"),
+                                "AmountOver FROM TaxTables WHERE lower(trim(TaxCode)) = lower(?) "
+                                "ORDER BY Period NULLS FIRST, upper(trim(MarriedSingle)) NULLS FIRST, "
+                                "AtLeast NULLS FIRST, rowid"),
                  {taxCode.trimmed()});
     BracketSets sets;
     while (Db::Next(q)) {

@@ -69,7 +69,7 @@ QList<qint64> CompaniesWithFigures(clsConnection& connection, qint64 employee) {
     QSqlQuery q =
         Db::Exec(connection.cn(),
                  QStringLiteral("SELECT DISTINCT CompanyNumber FROM PayToDate WHERE EmployeeNumber = ? "
-                                "ORDER BY CompanyNumber"),
+                                "ORDER BY CompanyNumber NULLS FIRST"),
                  {employee});
     QList<qint64> companies;
     while (Db::Next(q))

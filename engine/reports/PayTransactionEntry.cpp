@@ -106,7 +106,8 @@ void Save(clsConnection& connection, const Transactions& t) {
     if (t.employeeNumber == 0) return;
     const QSqlDatabase db = connection.cn();
     const QString company = QStringLiteral("SELECT 1 FROM Company WHERE CompanyNumber = ?");
-    const QString department = QStringLiteral("SELECT 1 FROM Department WHERE \"Department Number\" = ?");
+    const QString department = QStringLiteral("SELECT 1 FROM Department WHERE ") +
+                               Db::Quote(QStringLiteral("Department Number")) + QStringLiteral(" = ?");
     UnitOfWork work(connection);
     Db::Exec(db, QStringLiteral("DELETE FROM prTrans WHERE EmployeeNumber = ?"), {t.employeeNumber});
     QSqlQuery addPay = Db::Prepare(

@@ -70,8 +70,10 @@ QList<clsCheckHistory::Row> clsCheckHistory::Rows(clsConnection& connection, con
         QStringLiteral("SELECT CheckHistory.*, Employee.EmployeeID, Employee.FirstName, Employee.LastName "
                        "FROM CheckHistory, Employee WHERE CheckDate BETWEEN ? AND ? "
                        "AND CheckHistory.EmployeeNumber = Employee.EmployeeNumber ORDER BY ") +
-            (byDepartment ? QStringLiteral("CheckHistory.DepartmentNumber, ") : QString()) +
-            QStringLiteral("Employee.EmployeeID, CheckHistory.EmployeeNumber, CheckDate, CheckNumber"),
+            (byDepartment ? QStringLiteral("CheckHistory.DepartmentNumber NULLS FIRST, ") : QString()) +
+            QStringLiteral(
+                "Employee.EmployeeID NULLS FIRST, CheckHistory.EmployeeNumber, CheckDate NULLS FIRST, "
+                "CheckNumber NULLS FIRST"),
         {from.toString(Qt::ISODate), to.toString(Qt::ISODate)});
     const QString first = fromId.trimmed(), last = toId.trimmed();
     const auto amount = [&q](const char* column) {

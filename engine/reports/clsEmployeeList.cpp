@@ -33,7 +33,8 @@ QString Taxable(const QString& code) {
 
 QList<clsEmployeeList::Row> clsEmployeeList::Rows(clsConnection& connection) {
     const QSqlDatabase db = connection.cn();
-    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT * FROM Employee ORDER BY EmployeeID, EmployeeNumber"));
+    QSqlQuery q = Db::Exec(
+        db, QStringLiteral("SELECT * FROM Employee ORDER BY EmployeeID NULLS FIRST, EmployeeNumber"));
     QList<Row> rows;
     while (Db::Next(q)) {
         Row row;

@@ -80,9 +80,9 @@ clsPayFinal::Checks clsPayFinal::Rows(clsConnection& connection, bool final, boo
             "FROM prChecks, Employee WHERE Employee.EmployeeNumber = prChecks.EmployeeNumber AND ") +
             (prePaid ? QStringLiteral("prChecks.CheckGroup = -1")
                      : QStringLiteral("prChecks.CheckGroup <> -1")) +
-            QStringLiteral(
-                " ORDER BY prChecks.CompanyNumber, prChecks.DepartmentNumber, Employee.EmployeeID, "
-                "prChecks.EmployeeNumber, prChecks.CheckGroup"));
+            QStringLiteral(" ORDER BY prChecks.CompanyNumber NULLS FIRST, prChecks.DepartmentNumber NULLS "
+                           "FIRST, Employee.EmployeeID NULLS FIRST, "
+                           "prChecks.EmployeeNumber, prChecks.CheckGroup NULLS FIRST"));
     Db::Run(c, {});
     // The check's own adjustments. Before numbers are given: by the keys check printing uses
     // (employee, company, department, check group), so two checks of one check group never show
@@ -95,8 +95,9 @@ clsPayFinal::Checks clsPayFinal::Rows(clsConnection& connection, bool final, boo
         final && prePaid
             ? QStringLiteral("SELECT AdjustmentNumber, Amount FROM prAdjustments WHERE EmployeeNumber = ? "
                              "AND CheckNumber = ? AND CheckGroup = -1 ORDER BY AdjustmentNumber")
-            : QStringLiteral("SELECT AdjustmentNumber, Amount FROM prAdjustments WHERE EmployeeNumber = ? "
-                             "AND CompanyNumber = ? AND DepartmentNumber IS ? AND CheckGroup = ? ") +
+            : QStringLiteral(
+                  "SELECT AdjustmentNumber, Amount FROM prAdjustments WHERE EmployeeNumber = ? "
+                  "AND CompanyNumber = ? AND DepartmentNumber IS NOT DISTINCT FROM ? AND CheckGroup = ? ") +
                   (final ? QStringLiteral("AND CheckNumber = ? ") : QString()) +
                   QStringLiteral("ORDER BY AdjustmentNumber"));
     Checks checks;
@@ -109,8 +110,9 @@ clsPayFinal::Checks clsPayFinal::Rows(clsConnection& connection, bool final, boo
         deposits.emplace(
             connection,
             QStringLiteral("SELECT sum(Amount) AS Deposited FROM prDeposits WHERE EmployeeNumber = ? "
-                           "AND CompanyNumber IS ? AND DepartmentNumber IS ? AND CheckGroup = ? AND "
-                           "CheckNumber IS ? AND Prenote = 0"));
+                           "AND CompanyNumber IS NOT DISTINCT FROM ? AND DepartmentNumber IS NOT DISTINCT "
+                           "FROM ? AND CheckGroup = ? AND "
+                           "CheckNumber IS NOT DISTINCT FROM ? AND Prenote = 0"));
     const auto amount = [&c](const char* column) { return Money::FromStored(c.value(column)); };
     while (Db::Next(c)) {
         Row row;

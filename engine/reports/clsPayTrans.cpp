@@ -58,8 +58,9 @@ QList<clsPayTrans::Row> clsPayTrans::Rows(clsConnection& connection) {
             "prTrans.CheckGroup, prTrans.PayType, prTrans.RateCode, prTrans.Hours, prTrans.Amount, "
             "Employee.EmployeeID, Employee.FirstName, Employee.LastName "
             "FROM prTrans, Employee WHERE Employee.EmployeeNumber = prTrans.EmployeeNumber "
-            "ORDER BY prTrans.CompanyNumber, prTrans.DepartmentNumber, Employee.EmployeeID, "
-            "prTrans.EmployeeNumber, prTrans.CheckGroup, prTrans.PayType"));
+            "ORDER BY prTrans.CompanyNumber NULLS FIRST, prTrans.DepartmentNumber NULLS FIRST, "
+            "Employee.EmployeeID NULLS FIRST, "
+            "prTrans.EmployeeNumber, prTrans.CheckGroup NULLS FIRST, prTrans.PayType NULLS FIRST"));
     Db::Run(q, {});
     QList<Row> rows;
     while (Db::Next(q)) {

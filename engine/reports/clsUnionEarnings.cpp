@@ -39,7 +39,9 @@ QList<clsUnionEarnings::Deduction> clsUnionEarnings::Deductions(clsConnection& c
     QList<Deduction> deductions;
     QSqlQuery q =
         Db::Exec(connection.cn(), QStringLiteral("SELECT AdjustmentNumber, Description FROM AdjustmentNames "
-                                                 "WHERE [Union] <> 0 ORDER BY AdjustmentNumber"));
+                                                 "WHERE ") +
+                                      Db::Quote(QStringLiteral("Union")) +
+                                      QStringLiteral(" <> 0 ORDER BY AdjustmentNumber"));
     while (Db::Next(q) && deductions.size() < DeductionColumns)
         deductions.append({q.value(QStringLiteral("AdjustmentNumber")).toLongLong(),
                            Lathmere::noNulls(q.value(QStringLiteral("Description")))});
@@ -65,7 +67,8 @@ QList<clsUnionEarnings::Row> clsUnionEarnings::Rows(clsConnection& connection,
                 "SELECT UnionEarnings.*, Employee.EmployeeID, Employee.FirstName, Employee.MiddleName, "
                 "Employee.LastName, Employee.SocialSecurity FROM UnionEarnings, Employee "
                 "WHERE Employee.EmployeeNumber = UnionEarnings.EmployeeNumber "
-                "ORDER BY UnionNumber, EmployeeID, UnionEarnings.EmployeeNumber, CheckDate, CheckNumber"));
+                "ORDER BY UnionNumber, EmployeeID NULLS FIRST, UnionEarnings.EmployeeNumber, CheckDate NULLS "
+                "FIRST, CheckNumber NULLS FIRST"));
     const auto amount = [&q](const QString& column) { return Money::FromStored(q.value(column)); };
     QList<Row> rows;
     QHash<qint64, QString> unionNames;

@@ -1,5 +1,8 @@
 #include "engine/core/clsConnection.h"
 
+#include "engine/core/Dialect.h"
+#include "engine/core/Money.h"
+#include "testkit/ServerSchema.h"
 #include "testkit/TestDatabase.h"
 
 #include <QDate>
@@ -306,4 +309,213 @@ TEST(Connection, StatementRunsAgainAndRaisesItsErrors) {
     EXPECT_FALSE(QFile::exists(db.Path() + "-wal"));
     EXPECT_FALSE(Db::Next(above));
     EXPECT_THROW(Db::Run(above, {0}), TolvarError);
+}
+
+// A server URI is read as libpq reads it; what is shown of it names the database and the host,
+// never the password, also when the server cannot be reached or the URI cannot be read.
+TEST(Connection, ServerUriIsShownWithoutItsPassword) {
+    const struct {
+        const char* uri;
+        const char* shown;
+    } cases[] = {
+        {"postgresql://clerk:s3cret@payroll.example:5433/tolvar?sslmode=require",
+         "tolvar on payroll.example"},
+        {"postgres://clerk:s3cret@payroll.example/", "clerk on payroll.example"},
+        {"postgresql:///tolvar?host=/run/postgresql&password=s3cret", "tolvar on localhost"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uri);
+        EXPECT_TRUE(clsConnection::IsServerUri(c.uri));
+        EXPECT_EQ(clsConnection::ServerDisplayName(c.uri).toStdString(), c.shown);
+    }
+    EXPECT_FALSE(clsConnection::IsServerUri("/data/postgresql://x/tolvar.db"));
+    QString error;
+    EXPECT_TRUE(
+        clsConnection::ServerDisplayName("postgresql://clerk:s3cret@host/db?bogus=1", &error).isEmpty());
+    EXPECT_TRUE(error.contains("bogus")) << error.toStdString();
+    EXPECT_FALSE(error.contains("s3cret"));
+
+    QTemporaryDir nowhere;
+    clsConnection connection;
+    const QString uri = "postgresql://clerk:s3cret@/payroll?host=" + nowhere.path() + "&connect_timeout=2";
+    EXPECT_NE(connection.OpenDB({}, uri, clsConnection::ModeDefault), 0);
+    EXPECT_FALSE(connection.IsOpen());
+    EXPECT_FALSE(connection.LastError().isEmpty());
+    EXPECT_FALSE(connection.LastError().contains("s3cret")) << connection.LastError().toStdString();
+    EXPECT_EQ(connection.Path().toStdString(), "payroll on localhost");
+}
+
+// The few things the stores say differently, said through the dialect, give one answer on both:
+// the table and column asked for in any letter case, the schema upgrade recorded, text compared
+// with case ignored, and a quoted name that finds its column.
+TEST(Connection, DialectAnswersAlikeOnFileAndServer) {
+    TOLVAR_NEEDS_SERVER();
+    TestDatabase file;
+    ServerSchema schema;
+    clsConnection server;
+    schema.Open(server);
+    for (clsConnection* c : {&file.Connection(), &server}) {
+        SCOPED_TRACE(c->IsServer() ? "server" : "file");
+        Db::Exec(c->cn(),
+                 QStringLiteral("CREATE TABLE %1 (%2 TEXT, %3 INTEGER)")
+                     .arg(Db::Quote(*c, "Mixed Case"), Db::Quote(*c, "Name"), Db::Quote(*c, "MED-Pct")));
+        Db::Exec(
+            c->cn(),
+            QStringLiteral("INSERT INTO %1 VALUES ('Ärger', 1), ('abc', 2)").arg(Db::Quote("Mixed Case")));
+        EXPECT_TRUE(Dialect::TableExists(*c, "mixed case"));
+        EXPECT_FALSE(Dialect::TableExists(*c, "Mixed"));
+        EXPECT_TRUE(Dialect::ColumnExists(*c, "MIXED CASE", "med-pct"));
+        EXPECT_FALSE(Dialect::ColumnExists(*c, "Mixed Case", "Pct"));
+        EXPECT_TRUE(Dialect::Tables(*c).contains("mixed case", Qt::CaseInsensitive));
+        const int before = Dialect::SchemaVersion(*c);
+        Dialect::SetSchemaVersion(*c, before + 3);
+        Dialect::SetSchemaVersion(*c, before + 4);
+        EXPECT_EQ(Dialect::SchemaVersion(*c), before + 4);
+        EXPECT_EQ(Db::Scalar(c->cn(),
+                             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                                 .arg(Db::Quote("MED-Pct"), Db::Quote("Mixed Case"),
+                                      Dialect::NoCase(*c, "Name"), Dialect::NoCase(*c, "?")),
+                             {"ABC"})
+                      .toInt(),
+                  2);
+        const int year = Db::Scalar(c->cn(), "SELECT " + Dialect::CurrentYear(*c)).toInt();
+        EXPECT_EQ(year, QDate::currentDate().year());
+    }
+    EXPECT_EQ(Db::Quote(server, "MED-Pct").toStdString(), "\"med-pct\"");
+    EXPECT_EQ(Db::Quote(file.Connection(), "MED-Pct").toStdString(), "\"MED-Pct\"");
+}
+
+// A statement on the server writes what it is given and reads it back as the file gives it:
+// whole numbers as qlonglong, reals to the last digit, text, bytes, NULL as a null string, a date
+// and a time stamp as their ISO text, a sum of whole numbers exact as a whole number.
+TEST(Connection, ServerStatementReadsEachTypeAsTheFileDoes) {
+    TOLVAR_NEEDS_SERVER();
+    TestDatabase file;
+    ServerSchema schema;
+    clsConnection server;
+    schema.Open(server);
+    Db::Exec(server.cn(),
+             "CREATE TABLE v (n BIGINT PRIMARY KEY, i BIGINT, r DOUBLE PRECISION, t TEXT, b BYTEA, "
+             "d DATE, s TIMESTAMP(0))");
+    Db::Exec(file.Connection().cn(),
+             "CREATE TABLE v (n INTEGER PRIMARY KEY, i INTEGER, r REAL, t TEXT, b BLOB, "
+             "d TEXT, s TEXT)");
+    const QVariantList row{qlonglong(-9007199254740993LL),
+                           0.1 + 0.2,
+                           QString("Zoë Ångström – 東京 'x' ?"),
+                           QByteArray("\x00\x01\xff", 3),
+                           QString("2026-03-06"),
+                           QString("2026-03-06 14:05:09")};
+    const QVariantList nulls{QVariant(), QVariant(QString()), QVariant(), QVariant(QByteArray()),
+                             QVariant(), QVariant()};
+    for (clsConnection* c : {&file.Connection(), &server}) {
+        Db::Statement add(*c, "INSERT INTO v (n, i, r, t, b, d, s) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        Db::Run(add, QVariantList{1} + row);
+        EXPECT_EQ(add.RowsChanged(), 1);
+        Db::Run(add, QVariantList{2} + nulls);
+        Db::Run(add, QVariantList{3, qlonglong(4) * 1000000000000000000LL, 42, QString(), QVariant(),
+                                  QDate(2026, 12, 31), QVariant()});
+    }
+    Db::Statement fromFile(file.Connection(), "SELECT i, r, t, b, d, s, i AS \"Named\" FROM v WHERE n = ?");
+    Db::Statement fromServer(server, "SELECT i, r, t, b, d, s, i AS \"Named\" FROM v WHERE n = ?");
+    for (int n : {1, 2, 3}) {
+        SCOPED_TRACE(n);
+        Db::Run(fromFile, {n});
+        Db::Run(fromServer, {n});
+        ASSERT_TRUE(Db::Next(fromFile));
+        ASSERT_TRUE(Db::Next(fromServer));
+        for (int column = 0; column < 6; ++column) {
+            SCOPED_TRACE(column);
+            const QVariant expected = fromFile.value(column);
+            const QVariant got = fromServer.value(column);
+            EXPECT_EQ(got.metaType(), expected.metaType());
+            EXPECT_EQ(got.isNull(), expected.isNull());
+            EXPECT_EQ(got, expected);
+            EXPECT_EQ(fromServer.IsNull(column), fromFile.IsNull(column));
+            EXPECT_EQ(fromServer.Int64(column), fromFile.Int64(column));
+            EXPECT_EQ(fromServer.Double(column), fromFile.Double(column));
+            EXPECT_EQ(fromServer.Text(column), fromFile.Text(column));
+        }
+        EXPECT_EQ(fromServer.value("named"), fromFile.value("named"));
+        EXPECT_FALSE(Db::Next(fromServer));
+        EXPECT_FALSE(Db::Next(fromFile));
+    }
+    // Db::Exec writes the same values as the statement, quotes, backslashes and ? in text too.
+    const QVariantList tricky{
+        qlonglong(-9007199254740993LL), 0.1 + 0.2,         QString("O'Brien \\ ? -- x"),
+        QByteArray("\x00'\\", 3),       QDate(2026, 3, 6), QString("2026-03-06 14:05:09")};
+    Db::Exec(server.cn(), "INSERT INTO v (n, i, r, t, b, d, s) VALUES (?, ?, ?, ?, ?, ?, ?)",
+             QVariantList{4} + tricky);
+    Db::Run(fromServer, {4});
+    ASSERT_TRUE(Db::Next(fromServer));
+    EXPECT_EQ(fromServer.value(0), tricky[0]);
+    EXPECT_EQ(fromServer.value(1), tricky[1]);
+    EXPECT_EQ(fromServer.value(2), tricky[2]);
+    EXPECT_EQ(fromServer.value(3), tricky[3]);
+    EXPECT_EQ(fromServer.Text(4), "2026-03-06");
+    EXPECT_EQ(fromServer.Text(5), tricky[5].toString());
+    fromServer.finish();
+    Db::Exec(server.cn(), "DELETE FROM v WHERE n = ?", {4});
+    // A sum over whole numbers stays whole and exact beyond a double's 53 bits.
+    Db::Statement sum(server, "SELECT sum(i), count(*) FROM v WHERE n <> ?");
+    Db::Run(sum, {2});
+    ASSERT_TRUE(Db::Next(sum));
+    const qlonglong total = qlonglong(4) * 1000000000000000000LL - 9007199254740993LL;
+    EXPECT_EQ(sum.value(0), QVariant(total));
+    EXPECT_EQ(sum.Amount(0).ToStored(), QVariant(total));
+    EXPECT_EQ(sum.Int(1), 2);
+    EXPECT_EQ(Money::FromStored(Db::Scalar(server.cn(), "SELECT sum(i) FROM v")).ToStored(), QVariant(total));
+}
+
+// A failed statement inside a unit of work on the server aborts the transaction there: the error
+// is raised as on the file (3022 for a duplicate), the unit cannot be committed as if it had
+// gone through, and once rolled back the connection works on with nothing of the unit written.
+TEST(Connection, ServerUnitIsRolledBackAfterAFailedStatement) {
+    TOLVAR_NEEDS_SERVER();
+    ServerSchema schema;
+    clsConnection server;
+    schema.Open(server);
+    Db::Exec(server.cn(), "CREATE TABLE r (n BIGINT PRIMARY KEY)");
+    Db::Statement add(server, "INSERT INTO r (n) VALUES (?)");
+    Db::Run(add, {1});
+    {
+        UnitOfWork outer(server);
+        Db::Run(add, {2});
+        {
+            UnitOfWork inner(server);
+            Db::Run(add, {3});
+            try {
+                Db::Run(add, {1});
+                FAIL() << "duplicate accepted";
+            } catch (const TolvarError& e) {
+                EXPECT_EQ(e.Number(), 3022);
+            }
+            EXPECT_THROW(Db::Exec(server.cn(), "SELECT count(*) FROM r"), TolvarError);
+        } // the savepoint is rolled back: the outer unit goes on
+        Db::Run(add, {4});
+        outer.Commit();
+    }
+    EXPECT_EQ(
+        Db::Scalar(server.cn(), "SELECT string_agg(n::text, ',' ORDER BY n) FROM r").toString().toStdString(),
+        "1,2,4");
+    {
+        UnitOfWork unit(server);
+        Db::Run(add, {5});
+        EXPECT_THROW(Db::Run(add, {5}), TolvarError);
+        EXPECT_THROW(unit.Commit(), TolvarError);
+    }
+    EXPECT_EQ(Db::Scalar(server.cn(), "SELECT count(*) FROM r WHERE n = 5").toInt(), 0);
+    // Through QSqlQuery too, a duplicate is 3022 and an unknown table 3078.
+    for (const auto& [sql, number] : {std::pair{"INSERT INTO r (n) VALUES (?)", 3022},
+                                      std::pair{"SELECT n FROM nowhere WHERE n = ?", 3078}}) {
+        try {
+            Db::Exec(server.cn(), sql, {1});
+            ADD_FAILURE() << sql;
+        } catch (const TolvarError& e) {
+            EXPECT_EQ(e.Number(), number) << e.Description().toStdString();
+        }
+    }
+    EXPECT_EQ(server.TransactionDepth(), 0);
+    Db::Run(add, {6});
+    EXPECT_EQ(Db::Scalar(server.cn(), "SELECT count(*) FROM r").toInt(), 4);
 }

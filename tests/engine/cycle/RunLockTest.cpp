@@ -10,10 +10,12 @@
 #include "engine/cycle/PayrollUpdate.h"
 #include "engine/database/Schema.h"
 #include "testkit/CliRunner.h"
+#include "testkit/ServerSchema.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -269,3 +271,56 @@ TEST(RunLock, CliRefusesWithStatus2AndUnlockAsksFirst) {
 }
 
 } // namespace
+
+// On a server the lock holds across connections and computers: a step is refused while the
+// session of another computer's program holds the lock, and once that session is gone the lock
+// is abandoned and taken over, though the program ran on another computer.
+TEST(RunLock, OnAServerALockIsHeldByItsSessionAcrossComputers) {
+    TOLVAR_NEEDS_SERVER();
+    ServerSchema schema;
+    clsConnection other, here;
+    schema.Open(other);
+    Schema::CreateServerPayroll(other);
+    schema.Open(here);
+    const RunLock::Holder ann = OtherComputer(QDateTime::currentDateTimeUtc());
+    ASSERT_TRUE(
+        Db::Scalar(other.cn(), "SELECT pg_try_advisory_lock(hashtext(current_schema()), 1790)").toBool());
+    Db::Exec(
+        other.cn(),
+        "INSERT INTO RunLock (Id, UserName, HostName, MachineId, Program, ProcessId, ProcessStart, Step, "
+        "Since) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {ann.user, ann.host, ann.machineId, ann.program, ann.processId, ann.processStart, ann.step,
+         ann.since.toString(Qt::ISODate)});
+    try {
+        RunLock lock(here, "Payroll Calculation");
+        FAIL() << "taken while another computer's program holds it";
+    } catch (const TolvarError& e) {
+        EXPECT_EQ(e.Number(), ErrorNumber::Refused);
+        EXPECT_EQ(e.Description(), RunLock::RefusalText(ann));
+    }
+    EXPECT_EQ(RunLock::Busy(here), RunLock::RefusalText(ann));
+    // Reading never waits for the lock.
+    EXPECT_EQ(Db::Scalar(here.cn(), "SELECT count(*) FROM Control").toInt(), 1);
+
+    other.CloseDB(); // its program is gone, on whatever computer
+    // The server ends the session a moment after the connection closes.
+    for (int wait = 0; wait < 50 && !RunLock::Busy(here).isEmpty(); ++wait)
+        QThread::msleep(100);
+    EXPECT_EQ(RunLock::Busy(here), QString());
+    {
+        RunLock lock(here, "Payroll Calculation");
+        const auto held = RunLock::Current(here);
+        ASSERT_TRUE(held.has_value());
+        EXPECT_EQ(held->step, "Payroll Calculation");
+        EXPECT_EQ(held->processId, RunLock::Me().processId);
+        // A second connection of another program sees it held.
+        schema.Open(other);
+        EXPECT_TRUE(Db::Scalar(other.cn(), "SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted")
+                        .isValid());
+        EXPECT_FALSE(
+            Db::Scalar(other.cn(), "SELECT pg_try_advisory_lock(hashtext(current_schema()), 1790)").toBool());
+    }
+    EXPECT_FALSE(RunLock::Current(here).has_value());
+    EXPECT_TRUE(
+        Db::Scalar(other.cn(), "SELECT pg_try_advisory_lock(hashtext(current_schema()), 1790)").toBool());
+}

@@ -1,6 +1,8 @@
 #include "engine/database/Schema.h"
 
+#include "engine/core/Dialect.h"
 #include "engine/core/Money.h"
+#include "testkit/ServerSchema.h"
 #include "testkit/TestDatabase.h"
 
 #include <QDate>
@@ -296,4 +298,60 @@ TEST(Schema, CreatingOverAnExistingFileIsRefused) {
     TestDatabase db;
     EXPECT_THROW(Schema::CreatePayrollDatabase(db.Path()), TolvarError);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM Control").toInt(), 1);
+}
+
+// The payroll's tables made in an empty server database: every table with every column of the
+// description (names in lower case), the latest upgrade recorded, the states and one Control row;
+// rows numbered by rowid in the order added; an AutoNumber given a number of its own never given
+// out again. A database that holds any table is refused, naming them.
+TEST(Schema, ServerDatabaseIsMadeOnlyWhenEmpty) {
+    TOLVAR_NEEDS_SERVER();
+    ServerSchema schema;
+    clsConnection server;
+    schema.Open(server);
+    Db::Exec(server.cn(), "CREATE TABLE stray (x INTEGER)");
+    try {
+        Schema::CreateServerPayroll(server);
+        FAIL() << "a database with a table was taken";
+    } catch (const TolvarError& e) {
+        EXPECT_EQ(e.Number(), ErrorNumber::Refused);
+        EXPECT_TRUE(e.Description().contains("stray")) << e.Description().toStdString();
+    }
+    EXPECT_FALSE(Dialect::TableExists(server, "Control"));
+    Db::Exec(server.cn(), "DROP TABLE stray");
+
+    Schema::CreateServerPayroll(server);
+    for (const Schema::Table& t : Schema::PayrollTables()) {
+        SCOPED_TRACE(t.name.toStdString());
+        QStringList columns;
+        QSqlQuery q = Db::Exec(
+            server.cn(),
+            "SELECT column_name FROM information_schema.columns WHERE table_schema = "
+            "current_schema() AND table_name = ? AND column_name <> 'rowid' ORDER BY ordinal_position",
+            {t.name.toLower()});
+        while (Db::Next(q))
+            columns << q.value(0).toString();
+        QStringList described;
+        for (const Schema::Column& c : t.columns)
+            described << c.name.toLower();
+        EXPECT_EQ(columns, described);
+    }
+    EXPECT_TRUE(Dialect::TableExists(server, "RunLock"));
+    EXPECT_EQ(Schema::StoredVersion(server), Schema::LatestVersion());
+    EXPECT_EQ(Db::Scalar(server.cn(), "SELECT count(*) FROM States").toInt(), Schema::States().size());
+    EXPECT_EQ(Db::Scalar(server.cn(), QStringLiteral("SELECT %1 FROM Control").arg(Db::Quote("MED-Pct")))
+                  .toDouble(),
+              0.0145);
+    Schema::ApplyUpgrades(server); // nothing left to do
+
+    Db::Exec(server.cn(), "INSERT INTO UnionName (UnionNumber, Name) VALUES (7, 'Given'), (3, 'Lower')");
+    Db::Exec(server.cn(), "INSERT INTO UnionName (Name) VALUES ('Next')");
+    Db::Exec(server.cn(), "DELETE FROM UnionName WHERE Name = 'Next'");
+    Db::Exec(server.cn(), "INSERT INTO UnionName (Name) VALUES ('After')");
+    EXPECT_EQ(
+        Db::Scalar(server.cn(), "SELECT string_agg(UnionNumber || Name, ',' ORDER BY rowid) FROM UnionName")
+            .toString()
+            .toStdString(),
+        "7Given,3Lower,9After");
+    EXPECT_THROW(Schema::CreateServerPayroll(server), TolvarError);
 }
