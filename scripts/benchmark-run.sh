@@ -14,6 +14,11 @@
 #   BUILD=folder      the Release build folder (default build-release)
 #   BASELINE=cli      another tolvar-cli (an earlier build): a cycle of its own on the same
 #                     database must give byte-identical checks, reports and posted tables
+#   --no-server       leaves out the server: without it the whole cycle also runs on a payroll in
+#                     a throwaway PostgreSQL server (scripts/pg-server.sh, the disk waited for as
+#                     a real server does) at 10,000 employees (or the first size given), timed
+#                     the same way, with each step's ratio to Tolvar on the file; the checks
+#                     printed must be the file's
 # The run is cycle week 1 with bi-weekly pay, so the weekly, bi-weekly, semi-monthly 1st/3rd
 # and monthly 1st-week employees are paid (about two in three of the generated employees).
 # Target: the whole cycle for 100,000 employees within 10 s, within 1.5 times the floor, and the
@@ -26,7 +31,8 @@ while [ $# -gt 0 ]; do
     case "$1" in
     --rounds) rounds="$2"; shift 2 ;;
     --quick) rounds="${rounds:-1}"; quick=1; shift ;;
-    -h | --help) sed -n '2,21p' "$0"; exit 0 ;;
+    --no-server) noserver=1; shift ;;
+    -h | --help) sed -n '2,27p' "$0"; exit 0 ;;
     *) sizes+=("$1"); shift ;;
     esac
 done
@@ -39,8 +45,12 @@ fi
 cli="$build/cli/tolvar-cli"
 # The program's settings go to a throwaway folder, not the user's; so does the floor.
 scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+pgdir=""
+trap '[ -z "$pgdir" ] || bash "$here/scripts/pg-server.sh" stop "$pgdir"; rm -rf "$scratch"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
+unset TOLVAR_DATABASE
 floor="$scratch/floor"
 cc -O2 -o "$floor" "$here/bench/floor.c" -lsqlite3
 period=2026-03-06
@@ -57,14 +67,16 @@ timed() {
     /usr/bin/time -f '%e %M' -o "$out.t" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; return 1; }
     cat "$out.t" >>"$out"
 }
-# tolvar DIR: the whole cycle, a line of "seconds peak-KB" per step into DIR/times
+# tolvar DIR [URI]: the whole cycle (on the payroll in DIR, or on the server database URI), a line
+# of "seconds peak-KB" per step into DIR/times
 tolvar() {
-    local d="$1"
+    local d="$1" where=(--data-folder "$1")
+    [ -z "${2:-}" ] || where+=(--database "$2")
     : >"$d/times"
-    timed "$d/times" "$cli" --data-folder "$d" run start --period $period --check-date $checkdate --week 1 --biweekly
-    timed "$d/times" "$cli" --data-folder "$d" run calc
-    timed "$d/times" "$cli" --data-folder "$d" run checks --out "$d/checks.txt"
-    timed "$d/times" "$cli" --data-folder "$d" --yes run update
+    timed "$d/times" "$cli" "${where[@]}" run start --period $period --check-date $checkdate --week 1 --biweekly
+    timed "$d/times" "$cli" "${where[@]}" run calc
+    timed "$d/times" "$cli" "${where[@]}" run checks --out "$d/checks.txt"
+    timed "$d/times" "$cli" "${where[@]}" --yes run update
 }
 floorrun() {
     local d="$1"
@@ -88,6 +100,14 @@ results() {
 }
 
 failed=0
+servern=""
+if [ -z "${noserver:-}" ] && ! "$cli" --help 2>&1 | grep -q -- "--database"; then
+    echo "skipped: the server (this tolvar-cli has no --database)"
+elif [ -z "${noserver:-}" ]; then
+    servern="${sizes[0]}"
+    for n in "${sizes[@]}"; do [ "$n" != 10000 ] || servern=10000; done
+fi
+declare -A onfile=()
 for n in "${sizes[@]}"; do
     r="${rounds:-$([ "$n" -ge 50000 ] && echo 1 || echo 3)}"
     work="$(mktemp -d)"
@@ -119,6 +139,7 @@ for n in "${sizes[@]}"; do
         # shellcheck disable=SC2086
         a=$(median ${ts[$k]}) c=$(median ${fs[$k]}) b=$(largest ${tm[$k]}) d=$(largest ${fm[$k]})
         tt=$(echo "$tt + $a" | bc -l) ft=$(echo "$ft + $c" | bc -l)
+        [ "$n" != "$servern" ] || onfile[$k]="$a"
         printf '  %-7s %9.2f %9.2f %7.2f %10.1f %10.1f\n' "${steps[$k]}" "$a" "$c" \
             "$(echo "$a / ($c + 0.0001)" | bc -l)" "$(echo "$b / 1024" | bc -l)" "$(echo "$d / 1024" | bc -l)"
     done
@@ -140,7 +161,45 @@ for n in "${sizes[@]}"; do
             fi
         done
     fi
+    [ "$n" != "$servern" ] || cp "$work/t/checks.txt" "$scratch/file-checks.txt"
     unset ts tm fs fm
     rm -rf "$work"
 done
+
+# The same cycle on a server database: a new payroll (the same generated employer) each round.
+if [ -n "$servern" ]; then
+    r="${rounds:-$([ "$servern" -ge 50000 ] && echo 1 || echo 3)}"
+    started="$(bash "$here/scripts/pg-server.sh" start)"
+    pgdir="$(sed -n 1p <<<"$started")"
+    uri="$(sed -n 2p <<<"$started")"
+    declare -A ss=() sm=()
+    for ((i = 0; i < r; i++)); do
+        rm -rf "$scratch/s" && mkdir "$scratch/s"
+        psql -qX -v ON_ERROR_STOP=1 "$uri" -c "DROP SCHEMA IF EXISTS bench CASCADE" -c "CREATE SCHEMA bench" >/dev/null
+        payroll="$uri&options=-csearch_path%3Dbench"
+        "$cli" --data-folder "$scratch/s" --database "$payroll" init --demo --employees "$servern" >/dev/null
+        tolvar "$scratch/s" "$payroll"
+        for k in 0 1 2 3; do
+            read -r a b < <(sed -n "$((k + 1))p" "$scratch/s/times")
+            ss[$k]+="$a " sm[$k]+="$b "
+        done
+    done
+    echo "$servern employees on a PostgreSQL server, $r round(s):"
+    printf '  %-7s %9s %9s %7s %10s\n' step "server s" "file s" ratio "Tolvar MB"
+    st=0 ft=0
+    for k in 0 1 2 3; do
+        # shellcheck disable=SC2086
+        a=$(median ${ss[$k]}) b=$(largest ${sm[$k]}) c="${onfile[$k]}"
+        st=$(echo "$st + $a" | bc -l) ft=$(echo "$ft + $c" | bc -l)
+        printf '  %-7s %9.2f %9.2f %7.2f %10.1f\n' "${steps[$k]}" "$a" "$c" "$(echo "$a / ($c + 0.0001)" | bc -l)" \
+            "$(echo "$b / 1024" | bc -l)"
+    done
+    printf '  %-7s %9.2f %9.2f %7.2f\n' total "$st" "$ft" "$(echo "$st / $ft" | bc -l)"
+    if cmp -s "$scratch/s/checks.txt" "$scratch/file-checks.txt"; then
+        echo "  checks: identical to the file's"
+    else
+        echo "  checks: DIFFER from the file's" >&2
+        failed=1
+    fi
+fi
 exit $failed

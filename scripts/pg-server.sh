@@ -2,6 +2,8 @@
 # A throwaway PostgreSQL server for trying Tolvar against a server database: its own cluster in a
 # temporary folder, reached only through a Unix socket in that folder, on a free port.
 #   scripts/pg-server.sh start      prints the folder and the connection URI of database "tolvar"
+#   scripts/pg-server.sh start --fast   the same without waiting for the disk (no fsync): for tests,
+#                                   whose data nobody keeps past the run
 #   scripts/pg-server.sh stop DIR   stops the server started in DIR and removes DIR
 # Run as root, the cluster belongs to the unprivileged "postgres" user (initdb refuses root).
 set -euo pipefail
@@ -39,8 +41,9 @@ start)
   [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$dir"
   port="$(free_port)"
   as_owner "$bindir/initdb" -D "$dir/data" -A trust -U tolvar -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log"
-  as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-    -o "-k $dir -p $port -c listen_addresses=''" start >/dev/null
+  settings="-k $dir -p $port -c listen_addresses=''"
+  [ "${2:-}" = --fast ] && settings+=" -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -o "$settings" start >/dev/null
   as_owner "$bindir/createdb" -h "$dir" -p "$port" -U tolvar tolvar
   echo "$dir"
   echo "postgresql:///tolvar?host=$dir&port=$port&user=tolvar"

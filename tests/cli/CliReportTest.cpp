@@ -1,10 +1,9 @@
 // tolvar-cli report with each report's own options, and labels.
+#include "engine/core/clsConnection.h"
 #include "testkit/CliRunner.h"
 #include "testkit/PdfText.h"
 
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -45,16 +44,13 @@ TEST(CliReport, Report941OfAPastQuarterAfterAnAprilPayroll) {
     QTemporaryDir dir;
     ASSERT_EQ(RunCli(dir, {"init", "--demo"}).status, 0);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "cli-941");
-        db.setDatabaseName(dir.filePath("payroll/tolvar.db"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(
-            "UPDATE Control SET CurrentMonth = 2, CurrentQuarter = 1, CurrentYear = 2026, CycleStep = 0"));
-        q.finish();
-        db.close();
+        clsConnection db;
+        ASSERT_EQ(db.OpenDB(QString(), CliDatabase(dir), clsConnection::ModeShareDenyNone), 0);
+        Db::Exec(
+            db.cn(),
+            "UPDATE Control SET CurrentMonth = 2, CurrentQuarter = 1, CurrentYear = 2026, CycleStep = 0");
+        db.CloseDB();
     }
-    QSqlDatabase::removeDatabase("cli-941");
     const auto payroll = [&](const char* period, const char* checkDate) {
         for (const QStringList& step :
              {QStringList{"--yes", "run", "start", "--period", period, "--check-date", checkDate},

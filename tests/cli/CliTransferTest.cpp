@@ -1,11 +1,11 @@
 // tolvar-cli as a script would use it: exit status, one-line messages, files.
+#include "engine/core/clsConnection.h"
+#include "engine/database/Schema.h"
 #include "testkit/CliRunner.h"
 #include "testkit/PdfText.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -38,18 +38,14 @@ TEST_F(TolvarCli, VersionNamesTheSchemaUpgradeThatInitWrites) {
     EXPECT_TRUE(QRegularExpression("^tolvar-cli \\d+\\.\\d+\\.\\d+$").match(lines[0]).hasMatch())
         << lines[0].toStdString();
     ASSERT_EQ(Run({"init"}).status, 0);
-    const Result stored = [&] {
-        QProcess sqlite;
-        sqlite.start("sqlite3", {Database(), "PRAGMA user_version"});
-        sqlite.waitForFinished();
-        return Result{sqlite.exitCode(), QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed(), {}};
-    }();
-    ASSERT_EQ(stored.status, 0);
-    EXPECT_EQ(lines[1], "Database schema upgrade " + stored.out);
+    clsConnection made;
+    ASSERT_EQ(made.OpenDB(QString(), CliDatabase(dir), clsConnection::ModeRead), 0);
+    EXPECT_EQ(lines[1], QString("Database schema upgrade %1").arg(Schema::StoredVersion(made)));
+    made.CloseDB();
     EXPECT_EQ(Run({"--version", "extra"}).status, 2);
 }
 
-TEST_F(TolvarCli, InitDemoThenRefusesASecondInit) {
+TEST_F(TolvarCli, FileOnly_InitDemoThenRefusesASecondInitLeavingTheFileAsItWas) {
     const Result made = Run({"init", "--demo", "--employees", "25"});
     ASSERT_EQ(made.status, 0) << made.err.toStdString();
     const Result employees = Run({"export", "Employee"});

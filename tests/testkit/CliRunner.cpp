@@ -1,5 +1,8 @@
 #include "testkit/CliRunner.h"
 
+#include "testkit/TestServer.h"
+
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -12,8 +15,12 @@ void Start(QProcess& p, const QTemporaryDir& dir, const QStringList& args) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     env.insert("XDG_DATA_HOME", dir.filePath("data"));
+    // A database chosen in the tester's own environment must not take the place of the test's.
+    env.remove("TOLVAR_DATABASE");
     p.setProcessEnvironment(env);
-    p.start(TOLVAR_CLI, QStringList{"--data-folder", dir.filePath("payroll")} + args);
+    QStringList options{"--data-folder", dir.filePath("payroll")};
+    if (TestServer::Active()) options << "--database" << CliDatabase(dir);
+    p.start(TOLVAR_CLI, options + args);
 }
 
 CliResult Finish(QProcess& p) {
@@ -39,4 +46,13 @@ QList<CliResult> RunCliTogether(const QTemporaryDir& dir, const QList<QStringLis
     for (auto& p : processes)
         results << Finish(*p);
     return results;
+}
+
+QString CliDatabase(const QTemporaryDir& dir) {
+    if (!TestServer::Active()) return dir.filePath("payroll/tolvar.db");
+    // Made on first use and dropped when the test executable ends (TestMain).
+    static QHash<QString, QString> schemas;
+    QString& uri = schemas[dir.path()];
+    if (uri.isEmpty()) uri = TestServer::CreateSchema();
+    return uri;
 }

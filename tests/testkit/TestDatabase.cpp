@@ -1,6 +1,7 @@
 #include "testkit/TestDatabase.h"
 
 #include "engine/database/Schema.h"
+#include "testkit/TestServer.h"
 
 #include <QSettings>
 #include <QSqlQuery>
@@ -14,7 +15,9 @@ TestDatabase::TestDatabase() {
     // Qt reads XDG_CONFIG_HOME once per process; point the settings store at this test's folder.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        dir_.filePath(QStringLiteral("config")));
-    Schema::CreatePayrollDatabase(Path());
+    if (TestServer::Active()) schemaUri_ = TestServer::CreateSchema();
+    datasource_ = OnServer() ? schemaUri_ : dir_.filePath(QStringLiteral("tolvar.db"));
+    Schema::CreatePayrollDatabase(datasource_);
     if (Program().connection) connection_ = Program().connection;
     const int rc = connection_->OpenDB(QString(), Path(), clsConnection::ModeShareDenyNone);
     if (rc != 0) throw TolvarError(rc, connection_->LastError());
@@ -33,14 +36,11 @@ TestDatabase::~TestDatabase() {
     LogError::SetLogConnection(oldLogConnection_, QStringLiteral("tester"));
     connection_->CloseDB();
     if (Program().closed) Program().closed();
+    if (OnServer()) TestServer::DropSchema(schemaUri_);
     if (oldConfigHome_.isEmpty())
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", oldConfigHome_);
-}
-
-QString TestDatabase::Path() const {
-    return dir_.filePath(QStringLiteral("tolvar.db"));
 }
 
 clsConnection& TestDatabase::Connection() {
@@ -59,12 +59,17 @@ qlonglong TestDatabase::Insert(const QString& table, const QList<QPair<QString, 
         marks << QStringLiteral("?");
         bound << value;
     }
-    QSqlQuery q = Db::Exec(
-        Connection().cn(),
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(Db::Quote(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-        bound);
-    return q.lastInsertId().toLongLong();
+    // The new row's number: its AutoNumber column where it has one (the rowid on the file).
+    QString id = QStringLiteral("rowid");
+    if (const Schema::Table* t = Schema::FindTable(table))
+        for (const Schema::Column& c : t->columns)
+            if (c.type == Schema::ColType::AutoNumber) id = Db::Quote(c.name);
+    return Db::Scalar(Connection().cn(),
+                      QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                          .arg(Db::Quote(table), cols.join(QStringLiteral(", ")),
+                               marks.join(QStringLiteral(", ")), id),
+                      bound)
+        .toLongLong();
 }
 
 QList<QVariantList> TestDatabase::Rows(const QString& sql, const QVariantList& values) {

@@ -1,7 +1,8 @@
 #pragma once
-// A payroll database in a temporary folder, opened on a connection of its own (in window tests:
-// the program's connection, see ProgramHooks), with the settings store pointed into the same
-// folder, Error Log rows going to it and a scripted presenter installed.
+// A payroll database in a temporary folder (or, when the tests run on a server, in a schema of its
+// own there, see TestServer), opened on a connection of its own (in window tests: the program's
+// connection, see ProgramHooks), with the settings store pointed into the temporary folder, Error
+// Log rows going to the database and a scripted presenter installed.
 #include "engine/core/LogError.h"
 #include "engine/core/clsConnection.h"
 
@@ -14,12 +15,15 @@
 
 class TestDatabase {
   public:
-    // Creates tolvar.db (all tables, states, the Control row) and opens Connection().
+    // Creates the payroll database (all tables, states, the Control row) and opens Connection().
     TestDatabase();
     ~TestDatabase();
 
+    // A temporary folder for the test's files, removed at the end.
     QString Folder() const { return dir_.path(); }
-    QString Path() const;
+    // What a connection opens: tolvar.db in Folder(), or the URI of the test's server schema.
+    QString Path() const { return datasource_; }
+    bool OnServer() const { return !schemaUri_.isEmpty(); }
     clsConnection& Connection();
     ScriptedPresenter& Presenter() { return presenter_; }
 
@@ -43,6 +47,8 @@ class TestDatabase {
 
   private:
     QTemporaryDir dir_;
+    QString schemaUri_;
+    QString datasource_;
     clsConnection own_;
     clsConnection* connection_ = &own_;
     clsConnection* oldLogConnection_ = nullptr;

@@ -52,7 +52,7 @@ TEST(Purge, TerminatedEmployeesWithThisYearsFiguresStayUnlessIncluded) {
     }
 }
 
-TEST(Purge, LockedDatabaseRaisesAndDeletesNothing) {
+TEST(Purge, FileOnly_FileLockedByAnotherProgramRaisesAndDeletesNothing) {
     const int old = clsConnection::BusyTimeoutMs;
     clsConnection::BusyTimeoutMs = 100;
     {
@@ -71,7 +71,7 @@ TEST(Purge, LockedDatabaseRaisesAndDeletesNothing) {
     clsConnection::BusyTimeoutMs = old;
 }
 
-TEST(DatabaseMaintenance, CompactAndCheckKeepTheData) {
+TEST(DatabaseMaintenance, FileOnly_CompactAndCheckKeepTheData) {
     TestDatabase db;
     db.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
             "INSERT INTO Employee (EmployeeNumber, LastName) SELECT i, printf('%040d', i) FROM n");
@@ -84,7 +84,7 @@ TEST(DatabaseMaintenance, CompactAndCheckKeepTheData) {
 
 // Compacting refuses, naming the other program, while another process holds the database
 // open (a reader's shared lock, as SQLite takes it); this program's own connections do not count.
-TEST(DatabaseMaintenance, CompactRefusesWhileAnotherProgramHasTheDatabaseOpen) {
+TEST(DatabaseMaintenance, FileOnly_CompactRefusesWhileAnotherProgramHasTheFileOpen) {
     TestDatabase db;
     clsConnection own; // a second connection of this program
     ASSERT_EQ(own.OpenDB("u", db.Path(), 16), 0);
@@ -129,7 +129,7 @@ TEST(DatabaseMaintenance, CompactRefusesWhileAnotherProgramHasTheDatabaseOpen) {
     EXPECT_NO_THROW(DatabaseMaintenance::Compact(db.Connection()));
 }
 
-TEST(DatabaseMaintenance, CopyIsConsistentWhileAnotherProgramWrites) {
+TEST(DatabaseMaintenance, FileOnly_CopyIsConsistentWhileAnotherProgramWrites) {
     TestDatabase db;
     db.Insert("Employee", {{"EmployeeNumber", 1}});
     clsConnection other;
@@ -150,7 +150,7 @@ TEST(DatabaseMaintenance, CopyIsConsistentWhileAnotherProgramWrites) {
     EXPECT_FALSE(QFile::exists(target + ".copying"));
 }
 
-TEST(DatabaseMaintenance, CopyOntoItselfOrIntoAMissingFolderIsRefused) {
+TEST(DatabaseMaintenance, FileOnly_CopyOntoItselfOrIntoAMissingFolderIsRefused) {
     TestDatabase db;
     EXPECT_THROW(DatabaseMaintenance::Copy(db.Connection(), db.Path()), TolvarError);
     EXPECT_THROW(DatabaseMaintenance::Copy(db.Connection(), db.Folder() + "/no/such/folder/x.db"),
@@ -170,7 +170,7 @@ QStringList Names(clsConnection& c) {
 
 // A backup is restored only while no program has the database open; the log of the newer
 // database is never read into it, and the replaced database is kept whole.
-TEST(DatabaseMaintenance, RestorePutsTheBackupBackAndKeepsTheReplacedFile) {
+TEST(DatabaseMaintenance, FileOnly_RestorePutsTheBackupBackAndKeepsTheReplacedFile) {
     TestDatabase db;
     db.Insert("Company", {{"CompanyNumber", 1}, {"Name", "Backed up"}});
     const QString backup = db.Folder() + "/backup.db";
@@ -201,7 +201,7 @@ TEST(DatabaseMaintenance, RestorePutsTheBackupBackAndKeepsTheReplacedFile) {
     EXPECT_EQ(Names(kept), (QStringList{"Backed up", "Added later"}));
 }
 
-TEST(DatabaseMaintenance, RestoreRefusesWhatIsNoSoundPayrollDatabase) {
+TEST(DatabaseMaintenance, FileOnly_RestoreRefusesWhatIsNoSoundPayrollDatabase) {
     TestDatabase db;
     db.Connection().CloseDB();
     const QString ledger = db.Folder() + "/velmora.db";
@@ -236,7 +236,7 @@ QString Company(const QString& path) {
 
 // Restoring twice keeps both replaced databases: the newest data is never the one that goes.
 // While kept databases lie in the folder, no new database hides them.
-TEST(DatabaseMaintenance, EveryRestoreKeepsTheDatabaseItReplaced) {
+TEST(DatabaseMaintenance, FileOnly_EveryRestoreKeepsTheFileItReplaced) {
     TestDatabase db;
     const QString older = db.Folder() + "/older.db", newer = db.Folder() + "/newer.db";
     db.Insert("Company", {{"CompanyNumber", 1}, {"Name", "Older"}});
@@ -268,7 +268,7 @@ TEST(DatabaseMaintenance, EveryRestoreKeepsTheDatabaseItReplaced) {
 
 // A restore killed after it moved the database aside is finished when the database is next
 // opened; one killed before leaves the database as it was.
-TEST(DatabaseMaintenance, AnInterruptedRestoreIsFinishedOnTheNextOpen) {
+TEST(DatabaseMaintenance, FileOnly_AnInterruptedRestoreIsFinishedOnTheNextOpen) {
     TestDatabase db;
     db.Insert("Company", {{"CompanyNumber", 1}, {"Name", "Backed up"}});
     const QString backup = db.Folder() + "/backup.db";
@@ -300,7 +300,7 @@ TEST(DatabaseMaintenance, AnInterruptedRestoreIsFinishedOnTheNextOpen) {
 }
 
 // The quick check names damage before a step writes; a sound database passes.
-TEST(DatabaseMaintenance, RefuseDamagedNamesTheDamage) {
+TEST(DatabaseMaintenance, FileOnly_RefuseDamagedNamesTheDamage) {
     TestDatabase db;
     for (int n = 1; n <= 400; ++n)
         db.Insert("Employee", {{"EmployeeNumber", n}, {"LastName", QString("Name %1").arg(n)}});
@@ -340,7 +340,7 @@ class Umask {
 
 // Payroll files are the owner's alone (0600, a folder the program makes 0700) under the usual
 // umask 022, which would give 0644; a restore never widens a database.
-TEST(DatabaseMaintenance, PayrollFilesArePrivateWhateverTheUmask) {
+TEST(DatabaseMaintenance, FileOnly_PayrollFilesArePrivateWhateverTheUmask) {
     const Umask usual(022);
     QTemporaryDir dir;
     const QString folder = dir.path() + "/data/Tolvar";

@@ -26,7 +26,7 @@ TEST(Startup, DataFolderFromTheBrenmarSetting) {
 }
 
 // A database this program cannot write is read as it is, and a write says why it fails.
-TEST(Startup, ReadOnlyConnectionReadsAndRefusesWritesReadably) {
+TEST(Startup, FileOnly_ReadOnlyFileReadsAndRefusesWritesReadably) {
     TestDatabase db;
     db.Insert("Company", {{"CompanyNumber", 3}, {"Name", "Acme"}});
     db.Connection().CloseDB();

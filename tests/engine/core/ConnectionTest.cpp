@@ -38,7 +38,7 @@ TEST(Connection, FileThatIsNoDatabaseIsRefusedAndLeftUnchanged) {
     EXPECT_EQ(again.readAll(), junk);
 }
 
-TEST(Connection, LockedDatabaseIsRefused) {
+TEST(Connection, FileOnly_FileLockedByAnotherProgramIsRefused) {
     TestDatabase db;
     db.Connection().CloseDB();
     clsConnection holder;
@@ -123,7 +123,7 @@ TEST(Connection, PrepareRaisesWhatCannotBePrepared) {
 // Another program holds the write lock and commits a moment later. A unit that reads and then
 // writes waits for it (the busy timeout) and builds on what it committed, instead of failing
 // with "database is locked" on its first write.
-TEST(Connection, WritingUnitWaitsForAnotherProgramsWriteAndBuildsOnIt) {
+TEST(Connection, FileOnly_WritingUnitWaitsForAnotherProgramsFileLockAndBuildsOnIt) {
     TestDatabase db;
     std::promise<void> locked;
     std::thread otherProgram([&] {
@@ -159,7 +159,7 @@ TEST(Connection, RefusedCommitRollsBackAndLeavesNoTransactionOpen) {
     TestDatabase db;
     db.Exec("CREATE TABLE parent (id INTEGER PRIMARY KEY)");
     db.Exec("CREATE TABLE child (parent INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED)");
-    db.Exec("PRAGMA foreign_keys = ON");
+    if (!db.OnServer()) db.Exec("PRAGMA foreign_keys = ON"); // a server always checks them
     const int oldTimeout = clsConnection::BusyTimeoutMs;
     clsConnection::BusyTimeoutMs = 100;
     clsConnection other;
@@ -181,7 +181,7 @@ TEST(Connection, RefusedCommitRollsBackAndLeavesNoTransactionOpen) {
 
 // A damaged page in the middle of a table is an error when the rows reach it, never the end of
 // the rows: a loop over the table raises after the rows before it.
-TEST(Connection, DamagedPageIsAnErrorNotTheEndOfTheRows) {
+TEST(Connection, FileOnly_DamagedPageIsAnErrorNotTheEndOfTheRows) {
     TestDatabase db;
     db.Exec("CREATE TABLE wide (n INTEGER, text TEXT)");
     db.Exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
@@ -215,7 +215,7 @@ TEST(Connection, DamagedPageIsAnErrorNotTheEndOfTheRows) {
 // A statement stepped through SQLite directly writes and reads exactly what a QSqlQuery does:
 // each value is written through both, and the stored type and value, and the value read back
 // through both, agree.
-TEST(Connection, StatementBindsAndReadsAsQtDoes) {
+TEST(Connection, FileOnly_StatementStoresSqliteTypesAndReadsAsQtDoes) {
     TestDatabase db;
     db.Exec("CREATE TABLE v (n INTEGER PRIMARY KEY, x)");
     const QList<QVariant> cases{QVariant(),
@@ -306,7 +306,9 @@ TEST(Connection, StatementRunsAgainAndRaisesItsErrors) {
     Db::Run(above, {0});
     ASSERT_TRUE(Db::Next(above));
     db.Connection().CloseDB();
-    EXPECT_FALSE(QFile::exists(db.Path() + "-wal"));
+    if (!db.OnServer()) {
+        EXPECT_FALSE(QFile::exists(db.Path() + "-wal"));
+    }
     EXPECT_FALSE(Db::Next(above));
     EXPECT_THROW(Db::Run(above, {0}), TolvarError);
 }

@@ -17,8 +17,7 @@ Result Cli(const QTemporaryDir& dir, const QStringList& args) {
 // Runs sql on the command's payroll database, as another program would; returns the rows.
 QList<QVariantList> Sql(const QTemporaryDir& dir, const QString& sql, const QVariantList& values = {}) {
     clsConnection connection;
-    EXPECT_EQ(
-        connection.OpenDB(QString(), dir.filePath("payroll/tolvar.db"), clsConnection::ModeShareDenyNone), 0);
+    EXPECT_EQ(connection.OpenDB(QString(), CliDatabase(dir), clsConnection::ModeShareDenyNone), 0);
     QList<QVariantList> rows;
     {
         QSqlQuery q = Db::Exec(connection.cn(), sql, values);

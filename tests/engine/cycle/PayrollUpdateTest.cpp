@@ -428,7 +428,7 @@ TEST_F(PayrollUpdateTest, AFailingCheckIsUndoneWholeAndTheOthersArePosted) {
     EXPECT_EQ(f.Step(), 7);
 }
 
-TEST_F(PayrollUpdateTest, ABatchThatCannotBeCommittedStopsTheUpdate) {
+TEST_F(PayrollUpdateTest, FileOnly_ABatchThatCannotBeCommittedStopsTheUpdateSqliteTrigger) {
     const int a = f.Employee(), b = f.Employee();
     PrintedCheck(a, 1, 1, 1);
     PrintedCheck(b, 1, 1, 2);

@@ -107,7 +107,7 @@ TEST(RunLock, HeldForTheStepAndGivenUpOnEveryWayOut) {
 }
 
 // A database from before the run lock gets its table from upgrade 7; one that has it keeps it.
-TEST(RunLock, TheUpgradeAddsTheTableOnce) {
+TEST(RunLock, FileOnly_TheUpgradeAddsTheTableOnceUserVersionPragma) {
     TestDatabase db;
     db.Exec("DROP TABLE RunLock");
     db.Exec("PRAGMA user_version = 6");
@@ -236,7 +236,7 @@ TEST(RunLock, AnotherComputersLockIsBrokenOnlyByHandOnceADayOld) {
 TEST(RunLock, CliRefusesWithStatus2AndUnlockAsksFirst) {
     QTemporaryDir dir;
     ASSERT_EQ(RunCli(dir, {"init", "--demo"}).status, 0);
-    const QString path = dir.filePath("payroll/tolvar.db");
+    const QString path = CliDatabase(dir);
     auto hold = [&](const RunLock::Holder& h) {
         clsConnection c;
         ASSERT_EQ(c.OpenDB(QString(), path, clsConnection::ModeShareDenyNone), 0);
