@@ -91,6 +91,18 @@ int Calc(QStringList args) {
     // come out through the closing notice.
     const auto outcome = pr4PayCalc::Calculate(Cli::gConnection, progress, step);
     if (outcome.message) ShowMessage(*outcome.message);
+    if (!outcome.warnings.IsEmpty()) {
+        // Written as it is read: the notice can hold a line for every employee of a large run.
+        // Each line is cleaned as every message is.
+        Cli::Err() << pr4PayCalc::Caption << ": ";
+        bool first = true;
+        pr4PayCalc::WarningText(outcome.warnings, [&first](const QString& line) {
+            if (!first) Cli::Err() << '\n';
+            first = false;
+            Cli::Err() << LogError::BuildMessage(line, nullptr);
+        });
+        Cli::Err() << Qt::endl;
+    }
     if (outcome.refused) return Cli::Refusal;
     const RunSummary::Figures figures = RunSummary::Read(Cli::gConnection);
     Cli::Out() << figures.checks << " checks, gross " << figures.gross.ToString() << ", net "

@@ -376,6 +376,7 @@ constexpr int DatabaseDamaged = 3343;
 
 QString QuickCheck(clsConnection& connection) {
     TV_PROC("DatabaseMaintenance_QuickCheck");
+    if (connection.IsServer()) return QString(); // the server checks its own pages
     QStringList findings;
     try {
         QSqlQuery q = Db::Exec(connection.cn(), QStringLiteral("PRAGMA quick_check(5)"));

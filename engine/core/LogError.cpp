@@ -4,6 +4,7 @@
 #include "engine/core/clsConnection.h"
 
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTextStream>
 #include <algorithm>
 
@@ -132,7 +133,10 @@ void WriteErrorLog(const QString& text, int result, const QString& procName, con
         q.addBindValue(pending ? pending->Number() : 0);
         q.addBindValue(OneLine(text));
         q.addBindValue(pending ? pending->Description() : QString());
-        q.addBindValue(g_logUser);
+        // Clerks of several computers share a server database's log: the row names the computer.
+        q.addBindValue(g_logConnection->cn().driverName() == QLatin1String("QPSQL")
+                           ? (g_logUser + QLatin1Char('@') + QSysInfo::machineHostName()).left(50)
+                           : g_logUser);
         q.addBindValue(result);
         q.exec(); // a log row that cannot be written is simply not written
     } catch (...) {

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QUrl>
 #include <atomic>
 #include <cerrno>
@@ -195,6 +196,40 @@ QByteArray NumberedPlaceholders(const QString& sql, int& count) {
 
 bool ServerDriver(const QSqlDatabase& db) {
     return db.driverName() == QLatin1String("QPSQL");
+}
+
+// sql with each ? placeholder replaced by its value as the driver writes it as a literal (quoted
+// and escaped by the driver); a ? in a quoted literal, a quoted name or a comment stays.
+QString WithLiterals(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+    QString out;
+    out.reserve(sql.size() + 16 * values.size());
+    const QSqlDriver* driver = db.driver();
+    qsizetype next = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            out += c;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out += c;
+        } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            out += sql.mid(i, end < 0 ? -1 : end - i);
+            if (end < 0) break;
+            i = end - 1;
+        } else if (c == QLatin1Char('?') && next < values.size()) {
+            const QVariant& value = values[next++];
+            QSqlField field(QString(), value.metaType());
+            field.setValue(value);
+            out += driver->formatValue(field);
+        } else {
+            out += c;
+        }
+    }
+    // A count that does not match goes the prepared way, which refuses it.
+    return next == values.size() ? out : QString();
 }
 } // namespace
 
@@ -517,6 +552,16 @@ QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QVariantList& v
         QSqlQuery q(db);
         if (!q.exec(sql)) Raise(q, where);
         return q;
+    }
+    if (ServerDriver(db) && db.isOpen()) {
+        // Run once: the values go in as the driver's own literals, as its EXECUTE would send
+        // them, in one round trip instead of PREPARE, EXECUTE and DEALLOCATE.
+        const QString text = WithLiterals(db, sql, values);
+        if (!text.isEmpty()) {
+            QSqlQuery q(db);
+            if (!q.exec(text)) Raise(q, where);
+            return q;
+        }
     }
     QSqlQuery q = Prepare(db, sql, where);
     Run(q, values, where);

@@ -22,6 +22,7 @@ namespace {
 // One check being built: its keys and its sums by pay type (index PayType - 1).
 struct Check {
     int company = 0, department = 0, group = 0;
+    qsizetype firstRow = 0; // its first transaction in the employee's rows
     Hours hours[PayColumns::Count];
     PayColumns::CheckAmounts pay;
     Money net;
@@ -29,6 +30,7 @@ struct Check {
 
 struct Transaction {
     int company, department, group, payType;
+    bool noCompany;
     QString rateCode;
     Hours hours;
     Money amount;
@@ -92,7 +94,7 @@ Money Extension(const QString& rateCode, int payType, Money amount, Hours hours)
 }
 
 bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progress& progress,
-                    std::optional<Message>& failure) {
+                    std::optional<Message>& failure, Notes* severalCompanies) {
     TV_PROC("pr4PayCalc_ProcessPayroll");
     const QSqlDatabase db = connection.cn();
     try {
@@ -137,6 +139,12 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                     .arg(PayColumns::HoursColumns().join(QStringLiteral(", ")),
                          PayColumns::GrossColumns().join(QStringLiteral(", ")),
                          QStringLiteral(", ?").repeated(2 * PayColumns::Count)));
+            // The name of an employee noted for work in several companies.
+            std::optional<Db::Statement> name;
+            if (severalCompanies)
+                name.emplace(connection,
+                             QStringLiteral("SELECT EmployeeID, FirstName, LastName FROM Employee "
+                                            "WHERE EmployeeNumber = ?"));
             TolvarGlobal::AdjustmentQueries adjustments(connection);
             const TolvarGlobal::AdjustmentRun adjustmentRun{settings.cycleWeek, settings.biWeeklyFlag,
                                                             settings.separateCompanyChecks};
@@ -151,17 +159,57 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
             while (more) {
                 const int employee = transactions.Int(0);
                 rows.clear();
-                for (; more && transactions.Int(0) == employee; more = Db::Next(transactions))
+                // The employee's name, read only for one paid in more than one company.
+                QString who;
+                bool severalInOne = false; // transactions in more than one company
+                for (; more && transactions.Int(0) == employee; more = Db::Next(transactions)) {
                     rows.append({transactions.Int(1), transactions.Int(2), transactions.Int(3),
-                                 transactions.Int(4), transactions.Text(5),
+                                 transactions.Int(4), transactions.IsNull(1), transactions.Text(5),
                                  Hours::FromStored(transactions.Double(6)), transactions.Amount(7)});
+                    if (severalCompanies && !severalInOne && rows.size() > 1 &&
+                        (rows.last().company != rows.first().company ||
+                         rows.last().noCompany != rows.first().noCompany)) {
+                        severalInOne = true;
+                        Db::Run(*name, {employee});
+                        if (Db::Next(*name))
+                            who = QStringLiteral("%1 %2 %3")
+                                      .arg(name->Text(0).trimmed(), name->Text(1).trimmed(),
+                                           name->Text(2).trimmed())
+                                      .simplified();
+                        name->finish();
+                    }
+                }
                 employeeAdjustments.clear();
                 while (moreStanding && standing.Int64(0) < employee)
                     moreStanding = Db::Next(standing);
                 for (; moreStanding && standing.Int64(0) == employee; moreStanding = Db::Next(standing))
                     employeeAdjustments.append(TolvarGlobal::ReadStanding(standing, 1));
 
-                auto close = [&](const Check& c) {
+                // The companies of a check's transactions (ordered by company, no company
+                // first): a note when there are two or more.
+                auto noteCompanies = [&](const Check& c, qsizetype endRow) {
+                    QStringList companies;
+                    int counted = 0;
+                    for (qsizetype i = c.firstRow; i < endRow; ++i) {
+                        const Transaction& t = rows[i];
+                        if (i > c.firstRow && t.company == rows[i - 1].company &&
+                            t.noCompany == rows[i - 1].noCompany)
+                            continue;
+                        companies << (t.noCompany ? QString() : QString::number(t.company));
+                        if (!t.noCompany) ++counted;
+                    }
+                    if (counted < 2) return;
+                    const QString last = companies.takeLast();
+                    severalCompanies->Add(
+                        QStringLiteral(
+                            "Employee %1, check group %2: one check for work in companies %3 and %4; "
+                            "the whole check is posted to company %5.")
+                            .arg(who)
+                            .arg(c.group)
+                            .arg(companies.join(QStringLiteral(", ")), last, QString::number(c.company)));
+                };
+                auto close = [&](const Check& c, qsizetype endRow) {
+                    if (severalInOne) noteCompanies(c, endRow);
                     QVariantList values{employee, c.company, c.department, c.group};
                     for (const Hours& h : c.hours)
                         values << h.ToStored();
@@ -176,14 +224,16 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                 };
                 Check current;
                 bool open = false;
-                for (const Transaction& t : rows) {
+                for (qsizetype i = 0; i < rows.size(); ++i) {
+                    const Transaction& t = rows[i];
                     const bool newCheck =
                         !open || t.group != current.group ||
                         (settings.separateCompanyChecks &&
                          (t.company != current.company || t.department != current.department));
                     if (newCheck) {
-                        if (open) close(current);
+                        if (open) close(current, i);
                         current = Check{};
+                        current.firstRow = i;
                         current.company = t.company;
                         current.department = t.department;
                         current.group = t.group;
@@ -196,7 +246,7 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                     }
                     current.net += e;
                 }
-                if (open) close(current);
+                if (open) close(current, rows.size());
                 progress.Step(++done);
             }
             transactions.finish();
@@ -225,11 +275,11 @@ Outcome Calculate(clsConnection& connection, Progress& progress, std::optional<i
     const auto refuse = [&outcome](const QString& text, const QString& title = Caption) {
         outcome.refused = true;
         outcome.message = Message{text, title, std::nullopt};
-        return outcome;
+        return std::move(outcome); // each use returns it at once
     };
     const auto fail = [&outcome](const TolvarError& error) {
         outcome.message = FailureMessage(QStringLiteral("Payroll Process Error"), error);
-        return outcome;
+        return std::move(outcome);
     };
     // One payroll step at a time: another program's step refuses this one, shown like the
     // cycle's own refusals; a database held by another program's write fails as below.
@@ -276,14 +326,17 @@ Outcome Calculate(clsConnection& connection, Progress& progress, std::optional<i
     }
     const Settings settings = LoadSettings(connection);
     std::optional<Message> failure;
-    outcome.payrollDone = ProcessPayroll(connection, settings, progress, failure);
+    // The notes of checks for work in several companies come after phase 2's.
+    Notes severalCompanies;
+    outcome.payrollDone = ProcessPayroll(connection, settings, progress, failure,
+                                         settings.separateCompanyChecks ? nullptr : &severalCompanies);
     // Phase 2 runs only on the checks phase 1 finished; on a failure the whole unit goes, and
     // then the caller shows the failure (and its log row stays).
     if (outcome.payrollDone)
         outcome.taxesDone = ProcessTaxes(connection, settings, progress, &outcome.warnings, failure);
-    if (outcome.taxesDone && !settings.separateCompanyChecks) {
+    if (outcome.taxesDone) {
         try {
-            outcome.warnings << OneCheckForSeveralCompanies(connection);
+            outcome.warnings.Add(severalCompanies);
         } catch (const TolvarError& error) {
             outcome.taxesDone = false;
             failure = FailureMessage(QStringLiteral("Payroll Process Error"), error);
@@ -294,86 +347,32 @@ Outcome Calculate(clsConnection& connection, Progress& progress, std::optional<i
             whole->Commit();
         } else {
             whole.reset();
-            outcome.warnings.clear();
+            outcome.warnings.Clear();
             outcome.message = failure;
             return outcome;
         }
     } catch (const TolvarError& error) {
         whole.reset();
         outcome.taxesDone = false;
-        outcome.warnings.clear();
+        outcome.warnings.Clear();
         return fail(error);
     }
-    if (!outcome.warnings.isEmpty())
-        outcome.message = Message{WarningText(outcome.warnings), Caption, std::nullopt};
     return outcome;
 }
 
-QStringList OneCheckForSeveralCompanies(clsConnection& connection) {
-    TV_PROC("pr4PayCalc_OneCheckForSeveralCompanies");
-    // The companies of every employee and check group whose transactions lie in more than one
-    // (NULL is no company, but is listed with the others when there are two), in one ordered
-    // pass over the distinct companies of each employee and check group.
-    Db::Statement companies(
-        connection, QStringLiteral("SELECT DISTINCT EmployeeNumber, CheckGroup, CompanyNumber FROM prTrans "
-                                   "WHERE EmployeeNumber IS NOT NULL AND CheckGroup <> -1 ORDER BY "
-                                   "EmployeeNumber, CheckGroup NULLS FIRST, "
-                                   "CompanyNumber NULLS FIRST"));
-    struct Mixed {
-        int employee, group;
-        QStringList companies;
-        int counted = 0; // the companies that are not NULL
-    };
-    QList<Mixed> mixed;
-    Db::Run(companies, {});
-    while (Db::Next(companies)) {
-        const int employee = companies.Int(0);
-        const int group = companies.Int(1);
-        if (mixed.isEmpty() || mixed.last().employee != employee || mixed.last().group != group) {
-            if (!mixed.isEmpty() && mixed.last().counted < 2) mixed.removeLast();
-            mixed.append({employee, group, {}, 0});
-        }
-        mixed.last().companies << companies.value(2).toString();
-        if (!companies.IsNull(2)) ++mixed.last().counted;
-    }
-    if (!mixed.isEmpty() && mixed.last().counted < 2) mixed.removeLast();
-    Db::Statement check(
-        connection, QStringLiteral("SELECT c.CompanyNumber, e.EmployeeID, e.FirstName, e.LastName "
-                                   "FROM prChecks c JOIN Employee e ON e.EmployeeNumber = c.EmployeeNumber "
-                                   "WHERE c.EmployeeNumber = ? AND c.CheckGroup = ? ORDER BY c.rowid"));
-    QStringList notes;
-    for (const Mixed& m : mixed) {
-        Db::Run(check, {m.employee, m.group});
-        if (!Db::Next(check)) continue; // no check was made (an employee who does not exist)
-        const QString who = QStringLiteral("%1 %2 %3")
-                                .arg(check.value(1).toString().trimmed(), check.value(2).toString().trimmed(),
-                                     check.value(3).toString().trimmed())
-                                .simplified();
-        const QString last = m.companies.last();
-        notes << QStringLiteral("Employee %1, check group %2: one check for work in companies %3 and %4; the "
-                                "whole check is posted to company %5.")
-                     .arg(who)
-                     .arg(m.group)
-                     .arg(m.companies.mid(0, m.companies.size() - 1).join(QStringLiteral(", ")), last,
-                          check.value(0).toString());
-        check.finish();
-    }
-    return notes;
+void WarningText(const Notes& warnings, const std::function<void(const QString& line)>& write) {
+    if (warnings.IsEmpty()) return;
+    write(QStringLiteral("The payroll is calculated. Check these before printing:"));
+    warnings.ForEach(write);
 }
 
-QString WarningText(const QStringList& warnings) {
-    if (warnings.isEmpty()) return QString();
-    // Made in one string: a large run can have a note for thousands of employees.
-    QString text = QStringLiteral("The payroll is calculated. Check these before printing:\n");
-    qsizetype size = text.size();
-    for (const QString& w : warnings)
-        size += w.size() + 1;
-    text.reserve(size);
-    for (qsizetype i = 0; i < warnings.size(); ++i) {
-        if (i > 0) text += QLatin1Char('\n');
-        text += warnings[i];
-    }
-    return text;
+Message WarningNotice(const Notes& warnings) {
+    QString text;
+    WarningText(warnings, [&text](const QString& line) {
+        if (!text.isEmpty()) text += QLatin1Char('\n');
+        text += line;
+    });
+    return Message{text, Caption, std::nullopt};
 }
 
 } // namespace pr4PayCalc

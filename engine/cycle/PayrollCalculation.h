@@ -5,12 +5,14 @@
 #include "engine/core/Hours.h"
 #include "engine/core/LogError.h"
 #include "engine/core/Money.h"
+#include "engine/core/Notes.h"
 #include "engine/database/PayColumns.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class Progress;
@@ -85,8 +87,11 @@ Money Extension(const QString& rateCode, int payType, Money amount, Hours hours)
 // when every employee is done. On a failure the whole phase is undone, false is returned with
 // the step unchanged and failure holds "Payroll Process Error" with the error (critical, titled
 // with the calculation's caption), for the caller to show once its own unit has ended.
+// With severalCompanies given (checks not separated by company), each check that pays an
+// employee for work in more than one company is noted there, naming the employee, the companies
+// and the company the whole check is posted to (the check's own).
 bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progress& progress,
-                    std::optional<Message>& failure);
+                    std::optional<Message>& failure, Notes* severalCompanies = nullptr);
 // A phase's failure: text over the error, titled with the calculation's caption.
 Message FailureMessage(const QString& text, const TolvarError& error);
 
@@ -96,9 +101,10 @@ struct Outcome {
     bool taxesDone = false;   // phase 2 went through, and the whole calculation stands
     // Checks the clerk should look at before printing: no tax period for the pay frequency,
     // a negative net pay, or (checks not separated by company) one check for work in several
-    // companies. One line each, naming the employee and the check.
-    QStringList warnings;
-    // What the caller shows: the refusal, the failure, or the closing notice of the warnings.
+    // companies. One line each, naming the employee and the check; shown by the caller in the
+    // closing notice (WarningText) when the calculation stands.
+    Notes warnings;
+    // What the caller shows: the refusal or the failure.
     std::optional<Message> message;
 };
 // The calculation as one unit: the step guard is read, both phases run and step 3 is written
@@ -106,20 +112,19 @@ struct Outcome {
 // says so, or the database stays as it was and the run can be calculated again. A second
 // program calculating at the same time waits for the first and is then refused by the step.
 // A refusal by the cycle guard (or, when another program's step holds the run lock, "Payroll
-// processing by USER on HOST since TIME"), the failure of a phase, or the closing notice of
-// the warnings is returned in message, for the caller to show.
+// processing by USER on HOST since TIME") or the failure of a phase is returned in message, for
+// the caller to show; the warnings of a calculation that stands, in warnings.
 // guardedStep is the step at which the caller's cycle guard let the clerk calculate (steps 3
 // and 4 after asking "Calculate the payroll again?"); the calculation is refused when the step
 // has moved since. Without it only steps 1 and 2 are calculated.
 Outcome Calculate(clsConnection& connection, Progress& progress,
                   std::optional<int> guardedStep = std::nullopt);
 
-// With checks not separated by company: one line for each check that pays an employee for work
-// in more than one company, naming the employee, the companies and the company the whole check
-// is posted to (the check's own). Read after phase 1, from the run's transactions and checks.
-QStringList OneCheckForSeveralCompanies(clsConnection& connection);
-
-// The closing notice of a calculation with warnings; "" when there are none.
-QString WarningText(const QStringList& warnings);
+// The closing notice of a calculation with warnings, handed to write a line at a time (a
+// heading, then a line per warning; the line breaks are the caller's), so a notice with a line
+// per employee is never made whole; nothing when there are none.
+void WarningText(const Notes& warnings, const std::function<void(const QString& line)>& write);
+// The same notice as one message, for a window.
+Message WarningNotice(const Notes& warnings);
 
 } // namespace pr4PayCalc

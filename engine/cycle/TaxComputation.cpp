@@ -216,8 +216,8 @@ CheckTaxes TaxCheck(const CheckTaxInput& check, const Settings& settings, const 
     return t;
 }
 
-bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress& progress,
-                  QStringList* warnings, std::optional<Message>& failure) {
+bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress& progress, Notes* warnings,
+                  std::optional<Message>& failure) {
     TV_PROC("pr4PayCalc_ProcessTaxes");
     const QSqlDatabase db = connection.cn();
     int employee = 0;
@@ -228,7 +228,6 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
             qlonglong rowid;
             int employee, company, department, group;
             CheckTaxInput tax;
-            QVariant id, firstName, lastName; // named only in a note
         };
         Db::Statement q(
             connection,
@@ -258,9 +257,6 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
             c.tax.federal = {q.Text(10).trimmed(), q.Int(13), q.Amount(16)};
             c.tax.state = {q.Text(11).trimmed(), q.Int(14), q.Amount(17)};
             c.tax.local = {q.Text(12).trimmed(), q.Int(15), q.Amount(18)};
-            c.id = q.value(19);
-            c.firstName = q.value(20);
-            c.lastName = q.value(21);
             PayColumns::CheckAmounts pay;
             for (int k = 0; k < PayColumns::Count; ++k)
                 pay.gross[k] = q.Amount(22 + k);
@@ -289,8 +285,17 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
         struct Taken {
             Money oasdi, medicare, disability, medicareWages;
         };
-        QHash<int, Taken> taken;
-        QStringList notes;
+        // Phase 1 writes an employee's checks together, so only the current employee's are held;
+        // an employee met again after others (checks written otherwise) has them read back from
+        // the checks taxed already.
+        Taken taken;
+        int current = 0, highest = 0;
+        bool any = false;
+        Db::Statement takenBefore(
+            connection,
+            QStringLiteral("SELECT FICAOASDI, FICAMed, MedicareWages, StateDisability FROM prChecks "
+                           "WHERE EmployeeNumber = ? AND CheckGroup <> -1 AND rowid < ?"));
+        Notes notes;
 
         UnitOfWork phase(connection);
         {
@@ -302,7 +307,23 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
             Db::Run(q, {});
             while (Db::Next(q)) {
                 const CheckRow check = read();
-                Taken& before = taken[check.employee];
+                if (!any || check.employee != current) {
+                    taken = Taken{};
+                    if (any && check.employee <= highest) {
+                        Db::Run(takenBefore, {check.employee, check.rowid});
+                        while (Db::Next(takenBefore)) {
+                            taken.oasdi += takenBefore.Amount(0);
+                            taken.medicare += takenBefore.Amount(1);
+                            taken.medicareWages += takenBefore.Amount(2);
+                            taken.disability += takenBefore.Amount(3);
+                        }
+                        takenBefore.finish();
+                    }
+                    current = check.employee;
+                    highest = any ? std::max(highest, current) : current;
+                    any = true;
+                }
+                Taken& before = taken;
                 const TolvarGlobal::YearToDateFica ytd =
                     newYear ? TolvarGlobal::YearToDateFica{} : yearToDate.For(check.employee);
                 CheckTaxInput input = check.tax;
@@ -327,26 +348,28 @@ bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress&
                 before.medicare += t.medicare;
                 before.disability += t.disability;
 
-                auto checkName = [&check] {
+                // The employee is named only in a note, read from the check's row then.
+                auto checkName = [&check, &q] {
                     const QString who =
                         QStringLiteral("%1 %2 %3")
-                            .arg(Trimmed(check.id), Trimmed(check.firstName), Trimmed(check.lastName))
+                            .arg(Trimmed(q.value(19)), Trimmed(q.value(20)), Trimmed(q.value(21)))
                             .simplified();
                     return QStringLiteral("Employee %1, check group %2").arg(who).arg(check.group);
                 };
                 if (t.noTaxPeriod)
-                    notes << checkName() + QStringLiteral(": pay frequency %1 has no tax period; no income "
-                                                          "tax was withheld.")
-                                               .arg(input.payFrequency);
+                    notes.Add(checkName() + QStringLiteral(": pay frequency %1 has no tax period; no income "
+                                                           "tax was withheld.")
+                                                .arg(input.payFrequency));
                 if (t.net < Money())
-                    notes << checkName() + QStringLiteral(": net pay %1; the deductions exceed the pay.")
-                                               .arg(t.net.ToString());
+                    notes.Add(
+                        checkName() +
+                        QStringLiteral(": net pay %1; the deductions exceed the pay.").arg(t.net.ToString()));
                 progress.Step(++done);
             }
             phase.Commit();
         }
         progress.Finish();
-        if (warnings) *warnings << notes;
+        if (warnings) warnings->Add(notes);
         return true;
     } catch (const TolvarError& error) {
         progress.Finish();

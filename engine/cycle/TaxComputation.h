@@ -122,7 +122,7 @@ CheckTaxes TaxCheck(const CheckTaxInput& check, const Settings& settings, const 
 // check. On a failure the whole phase is undone, false is returned and failure holds "Payroll Tax Error" with
 // the error, for the caller to show. Checks the clerk should look at (no tax period for a taxed employee's
 // pay frequency, a negative net) are added to warnings when given.
-bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress& progress,
-                  QStringList* warnings, std::optional<Message>& failure);
+bool ProcessTaxes(clsConnection& connection, const Settings& settings, Progress& progress, Notes* warnings,
+                  std::optional<Message>& failure);
 
 } // namespace pr4PayCalc

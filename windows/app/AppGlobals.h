@@ -11,6 +11,9 @@ extern QString CurrentUser;
 extern QString DefaultDataBasePath;
 extern QString DataFolder;
 extern QString PayrollDatabasePath;
+// The server database the program works on instead of the data folder's tolvar.db (its
+// postgresql:// address, never with a password); "" for the file.
+extern QString ServerDatabase;
 extern bool GeneralLedgerOn;
 // The payroll database (tolvar.db) and, when ledger posting is on, the ledger (velmora.db).
 extern clsConnection gConnection;
@@ -21,6 +24,11 @@ extern int gMainTop;
 extern int gMainLeft;
 // What the import window fetches: 0 companies, 1 departments.
 extern int ImportKind;
+
+// The payroll database the program opens: the server database's address, or tolvar.db.
+QString PayrollDatasource();
+// The payroll database as the caption shows it: the file's path, or "DATABASE on HOST".
+QString ShownDatabase();
 
 // Takes the data folder and file paths the program works on.
 void SetDataPaths(const DataPaths& paths);

@@ -5,6 +5,8 @@
 #include "engine/core/LogError.h"
 #include "engine/core/clsConnection.h"
 #include "engine/database/Schema.h"
+#include "windows/app/AppGlobals.h"
+#include "windows/app/ChildWindow.h"
 
 namespace TolvarGlobal {
 
@@ -39,13 +41,34 @@ bool OfferNewDatabase(const QString& path) {
     }
     return true;
 }
-} // namespace
 
-bool OpenDatabases(const QString& user, const DataPaths& paths, clsConnection& payroll, clsConnection& ledger,
-                   bool& generalLedgerOn) {
-    TV_PROC("TolvarGlobal_Main");
-    const QString& path = paths.payrollDatabasePath;
-    generalLedgerOn = false;
+const QString App = QStringLiteral("Tolvar");
+const QString Section = QStringLiteral("Settings");
+const QString ServerKey = QStringLiteral("ServerDatabase");
+
+// Opens the server database at address; false after saying why.
+bool OpenServer(const QString& user, const QString& address, clsConnection& payroll) {
+    const int rc = payroll.OpenDB(user, address, clsConnection::ModeShareDenyNone);
+    if (rc != 0) {
+        ReportPayrollOpenFailure(address, rc, payroll.LastError());
+        return false;
+    }
+    if (!payroll.cn().tables().contains(QStringLiteral("Control"), Qt::CaseInsensitive)) {
+        ShowError(
+            QStringLiteral("The server database %1 holds no payroll yet. Create one there with tolvar-cli "
+                           "--database ADDRESS init, or move the payroll there with tolvar-cli transfer "
+                           "--to ADDRESS.")
+                .arg(payroll.Path()),
+            MsgStyle::Critical, PayrollTitle);
+        payroll.CloseDB();
+        return false;
+    }
+    return true;
+}
+
+// Opens the payroll file at path, finishing an interrupted restore and offering a new database
+// when there is none; false after saying why.
+bool OpenFile(const QString& user, const QString& path, clsConnection& payroll) {
     // A restore that was interrupted is finished before anything looks for the database.
     try {
         const QString done = DatabaseMaintenance::FinishInterruptedRestore(path);
@@ -66,7 +89,33 @@ bool OpenDatabases(const QString& user, const DataPaths& paths, clsConnection& p
         ReportPayrollOpenFailure(path, rc, why);
         return false;
     }
+    return true;
+}
+} // namespace
 
+QString StoredServerDatabase() {
+    return GetSetting(App, Section, ServerKey).trimmed();
+}
+
+void StoreServerDatabase(const QString& address) {
+    SaveSetting(App, Section, ServerKey, address);
+}
+
+bool IsServerAddress(const QString& datasource) {
+    return datasource.startsWith(QLatin1String("postgresql://")) ||
+           datasource.startsWith(QLatin1String("postgres://"));
+}
+
+bool OpenDatabases(const QString& user, const DataPaths& paths, clsConnection& payroll, clsConnection& ledger,
+                   bool& generalLedgerOn) {
+    TV_PROC("TolvarGlobal_Main");
+    const QString& path = paths.payrollDatabasePath;
+    generalLedgerOn = false;
+    if (IsServerAddress(path)) {
+        if (!OpenServer(user, path, payroll)) return false;
+    } else if (!OpenFile(user, path, payroll)) {
+        return false;
+    }
     generalLedgerOn = ReadGeneralLedger(payroll);
     if (generalLedgerOn) {
         // A missing or unusable ledger database leaves posting off for this session; the
@@ -98,6 +147,53 @@ bool OpenDatabases(const QString& user, const DataPaths& paths, clsConnection& p
         return false;
     }
     return true;
+}
+
+bool OpenStartupDatabases() {
+    ServerDatabase = StoredServerDatabase();
+    const auto open = [] {
+        return OpenDatabases(CurrentUser, {DefaultDataBasePath, DataFolder, PayrollDatasource()}, gConnection,
+                             gLedgerConnection, GeneralLedgerOn);
+    };
+    if (open()) return true;
+    if (ServerDatabase.isEmpty()) return false;
+    // Working on the local file while the others work on the server would split the payroll:
+    // only when the clerk says so, and then from now on.
+    if (ShowError(
+            QStringLiteral("Tolvar could not open the server database %1.\nWork on the local database %2 "
+                           "instead, from now on? (Answer No to end Tolvar and try again once the server "
+                           "can be reached.)")
+                .arg(ServerDatabase, PayrollDatabasePath),
+            MsgStyle::YesNo | MsgStyle::Question | MsgStyle::DefaultButton2, PayrollTitle) != MsgAnswer::Yes)
+        return false;
+    ServerDatabase.clear();
+    if (!open()) return false;
+    StoreServerDatabase(QString());
+    return true;
+}
+
+bool SwitchPayrollDatabase(const QString& address) {
+    TV_PROC("TolvarGlobal_SwitchPayrollDatabase");
+    if (!ChildWindow::CloseAll()) return false;
+    const QString before = ServerDatabase;
+    const auto open = [] {
+        return OpenDatabases(CurrentUser, {DefaultDataBasePath, DataFolder, PayrollDatasource()}, gConnection,
+                             gLedgerConnection, GeneralLedgerOn);
+    };
+    gLedgerConnection.CloseDB();
+    gConnection.CloseDB();
+    ServerDatabase = address;
+    if (open()) {
+        StoreServerDatabase(address);
+        return true;
+    }
+    ServerDatabase = before;
+    if (!open())
+        ShowError(QStringLiteral("The payroll database %1 cannot be opened again either; Tolvar works on no "
+                                 "database until it is started again.")
+                      .arg(ShownDatabase()),
+                  MsgStyle::Critical, PayrollTitle);
+    return false;
 }
 
 } // namespace TolvarGlobal

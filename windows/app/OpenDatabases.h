@@ -18,4 +18,21 @@ namespace TolvarGlobal {
 bool OpenDatabases(const QString& user, const DataPaths& paths, clsConnection& payroll, clsConnection& ledger,
                    bool& generalLedgerOn);
 
+// The server database kept in the program's settings ("" for the data folder's tolvar.db).
+QString StoredServerDatabase();
+void StoreServerDatabase(const QString& address);
+// Whether datasource is a server database's address rather than a file.
+bool IsServerAddress(const QString& datasource);
+
+// Start-up: opens the payroll database the settings name (ServerDatabase set from them). When a
+// server database cannot be opened the clerk may take the local database instead, from then on;
+// false when the program must end.
+bool OpenStartupDatabases();
+
+// Moves the program to another payroll database: address, or the local tolvar.db when "". The
+// child windows are closed first (false, nothing changed, when one stays open); when the other
+// database does not open, the program goes back to the one it had. The choice is kept in the
+// settings once it opened. Returns whether the program now works on the one chosen.
+bool SwitchPayrollDatabase(const QString& address);
+
 } // namespace TolvarGlobal

@@ -1,12 +1,16 @@
 #include "windows/app/frmMain.h"
 
 #include "engine/app/DatabaseMaintenance.h"
+#include "engine/app/DatabaseTransfer.h"
 #include "engine/app/Purge.h"
 #include "engine/core/LogError.h"
+#include "engine/core/Progress.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/database/Schema.h"
 #include "windows/app/AppGlobals.h"
 #include "windows/app/ChildWindow.h"
+#include "windows/app/OpenDatabases.h"
+#include "windows/app/ServerDatabaseDialog.h"
 #include "windows/forms/FileDialogs.h"
 
 #include <QAction>
@@ -120,6 +124,9 @@ void frmMain::BuildMenus() {
     AddItem(file, "file_compact", QStringLiteral("&Compact Database"));
     AddItem(file, "file_repair", QStringLiteral("&Repair Database"));
     AddItem(file, "file_copy", QStringLiteral("Co&py Database"));
+    AddSeparator(file, "file_sep0");
+    AddItem(file, "file_openserver", QStringLiteral("Open &Server Database..."));
+    AddItem(file, "file_uselocal", QStringLiteral("Use &Local Database"));
     AddSeparator(file, "tasks_sep01");
     AddItem(file, "tasks_company", QStringLiteral("Company/Department Master"));
     AddItem(file, "tasks_getCompanies", QStringLiteral("Get Companies From Brenmar"));
@@ -188,6 +195,8 @@ void frmMain::BuildMenus() {
     SetCommand(QStringLiteral("file_compact"), [this] { file_compact_Click(); });
     SetCommand(QStringLiteral("file_repair"), [this] { file_repair_Click(); });
     SetCommand(QStringLiteral("file_copy"), [this] { file_copy_Click(); });
+    SetCommand(QStringLiteral("file_openserver"), [this] { file_openserver_Click(); });
+    SetCommand(QStringLiteral("file_uselocal"), [this] { file_uselocal_Click(); });
     SetCommand(QStringLiteral("file_exit"), [this] { file_exit_Click(); });
     SetCommand(QStringLiteral("help_about"), [this] { help_about_Click(); });
     SetCommand(QStringLiteral("tasks_purgeemp"), [this] { tasks_purgeemp_Click(); });
@@ -254,8 +263,33 @@ void frmMain::showEvent(QShowEvent* event) {
 
 void frmMain::Form_Activate() {
     TV_PROC("frmMain_Form_Activate");
+    ShowCaption();
+}
+
+void frmMain::ShowCaption() {
     setWindowTitle(Caption + QStringLiteral(" [User->") + TolvarGlobal::CurrentUser +
-                   QStringLiteral(", Database->") + TolvarGlobal::PayrollDatabasePath + QStringLiteral("]"));
+                   QStringLiteral(", Database->") + TolvarGlobal::ShownDatabase() + QStringLiteral("]"));
+}
+
+void frmMain::file_openserver_Click() {
+    TV_PROC("frmMain_file_openserver_Click");
+    const QString address = ChooseServer ? ChooseServer(TolvarGlobal::ServerDatabase)
+                                         : ServerDatabaseDialog::Choose(this, TolvarGlobal::ServerDatabase);
+    if (address.isEmpty()) return;
+    TolvarGlobal::SwitchPayrollDatabase(address);
+    ShowCaption();
+}
+
+void frmMain::file_uselocal_Click() {
+    TV_PROC("frmMain_file_uselocal_Click");
+    if (TolvarGlobal::ServerDatabase.isEmpty()) {
+        ShowError(QStringLiteral("Tolvar works on the local database %1 already.")
+                      .arg(TolvarGlobal::PayrollDatabasePath),
+                  MsgStyle::OK, QStringLiteral("Use Local Database"));
+        return;
+    }
+    TolvarGlobal::SwitchPayrollDatabase(QString());
+    ShowCaption();
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {
@@ -418,7 +452,13 @@ void frmMain::file_copy_Click() {
     if (target.isEmpty()) return;
     try {
         WaitCursor wait;
-        DatabaseMaintenance::Copy(TolvarGlobal::gConnection, target);
+        if (TolvarGlobal::ServerDatabase.isEmpty()) {
+            DatabaseMaintenance::Copy(TolvarGlobal::gConnection, target);
+        } else {
+            // A server database is copied into a payroll file from one snapshot.
+            NoProgress progress;
+            DatabaseTransfer::CopyToFile(TolvarGlobal::gConnection, target, true, progress);
+        }
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("The payroll database was not copied to ") + target + QStringLiteral(": "),
                   MsgStyle::Critical, title, &e);

@@ -41,6 +41,8 @@ class frmMain : public QMainWindow {
     void file_compact_Click();
     void file_repair_Click();
     void file_copy_Click();
+    void file_openserver_Click();
+    void file_uselocal_Click();
     void file_exit_Click();
     void help_about_Click();
     // The About box's text: the version, the schema upgrade the program brings its databases to
@@ -54,6 +56,9 @@ class frmMain : public QMainWindow {
     // Where "Copy Database" writes; asks the operator with a file dialog unless replaced
     // (tests replace it).
     std::function<QString()> ChooseCopyTarget;
+    // The server database chosen in "Open Server Database..." ("" for Cancel); shows the dialog
+    // unless replaced (tests replace it).
+    std::function<QString(const QString& current)> ChooseServer;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -66,6 +71,8 @@ class frmMain : public QMainWindow {
     void AddSeparator(QMenu* menu, const char* name);
     void Form_Load();
     void Form_Activate();
+    // The caption: the program, the user and the database worked on.
+    void ShowCaption();
     bool Form_Unload();
     void ClearStatus();
     void FillWindowList();

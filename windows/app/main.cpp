@@ -47,11 +47,8 @@ int Run(QApplication& app) {
     TolvarGlobal::SetDataPaths(TolvarGlobal::ResolveDataFolder());
     // Critical messages are logged into the payroll database whenever it is open.
     LogError::SetLogConnection(&TolvarGlobal::gConnection, TolvarGlobal::CurrentUser);
-    if (!TolvarGlobal::OpenDatabases(
-            TolvarGlobal::CurrentUser,
-            {TolvarGlobal::DefaultDataBasePath, TolvarGlobal::DataFolder, TolvarGlobal::PayrollDatabasePath},
-            TolvarGlobal::gConnection, TolvarGlobal::gLedgerConnection, TolvarGlobal::GeneralLedgerOn))
-        return 1;
+    // The server database the settings name, or the data folder's tolvar.db.
+    if (!TolvarGlobal::OpenStartupDatabases()) return 1;
     rptMaster::Install(); // reports open in viewer windows inside the main window
     frmMain main;
     // While a payroll step of this program holds the run lock, the status bar says so.

@@ -106,6 +106,7 @@ void Window::cmdProcess_Click() {
             const Outcome outcome = Calculate(TolvarGlobal::gConnection, progress, guardedStep_);
             calculated_ = outcome.payrollDone && outcome.taxesDone;
             if (outcome.message) ShowMessage(*outcome.message);
+            if (!outcome.warnings.IsEmpty()) ShowMessage(WarningNotice(outcome.warnings));
         } catch (const TolvarError& e) {
             if (e.Number() == ErrorNumber::Refused) // another program holds the run lock
                 ShowError(e.Description(), MsgStyle::OK, Caption);

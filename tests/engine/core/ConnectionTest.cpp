@@ -442,6 +442,22 @@ TEST(Connection, ServerStatementReadsEachTypeAsTheFileDoes) {
         EXPECT_FALSE(Db::Next(fromServer));
         EXPECT_FALSE(Db::Next(fromFile));
     }
+    // Db::Exec writes the same values as the statement, quotes, backslashes and ? in text too.
+    const QVariantList tricky{
+        qlonglong(-9007199254740993LL), 0.1 + 0.2,         QString("O'Brien \\ ? -- x"),
+        QByteArray("\x00'\\", 3),       QDate(2026, 3, 6), QString("2026-03-06 14:05:09")};
+    Db::Exec(server.cn(), "INSERT INTO v (n, i, r, t, b, d, s) VALUES (?, ?, ?, ?, ?, ?, ?)",
+             QVariantList{4} + tricky);
+    Db::Run(fromServer, {4});
+    ASSERT_TRUE(Db::Next(fromServer));
+    EXPECT_EQ(fromServer.value(0), tricky[0]);
+    EXPECT_EQ(fromServer.value(1), tricky[1]);
+    EXPECT_EQ(fromServer.value(2), tricky[2]);
+    EXPECT_EQ(fromServer.value(3), tricky[3]);
+    EXPECT_EQ(fromServer.Text(4), "2026-03-06");
+    EXPECT_EQ(fromServer.Text(5), tricky[5].toString());
+    fromServer.finish();
+    Db::Exec(server.cn(), "DELETE FROM v WHERE n = ?", {4});
     // A sum over whole numbers stays whole and exact beyond a double's 53 bits.
     Db::Statement sum(server, "SELECT sum(i), count(*) FROM v WHERE n <> ?");
     Db::Run(sum, {2});
@@ -491,6 +507,16 @@ TEST(Connection, ServerUnitIsRolledBackAfterAFailedStatement) {
         EXPECT_THROW(unit.Commit(), TolvarError);
     }
     EXPECT_EQ(Db::Scalar(server.cn(), "SELECT count(*) FROM r WHERE n = 5").toInt(), 0);
+    // Through QSqlQuery too, a duplicate is 3022 and an unknown table 3078.
+    for (const auto& [sql, number] : {std::pair{"INSERT INTO r (n) VALUES (?)", 3022},
+                                      std::pair{"SELECT n FROM nowhere WHERE n = ?", 3078}}) {
+        try {
+            Db::Exec(server.cn(), sql, {1});
+            ADD_FAILURE() << sql;
+        } catch (const TolvarError& e) {
+            EXPECT_EQ(e.Number(), number) << e.Description().toStdString();
+        }
+    }
     EXPECT_EQ(server.TransactionDepth(), 0);
     Db::Run(add, {6});
     EXPECT_EQ(Db::Scalar(server.cn(), "SELECT count(*) FROM r").toInt(), 4);

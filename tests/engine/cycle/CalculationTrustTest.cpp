@@ -219,13 +219,15 @@ TEST(CalculationTrust, ChecksWithoutATaxPeriodOrWithANegativeNetAreNamed) {
     f.Transaction(fine, 1, 2, 0, 1, "S", 0, "500");
     const Outcome outcome = CalculateNow(f.db.Connection());
     ASSERT_TRUE(outcome.taxesDone);
-    ASSERT_EQ(outcome.warnings.size(), 2);
-    EXPECT_TRUE(
-        outcome.warnings[0].startsWith("Employee E1 Worker, check group 0: pay frequency 8 has no tax"));
-    EXPECT_EQ(outcome.warnings[1],
+    const QStringList warnings = outcome.warnings.Lines();
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[0].startsWith("Employee E1 Worker, check group 0: pay frequency 8 has no tax"));
+    EXPECT_EQ(warnings[1],
               "Employee E2 Worker, check group 0: net pay -25.00; the deductions exceed the pay.");
-    ASSERT_TRUE(outcome.message.has_value()); // one closing notice names them
-    EXPECT_TRUE(outcome.message->text.contains(outcome.warnings[1]));
+    EXPECT_FALSE(outcome.message.has_value()); // not a failure
+    // One closing notice names them, a line each under its heading.
+    EXPECT_EQ(WarningNotice(outcome.warnings).text,
+              "The payroll is calculated. Check these before printing:\n" + warnings.join('\n'));
     EXPECT_EQ(f.Step(), 3);
 }
 

@@ -291,26 +291,27 @@ TEST(PayrollCalculation, OneCheckForWorkInSeveralCompaniesIsNamedInTheClosingNot
         NoProgress progress;
         const auto outcome = Calculate(f.db.Connection(), progress);
         ASSERT_TRUE(outcome.taxesDone);
+        EXPECT_FALSE(outcome.message.has_value()); // no failure
         if (separate) {
-            EXPECT_TRUE(outcome.warnings.isEmpty());
-            EXPECT_FALSE(outcome.message.has_value());
+            EXPECT_TRUE(outcome.warnings.IsEmpty());
             continue;
         }
         const QString line = QStringLiteral("Employee E1 Ann Worker, check group 0: one check for work in "
                                             "companies 2 and 3; the whole check is posted to company 2.");
-        EXPECT_EQ(outcome.warnings, QStringList{line});
+        EXPECT_EQ(outcome.warnings.Lines(), QStringList{line});
         EXPECT_EQ(
             f.db.Scalar("SELECT CompanyNumber FROM prChecks WHERE EmployeeNumber = ? AND CheckGroup = 0",
                         {both}),
             2);
-        ASSERT_TRUE(outcome.message.has_value());
-        EXPECT_FALSE(outcome.message->error.has_value()); // a notice, not a failure
-        EXPECT_TRUE(outcome.message->text.endsWith(line));
+        const Message notice = WarningNotice(outcome.warnings);
+        EXPECT_FALSE(notice.error.has_value()); // a notice, not a failure
+        EXPECT_TRUE(notice.text.endsWith('\n' + line));
     }
 }
 
 TEST(PayrollCalculation, OneCheckForSeveralCompaniesIsNotedForEachEmployeeAndGroup) {
     CycleFixture f;
+    f.SetRun(QDate(2024, 6, 7), 1);
     const int a = f.Employee(), b = f.Employee(), c = f.Employee(), d = f.Employee();
     // a: companies 3 and 1 in group 0, one company in group 1; b: one company (twice) and a
     // transaction without one, which is no second company; c: a pre-paid group (-1) in two
@@ -331,18 +332,19 @@ TEST(PayrollCalculation, OneCheckForSeveralCompaniesIsNotedForEachEmployeeAndGro
                                 {"CompanyNumber", company},
                                 {"DepartmentNumber", 1},
                                 {"CheckGroup", group},
-                                {"PayType", 1}});
-    f.Check(a, 1, 1, 0, "10", "10");
-    f.Check(a, 1, 1, 1, "10", "10");
-    f.Check(b, 2, 1, 0, "10", "10");
-    f.Check(d, 4, 1, 0, "10", "10");
+                                {"PayType", 1},
+                                {"RateCode", "S"},
+                                {"Amount", Stored("10")}});
+    NoProgress progress;
+    const auto outcome = Calculate(f.db.Connection(), progress);
+    ASSERT_TRUE(outcome.taxesDone);
     const auto name = [&](int employee) {
         return f.db
             .Scalar("SELECT EmployeeID || ' Worker' FROM Employee WHERE EmployeeNumber = ?", {employee})
             .toString();
     };
     EXPECT_EQ(
-        OneCheckForSeveralCompanies(f.db.Connection()),
+        outcome.warnings.Lines(),
         (QStringList{QStringLiteral("Employee %1, check group 0: one check for work in companies 1 and 3; "
                                     "the whole check is posted to company 1.")
                          .arg(name(a)),

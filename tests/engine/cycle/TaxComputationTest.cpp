@@ -344,6 +344,31 @@ TEST(TaxComputation, YearToDateCapsAndTheJanuaryReset) {
     }
 }
 
+TEST(TaxComputation, CapsAreSharedByAnEmployeesChecksInWhateverOrderTheyWereWritten) {
+    // a's checks are apart, with b's between; each employee has 10.00 left under the cap.
+    CycleFixture f;
+    f.SetRun(QDate(2024, 6, 7), 1);
+    f.SetFica(0.062, "100000", 0, "0");
+    const int a = f.Employee(9, "1"), b = f.Employee(9, "1");
+    for (const int e : {a, b})
+        f.db.Insert("PayToDate",
+                    {{"EmployeeNumber", e}, {"CompanyNumber", 1}, {"ytdFICAOASDI", Stored("6190")}});
+    f.Check(a, 1, 2, 0, "100", "100");
+    f.Check(b, 1, 2, 0, "100", "100");
+    f.Check(a, 1, 2, 1, "100", "100");
+    f.Check(b, 1, 2, 1, "100", "100");
+    f.Check(a, 1, 2, 2, "100", "100");
+    NoProgress progress;
+    std::optional<Message> failure;
+    ASSERT_TRUE(ProcessTaxes(f.db.Connection(), LoadSettings(f.db.Connection()), progress, nullptr, failure));
+    EXPECT_EQ(f.db.Rows("SELECT EmployeeNumber, CheckGroup, FICAOASDI FROM prChecks ORDER BY rowid"),
+              (QList<QVariantList>{{a, 0, Stored("6.20")},
+                                   {b, 0, Stored("6.20")},
+                                   {a, 1, Stored("3.80")},
+                                   {b, 1, Stored("3.80")},
+                                   {a, 2, Stored("0")}}));
+}
+
 TEST(TaxComputation, DisabilityThroughTheCalculation) {
     // Net pay keeps the state disability unless the control table deducts it.
     const struct {

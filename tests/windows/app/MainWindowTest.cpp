@@ -179,6 +179,9 @@ TEST(frmMain, EveryMenuItemInOrderWithItsCaption) {
                                "file_compact=&Compact Database",
                                "file_repair=&Repair Database",
                                "file_copy=Co&py Database",
+                               "file_sep0=-",
+                               "file_openserver=Open &Server Database...",
+                               "file_uselocal=Use &Local Database",
                                "tasks_sep01=-",
                                "tasks_company=Company/Department Master",
                                "tasks_getCompanies=Get Companies From Brenmar",
@@ -265,8 +268,8 @@ TEST(frmMain, AboutBoxShowsTheVersionAndBothSchemaUpgrades) {
 TEST(frmMain, CommandsWithoutAWindowStayDisabledUntilBound) {
     TestDatabase db;
     frmMain w;
-    for (const char* own : {"file_compact", "file_repair", "file_copy", "file_exit", "tasks_purgeemp",
-                            "tasks_purgeunion", "window_cascade"})
+    for (const char* own : {"file_compact", "file_repair", "file_copy", "file_openserver", "file_uselocal",
+                            "file_exit", "tasks_purgeemp", "tasks_purgeunion", "window_cascade"})
         EXPECT_TRUE(w.Action(own)->isEnabled()) << own;
     EXPECT_FALSE(w.Action("edit_options")->isEnabled());
     QAction* employees = w.Action("tasks_employee");
