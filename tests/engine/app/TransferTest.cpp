@@ -5,6 +5,7 @@
 #include "engine/core/clsConnection.h"
 #include "engine/database/Schema.h"
 #include "testkit/TestDatabase.h"
+#include "testkit/TestServer.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -215,7 +216,8 @@ TEST(DatabaseTransfer, FileToServerAndBackKeepsEveryRow) {
     TestDatabase db;
     Fill(db);
     clsConnection to;
-    ASSERT_EQ(to.OpenDB(QString(), server, clsConnection::ModeDefault), 0) << to.LastError().toStdString();
+    ASSERT_EQ(to.OpenDB(QString(), TestServer::CreateSchema(), clsConnection::ModeDefault), 0)
+        << to.LastError().toStdString();
     NoProgress none;
     const auto there = DatabaseTransfer::Copy(db.Connection(), to, none);
     EXPECT_EQ(Contents(to), Contents(db.Connection()));

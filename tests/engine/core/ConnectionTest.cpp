@@ -352,7 +352,7 @@ TEST(Connection, ServerUriIsShownWithoutItsPassword) {
 // with case ignored, and a quoted name that finds its column.
 TEST(Connection, DialectAnswersAlikeOnFileAndServer) {
     TOLVAR_NEEDS_SERVER();
-    TestDatabase file;
+    TestDatabase file(TestDatabase::Store::File);
     ServerSchema schema;
     clsConnection server;
     schema.Open(server);
@@ -392,7 +392,7 @@ TEST(Connection, DialectAnswersAlikeOnFileAndServer) {
 // and a time stamp as their ISO text, a sum of whole numbers exact as a whole number.
 TEST(Connection, ServerStatementReadsEachTypeAsTheFileDoes) {
     TOLVAR_NEEDS_SERVER();
-    TestDatabase file;
+    TestDatabase file(TestDatabase::Store::File);
     ServerSchema schema;
     clsConnection server;
     schema.Open(server);
