@@ -346,7 +346,7 @@ TEST(Schema, ServerDatabaseIsMadeOnlyWhenEmpty) {
 
     // Rows in rowid order, and AutoNumbers given out, as on the file: there an AutoNumber is the
     // rowid itself, and a number is never given out again.
-    TestDatabase file;
+    TestDatabase file(TestDatabase::Store::File);
     QStringList seen[2];
     for (clsConnection* c : {&file.Connection(), &server}) {
         Db::Exec(c->cn(), "INSERT INTO UnionName (UnionNumber, Name) VALUES (7, 'Given'), (3, 'Lower')");
