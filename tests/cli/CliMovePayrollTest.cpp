@@ -18,7 +18,7 @@ TEST(CliMovePayroll, TransferToFolderWritesAPayrollThatOpensAndRefusesASecondTim
     // The copy is a payroll tolvar-cli works on, with the same rows.
     for (const QString& table : {QStringLiteral("Employee"), QStringLiteral("PayToDate")}) {
         const CliResult original = RunCli(dir, {"export", table});
-        const CliResult copy = RunCli(other, {"export", table});
+        const CliResult copy = RunCliOnFile(other, {"export", table});
         ASSERT_EQ(copy.status, 0) << copy.err.toStdString();
         EXPECT_EQ(copy.out, original.out) << table.toStdString();
     }

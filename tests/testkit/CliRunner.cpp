@@ -11,15 +11,16 @@
 #include <vector>
 
 namespace {
-void Start(QProcess& p, const QTemporaryDir& dir, const QStringList& args) {
+void Start(QProcess& p, const QTemporaryDir& dir, const QStringList& args, bool onFile = false) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     env.insert("XDG_DATA_HOME", dir.filePath("data"));
     // A database chosen in the tester's own environment must not take the place of the test's.
     env.remove("TOLVAR_DATABASE");
     p.setProcessEnvironment(env);
-    const QStringList where = TestServer::Active() ? QStringList{"--database", CliDatabase(dir)}
-                                                   : QStringList{"--data-folder", dir.filePath("payroll")};
+    const QStringList where = TestServer::Active() && !onFile
+                                  ? QStringList{"--database", CliDatabase(dir)}
+                                  : QStringList{"--data-folder", dir.filePath("payroll")};
     p.start(TOLVAR_CLI, where + args);
 }
 
@@ -33,6 +34,12 @@ CliResult Finish(QProcess& p) {
 CliResult RunCli(const QTemporaryDir& dir, const QStringList& args) {
     QProcess p;
     Start(p, dir, args);
+    return Finish(p);
+}
+
+CliResult RunCliOnFile(const QTemporaryDir& dir, const QStringList& args) {
+    QProcess p;
+    Start(p, dir, args, true);
     return Finish(p);
 }
 

@@ -16,6 +16,8 @@ struct CliResult {
 // Runs tolvar-cli --data-folder DIR/payroll ARGS (on a server: --database URI ARGS) with the
 // settings and data homes inside dir.
 CliResult RunCli(const QTemporaryDir& dir, const QStringList& args);
+// Runs tolvar-cli on the payroll file of DIR/payroll whichever store the tests run on.
+CliResult RunCliOnFile(const QTemporaryDir& dir, const QStringList& args);
 // Starts one tolvar-cli for each argument list at once, as RunCli would, and waits for all.
 QList<CliResult> RunCliTogether(const QTemporaryDir& dir, const QList<QStringList>& commands);
 // The payroll database tolvar-cli works on for dir: DIR/payroll/tolvar.db, or on a server the URI

@@ -213,7 +213,7 @@ TEST(DatabaseTransfer, ReplaceFromFileTakesTheFilesRowsUnlessTheGuardRefuses) {
 TEST(DatabaseTransfer, FileToServerAndBackKeepsEveryRow) {
     const QString server = qEnvironmentVariable("TOLVAR_TEST_SERVER");
     if (server.isEmpty()) GTEST_SKIP() << "needs a server database: TOLVAR_TEST_SERVER is not set";
-    TestDatabase db;
+    TestDatabase db(TestDatabase::Store::File);
     Fill(db);
     clsConnection to;
     ASSERT_EQ(to.OpenDB(QString(), TestServer::CreateSchema(), clsConnection::ModeDefault), 0)
