@@ -40,7 +40,7 @@ int Transfer(QStringList args) {
         if (const int rc = server.OpenDB(QString(), to, clsConnection::ModeDefault); rc != 0)
             throw TolvarError(
                 rc, QStringLiteral("The server database cannot be opened: %1").arg(server.LastError()));
-        target = server.cn().databaseName();
+        target = server.Path();
         figures = DatabaseTransfer::Copy(Cli::gConnection, server, progress);
         server.CloseDB();
     } else {

@@ -31,12 +31,9 @@ bool OnServer(const clsConnection& connection) {
     return connection.cn().driverName() == QLatin1String("QPSQL");
 }
 
-// Where a connection's database is, for messages: the file, or the server's host and database.
+// Where a connection's database is, for messages: the file, or the server's database and host.
 QString Where(const clsConnection& connection) {
-    if (!OnServer(connection)) return connection.Path();
-    const QSqlDatabase db = connection.cn();
-    return QStringLiteral("%1 on %2")
-        .arg(db.databaseName(), db.hostName().isEmpty() ? QStringLiteral("the local server") : db.hostName());
+    return connection.Path();
 }
 
 // The tables of the connection's database, as the database names them.

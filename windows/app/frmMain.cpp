@@ -1,8 +1,10 @@
 #include "windows/app/frmMain.h"
 
 #include "engine/app/DatabaseMaintenance.h"
+#include "engine/app/DatabaseTransfer.h"
 #include "engine/app/Purge.h"
 #include "engine/core/LogError.h"
+#include "engine/core/Progress.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/database/Schema.h"
 #include "windows/app/AppGlobals.h"
@@ -450,7 +452,13 @@ void frmMain::file_copy_Click() {
     if (target.isEmpty()) return;
     try {
         WaitCursor wait;
-        DatabaseMaintenance::Copy(TolvarGlobal::gConnection, target);
+        if (TolvarGlobal::ServerDatabase.isEmpty()) {
+            DatabaseMaintenance::Copy(TolvarGlobal::gConnection, target);
+        } else {
+            // A server database is copied into a payroll file from one snapshot.
+            NoProgress progress;
+            DatabaseTransfer::CopyToFile(TolvarGlobal::gConnection, target, true, progress);
+        }
     } catch (const TolvarError& e) {
         ShowError(QStringLiteral("The payroll database was not copied to ") + target + QStringLiteral(": "),
                   MsgStyle::Critical, title, &e);

@@ -14,9 +14,18 @@
 
 namespace {
 
-// Every row of every payroll table in row id order, each value as text.
-QList<QStringList> Contents(clsConnection& connection) {
-    QList<QStringList> rows;
+// A value as the file holds it as text (a server gives dates and stamps as such).
+QString AsText(const QVariant& value) {
+    if (value.isNull()) return QStringLiteral("<null>");
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (value.typeId() == QMetaType::QDate) return value.toDate().toString(Qt::ISODate);
+    return value.toString();
+}
+
+// Every row of every payroll table in row id order, one line each: "Table|value|value...".
+QStringList Contents(clsConnection& connection) {
+    QStringList rows;
     const QStringList present = connection.cn().tables();
     for (const Schema::Table& table : Schema::PayrollTables()) {
         if (!present.contains(table.name, Qt::CaseInsensitive)) continue;
@@ -28,8 +37,8 @@ QList<QStringList> Contents(clsConnection& connection) {
         while (Db::Next(q)) {
             QStringList row{table.name};
             for (int i = 0; i < columns.size(); ++i)
-                row << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
-            rows << row;
+                row << AsText(q.value(i));
+            rows << row.join('|');
         }
     }
     return rows;
@@ -133,7 +142,7 @@ TEST(DatabaseTransfer, TargetHoldingRowsOrOtherTablesIsRefusedAndLeftAsItWas) {
         Db::Exec(target.cn(), "DELETE FROM States");
         Db::Exec(target.cn(), "DELETE FROM Control");
         Db::Exec(target.cn(), c.sql);
-        const QList<QStringList> before = Contents(target);
+        const QStringList before = Contents(target);
         NoProgress none;
         try {
             DatabaseTransfer::Copy(source.Connection(), target, none);
@@ -170,7 +179,7 @@ TEST(DatabaseTransfer, CopyThatDoesNotMatchIsRolledBack) {
         EXPECT_TRUE(e.Description().contains("The copy of prTrans does not match"))
             << e.Description().toStdString();
     }
-    EXPECT_EQ(Contents(target), QList<QStringList>{});
+    EXPECT_EQ(Contents(target), QStringList{});
 }
 
 TEST(DatabaseTransfer, ReplaceFromFileTakesTheFilesRowsUnlessTheGuardRefuses) {
@@ -184,7 +193,7 @@ TEST(DatabaseTransfer, ReplaceFromFileTakesTheFilesRowsUnlessTheGuardRefuses) {
 
     TestDatabase live;
     live.Insert("Employee", {{"EmployeeNumber", 40}, {"LastName", "Later"}});
-    const QList<QStringList> before = Contents(live.Connection());
+    const QStringList before = Contents(live.Connection());
     NoProgress none;
     EXPECT_THROW(DatabaseTransfer::ReplaceFromFile(
                      file, live.Connection(),
@@ -223,4 +232,12 @@ TEST(DatabaseTransfer, FileToServerAndBackKeepsEveryRow) {
     EXPECT_EQ(Contents(file), Contents(db.Connection()));
     // Into the server a second time: it holds rows now.
     EXPECT_THROW(DatabaseTransfer::Copy(db.Connection(), to, none), TolvarError);
+    file.CloseDB();
+
+    // A restore puts the file's rows back in place of what the server holds now.
+    Db::Exec(to.cn(), "DELETE FROM prTrans WHERE EmployeeNumber = 3");
+    Db::Exec(to.cn(), "UPDATE PayToDate SET ytdGrossRegular = 1");
+    DatabaseTransfer::ReplaceFromFile(
+        path, to, [](clsConnection&) {}, none);
+    EXPECT_EQ(Contents(to), Contents(db.Connection()));
 }
