@@ -38,11 +38,11 @@ const QStringList& TaxCodeNames() {
 
 QList<AdjustmentNameRow> LoadAdjustmentNames(clsConnection& connection) {
     TV_PROC("AdjustmentMaintenance_LoadAdjustmentNames");
-    QSqlQuery q = Db::Exec(
-        connection.cn(),
-        QStringLiteral("SELECT AdjustmentNumber, Description, ") + Db::Quote(QStringLiteral("Union")) +
-            QStringLiteral(", Account "
-                           "FROM AdjustmentNames ORDER BY Description NULLS FIRST, AdjustmentNumber"));
+    QSqlQuery q =
+        Db::Exec(connection.cn(),
+                 QStringLiteral("SELECT AdjustmentNumber, Description, %1, Account FROM AdjustmentNames "
+                                "ORDER BY Description NULLS FIRST, AdjustmentNumber")
+                     .arg(Db::Quote(QStringLiteral("Union"))));
     QList<AdjustmentNameRow> rows;
     while (Db::Next(q)) {
         AdjustmentNameRow r;
@@ -59,6 +59,7 @@ QList<AdjustmentNameRow> SaveAdjustmentNames(clsConnection& connection,
                                              const QList<AdjustmentNameRow>& rows) {
     TV_PROC("AdjustmentMaintenance_SaveAdjustmentNames");
     const QSqlDatabase db = connection.cn();
+    const QString unionColumn = Db::Quote(QStringLiteral("Union"));
     UnitOfWork work(connection);
     QList<AdjustmentNameRow> saved;
     for (AdjustmentNameRow r : rows) {
@@ -68,27 +69,25 @@ QList<AdjustmentNameRow> SaveAdjustmentNames(clsConnection& connection,
         if (r.adjustmentNumber > 0) {
             QSqlQuery q = r.account
                               ? Db::Exec(db,
-                                         QStringLiteral("UPDATE AdjustmentNames SET Description = ?, ") +
-                                             Db::Quote(QStringLiteral("Union")) +
-                                             QStringLiteral(" = ?, "
-                                                            "Account = ? WHERE AdjustmentNumber = ?"),
+                                         QStringLiteral("UPDATE AdjustmentNames SET Description = ?, %1 = ?, "
+                                                        "Account = ? WHERE AdjustmentNumber = ?")
+                                             .arg(unionColumn),
                                          {r.description, r.isUnion ? 1 : 0, *r.account, r.adjustmentNumber})
                               : Db::Exec(db,
-                                         QStringLiteral("UPDATE AdjustmentNames SET Description = ?, ") +
-                                             Db::Quote(QStringLiteral("Union")) +
-                                             QStringLiteral(" = ? "
-                                                            "WHERE AdjustmentNumber = ?"),
+                                         QStringLiteral("UPDATE AdjustmentNames SET Description = ?, %1 = ? "
+                                                        "WHERE AdjustmentNumber = ?")
+                                             .arg(unionColumn),
                                          {r.description, r.isUnion ? 1 : 0, r.adjustmentNumber});
             updated = q.numRowsAffected() > 0;
         }
         if (!updated) {
             // A new kind, or one deleted meanwhile: add it so the operator's entry is not lost.
-            QSqlQuery q = Db::Exec(db,
-                                   QStringLiteral("INSERT INTO AdjustmentNames (Description, ") +
-                                       Db::Quote(QStringLiteral("Union")) +
-                                       QStringLiteral(", Account) "
-                                                      "VALUES (?, ?, ?) RETURNING AdjustmentNumber"),
-                                   {r.description, r.isUnion ? 1 : 0, r.account.value_or(0)});
+            QSqlQuery q = Db::Exec(
+                db,
+                QStringLiteral("INSERT INTO AdjustmentNames (Description, %1, Account) VALUES (?, ?, ?) "
+                               "RETURNING AdjustmentNumber")
+                    .arg(unionColumn),
+                {r.description, r.isUnion ? 1 : 0, r.account.value_or(0)});
             if (Db::Next(q)) r.adjustmentNumber = q.value(0).toLongLong();
         }
         saved << r;
