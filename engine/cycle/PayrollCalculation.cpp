@@ -210,7 +210,9 @@ bool ProcessPayroll(clsConnection& connection, const Settings& settings, Progres
                 };
                 auto close = [&](const Check& c, qsizetype endRow) {
                     if (severalInOne) noteCompanies(c, endRow);
-                    QVariantList values{employee, c.company, c.department, c.group};
+                    QVariantList values;
+                    values.reserve(4 + 2 * PayColumns::Count + 1);
+                    values << employee << c.company << c.department << c.group;
                     for (const Hours& h : c.hours)
                         values << h.ToStored();
                     for (const Money& g : c.pay.gross)

@@ -165,8 +165,7 @@ BuildResult Process_Transactions(clsConnection& connection, Progress& progress) 
         Db::Run(q, {});
         while (Db::Next(q)) {
             ++employeeCount;
-            if (PayFrequency::IsPaid(q.value(1).toInt(), cycleWeek, biWeekly))
-                paid << q.value(0).toLongLong();
+            if (PayFrequency::IsPaid(q.Int(1), cycleWeek, biWeekly)) paid << q.Int64(0);
         }
     }
 
@@ -196,16 +195,15 @@ BuildResult Process_Transactions(clsConnection& connection, Progress& progress) 
         int done = 0;
         for (const qlonglong employee : paid) {
             // The pay lines of employees not paid this week (or of no employee) are passed over.
-            while (more && rates.value(0).toLongLong() < employee)
+            while (more && rates.Int64(0) < employee)
                 more = Db::Next(rates);
             int lines = 0;
-            for (; more && rates.value(0).toLongLong() == employee; more = Db::Next(rates)) {
+            for (; more && rates.Int64(0) == employee; more = Db::Next(rates)) {
                 if (!RateApplies(StoredDate(rates.value(7)), StoredDate(rates.value(8)), periodEndingDate))
                     continue;
                 // The rate is a plain number; a transaction keeps it as currency.
-                Db::Run(add,
-                        {employee, rates.value(1), rates.value(2), rates.value(3), rates.value(4),
-                         rates.value(5).toDouble(), Money::FromDouble(rates.value(6).toDouble()).ToStored()});
+                Db::Run(add, {employee, rates.value(1), rates.value(2), rates.value(3), rates.value(4),
+                              rates.Double(5), Money::FromDouble(rates.Double(6)).ToStored()});
                 ++lines;
             }
             if (lines > 0) ++result.employeesPaid;
