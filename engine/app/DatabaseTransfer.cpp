@@ -1,6 +1,7 @@
 #include "engine/app/DatabaseTransfer.h"
 
 #include "engine/app/DatabaseMaintenance.h"
+#include "engine/core/Dialect.h"
 #include "engine/core/LogError.h"
 #include "engine/core/PrivateFiles.h"
 #include "engine/core/Progress.h"
@@ -28,27 +29,12 @@ namespace {
 }
 
 bool OnServer(const clsConnection& connection) {
-    return connection.cn().driverName() == QLatin1String("QPSQL");
+    return connection.IsServer();
 }
 
 // Where a connection's database is, for messages: the file, or the server's database and host.
 QString Where(const clsConnection& connection) {
     return connection.Path();
-}
-
-// The tables of the connection's database, as the database names them.
-QStringList TableNames(clsConnection& connection) {
-    QSqlQuery q = Db::Exec(
-        connection.cn(),
-        OnServer(connection)
-            ? QStringLiteral("SELECT table_name FROM information_schema.tables "
-                             "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'")
-            : QStringLiteral(
-                  "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"));
-    QStringList names;
-    while (Db::Next(q))
-        names << q.value(0).toString();
-    return names;
 }
 
 bool Holds(const QStringList& names, const QString& table) {
@@ -224,7 +210,7 @@ void CheckSource(clsConnection& from) {
 // Makes sure to is a database the payroll may be copied into: none of its tables holds a row
 // (the tables are made when it has none). Runs inside the unit of work on to.
 void PrepareTarget(clsConnection& to) {
-    const QStringList names = TableNames(to);
+    const QStringList names = Dialect::Tables(to);
     if (names.isEmpty()) {
         Schema::CreateTables(to);
         return;

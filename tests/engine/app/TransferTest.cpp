@@ -1,10 +1,12 @@
 #include "engine/app/DatabaseTransfer.h"
 
+#include "engine/core/Dialect.h"
 #include "engine/core/PrivateFiles.h"
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
 #include "engine/database/Schema.h"
 #include "testkit/TestDatabase.h"
+#include "testkit/TestServer.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -26,7 +28,7 @@ QString AsText(const QVariant& value) {
 // Every row of every payroll table in row id order, one line each: "Table|value|value...".
 QStringList Contents(clsConnection& connection) {
     QStringList rows;
-    const QStringList present = connection.cn().tables();
+    const QStringList present = Dialect::Tables(connection);
     for (const Schema::Table& table : Schema::PayrollTables()) {
         if (!present.contains(table.name, Qt::CaseInsensitive)) continue;
         QStringList columns;
@@ -187,14 +189,12 @@ TEST(DatabaseTransfer, ReplaceFromFileTakesTheFilesRowsUnlessTheGuardRefuses) {
     Fill(backup);
     QTemporaryDir dir;
     const QString file = dir.filePath("backup.db");
-    backup.Connection().CloseDB();
-    ASSERT_TRUE(QFile::copy(backup.Path(), file));
-    ASSERT_EQ(backup.Connection().OpenDB(QString(), backup.Path(), clsConnection::ModeRead), 0);
+    NoProgress none;
+    DatabaseTransfer::CopyToFile(backup.Connection(), file, false, none);
 
     TestDatabase live;
     live.Insert("Employee", {{"EmployeeNumber", 40}, {"LastName", "Later"}});
     const QStringList before = Contents(live.Connection());
-    NoProgress none;
     EXPECT_THROW(DatabaseTransfer::ReplaceFromFile(
                      file, live.Connection(),
                      [](clsConnection&) { throw TolvarError(ErrorNumber::Refused, "held"); }, none),
@@ -208,10 +208,11 @@ TEST(DatabaseTransfer, ReplaceFromFileTakesTheFilesRowsUnlessTheGuardRefuses) {
     EXPECT_EQ(Contents(live.Connection()), Contents(backup.Connection()));
 }
 
-// The server cases need a PostgreSQL database to copy into and out of.
-TEST(DatabaseTransfer, FileToServerAndBackKeepsEveryRow) {
-    const QString server = qEnvironmentVariable("TOLVAR_TEST_SERVER");
-    if (server.isEmpty()) GTEST_SKIP() << "needs a server database: TOLVAR_TEST_SERVER is not set";
+// Into a server database and back: the payroll's own database may be a file or, when the tests
+// run on a server, another server database.
+TEST(DatabaseTransfer, ToServerAndBackKeepsEveryRow) {
+    if (!TestServer::Active()) GTEST_SKIP() << "needs a server database: TOLVAR_TEST_SERVER is not set";
+    const QString server = TestServer::CreateSchema();
     TestDatabase db;
     Fill(db);
     clsConnection to;
@@ -240,4 +241,6 @@ TEST(DatabaseTransfer, FileToServerAndBackKeepsEveryRow) {
     DatabaseTransfer::ReplaceFromFile(
         path, to, [](clsConnection&) {}, none);
     EXPECT_EQ(Contents(to), Contents(db.Connection()));
+    to.CloseDB();
+    TestServer::DropSchema(server);
 }
