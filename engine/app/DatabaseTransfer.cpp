@@ -102,21 +102,34 @@ void CopyRows(clsConnection& from, clsConnection& to, const Schema::Table& table
                           .arg(columns.join(QStringLiteral(", ")), Db::Quote(table.name))) ||
         !read.exec())
         Db::Raise(read);
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery write = Db::Prepare(to.cn(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                               .arg(Db::Quote(table.name), columns.join(QStringLiteral(", ")),
-                                                    marks.join(QStringLiteral(", "))));
+    // Several rows a statement, in their order: on a server every statement is a round trip. The
+    // values of one statement stay well below what either store binds.
+    const int batch = qBound(1, 2000 / int(columns.size()), 100);
+    const QString row =
+        QStringLiteral("(%1)").arg(QStringList(columns.size(), QStringLiteral("?")).join(u','));
+    const auto insertOf = [&](int rows) {
+        return Db::Prepare(to.cn(), QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                        .arg(Db::Quote(table.name), columns.join(QStringLiteral(", ")),
+                                             QStringList(rows, row).join(u',')));
+    };
+    QSqlQuery write = insertOf(batch);
     const bool toServer = OnServer(to);
     QVariantList values;
-    values.reserve(columns.size());
+    values.reserve(batch * columns.size());
+    int pending = 0;
     while (Db::Next(read)) {
-        values.clear();
         for (int i = 0; i < columns.size(); ++i)
             values << ForTarget(read.value(i), table.columns[i], toServer);
-        Db::Run(write, values);
+        if (++pending == batch) {
+            Db::Run(write, values);
+            values.clear();
+            pending = 0;
+        }
         if (++done % 1000 == 0) progress.Step(int(done));
+    }
+    if (pending > 0) {
+        QSqlQuery rest = insertOf(pending);
+        Db::Run(rest, values);
     }
     progress.Step(int(done));
 }
@@ -336,8 +349,17 @@ QList<TableFigures> ReplaceFromFile(const QString& source, clsConnection& to,
     // already is refused by the guard.
     if (OnServer(to)) Db::Exec(to.cn(), QStringLiteral("LOCK TABLE RunLock IN EXCLUSIVE MODE"));
     guard(to);
-    for (const Schema::Table& table : Schema::PayrollTables())
-        Db::Exec(to.cn(), QStringLiteral("DELETE FROM %1").arg(Db::Quote(table.name)));
+    if (OnServer(to)) {
+        // Emptied at once, their row numbering started again; other sessions wait for the commit.
+        QStringList names;
+        for (const Schema::Table& table : Schema::PayrollTables())
+            names << Db::Quote(table.name);
+        Db::Exec(to.cn(),
+                 QStringLiteral("TRUNCATE TABLE %1 RESTART IDENTITY").arg(names.join(QStringLiteral(", "))));
+    } else {
+        for (const Schema::Table& table : Schema::PayrollTables())
+            Db::Exec(to.cn(), QStringLiteral("DELETE FROM %1").arg(Db::Quote(table.name)));
+    }
     QList<TableFigures> figures = CopyTables(from, to, progress);
     work.Commit();
     from.CloseDB();

@@ -59,6 +59,10 @@ void Fill(TestDatabase& db) {
     db.Insert("PayToDate", {{"EmployeeNumber", 3}, {"CompanyNumber", 1}, {"ytdGrossRegular", 987654321}});
     db.Insert("CheckHistory", {{"EmployeeNumber", 3}, {"CheckDate", "2026-02-06"}, {"CheckNumber", 1001}});
     db.Exec("UPDATE Control SET CycleStepDateStamp = '2026-02-06 14:03:59'");
+    // More rows than one statement of the copy takes.
+    db.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+            "INSERT INTO prAdjustments (EmployeeNumber, AdjustmentNumber, Amount) SELECT 1000 - i, i, i * 37 "
+            "FROM n");
 }
 
 // Counts the rows the copy reports and remembers whether it finished.
