@@ -36,18 +36,23 @@ QString rpad(const QString& text, int maxLength) {
 
 QString sformat(Money amount, int width) {
     TV_PROC("Lathmere_sformat");
-    if (amount.IsZero() && width >= 0) return QString(width, QLatin1Char(' '));
-    // The amount's text written straight into the end of the padded field.
+    QString padded(std::abs(width), QLatin1Char(' '));
+    if (!WriteFormatted(padded.data(), amount, width)) return QString();
+    return padded;
+}
+
+bool WriteFormatted(QChar* field, Money amount, int width) {
+    if (amount.IsZero() && width >= 0) return true;
+    // The amount's text written straight into the end of the field.
     char text[Money::TextCapacity];
     const char* const end = text + Money::TextCapacity;
     const char* start = amount.WriteText(text + Money::TextCapacity);
     const int w = std::abs(width);
-    if (end - start > w) return QString();
-    QString padded(w, QLatin1Char(' '));
-    QChar* field = padded.data() + (w - (end - start));
+    if (end - start > w) return false;
+    field += w - (end - start);
     for (const char* c = start; c < end; ++c)
         *field++ = QLatin1Char(*c);
-    return padded;
+    return true;
 }
 
 QString c_format(int maxLength) {

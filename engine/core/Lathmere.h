@@ -19,6 +19,9 @@ QString rpad(const QString& text, int maxLength);
 // amount right-aligned in abs(width) with two decimals; width blanks for a zero amount
 // unless width is negative; "" when the amount does not fit.
 QString sformat(Money amount, int width);
+// sformat's text written into a field of abs(width) characters that holds blanks already (a line
+// built in place); false, with the field left blank, when the amount does not fit.
+bool WriteFormatted(QChar* field, Money amount, int width);
 // The display pattern for money in a field of maxLength: (maxLength - 4) '#' then "0.00".
 QString c_format(int maxLength);
 // A field's text used as a display pattern: every '_' read as '0'.

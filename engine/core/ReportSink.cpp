@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -103,9 +104,24 @@ class PlainTextJob : public ReportSink {
             out_ += QLatin1Char('\n');
             return;
         }
-        // A control character would move the rest of the page off its place on the form.
-        pending_ += RightTrimmed(Lathmere::Printable(line)).toUtf8();
-        pending_ += '\n';
+        // A control character would move the rest of the page off its place on the form: it is
+        // written as a blank, and blanks at the end of the line are left off.
+        const QChar* const text = line.constData();
+        qsizetype end = line.size();
+        while (end > 0 && (text[end - 1].unicode() == u' ' || text[end - 1].unicode() < 32))
+            --end;
+        if (std::all_of(text, text + end, [](QChar c) { return c.unicode() < 0x80; })) {
+            // ASCII, the common line, copied straight in.
+            const qsizetype at = pending_.size();
+            pending_.resize(at + end + 1);
+            char* out = pending_.data() + at;
+            for (qsizetype i = 0; i < end; ++i)
+                out[i] = text[i].unicode() < 32 ? ' ' : char(text[i].unicode());
+            out[end] = '\n';
+        } else {
+            pending_ += RightTrimmed(Lathmere::Printable(line)).toUtf8();
+            pending_ += '\n';
+        }
         if (pending_.size() >= WriteChunk) Drain();
     }
     void NewPage() override {

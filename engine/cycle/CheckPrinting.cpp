@@ -35,13 +35,23 @@ QString Trimmed(const QVariant& value) {
 
 QString DateText(const QDate& date) {
     if (!date.isValid()) return QString();
+    // Every page shows the run's same two dates: the last two asked for are kept.
+    struct Kept {
+        QDate date;
+        QString text;
+    };
+    static thread_local Kept kept[2];
+    for (const Kept& k : kept)
+        if (k.date == date) return k.text;
+    kept[1] = std::move(kept[0]);
+    kept[0] = {date, QString()};
     // Written straight for the years of four digits: two dates on every page.
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);
-    if (year < 1000 || year > 9999) return date.toString(QStringLiteral("MM/dd/yyyy"));
+    if (year < 1000 || year > 9999) return kept[0].text = date.toString(QStringLiteral("MM/dd/yyyy"));
     char text[16];
     std::snprintf(text, sizeof text, "%02d/%02d/%04d", month, day, year);
-    return QString::fromLatin1(text, 10);
+    return kept[0].text = QString::fromLatin1(text, 10);
 }
 
 QString Digits(int value, int width) {
@@ -215,28 +225,29 @@ void FillEarningsAndWithholding(AdviceLines& lines, const std::array<KindFigures
 }
 
 namespace {
-// Hours on the stub: two decimals (the nearest hundredth, a tie to the even one), blank in
-// their field only when they are none at all.
-QString StubHoursText(Hours hours, int width) {
-    if (hours.IsZero()) return QString(width, QLatin1Char(' '));
-    return Lathmere::sformat(Money::HundredthsOf(hours), -width);
+// Up to width characters of text from field on (the rest of the field keeps its blanks).
+void WriteLeft(QChar* field, const QString& text, qsizetype width) {
+    std::copy_n(text.constData(), std::min(width, text.size()), field);
 }
 } // namespace
 
 QString StubLineText(const AdviceLine& line) {
     if (line.IsBlank()) return QString();
-    using Lathmere::sformat;
-    QString text;
-    text.reserve(128);
-    At(text, 1, line.earningsLabel.leftJustified(8, QLatin1Char(' '), true));
-    At(text, 19, StubHoursText(line.hours, 5));
-    At(text, 26, sformat(line.currentEarnings, 10));
-    At(text, 39, sformat(line.ytdEarnings, 10));
-    At(text, 58, sformat(line.currentWithholding, 10));
-    At(text, 72, sformat(line.ytdWithholding, 10));
-    At(text, 83, line.adjustmentDescription.leftJustified(18, QLatin1Char(' '), true).left(11));
-    At(text, 98, sformat(line.currentAdjustment, 10));
-    At(text, 110, sformat(line.ytdAdjustment, 10));
+    // Each field starts at its own column (counted from 0 here) and fits there, so the line is
+    // built in place; it ends after the last field, or before it when that amount does not fit.
+    constexpr int Width = 119, LastField = 109;
+    QString text(Width, QLatin1Char(' '));
+    QChar* const d = text.data();
+    WriteLeft(d, line.earningsLabel, 8);
+    // Hours to the nearest hundredth (a tie to the even one), blank only when none at all.
+    if (!line.hours.IsZero()) Lathmere::WriteFormatted(d + 18, Money::HundredthsOf(line.hours), -5);
+    Lathmere::WriteFormatted(d + 25, line.currentEarnings, 10);
+    Lathmere::WriteFormatted(d + 38, line.ytdEarnings, 10);
+    Lathmere::WriteFormatted(d + 57, line.currentWithholding, 10);
+    Lathmere::WriteFormatted(d + 71, line.ytdWithholding, 10);
+    WriteLeft(d + 82, line.adjustmentDescription, 11);
+    Lathmere::WriteFormatted(d + 97, line.currentAdjustment, 10);
+    if (!Lathmere::WriteFormatted(d + LastField, line.ytdAdjustment, 10)) text.truncate(LastField);
     return text;
 }
 
@@ -268,9 +279,19 @@ QStringList PageLines(const CheckPage& page, bool companyLine) {
     out << net;
     out << Digits(page.departmentNumber, 4) + QLatin1Char(' ') + Digits(page.dependents, 2);
     totals[0] = Money::HundredthsOf(hours);
-    QString totalLine;
-    for (const Money& total : totals)
-        totalLine += (total.ToString() + QLatin1Char(' ')).rightJustified(11);
+    // Each total and a blank, right-aligned in 11 (a longer one whole), written in one buffer.
+    char buffer[7 * (Money::TextCapacity + 11)];
+    char* at = buffer;
+    for (const Money& total : totals) {
+        char text[Money::TextCapacity];
+        const char* const end = text + Money::TextCapacity;
+        const char* const start = total.WriteText(text + Money::TextCapacity);
+        for (qsizetype k = (end - start) + 1; k < 11; ++k)
+            *at++ = ' ';
+        at = std::copy(start, end, at);
+        *at++ = ' ';
+    }
+    QString totalLine = QString::fromLatin1(buffer, at - buffer);
     if (!page.disabilityNotDeducted.IsZero() || !page.ytdDisabilityNotDeducted.IsZero()) {
         At(totalLine, 79, DisabilityNotDeductedLabel);
         At(totalLine, 96, Lathmere::sformat(page.disabilityNotDeducted, 10));

@@ -420,6 +420,7 @@ class Poster {
         const QList<Money> amounts = c.amounts + c.wages;
         QVariantList values;
         const QVariantList hours = c.StoredHours();
+        values.reserve(Prefixes.size() * (hours.size() + money.size()) + 1);
         for (int p = 0; p < Prefixes.size(); ++p)
             values << hours;
         for (int p = 0; p < Prefixes.size(); ++p)
@@ -516,6 +517,7 @@ QString OverflowRefusal(clsConnection& connection, const Options& options, Perio
     Db::Statement toDate(connection, ReadToDateSql());
     QHash<QString, QList<Money>> sums; // by company, of one employee
     int sumsOf = 0;
+    QList<Money> amounts(n); // the check's
     Db::Run(checks, {});
     while (Db::Next(checks)) {
         const int employee = checks.Int(0);
@@ -541,11 +543,13 @@ QString OverflowRefusal(clsConnection& connection, const Options& options, Perio
                 it = sums.insert(key, figures);
             }
             Money* figures = it->data();
+            // Each of the check's amounts is read once, for the first period.
             for (int p = 0; p < 3; ++p)
                 for (int i = 0; i < n; ++i) {
                     failingPrefix = p;
                     failingColumn = i;
-                    figures[p * n + i] += checks.Amount(3 + i);
+                    if (p == 0) amounts[i] = checks.Amount(3 + i);
+                    figures[p * n + i] += amounts[i];
                 }
         } catch (const TolvarError& e) {
             if (e.Number() != ErrorNumber::Overflow) throw;

@@ -244,6 +244,40 @@ TEST(CheckStub, HoursPrintToTheHundredthAndTotalAsHeld) {
     EXPECT_EQ(out.last().left(11), "      7.33 "); // 7.325245 hours
 }
 
+TEST(CheckStub, EachFieldAtItsColumnAndAnAmountTooWideLeftBlank) {
+    // The form's columns (from 0): label 0, hours 18, earnings 25 and 38, withholding 57 and 71,
+    // adjustment description 82, adjustment 97 and 109; amounts right-aligned in 10.
+    auto expected = [](int length, const QList<QPair<int, QString>>& fields) {
+        QString text(length, QLatin1Char(' '));
+        for (const auto& [column, field] : fields)
+            text.replace(column, field.size(), field);
+        return text;
+    };
+    AdviceLine l;
+    l.earningsLabel = QStringLiteral("EARNINGSLONG");
+    l.hours = H("40");
+    l.currentEarnings = M("1234.5");
+    l.ytdEarnings = M("12345678.9"); // 11 characters: no room
+    l.currentWithholding = M("-1.5");
+    l.adjustmentDescription = QStringLiteral("Union dues and more");
+    l.ytdAdjustment = M("99999999.99");
+    // The last amount does not fit either: the line ends before its field.
+    EXPECT_EQ(
+        StubLineText(l),
+        expected(
+            109,
+            {{0, "EARNINGS"}, {18, "40.00"}, {25, "   1234.50"}, {57, "     -1.50"}, {82, "Union dues "}}));
+    l.ytdAdjustment = M("7");
+    l.ytdWithholding = M("0.01");
+    EXPECT_EQ(StubLineText(l), expected(119, {{0, "EARNINGS"},
+                                              {18, "40.00"},
+                                              {25, "   1234.50"},
+                                              {57, "     -1.50"},
+                                              {71, "      0.01"},
+                                              {82, "Union dues "},
+                                              {109, "      7.00"}}));
+}
+
 TEST(CheckStub, AdjustmentListsMerge) {
     struct Case {
         const char* name;
