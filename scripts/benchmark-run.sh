@@ -71,7 +71,7 @@ timed() {
 # of "seconds peak-KB" per step into DIR/times
 tolvar() {
     local d="$1" where=(--data-folder "$1")
-    [ -z "${2:-}" ] || where+=(--database "$2")
+    [ -z "${2:-}" ] || where=(--database "$2")
     : >"$d/times"
     timed "$d/times" "$cli" "${where[@]}" run start --period $period --check-date $checkdate --week 1 --biweekly
     timed "$d/times" "$cli" "${where[@]}" run calc
@@ -175,9 +175,9 @@ if [ -n "$servern" ]; then
     declare -A ss=() sm=()
     for ((i = 0; i < r; i++)); do
         rm -rf "$scratch/s" && mkdir "$scratch/s"
-        psql -qX -v ON_ERROR_STOP=1 "$uri" -c "DROP SCHEMA IF EXISTS bench CASCADE" -c "CREATE SCHEMA bench" >/dev/null
+        psql -qX -v ON_ERROR_STOP=1 "$uri" -c "SET client_min_messages = warning" -c "DROP SCHEMA IF EXISTS bench CASCADE" -c "CREATE SCHEMA bench" >/dev/null
         payroll="$uri&options=-csearch_path%3Dbench"
-        "$cli" --data-folder "$scratch/s" --database "$payroll" init --demo --employees "$servern" >/dev/null
+        "$cli" --database "$payroll" init --demo --employees "$servern" >/dev/null
         tolvar "$scratch/s" "$payroll"
         for k in 0 1 2 3; do
             read -r a b < <(sed -n "$((k + 1))p" "$scratch/s/times")

@@ -7,11 +7,33 @@
 # every table and a checksum of the whole content are compared.
 #   scripts/fault-check.sh [TOLVAR_CLI]     (default: build/cli/tolvar-cli)
 # A small database (a few dozen employees) keeps the run within seconds; ctest runs it.
+# With TOLVAR_TEST_SERVER (the URI of a PostgreSQL database to make schemas in) each payroll is a
+# schema there instead, and the trials of what only a file meets (a full disk under the database,
+# a file that blocks or misleads, backup and restore of the file, its permissions, a damaged page)
+# are left out.
 set -euo pipefail
 source "$(dirname "$0")/trial-kit.sh" "$@"
+server="${TOLVAR_TEST_SERVER:-}"
+
+# The server schema of the payroll in folder DIR, and a URI whose sessions work in it.
+schema() { echo "fault_$(basename "$1" | tr -c 'a-z0-9\n' '_')"; }
+uri() { echo "$server$([[ $server == *\?* ]] && echo '&' || echo '?')options=-csearch_path%3D$(schema "$1")"; }
+# at DIR: the options that point tolvar-cli at the payroll of DIR, used unquoted (no blanks in them)
+at() { if [ -n "$server" ]; then echo "--database $(uri "$1")"; else echo "--data-folder $1"; fi; }
+sql() { psql -qAtX -v ON_ERROR_STOP=1 "$(uri "$1")" -c "$2"; }
 
 # The content of a payroll database: integrity, every table's row count, a checksum of the dump.
 state() {
+    if [ -n "$server" ]; then
+        local t
+        echo "integrity: ok" # the server keeps its own pages whole
+        for t in $(sql "$1" "SELECT table_name FROM information_schema.tables
+                             WHERE table_schema = current_schema() ORDER BY 1"); do
+            sql "$1" "SELECT '$t', count(*), md5(coalesce(string_agg(r::text, ',' ORDER BY r::text), ''))
+                      FROM \"$t\" r"
+        done
+        return
+    fi
     local db="$1/tolvar.db"
     local counts
     echo "integrity: $(sqlite3 "$db" "PRAGMA integrity_check;" 2>&1 | tr '\n' ' ')"
@@ -27,7 +49,8 @@ run() {
     local dir="$1"
     shift
     set +e
-    "$cli" --data-folder "$dir" "$@" >"$work/out" 2>"$work/err"
+    # shellcheck disable=SC2046
+    "$cli" $(at "$dir") "$@" >"$work/out" 2>"$work/err"
     status=$?
     set -e
     out=$(cat "$work/out")
@@ -60,13 +83,24 @@ succeeds() {
     grep -q "integrity: ok" <<<"$(state "$dir")" || fail "$name: integrity lost"
 }
 
-count() { sqlite3 "$1/tolvar.db" "$2"; }
+count() { if [ -n "$server" ]; then sql "$1" "$2"; else sqlite3 "$1/tolvar.db" "$2"; fi; }
 
 base="$work/base"
-"$cli" --data-folder "$base" init --demo --employees 40 >/dev/null
-sqlite3 "$base/tolvar.db" "PRAGMA wal_checkpoint(TRUNCATE);" >/dev/null
+if [ -z "$server" ]; then
+    "$cli" --data-folder "$base" init --demo --employees 40 >/dev/null
+    sqlite3 "$base/tolvar.db" "PRAGMA wal_checkpoint(TRUNCATE);" >/dev/null
+fi
+# fresh DIR: a payroll of its own for the trials in DIR (the same demo employer each time)
 fresh() {
-    rm -rf "$1" && mkdir -p "$1" && cp "$base/tolvar.db" "$1/tolvar.db"
+    rm -rf "$1" && mkdir -p "$1"
+    if [ -n "$server" ]; then
+        psql -qX -v ON_ERROR_STOP=1 "$server" -c "SET client_min_messages = warning" -c "DROP SCHEMA IF EXISTS $(schema "$1") CASCADE" \
+            -c "CREATE SCHEMA $(schema "$1")" >/dev/null
+        # shellcheck disable=SC2046
+        "$cli" $(at "$1") init --demo --employees 40 >/dev/null
+    else
+        cp "$base/tolvar.db" "$1/tolvar.db"
+    fi
 }
 
 # --- Dates that cannot be right ---------------------------------------------------------------
@@ -84,7 +118,7 @@ succeeds "run start" "$d" run start --period 2026-03-06 --check-date 2026-03-09
 # and all of their rows arrive.
 d="$work/together"
 fresh "$d"
-"$cli" --data-folder "$d" run start --period 2026-03-06 --check-date 2026-03-09 >/dev/null 2>&1
+"$cli" $(at "$d") run start --period 2026-03-06 --check-date 2026-03-09 >/dev/null 2>&1
 {
     echo "Name"
     for i in $(seq 1 300); do printf "Union %d\n" "$i"; done
@@ -96,9 +130,9 @@ fresh "$d"
 unions_before=$(count "$d" "SELECT count(*) FROM UnionName")
 names_before=$(count "$d" "SELECT count(*) FROM AdjustmentNames")
 pids=()
-"$cli" --data-folder "$d" import UnionName "$work/unions.csv" >"$work/p1" 2>&1 & pids+=($!)
-"$cli" --data-folder "$d" import AdjustmentNames "$work/names.csv" >"$work/p2" 2>&1 & pids+=($!)
-"$cli" --data-folder "$d" run calc >"$work/p3" 2>&1 & pids+=($!)
+"$cli" $(at "$d") import UnionName "$work/unions.csv" >"$work/p1" 2>&1 & pids+=($!)
+"$cli" $(at "$d") import AdjustmentNames "$work/names.csv" >"$work/p2" 2>&1 & pids+=($!)
+"$cli" $(at "$d") run calc >"$work/p3" 2>&1 & pids+=($!)
 for i in 0 1 2; do
     trials=$((trials + 1))
     wait "${pids[$i]}" || fail "program $((i + 1)) of three at once: $(cat "$work/p$((i + 1))")"
@@ -123,8 +157,8 @@ refused "money beyond the largest amount" "$d" 2 "beyond the largest amount" imp
 refused "1 MB header name" "$d" 2 "has no such column" import Employee "$work/longname.csv"
 [ "${#err}" -lt 300 ] || fail "1 MB header name: a message of ${#err} characters"
 refused "transactions without a run" "$d" 2 "No payroll run is in progress" import prTrans "$work/trans.csv"
-"$cli" --data-folder "$d" run start --period 2026-03-06 --check-date 2026-03-09 >/dev/null 2>&1
-"$cli" --data-folder "$d" run calc >/dev/null 2>&1
+"$cli" $(at "$d") run start --period 2026-03-06 --check-date 2026-03-09 >/dev/null 2>&1
+"$cli" $(at "$d") run calc >/dev/null 2>&1
 refused "transactions after the calculation" "$d" 2 "once the payroll has been calculated" \
     import prTrans "$work/trans.csv"
 
@@ -139,7 +173,7 @@ d="$work/full"
 fresh "$d"
 trials=$((trials + 1))
 set +e
-"$cli" --data-folder "$d" export Employee >/dev/full 2>"$work/err"
+"$cli" $(at "$d") export Employee >/dev/full 2>"$work/err"
 status=$?
 set -e
 [ "$status" -ne 0 ] || fail "export to /dev/full reported success"
@@ -150,11 +184,11 @@ grep -q "No space left on device" "$work/err" || fail "export to /dev/full: $(ca
 } >"$work/many.csv"
 d="$work/full-export"
 fresh "$d"
-"$cli" --data-folder "$d" import Employee "$work/many.csv" >/dev/null
+"$cli" $(at "$d") import Employee "$work/many.csv" >/dev/null
 echo "an earlier export" >"$work/export.csv"
 trials=$((trials + 1))
 set +e
-limited 64 "$cli" --data-folder "$d" export Employee "$work/export.csv" >/dev/null 2>"$work/err"
+limited 64 "$cli" $(at "$d") export Employee "$work/export.csv" >/dev/null 2>"$work/err"
 status=$?
 set -e
 [ "$status" -ne 0 ] || fail "export onto a full disk reported success"
@@ -164,13 +198,23 @@ for kind in --out --pdf; do
     echo "an earlier report" >"$work/report"
     trials=$((trials + 1))
     set +e
-    limited 64 "$cli" --data-folder "$d" report EmployeeList "$kind" "$work/report" >/dev/null 2>"$work/err"
+    limited 64 "$cli" $(at "$d") report EmployeeList "$kind" "$work/report" >/dev/null 2>"$work/err"
     status=$?
     set -e
     [ "$status" -ne 0 ] || fail "report $kind onto a full disk reported success"
     [ "$(cat "$work/report")" = "an earlier report" ] || fail "a failed report $kind changed the earlier file"
     grep -qi "too large\|no space" "$work/err" || fail "report $kind onto a full disk: $(cat "$work/err")"
 done
+if [ -n "$server" ]; then
+    for t in $(psql -qAtX "$server" -c "SELECT nspname FROM pg_namespace WHERE nspname LIKE 'fault\_%'"); do
+        psql -qX "$server" -c "SET client_min_messages = warning" -c "DROP SCHEMA $t CASCADE" >/dev/null
+    done
+    echo "left out on the server: a full disk under the database, files that block or mislead," \
+        "backup and restore of the file, its permissions, a damaged page"
+    echo "fault check on the server: $trials trials, $failures failures"
+    [ "$failures" -eq 0 ]
+    exit
+fi
 d="$work/full"
 before=$(state "$d")
 trials=$((trials + 1))

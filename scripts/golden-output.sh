@@ -36,7 +36,7 @@ where() {
     database=(--data-folder "$work/$1")
     if [ -n "$server" ]; then
         # libpq hands "options" to the server: the session's search path is the payroll's schema.
-        database+=(--database "$server$([[ $server == *\?* ]] && echo '&' || echo '?')options=-csearch_path%3Dgolden_$1")
+        database=(--database "$server$([[ $server == *\?* ]] && echo '&' || echo '?')options=-csearch_path%3Dgolden_$1")
     fi
 }
 
@@ -98,7 +98,7 @@ for db in demo generated; do
     where "$db"
     if [ -n "$server" ]; then
         psql -qX -v ON_ERROR_STOP=1 "$server" \
-            -c "DROP SCHEMA IF EXISTS golden_$db CASCADE" -c "CREATE SCHEMA golden_$db" >/dev/null
+            -c "SET client_min_messages = warning" -c "DROP SCHEMA IF EXISTS golden_$db CASCADE" -c "CREATE SCHEMA golden_$db" >/dev/null
     fi
     if [ "$db" = demo ]; then
         "$cli" "${database[@]}" init --demo >/dev/null
@@ -109,7 +109,7 @@ for db in demo generated; do
     cycle "$dir" march 2026-03-06 2026-03-09 1
     cycle "$dir" april 2026-04-03 2026-04-06 1
     [ -z "$prepaid" ] || prepaid_checks "$dir"
-    [ -z "$server" ] || psql -qX "$server" -c "DROP SCHEMA golden_$db CASCADE" >/dev/null
+    [ -z "$server" ] || psql -qX "$server" -c "SET client_min_messages = warning" -c "DROP SCHEMA golden_$db CASCADE" >/dev/null
 done
 # Times and the program's own paths vary from run to run; the rest must not.
 find "$out" -type f \( -name '*.out' -o -name '*.err' \) -print0 | xargs -0 sed -i -e "s|$work|WORK|g" -e "s|$out|OUT|g"

@@ -57,7 +57,7 @@ QString Pad50(const QString& text) {
 Rows Companies(clsConnection& connection, bool fp) {
     TV_PROC("TolvarGlobal_GetCompanies");
     return LoadByName(
-        connection.cn(), QStringLiteral("SELECT * FROM Company ORDER BY lower(Name) NULLS FIRST"), {},
+        connection.cn(), QStringLiteral("SELECT * FROM Company ORDER BY lower(Name) NULLS FIRST, rowid"), {},
         [fp](const QSqlQuery& q) {
             const int number = q.value(QStringLiteral("CompanyNumber")).toInt();
             QString text = Pad50(Lathmere::noNulls(q.value(QStringLiteral("Name"))));
@@ -76,7 +76,7 @@ Rows Departments(clsConnection& connection, int companyNumber) {
             QStringLiteral(" WHERE ") + Db::Quote(QStringLiteral("Company Number")) + QStringLiteral(" = ?");
         values << companyNumber;
     }
-    sql += QStringLiteral(" ORDER BY lower(Name) NULLS FIRST");
+    sql += QStringLiteral(" ORDER BY lower(Name) NULLS FIRST, rowid");
     return LoadByName(
         connection.cn(), sql, values,
         [](const QSqlQuery& q) {
@@ -90,9 +90,9 @@ Rows Departments(clsConnection& connection, int companyNumber) {
 Rows Employees(clsConnection& connection, bool byId, bool fp) {
     TV_PROC("TolvarGlobal_GetEmployees");
     const QString sql = QStringLiteral("SELECT * FROM Employee") +
-                        (byId ? QStringLiteral(" ORDER BY lower(EmployeeID) NULLS FIRST")
+                        (byId ? QStringLiteral(" ORDER BY lower(EmployeeID) NULLS FIRST, rowid")
                               : QStringLiteral(" ORDER BY lower(LastName) NULLS FIRST, lower(FirstName) "
-                                               "NULLS FIRST, lower(MiddleName) NULLS FIRST"));
+                                               "NULLS FIRST, lower(MiddleName) NULLS FIRST, rowid"));
     const auto makeRow = [fp](const QSqlQuery& q) {
         const QString name = Trim(q.value(QStringLiteral("LastName"))) + QStringLiteral(", ") +
                              Trim(q.value(QStringLiteral("FirstName"))) + QLatin1Char(' ') +
@@ -124,8 +124,8 @@ Rows States(clsConnection& connection) {
 Rows Unions(clsConnection& connection) {
     TV_PROC("TolvarGlobal_GetUnions");
     QList<QPair<QString, Row>> keyed;
-    QSqlQuery q =
-        Db::Exec(connection.cn(), QStringLiteral("SELECT * FROM UnionName ORDER BY lower(Name) NULLS FIRST"));
+    QSqlQuery q = Db::Exec(connection.cn(),
+                           QStringLiteral("SELECT * FROM UnionName ORDER BY lower(Name) NULLS FIRST, rowid"));
     while (Db::Next(q))
         keyed.append({NameKeyOf(q, "Name"), Row{q.value(QStringLiteral("Name")).toString(),
                                                 q.value(QStringLiteral("UnionNumber")).toInt()}});
@@ -176,13 +176,13 @@ Rows Accounts(clsConnection& ledger, bool fp, int order, const QString& majorCat
     switch (order) {
     case 1:
         sql += QStringLiteral(" ORDER BY MajorCategory NULLS FIRST, MinorCategory NULLS FIRST, ") +
-               Db::Quote(QStringLiteral("Account Number")) + QStringLiteral(" NULLS FIRST");
+               Db::Quote(QStringLiteral("Account Number")) + QStringLiteral(" NULLS FIRST, rowid");
         break;
     case 2:
-        sql += QStringLiteral(" ORDER BY OldAccountNumber NULLS FIRST, OldSubNumber NULLS FIRST");
+        sql += QStringLiteral(" ORDER BY OldAccountNumber NULLS FIRST, OldSubNumber NULLS FIRST, rowid");
         break;
     default:
-        sql += QStringLiteral(" ORDER BY lower(Description) NULLS FIRST");
+        sql += QStringLiteral(" ORDER BY lower(Description) NULLS FIRST, rowid");
         break;
     }
     return Load(ledger.cn(), sql, values, [fp](const QSqlQuery& q) {

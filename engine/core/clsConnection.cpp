@@ -220,7 +220,9 @@ QString WithLiterals(const QSqlDatabase& db, const QString& sql, const QVariantL
             if (end < 0) break;
             i = end - 1;
         } else if (c == QLatin1Char('?') && next < values.size()) {
-            const QVariant& value = values[next++];
+            // A yes/no is stored as 1 or 0, as the file stores it.
+            const QVariant& given = values[next++];
+            const QVariant value = given.typeId() == QMetaType::Bool ? QVariant(given.toInt()) : given;
             QSqlField field(QString(), value.metaType());
             field.setValue(value);
             out += driver->formatValue(field);
@@ -522,8 +524,11 @@ void Raise(const QSqlQuery& q, std::source_location where) {
 }
 
 void Run(QSqlQuery& q, const QVariantList& values, std::source_location where) {
+    // A yes/no is stored as 1 or 0 on a server too (its driver would write TRUE).
+    const bool server = q.driver() && q.driver()->dbmsType() == QSqlDriver::PostgreSQL;
     for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
+        q.bindValue(i, server && values[i].typeId() == QMetaType::Bool ? QVariant(values[i].toInt())
+                                                                       : values[i]);
     if (!q.exec()) Raise(q, where);
 }
 

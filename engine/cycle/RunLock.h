@@ -11,6 +11,11 @@
 // taken over by the next step, with a line in the Error Log; a lock from another computer is
 // never taken over, since its program cannot be seen from here: once it is a day old it may be
 // broken by hand (tolvar-cli unlock).
+//
+// On a server database the row is read under a row lock (SELECT ... FOR UPDATE), and the step's
+// session also holds an advisory lock of the server for as long as the step runs. The server
+// drops that lock when the session ends, however its program ended and on whichever computer it
+// ran, so a row whose session lock nobody holds is abandoned and taken over from any computer.
 #include <QDateTime>
 #include <QString>
 #include <functional>

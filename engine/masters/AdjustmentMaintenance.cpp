@@ -38,11 +38,11 @@ const QStringList& TaxCodeNames() {
 
 QList<AdjustmentNameRow> LoadAdjustmentNames(clsConnection& connection) {
     TV_PROC("AdjustmentMaintenance_LoadAdjustmentNames");
-    QSqlQuery q = Db::Exec(connection.cn(),
-                           QStringLiteral("SELECT AdjustmentNumber, Description, ") +
-                               Db::Quote(QStringLiteral("Union")) +
-                               QStringLiteral(", Account "
-                                              "FROM AdjustmentNames ORDER BY Description NULLS FIRST"));
+    QSqlQuery q = Db::Exec(
+        connection.cn(),
+        QStringLiteral("SELECT AdjustmentNumber, Description, ") + Db::Quote(QStringLiteral("Union")) +
+            QStringLiteral(", Account "
+                           "FROM AdjustmentNames ORDER BY Description NULLS FIRST, AdjustmentNumber"));
     QList<AdjustmentNameRow> rows;
     while (Db::Next(q)) {
         AdjustmentNameRow r;

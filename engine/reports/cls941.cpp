@@ -145,8 +145,8 @@ QList<cls941::Row> cls941::FromToDate(clsConnection& connection, qint64 company)
         sql += QStringLiteral(" AND CompanyNumber = ?");
         values << company;
     }
-    sql += QStringLiteral(
-        " ORDER BY CompanyNumber NULLS FIRST, EmployeeID NULLS FIRST, PayToDate.EmployeeNumber");
+    sql += QStringLiteral(" ORDER BY CompanyNumber NULLS FIRST, EmployeeID NULLS FIRST, "
+                          "PayToDate.EmployeeNumber, PayToDate.rowid");
     QSqlQuery q = Db::Exec(connection.cn(), sql, values);
     QList<Row> lines;
     while (Db::Next(q)) {
@@ -176,8 +176,8 @@ QList<cls941::Row> cls941::FromHistory(clsConnection& connection, int quarter, i
         sql += QStringLiteral(" AND CompanyNumber = ?");
         values << company;
     }
-    sql += QStringLiteral(
-        " ORDER BY CompanyNumber NULLS FIRST, EmployeeID NULLS FIRST, CheckHistory.EmployeeNumber");
+    sql += QStringLiteral(" ORDER BY CompanyNumber NULLS FIRST, EmployeeID NULLS FIRST, "
+                          "CheckHistory.EmployeeNumber, CheckHistory.rowid");
     QSqlQuery q = Db::Exec(connection.cn(), sql, values);
     QList<Row> lines;
     qint64 lastEmployee = -1, lastCompany = -1;

@@ -73,7 +73,7 @@ QList<clsCheckHistory::Row> clsCheckHistory::Rows(clsConnection& connection, con
             (byDepartment ? QStringLiteral("CheckHistory.DepartmentNumber NULLS FIRST, ") : QString()) +
             QStringLiteral(
                 "Employee.EmployeeID NULLS FIRST, CheckHistory.EmployeeNumber, CheckDate NULLS FIRST, "
-                "CheckNumber NULLS FIRST"),
+                "CheckNumber NULLS FIRST, CheckHistory.rowid"),
         {from.toString(Qt::ISODate), to.toString(Qt::ISODate)});
     const QString first = fromId.trimmed(), last = toId.trimmed();
     const auto amount = [&q](const char* column) {

@@ -82,7 +82,7 @@ clsPayFinal::Checks clsPayFinal::Rows(clsConnection& connection, bool final, boo
                      : QStringLiteral("prChecks.CheckGroup <> -1")) +
             QStringLiteral(" ORDER BY prChecks.CompanyNumber NULLS FIRST, prChecks.DepartmentNumber NULLS "
                            "FIRST, Employee.EmployeeID NULLS FIRST, "
-                           "prChecks.EmployeeNumber, prChecks.CheckGroup NULLS FIRST"));
+                           "prChecks.EmployeeNumber, prChecks.CheckGroup NULLS FIRST, prChecks.rowid"));
     Db::Run(c, {});
     // The check's own adjustments. Before numbers are given: by the keys check printing uses
     // (employee, company, department, check group), so two checks of one check group never show
@@ -94,12 +94,12 @@ clsPayFinal::Checks clsPayFinal::Rows(clsConnection& connection, bool final, boo
         connection,
         final && prePaid
             ? QStringLiteral("SELECT AdjustmentNumber, Amount FROM prAdjustments WHERE EmployeeNumber = ? "
-                             "AND CheckNumber = ? AND CheckGroup = -1 ORDER BY AdjustmentNumber")
+                             "AND CheckNumber = ? AND CheckGroup = -1 ORDER BY AdjustmentNumber, rowid")
             : QStringLiteral(
                   "SELECT AdjustmentNumber, Amount FROM prAdjustments WHERE EmployeeNumber = ? "
                   "AND CompanyNumber = ? AND DepartmentNumber IS NOT DISTINCT FROM ? AND CheckGroup = ? ") +
                   (final ? QStringLiteral("AND CheckNumber = ? ") : QString()) +
-                  QStringLiteral("ORDER BY AdjustmentNumber"));
+                  QStringLiteral("ORDER BY AdjustmentNumber, rowid"));
     Checks checks;
     checks.withDeposits =
         final && !prePaid &&

@@ -60,7 +60,8 @@ QList<clsPayTrans::Row> clsPayTrans::Rows(clsConnection& connection) {
             "FROM prTrans, Employee WHERE Employee.EmployeeNumber = prTrans.EmployeeNumber "
             "ORDER BY prTrans.CompanyNumber NULLS FIRST, prTrans.DepartmentNumber NULLS FIRST, "
             "Employee.EmployeeID NULLS FIRST, "
-            "prTrans.EmployeeNumber, prTrans.CheckGroup NULLS FIRST, prTrans.PayType NULLS FIRST"));
+            "prTrans.EmployeeNumber, prTrans.CheckGroup NULLS FIRST, prTrans.PayType NULLS FIRST, "
+            "prTrans.rowid"));
     Db::Run(q, {});
     QList<Row> rows;
     while (Db::Next(q)) {

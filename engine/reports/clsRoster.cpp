@@ -46,7 +46,8 @@ QList<clsRoster::Row> clsRoster::Rows(clsConnection& connection, int selection) 
         sql += QStringLiteral(" WHERE PayFrequency <> 0");
     else if (selection == TerminatedOnly)
         sql += QStringLiteral(" WHERE PayFrequency = 0");
-    sql += QStringLiteral(" ORDER BY LastName NULLS FIRST, FirstName NULLS FIRST, MiddleName NULLS FIRST");
+    sql += QStringLiteral(
+        " ORDER BY LastName NULLS FIRST, FirstName NULLS FIRST, MiddleName NULLS FIRST, EmployeeNumber");
     QSqlQuery q = Db::Exec(connection.cn(), sql);
     QList<QPair<QStringList, Row>> keyed;
     while (Db::Next(q)) {

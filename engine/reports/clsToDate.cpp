@@ -41,12 +41,12 @@ QString clsToDate::AmountText(const Figures& f, bool totals) const {
 
 QList<clsToDate::Row> clsToDate::Rows(clsConnection& connection) {
     const QSqlDatabase db = connection.cn();
-    QSqlQuery q = Db::Exec(
-        db, QStringLiteral(
-                "SELECT PayToDate.*, Employee.EmployeeID, Employee.LastName, "
-                "Employee.FirstName, Employee.MiddleName FROM PayToDate, Employee "
-                "WHERE Employee.EmployeeNumber = PayToDate.EmployeeNumber "
-                "ORDER BY EmployeeID NULLS FIRST, PayToDate.EmployeeNumber, CompanyNumber NULLS FIRST"));
+    QSqlQuery q =
+        Db::Exec(db, QStringLiteral("SELECT PayToDate.*, Employee.EmployeeID, Employee.LastName, "
+                                    "Employee.FirstName, Employee.MiddleName FROM PayToDate, Employee "
+                                    "WHERE Employee.EmployeeNumber = PayToDate.EmployeeNumber "
+                                    "ORDER BY EmployeeID NULLS FIRST, PayToDate.EmployeeNumber, "
+                                    "CompanyNumber NULLS FIRST, PayToDate.rowid"));
     QList<Row> rows;
     QSet<qint64> seen;
     while (Db::Next(q)) {

@@ -68,7 +68,7 @@ QList<clsUnionEarnings::Row> clsUnionEarnings::Rows(clsConnection& connection,
                 "Employee.LastName, Employee.SocialSecurity FROM UnionEarnings, Employee "
                 "WHERE Employee.EmployeeNumber = UnionEarnings.EmployeeNumber "
                 "ORDER BY UnionNumber, EmployeeID NULLS FIRST, UnionEarnings.EmployeeNumber, CheckDate NULLS "
-                "FIRST, CheckNumber NULLS FIRST"));
+                "FIRST, CheckNumber NULLS FIRST, UnionEarnings.rowid"));
     const auto amount = [&q](const QString& column) { return Money::FromStored(q.value(column)); };
     QList<Row> rows;
     QHash<qint64, QString> unionNames;

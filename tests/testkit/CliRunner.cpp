@@ -18,9 +18,9 @@ void Start(QProcess& p, const QTemporaryDir& dir, const QStringList& args) {
     // A database chosen in the tester's own environment must not take the place of the test's.
     env.remove("TOLVAR_DATABASE");
     p.setProcessEnvironment(env);
-    QStringList options{"--data-folder", dir.filePath("payroll")};
-    if (TestServer::Active()) options << "--database" << CliDatabase(dir);
-    p.start(TOLVAR_CLI, options + args);
+    const QStringList where = TestServer::Active() ? QStringList{"--database", CliDatabase(dir)}
+                                                   : QStringList{"--data-folder", dir.filePath("payroll")};
+    p.start(TOLVAR_CLI, where + args);
 }
 
 CliResult Finish(QProcess& p) {

@@ -13,7 +13,8 @@ struct CliResult {
     QString out, err;
 };
 
-// Runs tolvar-cli --data-folder DIR/payroll ARGS with the settings and data homes inside dir.
+// Runs tolvar-cli --data-folder DIR/payroll ARGS (on a server: --database URI ARGS) with the
+// settings and data homes inside dir.
 CliResult RunCli(const QTemporaryDir& dir, const QStringList& args);
 // Starts one tolvar-cli for each argument list at once, as RunCli would, and waits for all.
 QList<CliResult> RunCliTogether(const QTemporaryDir& dir, const QList<QStringList>& commands);

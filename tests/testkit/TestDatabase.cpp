@@ -8,16 +8,24 @@
 #include <QSqlRecord>
 #include <QStringList>
 
-TestDatabase::TestDatabase() {
+TestDatabase::TestDatabase(Store store) {
     oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toLocal8Bit());
     // Qt reads XDG_CONFIG_HOME once per process; point the settings store at this test's folder.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        dir_.filePath(QStringLiteral("config")));
-    if (TestServer::Active()) schemaUri_ = TestServer::CreateSchema();
-    datasource_ = OnServer() ? schemaUri_ : dir_.filePath(QStringLiteral("tolvar.db"));
-    Schema::CreatePayrollDatabase(datasource_);
+    if (store == Store::Tested && TestServer::Active()) {
+        schemaUri_ = datasource_ = TestServer::CreateSchema();
+        clsConnection maker;
+        if (maker.OpenDB(QString(), datasource_, clsConnection::ModeShareDenyNone) != 0)
+            throw TolvarError(0, maker.LastError());
+        Schema::CreateServerPayroll(maker);
+        maker.CloseDB();
+    } else {
+        datasource_ = dir_.filePath(QStringLiteral("tolvar.db"));
+        Schema::CreatePayrollDatabase(datasource_);
+    }
     if (Program().connection) connection_ = Program().connection;
     const int rc = connection_->OpenDB(QString(), Path(), clsConnection::ModeShareDenyNone);
     if (rc != 0) throw TolvarError(rc, connection_->LastError());
@@ -47,8 +55,24 @@ clsConnection& TestDatabase::Connection() {
     return *connection_;
 }
 
+QString TestDatabase::Sql(const QString& sql) const {
+    if (!OnServer()) return sql;
+    QString server = sql;
+    QChar open; // the quote the text stands in, if any
+    for (QChar& c : server) {
+        if (open.isNull() && (c == u'"' || c == u'\'')) {
+            open = c;
+        } else if (c == open) {
+            open = QChar();
+        } else if (open == u'"') {
+            c = c.toLower();
+        }
+    }
+    return server;
+}
+
 void TestDatabase::Exec(const QString& sql, const QVariantList& values) {
-    Db::Exec(Connection().cn(), sql, values);
+    Db::Exec(Connection().cn(), Sql(sql), values);
 }
 
 qlonglong TestDatabase::Insert(const QString& table, const QList<QPair<QString, QVariant>>& values) {
@@ -73,7 +97,7 @@ qlonglong TestDatabase::Insert(const QString& table, const QList<QPair<QString, 
 }
 
 QList<QVariantList> TestDatabase::Rows(const QString& sql, const QVariantList& values) {
-    QSqlQuery q = Db::Exec(Connection().cn(), sql, values);
+    QSqlQuery q = Db::Exec(Connection().cn(), Sql(sql), values);
     QList<QVariantList> rows;
     while (q.next()) {
         QVariantList row;
@@ -85,5 +109,5 @@ QList<QVariantList> TestDatabase::Rows(const QString& sql, const QVariantList& v
 }
 
 QVariant TestDatabase::Scalar(const QString& sql, const QVariantList& values) {
-    return Db::Scalar(Connection().cn(), sql, values);
+    return Db::Scalar(Connection().cn(), Sql(sql), values);
 }

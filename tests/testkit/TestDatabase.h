@@ -15,8 +15,11 @@
 
 class TestDatabase {
   public:
+    // Tested: the store the tests run on (a server schema when TOLVAR_TEST_SERVER is set);
+    // File: a payroll file always, for a test that compares the two.
+    enum class Store { Tested, File };
     // Creates the payroll database (all tables, states, the Control row) and opens Connection().
-    TestDatabase();
+    explicit TestDatabase(Store store = Store::Tested);
     ~TestDatabase();
 
     // A temporary folder for the test's files, removed at the end.
@@ -27,6 +30,8 @@ class TestDatabase {
     clsConnection& Connection();
     ScriptedPresenter& Presenter() { return presenter_; }
 
+    // The SQL helpers below take names as the file does: on a server a quoted name ("Error Log")
+    // is lower-cased, as Db::Quote gives it there.
     // Runs sql with values bound in order.
     void Exec(const QString& sql, const QVariantList& values = {});
     // Inserts one row from column/value pairs; returns the new row id.
@@ -46,6 +51,7 @@ class TestDatabase {
     static ProgramHooks& Program();
 
   private:
+    QString Sql(const QString& sql) const;
     QTemporaryDir dir_;
     QString schemaUri_;
     QString datasource_;

@@ -36,8 +36,7 @@ bool Active() {
 
 QString CreateSchema() {
     static int made = 0;
-    const QString name =
-        QStringLiteral("test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    const QString name = QStringLiteral("test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
     Admin(QStringLiteral("CREATE SCHEMA %1").arg(name));
     // libpq hands "options" to the server as its command line: this session's search path.
     const QString uri = AdminUri() + (AdminUri().contains(QLatin1Char('?')) ? u'&' : u'?') +

@@ -220,7 +220,8 @@ TEST(DatabaseTransfer, ToServerAndBackKeepsEveryRow) {
     TestDatabase db;
     Fill(db);
     clsConnection to;
-    ASSERT_EQ(to.OpenDB(QString(), server, clsConnection::ModeDefault), 0) << to.LastError().toStdString();
+    ASSERT_EQ(to.OpenDB(QString(), TestServer::CreateSchema(), clsConnection::ModeDefault), 0)
+        << to.LastError().toStdString();
     NoProgress none;
     const auto there = DatabaseTransfer::Copy(db.Connection(), to, none);
     EXPECT_EQ(Contents(to), Contents(db.Connection()));

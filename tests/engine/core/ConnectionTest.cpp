@@ -352,7 +352,7 @@ TEST(Connection, ServerUriIsShownWithoutItsPassword) {
 // with case ignored, and a quoted name that finds its column.
 TEST(Connection, DialectAnswersAlikeOnFileAndServer) {
     TOLVAR_NEEDS_SERVER();
-    TestDatabase file;
+    TestDatabase file(TestDatabase::Store::File);
     ServerSchema schema;
     clsConnection server;
     schema.Open(server);
@@ -392,7 +392,7 @@ TEST(Connection, DialectAnswersAlikeOnFileAndServer) {
 // and a time stamp as their ISO text, a sum of whole numbers exact as a whole number.
 TEST(Connection, ServerStatementReadsEachTypeAsTheFileDoes) {
     TOLVAR_NEEDS_SERVER();
-    TestDatabase file;
+    TestDatabase file(TestDatabase::Store::File);
     ServerSchema schema;
     clsConnection server;
     schema.Open(server);
@@ -457,7 +457,14 @@ TEST(Connection, ServerStatementReadsEachTypeAsTheFileDoes) {
     EXPECT_EQ(fromServer.Text(4), "2026-03-06");
     EXPECT_EQ(fromServer.Text(5), tricky[5].toString());
     fromServer.finish();
-    Db::Exec(server.cn(), "DELETE FROM v WHERE n = ?", {4});
+    // A yes/no goes in as 1 by every way of writing, as on the file.
+    Db::Exec(server.cn(), "INSERT INTO v (n, i) VALUES (?, ?)", {5, true});
+    QSqlQuery prepared = Db::Prepare(server.cn(), "INSERT INTO v (n, i) VALUES (?, ?)");
+    Db::Run(prepared, {6, true});
+    Db::Statement statement(server, "INSERT INTO v (n, i) VALUES (?, ?)");
+    Db::Run(statement, {7, true});
+    EXPECT_EQ(Db::Scalar(server.cn(), "SELECT sum(i) FROM v WHERE n >= ?", {5}).toInt(), 3);
+    Db::Exec(server.cn(), "DELETE FROM v WHERE n >= ?", {4});
     // A sum over whole numbers stays whole and exact beyond a double's 53 bits.
     Db::Statement sum(server, "SELECT sum(i), count(*) FROM v WHERE n <> ?");
     Db::Run(sum, {2});

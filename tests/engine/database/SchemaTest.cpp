@@ -344,14 +344,26 @@ TEST(Schema, ServerDatabaseIsMadeOnlyWhenEmpty) {
               0.0145);
     Schema::ApplyUpgrades(server); // nothing left to do
 
-    Db::Exec(server.cn(), "INSERT INTO UnionName (UnionNumber, Name) VALUES (7, 'Given'), (3, 'Lower')");
-    Db::Exec(server.cn(), "INSERT INTO UnionName (Name) VALUES ('Next')");
-    Db::Exec(server.cn(), "DELETE FROM UnionName WHERE Name = 'Next'");
-    Db::Exec(server.cn(), "INSERT INTO UnionName (Name) VALUES ('After')");
-    EXPECT_EQ(
-        Db::Scalar(server.cn(), "SELECT string_agg(UnionNumber || Name, ',' ORDER BY rowid) FROM UnionName")
-            .toString()
-            .toStdString(),
-        "7Given,3Lower,9After");
+    // Rows in rowid order, and AutoNumbers given out, as on the file: there an AutoNumber is the
+    // rowid itself, and a number is never given out again.
+    TestDatabase file;
+    QStringList seen[2];
+    for (clsConnection* c : {&file.Connection(), &server}) {
+        Db::Exec(c->cn(), "INSERT INTO UnionName (UnionNumber, Name) VALUES (7, 'Given'), (3, 'Lower')");
+        Db::Exec(c->cn(), "INSERT INTO UnionName (Name) VALUES ('Next')");
+        Db::Exec(c->cn(), "DELETE FROM UnionName WHERE Name = 'Next'");
+        Db::Exec(c->cn(), "INSERT INTO UnionName (Name) VALUES ('After')");
+        Db::Exec(c->cn(), "INSERT INTO States (Code, StateName) VALUES ('ZZ', 'Last'), ('AA', 'After it')");
+        QSqlQuery q = Db::Exec(c->cn(), "SELECT UnionNumber, Name FROM UnionName ORDER BY rowid");
+        while (Db::Next(q))
+            seen[c->IsServer()] << q.value(0).toString() + q.value(1).toString();
+        q = Db::Exec(
+            c->cn(),
+            "SELECT Code FROM States WHERE rowid > (SELECT max(rowid) - 3 FROM States) ORDER BY rowid");
+        while (Db::Next(q))
+            seen[c->IsServer()] << q.value(0).toString();
+    }
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_EQ(seen[0].size(), 6);
     EXPECT_THROW(Schema::CreateServerPayroll(server), TolvarError);
 }
