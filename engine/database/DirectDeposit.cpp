@@ -4,7 +4,6 @@
 
 #include <QSet>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <cmath>
 
 namespace DirectDeposit {
@@ -106,15 +105,20 @@ Account FromStoredRow(const QHash<QString, QVariant>& row) {
 
 QList<Account> LoadAccounts(clsConnection& connection, int employee) {
     QList<Account> accounts;
+    // Keyed by the schema's names: a server gives the result's columns in lower case.
+    static const QStringList names{QStringLiteral("EmployeeNumber"), QStringLiteral("Sequence"),
+                                   QStringLiteral("RoutingNumber"),  QStringLiteral("AccountNumber"),
+                                   QStringLiteral("AccountType"),    QStringLiteral("Amount"),
+                                   QStringLiteral("Percent"),        QStringLiteral("Prenote")};
     QSqlQuery q = Db::Exec(connection.cn(),
-                           QStringLiteral("SELECT EmployeeNumber, Sequence, RoutingNumber, AccountNumber, "
-                                          "AccountType, Amount, Percent, Prenote FROM DirectDeposit WHERE "
-                                          "EmployeeNumber = ? ORDER BY Sequence NULLS FIRST, rowid"),
+                           QStringLiteral("SELECT %1 FROM DirectDeposit WHERE EmployeeNumber = ? "
+                                          "ORDER BY Sequence NULLS FIRST, rowid")
+                               .arg(names.join(QStringLiteral(", "))),
                            {employee});
     while (Db::Next(q)) {
         QHash<QString, QVariant> row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row.insert(q.record().fieldName(i), q.value(i));
+        for (int i = 0; i < names.size(); ++i)
+            row.insert(names[i], q.value(i));
         accounts << FromStoredRow(row);
     }
     return accounts;

@@ -84,6 +84,8 @@ QVariant Record::Writable(int position) const {
     const Schema::Column& c = table_.columns[position];
     const QVariant v = values_.value(position);
     if (c.zeroDefault && (!v.isValid() || v.isNull())) return QVariant(qlonglong(0));
+    // A yes/no held as a bool is stored as the 1 or 0 of an INTEGER column on either store.
+    if (v.typeId() == QMetaType::Bool) return QVariant(qlonglong(v.toBool() ? 1 : 0));
     // Text wider than its column is refused, as the import refuses it; trailing blanks are
     // only padding.
     if (c.type == Schema::ColType::Text && c.width > 0 && v.isValid() && !v.isNull()) {
