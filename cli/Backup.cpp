@@ -10,12 +10,6 @@
 
 namespace {
 
-bool ServerPayroll() {
-    const QString& database = Cli::Paths.payrollDatabasePath;
-    return database.startsWith(QLatin1String("postgresql://")) ||
-           database.startsWith(QLatin1String("postgres://"));
-}
-
 // A line on standard error when the copy starts and when it ends.
 class CopyProgress : public Progress {
   public:
@@ -35,7 +29,7 @@ int Backup(QStringList args) {
     if (args.size() != 1) throw Cli::Refused{QStringLiteral("usage: backup FILE")};
     const QString file = args.takeFirst();
     Cli::OpenPayroll();
-    if (ServerPayroll()) {
+    if (Cli::OnServer()) {
         // One snapshot of the server database, written into a payroll file as a copy would be.
         CopyProgress progress;
         DatabaseTransfer::CopyToFile(Cli::gConnection, file, true, progress);
@@ -50,7 +44,7 @@ int Backup(QStringList args) {
 int Restore(QStringList args) {
     if (args.size() != 1) throw Cli::Refused{QStringLiteral("usage: restore FILE")};
     const QString file = args.takeFirst();
-    if (ServerPayroll()) {
+    if (Cli::OnServer()) {
         // Other clerks may stay connected; a payroll step under way refuses the restore.
         Cli::OpenPayroll();
         CopyProgress progress;

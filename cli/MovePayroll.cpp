@@ -8,10 +8,6 @@
 
 namespace {
 
-bool IsServerAddress(const QString& text) {
-    return text.startsWith(QLatin1String("postgresql://")) || text.startsWith(QLatin1String("postgres://"));
-}
-
 // A line on standard error when the copy starts and when it ends.
 class CopyProgress : public Progress {
   public:
@@ -35,7 +31,7 @@ int Transfer(QStringList args) {
     CopyProgress progress;
     QList<DatabaseTransfer::TableFigures> figures;
     QString target;
-    if (IsServerAddress(to)) {
+    if (clsConnection::IsServerUri(to)) {
         clsConnection server;
         if (const int rc = server.OpenDB(QString(), to, clsConnection::ModeDefault); rc != 0)
             throw TolvarError(

@@ -1,6 +1,7 @@
 #include "engine/app/DatabaseTransfer.h"
 
 #include "engine/app/DatabaseMaintenance.h"
+#include "engine/core/Dialect.h"
 #include "engine/core/LogError.h"
 #include "engine/core/PrivateFiles.h"
 #include "engine/core/Progress.h"
@@ -28,27 +29,12 @@ namespace {
 }
 
 bool OnServer(const clsConnection& connection) {
-    return connection.cn().driverName() == QLatin1String("QPSQL");
+    return connection.IsServer();
 }
 
 // Where a connection's database is, for messages: the file, or the server's database and host.
 QString Where(const clsConnection& connection) {
     return connection.Path();
-}
-
-// The tables of the connection's database, as the database names them.
-QStringList TableNames(clsConnection& connection) {
-    QSqlQuery q = Db::Exec(
-        connection.cn(),
-        OnServer(connection)
-            ? QStringLiteral("SELECT table_name FROM information_schema.tables "
-                             "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'")
-            : QStringLiteral(
-                  "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"));
-    QStringList names;
-    while (Db::Next(q))
-        names << q.value(0).toString();
-    return names;
 }
 
 bool Holds(const QStringList& names, const QString& table) {
@@ -116,21 +102,34 @@ void CopyRows(clsConnection& from, clsConnection& to, const Schema::Table& table
                           .arg(columns.join(QStringLiteral(", ")), Db::Quote(table.name))) ||
         !read.exec())
         Db::Raise(read);
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery write = Db::Prepare(to.cn(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                               .arg(Db::Quote(table.name), columns.join(QStringLiteral(", ")),
-                                                    marks.join(QStringLiteral(", "))));
+    // Several rows a statement, in their order: on a server every statement is a round trip. The
+    // values of one statement stay well below what either store binds.
+    const int batch = qBound(1, 2000 / int(columns.size()), 100);
+    const QString row =
+        QStringLiteral("(%1)").arg(QStringList(columns.size(), QStringLiteral("?")).join(u','));
+    const auto insertOf = [&](int rows) {
+        return Db::Prepare(to.cn(), QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                        .arg(Db::Quote(table.name), columns.join(QStringLiteral(", ")),
+                                             QStringList(rows, row).join(u',')));
+    };
+    QSqlQuery write = insertOf(batch);
     const bool toServer = OnServer(to);
     QVariantList values;
-    values.reserve(columns.size());
+    values.reserve(batch * columns.size());
+    int pending = 0;
     while (Db::Next(read)) {
-        values.clear();
         for (int i = 0; i < columns.size(); ++i)
             values << ForTarget(read.value(i), table.columns[i], toServer);
-        Db::Run(write, values);
+        if (++pending == batch) {
+            Db::Run(write, values);
+            values.clear();
+            pending = 0;
+        }
         if (++done % 1000 == 0) progress.Step(int(done));
+    }
+    if (pending > 0) {
+        QSqlQuery rest = insertOf(pending);
+        Db::Run(rest, values);
     }
     progress.Step(int(done));
 }
@@ -224,7 +223,7 @@ void CheckSource(clsConnection& from) {
 // Makes sure to is a database the payroll may be copied into: none of its tables holds a row
 // (the tables are made when it has none). Runs inside the unit of work on to.
 void PrepareTarget(clsConnection& to) {
-    const QStringList names = TableNames(to);
+    const QStringList names = Dialect::Tables(to);
     if (names.isEmpty()) {
         Schema::CreateTables(to);
         return;
@@ -350,8 +349,17 @@ QList<TableFigures> ReplaceFromFile(const QString& source, clsConnection& to,
     // already is refused by the guard.
     if (OnServer(to)) Db::Exec(to.cn(), QStringLiteral("LOCK TABLE RunLock IN EXCLUSIVE MODE"));
     guard(to);
-    for (const Schema::Table& table : Schema::PayrollTables())
-        Db::Exec(to.cn(), QStringLiteral("DELETE FROM %1").arg(Db::Quote(table.name)));
+    if (OnServer(to)) {
+        // Emptied at once, their row numbering started again; other sessions wait for the commit.
+        QStringList names;
+        for (const Schema::Table& table : Schema::PayrollTables())
+            names << Db::Quote(table.name);
+        Db::Exec(to.cn(),
+                 QStringLiteral("TRUNCATE TABLE %1 RESTART IDENTITY").arg(names.join(QStringLiteral(", "))));
+    } else {
+        for (const Schema::Table& table : Schema::PayrollTables())
+            Db::Exec(to.cn(), QStringLiteral("DELETE FROM %1").arg(Db::Quote(table.name)));
+    }
     QList<TableFigures> figures = CopyTables(from, to, progress);
     work.Commit();
     from.CloseDB();

@@ -123,10 +123,14 @@ void WriteErrorLog(const QString& text, int result, const QString& procName, con
     try {
         if (!g_logConnection || !g_logConnection->IsOpen()) return;
         QSqlQuery q(g_logConnection->cn());
-        q.prepare(QStringLiteral(
-            "INSERT INTO \"Error Log\" (\"Application Name\", \"Module/Procedure\", \"Line Number\", "
-            "\"Error Number\", \"Application Message\", \"Runtime Error Message\", UserID, Result) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        q.prepare(
+            QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, UserID, Result) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(Db::Quote(QStringLiteral("Error Log")), Db::Quote(QStringLiteral("Application Name")),
+                     Db::Quote(QStringLiteral("Module/Procedure")), Db::Quote(QStringLiteral("Line Number")),
+                     Db::Quote(QStringLiteral("Error Number")),
+                     Db::Quote(QStringLiteral("Application Message")),
+                     Db::Quote(QStringLiteral("Runtime Error Message"))));
         q.addBindValue(QStringLiteral("Tolvar"));
         q.addBindValue(procName);
         q.addBindValue(pending ? pending->Line() : 0);
@@ -134,7 +138,7 @@ void WriteErrorLog(const QString& text, int result, const QString& procName, con
         q.addBindValue(OneLine(text));
         q.addBindValue(pending ? pending->Description() : QString());
         // Clerks of several computers share a server database's log: the row names the computer.
-        q.addBindValue(g_logConnection->cn().driverName() == QLatin1String("QPSQL")
+        q.addBindValue(g_logConnection->IsServer()
                            ? (g_logUser + QLatin1Char('@') + QSysInfo::machineHostName()).left(50)
                            : g_logUser);
         q.addBindValue(result);

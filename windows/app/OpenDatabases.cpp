@@ -2,6 +2,7 @@
 
 #include "engine/app/DatabaseMaintenance.h"
 #include "engine/app/Startup.h"
+#include "engine/core/Dialect.h"
 #include "engine/core/LogError.h"
 #include "engine/core/clsConnection.h"
 #include "engine/database/Schema.h"
@@ -53,7 +54,7 @@ bool OpenServer(const QString& user, const QString& address, clsConnection& payr
         ReportPayrollOpenFailure(address, rc, payroll.LastError());
         return false;
     }
-    if (!payroll.cn().tables().contains(QStringLiteral("Control"), Qt::CaseInsensitive)) {
+    if (!Dialect::TableExists(payroll, QStringLiteral("Control"))) {
         ShowError(
             QStringLiteral("The server database %1 holds no payroll yet. Create one there with tolvar-cli "
                            "--database ADDRESS init, or move the payroll there with tolvar-cli transfer "
@@ -101,17 +102,12 @@ void StoreServerDatabase(const QString& address) {
     SaveSetting(App, Section, ServerKey, address);
 }
 
-bool IsServerAddress(const QString& datasource) {
-    return datasource.startsWith(QLatin1String("postgresql://")) ||
-           datasource.startsWith(QLatin1String("postgres://"));
-}
-
 bool OpenDatabases(const QString& user, const DataPaths& paths, clsConnection& payroll, clsConnection& ledger,
                    bool& generalLedgerOn) {
     TV_PROC("TolvarGlobal_Main");
     const QString& path = paths.payrollDatabasePath;
     generalLedgerOn = false;
-    if (IsServerAddress(path)) {
+    if (clsConnection::IsServerUri(path)) {
         if (!OpenServer(user, path, payroll)) return false;
     } else if (!OpenFile(user, path, payroll)) {
         return false;

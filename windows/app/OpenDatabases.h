@@ -21,8 +21,6 @@ bool OpenDatabases(const QString& user, const DataPaths& paths, clsConnection& p
 // The server database kept in the program's settings ("" for the data folder's tolvar.db).
 QString StoredServerDatabase();
 void StoreServerDatabase(const QString& address);
-// Whether datasource is a server database's address rather than a file.
-bool IsServerAddress(const QString& datasource);
 
 // Start-up: opens the payroll database the settings name (ServerDatabase set from them). When a
 // server database cannot be opened the clerk may take the local database instead, from then on;

@@ -1,5 +1,6 @@
 #include "windows/app/ServerDatabaseDialog.h"
 
+#include "engine/core/Dialect.h"
 #include "engine/core/clsConnection.h"
 
 #include <QApplication>
@@ -72,7 +73,7 @@ QString ServerDatabaseDialog::TestConnection(const QString& address) {
     clsConnection connection;
     const int rc = connection.OpenDB(QString(), address, clsConnection::ModeRead);
     if (rc != 0) return QStringLiteral("No connection: %1").arg(connection.LastError());
-    const bool payroll = connection.cn().tables().contains(QStringLiteral("Control"), Qt::CaseInsensitive);
+    const bool payroll = Dialect::TableExists(connection, QStringLiteral("Control"));
     const QString where = connection.Path();
     connection.CloseDB();
     return payroll

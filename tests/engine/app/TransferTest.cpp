@@ -1,5 +1,6 @@
 #include "engine/app/DatabaseTransfer.h"
 
+#include "engine/core/Dialect.h"
 #include "engine/core/PrivateFiles.h"
 #include "engine/core/Progress.h"
 #include "engine/core/clsConnection.h"
@@ -27,7 +28,7 @@ QString AsText(const QVariant& value) {
 // Every row of every payroll table in row id order, one line each: "Table|value|value...".
 QStringList Contents(clsConnection& connection) {
     QStringList rows;
-    const QStringList present = connection.cn().tables();
+    const QStringList present = Dialect::Tables(connection);
     for (const Schema::Table& table : Schema::PayrollTables()) {
         if (!present.contains(table.name, Qt::CaseInsensitive)) continue;
         QStringList columns;
@@ -58,6 +59,10 @@ void Fill(TestDatabase& db) {
     db.Insert("PayToDate", {{"EmployeeNumber", 3}, {"CompanyNumber", 1}, {"ytdGrossRegular", 987654321}});
     db.Insert("CheckHistory", {{"EmployeeNumber", 3}, {"CheckDate", "2026-02-06"}, {"CheckNumber", 1001}});
     db.Exec("UPDATE Control SET CycleStepDateStamp = '2026-02-06 14:03:59'");
+    // More rows than one statement of the copy takes.
+    db.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+            "INSERT INTO prAdjustments (EmployeeNumber, AdjustmentNumber, Amount) SELECT 1000 - i, i, i * 37 "
+            "FROM n");
 }
 
 // Counts the rows the copy reports and remembers whether it finished.
@@ -188,14 +193,12 @@ TEST(DatabaseTransfer, ReplaceFromFileTakesTheFilesRowsUnlessTheGuardRefuses) {
     Fill(backup);
     QTemporaryDir dir;
     const QString file = dir.filePath("backup.db");
-    backup.Connection().CloseDB();
-    ASSERT_TRUE(QFile::copy(backup.Path(), file));
-    ASSERT_EQ(backup.Connection().OpenDB(QString(), backup.Path(), clsConnection::ModeRead), 0);
+    NoProgress none;
+    DatabaseTransfer::CopyToFile(backup.Connection(), file, false, none);
 
     TestDatabase live;
     live.Insert("Employee", {{"EmployeeNumber", 40}, {"LastName", "Later"}});
     const QStringList before = Contents(live.Connection());
-    NoProgress none;
     EXPECT_THROW(DatabaseTransfer::ReplaceFromFile(
                      file, live.Connection(),
                      [](clsConnection&) { throw TolvarError(ErrorNumber::Refused, "held"); }, none),
@@ -209,11 +212,12 @@ TEST(DatabaseTransfer, ReplaceFromFileTakesTheFilesRowsUnlessTheGuardRefuses) {
     EXPECT_EQ(Contents(live.Connection()), Contents(backup.Connection()));
 }
 
-// The server cases need a PostgreSQL database to copy into and out of.
-TEST(DatabaseTransfer, FileToServerAndBackKeepsEveryRow) {
-    const QString server = qEnvironmentVariable("TOLVAR_TEST_SERVER");
-    if (server.isEmpty()) GTEST_SKIP() << "needs a server database: TOLVAR_TEST_SERVER is not set";
-    TestDatabase db(TestDatabase::Store::File);
+// Into a server database and back: the payroll's own database may be a file or, when the tests
+// run on a server, another server database.
+TEST(DatabaseTransfer, ToServerAndBackKeepsEveryRow) {
+    if (!TestServer::Active()) GTEST_SKIP() << "needs a server database: TOLVAR_TEST_SERVER is not set";
+    const QString server = TestServer::CreateSchema();
+    TestDatabase db;
     Fill(db);
     clsConnection to;
     ASSERT_EQ(to.OpenDB(QString(), TestServer::CreateSchema(), clsConnection::ModeDefault), 0)
@@ -242,4 +246,6 @@ TEST(DatabaseTransfer, FileToServerAndBackKeepsEveryRow) {
     DatabaseTransfer::ReplaceFromFile(
         path, to, [](clsConnection&) {}, none);
     EXPECT_EQ(Contents(to), Contents(db.Connection()));
+    to.CloseDB();
+    TestServer::DropSchema(server);
 }

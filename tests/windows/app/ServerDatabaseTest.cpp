@@ -68,9 +68,10 @@ TEST(ServerDatabaseDialog, TestConnectionSaysWhatHappened) {
     EXPECT_TRUE(dialog.isVisible());
 }
 
-// A server that does not answer leaves the program on the database it had, and the setting as
-// it was; cancelling the dialog changes nothing either.
-TEST(frmMain, OpenServerDatabaseThatFailsOrIsCancelledKeepsTheLocalDatabase) {
+// A server that does not answer leaves the program on the local file it had (so the test needs
+// its database to be that file), and the setting as it was; cancelling the dialog changes
+// nothing either.
+TEST(frmMain, FileOnly_OpenServerDatabaseThatFailsOrIsCancelledKeepsTheLocalFile) {
     TestDatabase db;
     TolvarGlobal::StoreServerDatabase(QString());
     TolvarGlobal::ServerDatabase.clear();
