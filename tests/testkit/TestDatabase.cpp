@@ -55,6 +55,21 @@ clsConnection& TestDatabase::Connection() {
     return *connection_;
 }
 
+namespace {
+// A value read from a server as the file gives it: a date or time stamp as its ISO text.
+QVariant AsOnFile(const QVariant& v) {
+    if (v.isNull()) return v;
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    default:
+        return v;
+    }
+}
+} // namespace
+
 QString TestDatabase::Sql(const QString& sql) const {
     if (!OnServer()) return sql;
     QString server = sql;
@@ -102,12 +117,12 @@ QList<QVariantList> TestDatabase::Rows(const QString& sql, const QVariantList& v
     while (q.next()) {
         QVariantList row;
         for (int i = 0; i < q.record().count(); ++i)
-            row << q.value(i);
+            row << AsOnFile(q.value(i));
         rows << row;
     }
     return rows;
 }
 
 QVariant TestDatabase::Scalar(const QString& sql, const QVariantList& values) {
-    return Db::Scalar(Connection().cn(), Sql(sql), values);
+    return AsOnFile(Db::Scalar(Connection().cn(), Sql(sql), values));
 }

@@ -30,8 +30,9 @@ class TestDatabase {
     clsConnection& Connection();
     ScriptedPresenter& Presenter() { return presenter_; }
 
-    // The SQL helpers below take names as the file does: on a server a quoted name ("Error Log")
-    // is lower-cased, as Db::Quote gives it there.
+    // The SQL helpers below take names and give values as the file does: on a server a quoted
+    // name ("Error Log") is lower-cased, as Db::Quote gives it there, and a date or time stamp
+    // read is its ISO text.
     // Runs sql with values bound in order.
     void Exec(const QString& sql, const QVariantList& values = {});
     // Inserts one row from column/value pairs; returns the new row id.
