@@ -272,8 +272,8 @@ TEST_F(PayrollUpdateTest, UnionEarningsTakeNineDeductionsAndSumTheRest) {
     const int member = f.Employee(), other = f.Employee();
     db.Exec("UPDATE Employee SET UnionCode = 4 WHERE EmployeeNumber = ?", {member});
     for (int n = 1; n <= 13; ++n)
-        db.Exec("INSERT INTO AdjustmentNames (AdjustmentNumber, Description, [Union]) VALUES (?, 'x', ?)",
-                {n, n == 13 ? 0 : 1});
+        db.Insert("AdjustmentNames",
+                  {{"AdjustmentNumber", n}, {"Description", "x"}, {"Union", n == 13 ? 0 : 1}});
     PrintedCheck(member, 1, 1, 60);
     for (int n = 1; n <= 13; ++n)
         CheckAdjustment(member, 1, 1, 1, 60, n, QByteArray::number(n).constData());
