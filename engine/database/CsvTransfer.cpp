@@ -86,7 +86,7 @@ Converted ToValue(const Schema::Column& c, const Field& f, bool controlCharacter
     const QString t = f.text.trimmed();
     if (t.isEmpty()) {
         // Amount columns cannot be null: empty is their default, 0. An empty auto-number
-        // takes the next number (null makes the database assign it).
+        // takes the next number (the row is written without it, see Import).
         if (c.zeroDefault) return {c.type == ColType::Currency ? QVariant(qlonglong(0)) : QVariant(0.0), {}};
         return {QVariant(), {}};
     }
@@ -383,8 +383,9 @@ int Import(clsConnection& connection, const QString& tableName, QIODevice& in, b
 
     // The header names the columns; the statement is built from the schema's names only.
     QList<const Schema::Column*> columns;
-    QStringList names, marks;
+    QStringList names;
     int checkGroupAt = -1;
+    int autoNumberAt = -1;
     for (int k = 0; k < header.fields.size(); ++k) {
         const QString name = header.fields[k].text.trimmed();
         const Schema::Column* c = table.Find(name);
@@ -399,9 +400,9 @@ int Import(clsConnection& connection, const QString& tableName, QIODevice& in, b
                        .arg(k + 1)
                        .arg(c->name));
         if (c->name == QLatin1String("CheckGroup")) checkGroupAt = k;
+        if (c->type == Schema::ColType::AutoNumber) autoNumberAt = k;
         columns << c;
         names << c->name;
-        marks << QStringLiteral("?");
     }
     reader.SetColumnNames(names);
     QStringList quoted;
@@ -428,9 +429,21 @@ int Import(clsConnection& connection, const QString& tableName, QIODevice& in, b
     const bool bankRows = table.name == QLatin1String("DirectDeposit") ||
                           table.name == QLatin1String("Company") || table.name == QLatin1String("prDeposits");
     if (replace) Db::Exec(db, QStringLiteral("DELETE FROM %1").arg(Db::Quote(table.name)));
-    QSqlQuery insert = Db::Prepare(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(Db::Quote(table.name), quoted.join(QStringLiteral(", ")),
-                                                marks.join(QStringLiteral(", "))));
+    const auto insertSql = [&](const QStringList& cols) {
+        if (cols.isEmpty()) return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Db::Quote(table.name));
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(Db::Quote(table.name), cols.join(QStringLiteral(", ")),
+                 QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    };
+    QSqlQuery insert = Db::Prepare(db, insertSql(quoted));
+    // A row whose auto-number is empty is written without it, so that the database gives the
+    // next number (a server's identity column takes no null).
+    QSqlQuery insertNext;
+    if (autoNumberAt >= 0) {
+        QStringList others = quoted;
+        others.removeAt(autoNumberAt);
+        insertNext = Db::Prepare(db, insertSql(others));
+    }
 
     // Progress in kilobytes of the file, as the number of rows is known only at its end.
     const int totalKb = in.isSequential() ? 0 : int(in.size() / 1024);
@@ -474,7 +487,13 @@ int Import(clsConnection& connection, const QString& tableName, QIODevice& in, b
             if (!problem.isEmpty()) Refuse(QStringLiteral("Line %1: %2").arg(record.line).arg(problem));
         }
         try {
-            Db::Run(insert, values);
+            if (autoNumberAt >= 0 && values[autoNumberAt].isNull()) {
+                QVariantList others = values;
+                others.removeAt(autoNumberAt);
+                Db::Run(insertNext, others);
+            } else {
+                Db::Run(insert, values);
+            }
         } catch (const TolvarError& e) {
             if (e.Number() == ErrorNumber::DuplicateKey)
                 Refuse(QStringLiteral("Line %1: %2 already has a row with this key (%3).")

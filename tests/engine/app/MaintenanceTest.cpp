@@ -28,10 +28,10 @@ TEST(Purge, TerminatedEmployeesOnlyTheirEmployeeRows) {
     for (int n : {1, 2})
         db.Insert("DirectDeposit", {{"EmployeeNumber", n}, {"Sequence", 1}, {"RoutingNumber", "021000021"}});
     EXPECT_EQ(Purge::TerminatedEmployees(db.Connection()), 1);
-    EXPECT_EQ(db.Scalar("SELECT group_concat(EmployeeNumber) FROM Employee").toString(), "2");
+    EXPECT_EQ(db.Joined("SELECT EmployeeNumber FROM Employee ORDER BY rowid"), "2");
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM PayRates").toInt(), 1);
     // Bank account numbers are not kept for an employee who is gone.
-    EXPECT_EQ(db.Scalar("SELECT group_concat(EmployeeNumber) FROM DirectDeposit").toString(), "2");
+    EXPECT_EQ(db.Joined("SELECT EmployeeNumber FROM DirectDeposit ORDER BY rowid"), "2");
 }
 
 // A terminated employee with wages of the current year stays unless the purge is told to
@@ -47,8 +47,7 @@ TEST(Purge, TerminatedEmployeesWithThisYearsFiguresStayUnlessIncluded) {
         db.Insert("CheckHistory", {{"EmployeeNumber", 3}, {"CheckDate", "2025-12-19"}}); // last year
         EXPECT_EQ(Purge::TerminatedWithThisYearsFigures(db.Connection()), 2);
         EXPECT_EQ(Purge::TerminatedEmployees(db.Connection(), include), include ? 4 : 2);
-        EXPECT_EQ(db.Scalar("SELECT COALESCE(group_concat(EmployeeNumber), '') FROM Employee").toString(),
-                  include ? "" : "1,2");
+        EXPECT_EQ(db.Joined("SELECT EmployeeNumber FROM Employee ORDER BY rowid"), include ? "" : "1,2");
     }
 }
 

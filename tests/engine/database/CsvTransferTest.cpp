@@ -212,11 +212,10 @@ TEST(CsvTransfer, AutoNumberTakesTheGivenValueOrTheNext) {
     CsvTransfer::Import(db.Connection(), "AdjustmentNames",
                         "AdjustmentNumber,Description,Union\n7,Seven,true\n,Next,0\n", false, kCycle);
     CsvTransfer::Import(db.Connection(), "AdjustmentNames", "Description\nLeft out\n", false, kCycle);
-    EXPECT_EQ(
-        db.Rows("SELECT AdjustmentNumber, Description, IFNULL(\"Union\", 'null'), IFNULL(Account, 'null') "
-                "FROM AdjustmentNames ORDER BY 1"),
-        (QList<QVariantList>{
-            {7, "Seven", 1, "null"}, {8, "Next", 0, "null"}, {9, "Left out", "null", "null"}}));
+    EXPECT_EQ(db.Rows("SELECT AdjustmentNumber, Description, COALESCE(CAST(\"Union\" AS TEXT), 'null'), "
+                      "COALESCE(CAST(Account AS TEXT), 'null') FROM AdjustmentNames ORDER BY 1"),
+              (QList<QVariantList>{
+                  {7, "Seven", "1", "null"}, {8, "Next", "0", "null"}, {9, "Left out", "null", "null"}}));
 }
 
 // Values in plain form; columns left out and empty amount fields take the new-row default 0,
@@ -226,10 +225,10 @@ TEST(CsvTransfer, PlainValuesDefaultsAndNulls) {
     CsvTransfer::Import(db.Connection(), "Adjustments",
                         "EmployeeNumber,AdjustmentNumber,Amount,OneTime\n5,2,-12.5,TRUE\n6,2,,false\n", false,
                         kCycle);
-    EXPECT_EQ(db.Rows("SELECT EmployeeNumber, Amount, Balance, OneTime, IFNULL(AdjustmentType, 'null') FROM "
-                      "Adjustments "
-                      "ORDER BY 1"),
-              (QList<QVariantList>{{5, -125000, 0, 1, "null"}, {6, 0, 0, 0, "null"}}));
+    EXPECT_EQ(
+        db.Rows("SELECT EmployeeNumber, Amount, Balance, OneTime, COALESCE(CAST(AdjustmentType AS TEXT), "
+                "'null') FROM Adjustments ORDER BY 1"),
+        (QList<QVariantList>{{5, -125000, 0, 1, "null"}, {6, 0, 0, 0, "null"}}));
     CsvTransfer::Import(db.Connection(), "Employee",
                         "EmployeeID,MiddleName,LastName,HireDate\nA,\"\",,2024-02-29\n", false, kCycle);
     const auto row = db.Rows("SELECT MiddleName, LastName, HireDate FROM Employee").first();
