@@ -1,5 +1,6 @@
 // tolvar-cli import-sibling on the demo database and its sample Brenmar database.
 #include "testkit/CliRunner.h"
+#include "testkit/TestServer.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -8,8 +9,15 @@ TEST(TolvarCliImportSibling, DuplicatesQuestionsAndRefusals) {
     QTemporaryDir dir;
     const CliResult made = RunCli(dir, {"init", "--demo"});
     ASSERT_EQ(made.status, 0) << made.err.toStdString();
-    EXPECT_TRUE(made.out.contains("sample Brenmar database")) << made.out.toStdString();
-    const QString sibling = dir.filePath("payroll/brenmar.db");
+    const QString sibling = dir.filePath(TestServer::Active() ? "brenmar.db" : "payroll/brenmar.db");
+    if (TestServer::Active()) {
+        // A server's demo has no data folder to put the sample in: it is asked for by name.
+        const CliResult sample = RunCli(dir, {"sibling-sample", sibling});
+        ASSERT_EQ(sample.status, 0) << sample.err.toStdString();
+        EXPECT_EQ(sample.out, "Created the sample Brenmar database " + sibling + "\n");
+    } else {
+        EXPECT_TRUE(made.out.contains("sample Brenmar database")) << made.out.toStdString();
+    }
 
     const CliResult companies = RunCli(dir, {"import-sibling", "companies", "--from", sibling});
     EXPECT_EQ(companies.status, 0) << companies.err.toStdString();

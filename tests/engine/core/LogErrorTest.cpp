@@ -2,6 +2,7 @@
 
 #include "testkit/TestDatabase.h"
 
+#include <QSysInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,7 +52,9 @@ TEST(LogError, CriticalMessageNamesTheFailingProcedureAndLineAndIsLogged) {
     EXPECT_GT(rows[0][1].toInt(), 0);
     EXPECT_EQ(rows[0][2].toInt(), 3265);
     EXPECT_EQ(rows[0][3].toInt(), 1);
-    EXPECT_EQ(rows[0][4].toString(), "tester");
+    // A server's log is shared by the clerks of several computers: its rows name the computer too.
+    EXPECT_EQ(rows[0][4].toString(), db.OnServer() ? QStringLiteral("tester@") + QSysInfo::machineHostName()
+                                                   : QStringLiteral("tester"));
     EXPECT_EQ(rows[0][5].toString(), "Tolvar");
     EXPECT_EQ(rows[0][6].toString(), "Item not found in this collection.");
 }

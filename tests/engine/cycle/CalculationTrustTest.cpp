@@ -1,6 +1,7 @@
 // Payroll figures a clerk can trust: whole cents, limits shared by an employee's checks of a
 // run, the new-year reset, the calculation and the start as one unit, and the warnings.
 #include "CycleFixture.h"
+#include "engine/core/Dialect.h"
 #include "engine/core/Progress.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/core/clsConnection.h"
@@ -238,7 +239,7 @@ TEST(CalculationTrust, MedicareMaximumFitsItsFieldAndZeroMeansNoCap) {
     // An older database's 999,999,999.00 is mended by the upgrade; a real maximum stays.
     for (const auto& [stored, mended] : {std::pair{"999999999", "0"}, std::pair{"200000", "200000"}}) {
         f.db.Exec("UPDATE Control SET \"FICA-Med\" = ?", {Stored(stored)});
-        f.db.Exec("PRAGMA user_version = 3");
+        Dialect::SetSchemaVersion(f.db.Connection(), 3);
         Schema::ApplyStartupUpgrades(f.db.Connection());
         EXPECT_EQ(f.MoneyOf("SELECT \"FICA-Med\" FROM Control"), M(mended)) << stored;
     }

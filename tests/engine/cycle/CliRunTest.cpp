@@ -223,11 +223,13 @@ TEST(CliRun, TheCheckDateDecidesThePeriodAcrossAYearAndAQuarterEnd) {
                   (QList<QVariantList>{{c.yearAfter, c.monthAfter, c.quarterAfter}}));
         // The new period's figures hold this run alone; a new quarter keeps the year's.
         const bool year = c.yearAfter != c.heldYear;
-        EXPECT_EQ(Sql(dir, "SELECT count(*) FROM PayToDate WHERE mtdNet <> qtdNet OR (ytdNet = qtdNet) <> ?",
+        EXPECT_EQ(Sql(dir,
+                      "SELECT count(*) FROM PayToDate WHERE mtdNet <> qtdNet OR "
+                      "CASE WHEN ytdNet = qtdNet THEN 1 ELSE 0 END <> ?",
                       {year ? 1 : 0})[0][0]
                       .toInt(),
                   0);
-        EXPECT_EQ(Sql(dir, "SELECT DISTINCT CheckDate FROM CheckHistory"),
+        EXPECT_EQ(Sql(dir, "SELECT DISTINCT CAST(CheckDate AS TEXT) FROM CheckHistory"),
                   (QList<QVariantList>{{QString::fromLatin1(c.checkDate)}}));
     }
 }
@@ -266,9 +268,9 @@ TEST(CliRun, TwoUpdatesAtOncePostEveryCheckOnce) {
     EXPECT_EQ(
         Sql(dir, "SELECT count(*), count(DISTINCT CompanyNumber || '/' || CheckNumber) FROM CheckHistory"),
         (QList<QVariantList>{{checks, checks}}));
-    EXPECT_EQ(
-        Sql(dir, "SELECT (SELECT total(ytdNet) FROM PayToDate) = (SELECT total(Net) FROM CheckHistory)"),
-        (QList<QVariantList>{{1}}));
+    EXPECT_EQ(Sql(dir, "SELECT CASE WHEN (SELECT COALESCE(sum(ytdNet), 0) FROM PayToDate) = "
+                       "(SELECT COALESCE(sum(Net), 0) FROM CheckHistory) THEN 1 ELSE 0 END"),
+              (QList<QVariantList>{{1}}));
     EXPECT_EQ(Sql(dir, "SELECT count(*) FROM prChecks")[0][0].toInt(), 0);
 }
 

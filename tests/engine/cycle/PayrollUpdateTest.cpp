@@ -272,8 +272,8 @@ TEST_F(PayrollUpdateTest, UnionEarningsTakeNineDeductionsAndSumTheRest) {
     const int member = f.Employee(), other = f.Employee();
     db.Exec("UPDATE Employee SET UnionCode = 4 WHERE EmployeeNumber = ?", {member});
     for (int n = 1; n <= 13; ++n)
-        db.Exec("INSERT INTO AdjustmentNames (AdjustmentNumber, Description, [Union]) VALUES (?, 'x', ?)",
-                {n, n == 13 ? 0 : 1});
+        db.Insert("AdjustmentNames",
+                  {{"AdjustmentNumber", n}, {"Description", "x"}, {"Union", n == 13 ? 0 : 1}});
     PrintedCheck(member, 1, 1, 60);
     for (int n = 1; n <= 13; ++n)
         CheckAdjustment(member, 1, 1, 1, 60, n, QByteArray::number(n).constData());
@@ -466,18 +466,25 @@ TEST_F(PayrollUpdateTest, TwoProgramsUpdatingAtOncePostEachCheckOnce) {
     HookedProgress progress;
     // This program has chosen its checks when the other one posts them all. The run lock keeps
     // the other one out; only a lock broken by hand lets it in, and then each check is still
-    // posted once.
+    // posted once. On a server this program's session holds the lock as well, and a row broken
+    // by hand does not end it: the other one is refused still, and this one posts every check.
     progress.atPosting = [&] {
         NoProgress none;
         EXPECT_THROW(UpdatePayroll(other, Options{}, none), TolvarError);
         Db::Exec(other.cn(), "DELETE FROM RunLock");
+        if (db.OnServer()) {
+            EXPECT_THROW(UpdatePayroll(other, Options{}, none), TolvarError);
+            return;
+        }
         second = UpdatePayroll(other, Options{}, none);
     };
     Options o;
     const Outcome first = UpdatePayroll(db.Connection(), o, progress);
-    EXPECT_TRUE(second.done);
-    EXPECT_EQ(second.posted, 5);
-    EXPECT_EQ(first.posted, 0);
+    const Outcome& posting = db.OnServer() ? first : second;
+    const Outcome& late = db.OnServer() ? second : first;
+    EXPECT_TRUE(posting.done);
+    EXPECT_EQ(posting.posted, 5);
+    EXPECT_EQ(late.posted, 0);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM CheckHistory").toInt(), 5);
     EXPECT_EQ(db.Scalar("SELECT count(DISTINCT CheckNumber) FROM CheckHistory").toInt(), 5);
     EXPECT_EQ(db.Scalar("SELECT sum(ytdNet) FROM PayToDate"), Stored("2000"));

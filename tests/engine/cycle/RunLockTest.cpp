@@ -11,6 +11,7 @@
 #include "engine/database/Schema.h"
 #include "testkit/CliRunner.h"
 #include "testkit/ServerSchema.h"
+#include "testkit/TestServer.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -18,6 +19,7 @@
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -30,6 +32,30 @@ void HoldLock(TestDatabase& db, const RunLock::Holder& h) {
             {h.user, h.host, h.machineId, h.program, h.processId, h.processStart, h.step,
              h.since.toString(Qt::ISODate)});
 }
+
+// On a server a program holds the lock with its session as well (an advisory lock the server
+// drops when the session ends, so a row without it is abandoned): another program's session that
+// holds it while it lives. On the file the row alone holds the lock.
+class OtherSession {
+  public:
+    explicit OtherSession(const QString& datasource) {
+        if (!clsConnection::IsServerUri(datasource)) return;
+        connection_ = std::make_unique<clsConnection>();
+        EXPECT_EQ(connection_->OpenDB(QString(), datasource, clsConnection::ModeShareDenyNone), 0);
+        EXPECT_TRUE(
+            Db::Scalar(connection_->cn(), "SELECT pg_try_advisory_lock(hashtext(current_schema()), 1790)")
+                .toBool());
+    }
+    ~OtherSession() { End(); }
+    // The other program ends: its session is gone.
+    void End() {
+        if (connection_) connection_->CloseDB();
+        connection_.reset();
+    }
+
+  private:
+    std::unique_ptr<clsConnection> connection_;
+};
 
 RunLock::Holder OtherComputer(const QDateTime& since = Since) {
     RunLock::Holder h;
@@ -137,6 +163,7 @@ TEST(RunLock, EveryStepThatChangesTheRunIsRefusedWhileAnotherProgramHoldsIt) {
     db.Exec("UPDATE Control SET CycleStep = 3, CurrentMonth = 3");
     f.Check(e, 1, 1, 0, "100", "90");
     HoldLock(db, OtherComputer(QDateTime::currentDateTimeUtc()));
+    const OtherSession holder(db.Path());
     NoProgress progress;
     QString text;
     PlainTextDevice device(&text);
@@ -237,7 +264,10 @@ TEST(RunLock, CliRefusesWithStatus2AndUnlockAsksFirst) {
     QTemporaryDir dir;
     ASSERT_EQ(RunCli(dir, {"init", "--demo"}).status, 0);
     const QString path = CliDatabase(dir);
+    std::unique_ptr<OtherSession> holder;
     auto hold = [&](const RunLock::Holder& h) {
+        holder.reset();
+        holder = std::make_unique<OtherSession>(path);
         clsConnection c;
         ASSERT_EQ(c.OpenDB(QString(), path, clsConnection::ModeShareDenyNone), 0);
         Db::Exec(c.cn(), "DELETE FROM RunLock");
@@ -266,6 +296,12 @@ TEST(RunLock, CliRefusesWithStatus2AndUnlockAsksFirst) {
     r = RunCli(dir, {"--yes", "unlock"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(RunCli(dir, {"status"}).out.contains("Run lock: free"));
+    // On a server the broken lock's program keeps the others out while its session lives.
+    if (TestServer::Active()) {
+        r = RunCli(dir, {"run", "start", "--period", "2026-03-06", "--check-date", "2026-03-09"});
+        EXPECT_EQ(r.status, 2) << r.err.toStdString();
+        holder->End();
+    }
     r = RunCli(dir, {"run", "start", "--period", "2026-03-06", "--check-date", "2026-03-09"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
 }
