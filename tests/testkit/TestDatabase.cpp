@@ -126,3 +126,50 @@ QList<QVariantList> TestDatabase::Rows(const QString& sql, const QVariantList& v
 QVariant TestDatabase::Scalar(const QString& sql, const QVariantList& values) {
     return AsOnFile(Db::Scalar(Connection().cn(), Sql(sql), values));
 }
+
+QString TestDatabase::Joined(const QString& sql, const QVariantList& values) {
+    QStringList texts;
+    for (const QVariantList& row : Rows(sql, values))
+        texts << row.value(0).toString();
+    return texts.join(QLatin1Char(','));
+}
+
+namespace {
+// The plpgsql function behind a server trigger of that name.
+QString TriggerFunction(const QString& name) {
+    return QStringLiteral("trigger_") + name.toLower();
+}
+QString Literal(QString text) {
+    text.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+} // namespace
+
+void TestDatabase::CreateTrigger(const QString& name, const QString& event, const QString& table,
+                                 const QString& when, const QString& statement) {
+    const QString condition = when.isEmpty() ? QString() : QStringLiteral(" WHEN (%1)").arg(when);
+    if (!OnServer()) {
+        Exec(QStringLiteral("CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW%4 BEGIN %5; END")
+                 .arg(name, event, table, condition, statement));
+        return;
+    }
+    // A row trigger runs a function; the row goes on as written (NEW), or as it was for a DELETE.
+    Exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN %2; "
+                        "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $body$")
+             .arg(TriggerFunction(name), statement));
+    Exec(QStringLiteral("CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW%4 EXECUTE FUNCTION %5()")
+             .arg(name, event, table, condition, TriggerFunction(name)));
+}
+
+void TestDatabase::FailWrites(const QString& name, const QString& event, const QString& table,
+                              const QString& when, const QString& message) {
+    CreateTrigger(name, event, table, when,
+                  OnServer() ? QStringLiteral("RAISE EXCEPTION %1").arg(Literal(message))
+                             : QStringLiteral("SELECT RAISE(ABORT, %1)").arg(Literal(message)));
+}
+
+void TestDatabase::DropTrigger(const QString& name) {
+    // On a server the trigger goes with its function.
+    Exec(OnServer() ? QStringLiteral("DROP FUNCTION %1() CASCADE").arg(TriggerFunction(name))
+                    : QStringLiteral("DROP TRIGGER %1").arg(name));
+}

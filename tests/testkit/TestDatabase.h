@@ -40,6 +40,20 @@ class TestDatabase {
     // All rows of a query, each a list of values.
     QList<QVariantList> Rows(const QString& sql, const QVariantList& values = {});
     QVariant Scalar(const QString& sql, const QVariantList& values = {});
+    // The first column of every row joined with commas ("" for no rows), as the file's
+    // group_concat gives it; give the order with ORDER BY.
+    QString Joined(const QString& sql, const QVariantList& values = {});
+
+    // Triggers, written once for both stores. On `event` of table ("BEFORE INSERT", "AFTER
+    // UPDATE OF Net"), for each row where `when` holds (SQL on NEW and OLD; empty: every row),
+    // runs statement (one SQL statement, as a file trigger's body).
+    void CreateTrigger(const QString& name, const QString& event, const QString& table, const QString& when,
+                       const QString& statement);
+    // A write the store refuses, as a full disk or a server gone away would: the statement
+    // writing such a row fails with message, and the failure is the caller's to handle.
+    void FailWrites(const QString& name, const QString& event, const QString& table, const QString& when = {},
+                    const QString& message = QStringLiteral("refused"));
+    void DropTrigger(const QString& name);
 
     // Window tests (their main) set these once: the windows work on the program's global
     // connection, so a test database opens that one, and opened/closed point the program's other
