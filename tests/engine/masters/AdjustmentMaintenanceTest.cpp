@@ -115,8 +115,7 @@ TEST_F(Adjustments, EmployeeSaveReplacesRowsAndNamesTheOnesItSkips) {
 TEST_F(Adjustments, AFailingEmployeeSaveLeavesTheStoredAdjustments) {
     const qint64 a = Name("A");
     SaveEmployeeAdjustments(cn(), 5, {Adj(a, 1, 9, 1, 100), Adj(a, 2, 9, 1, 200)});
-    db.Exec("CREATE TRIGGER refuse BEFORE INSERT ON Adjustments WHEN NEW.Amount = 990000 "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    db.FailWrites("refuse", "BEFORE INSERT", "Adjustments", "NEW.Amount = 990000");
     EXPECT_THROW(SaveEmployeeAdjustments(cn(), 5, {Adj(a, 1, 9, 1, 300), Adj(a, 1, 9, 1, 9900)}),
                  TolvarError);
     EXPECT_EQ(LoadEmployeeAdjustments(cn(), 5),

@@ -5,6 +5,8 @@
 
 #include "testkit/TestDatabase.h"
 
+#include <QSysInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,5 +148,9 @@ TEST(EmployeeMaintenance, TwoDatabasesInOneProcessStayApart) {
     ShowError("logged", MsgStyle::Critical, "Test"); // the newest fixture set the log connection
     EXPECT_EQ(second.Scalar("SELECT count(*) FROM \"Error Log\"").toInt(), 1);
     EXPECT_EQ(first.Scalar("SELECT count(*) FROM \"Error Log\"").toInt(), 0);
-    EXPECT_EQ(second.Scalar("SELECT UserID FROM \"Error Log\"").toString(), "tester");
+    // A server's shared log also names the computer the clerk worked at.
+    const QString user = second.OnServer()
+                             ? (QStringLiteral("tester@") + QSysInfo::machineHostName()).left(50)
+                             : QStringLiteral("tester");
+    EXPECT_EQ(second.Scalar("SELECT UserID FROM \"Error Log\"").toString(), user);
 }

@@ -94,8 +94,7 @@ TEST_F(PayRates, OnlyThisEmployeesLinesAreReplacedAndAnEmptyGridRemovesThem) {
 
 TEST_F(PayRates, AFailingInsertLeavesTheStoredLinesAsTheyWere) {
     SavePayRates(cn(), 7, {Row(1, 10, 10), Row(2, 20, 20)});
-    db.Exec("CREATE TRIGGER refuse BEFORE INSERT ON PayRates WHEN NEW.Amount = 99 "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    db.FailWrites("refuse", "BEFORE INSERT", "PayRates", "NEW.Amount = 99");
     EXPECT_THROW(SavePayRates(cn(), 7, {Row(1, 11, 5), Row(1, 10, 99)}), TolvarError);
     EXPECT_EQ(db.Rows("SELECT Amount FROM PayRates WHERE EmployeeNumber = 7 ORDER BY rowid"),
               (QList<QVariantList>{{10.0}, {20.0}}));

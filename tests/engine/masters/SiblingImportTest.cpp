@@ -31,15 +31,22 @@ QString Sample(const TestDatabase& db) {
     WriteSampleSibling(path);
     return path;
 }
+// Rows with an empty (NULL) last column shown as the text NULL, so a value that was never set
+// cannot pass for one that was.
+QList<QVariantList> NullShown(QList<QVariantList> rows) {
+    for (QVariantList& row : rows) {
+        if (row.last().isNull()) row.last() = QStringLiteral("NULL");
+    }
+    return rows;
+}
 QList<QVariantList> Companies(TestDatabase& db) {
-    return db.Rows("SELECT CompanyNumber, Name, StreetAddress, City, FederalID, ifnull(LastUsedCheck, "
-                   "'NULL') FROM Company "
-                   "ORDER BY CompanyNumber");
+    return NullShown(db.Rows("SELECT CompanyNumber, Name, StreetAddress, City, FederalID, LastUsedCheck "
+                             "FROM Company ORDER BY CompanyNumber"));
 }
 QList<QVariantList> Departments(TestDatabase& db) {
-    return db.Rows("SELECT \"Department Number\", \"Company Number\", Name, \"Street Address\", City, "
-                   "ifnull(State, 'NULL') "
-                   "FROM Department ORDER BY \"Department Number\"");
+    return NullShown(
+        db.Rows("SELECT \"Department Number\", \"Company Number\", Name, \"Street Address\", City, State "
+                "FROM Department ORDER BY \"Department Number\""));
 }
 } // namespace
 

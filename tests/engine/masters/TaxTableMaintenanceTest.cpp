@@ -104,8 +104,7 @@ TEST_F(TaxTables, AFailingBracketSaveLeavesTheStoredBrackets) {
     BracketSets sets;
     sets[0] = {B(0, 100), B(100, 200)};
     SaveBrackets(cn(), "FD", sets);
-    db.Exec("CREATE TRIGGER refuse BEFORE INSERT ON TaxTables WHEN NEW.Period = 3 "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    db.FailWrites("refuse", "BEFORE INSERT", "TaxTables", "NEW.Period = 3");
     BracketSets changed;
     changed[0] = {B(0, 300)};
     changed[4] = {B(0, 300)};

@@ -82,7 +82,7 @@ TEST(ToDateFigures, AFailedSaveChangesNothing) {
     const qlonglong e = db.Insert("Employee", {{"EmployeeID", "1"}});
     db.Insert("AdjToDate", {{"EmployeeNumber", e}, {"AdjustmentNumber", 9}});
     // A trigger refuses new adjustment rows, so the save fails after its first writes.
-    db.Exec("CREATE TRIGGER refuse BEFORE INSERT ON AdjToDate BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    db.FailWrites("refuse", "BEFORE INSERT", "AdjToDate");
     EXPECT_THROW(ToDateFigures::Save(db.Connection(), e, 1, Entered("5", {{3, {M("1"), M("2"), M("3")}}})),
                  TolvarError);
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM PayToDate").toInt(), 0);
