@@ -46,12 +46,19 @@ appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml || fail
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6core6' <<<"$depends" || fail "Depends names no Qt 6 runtime package: $depends"
 grep -q 'libqt6sql6-sqlite' <<<"$depends" || fail "Depends lacks the Qt SQLite driver: $depends"
+# A server database: Qt's PostgreSQL driver, and libpq, which the programs load only then.
+grep -q 'libqt6sql6-psql' <<<"$depends" || fail "Depends lacks the Qt PostgreSQL driver: $depends"
+grep -q -E '(^|, )libpq5( |,|$)' <<<"$depends" || fail "Depends lacks libpq5: $depends"
 if tr ',' '\n' <<<"$depends" | grep -- '-dev' >/dev/null; then fail "Depends names a development package: $depends"; fi
 
 # Both programs find every library, the entry field's from the package itself.
 for program in tolvar tolvar-cli; do
   missing=$(ldd "$root/usr/bin/$program" | grep 'not found' || true)
   [ -z "$missing" ] || fail "$program: $missing"
+done
+# libpq is loaded only for a server database, never at start.
+for program in tolvar tolvar-cli; do
+  ! ldd "$root/usr/bin/$program" | grep -q libpq || fail "$program links libpq: it loads it only for a server database"
 done
 fennic=$(ldd "$root/usr/bin/tolvar" | grep libfennic || true)
 grep -q -F "$root" <<<"$fennic" || fail "tolvar does not take libfennic from its own package"

@@ -1,5 +1,6 @@
 #include "engine/core/clsConnection.h"
 
+#include "engine/core/LibPq.h"
 #include "engine/core/LogError.h"
 #include "engine/core/Money.h"
 
@@ -15,7 +16,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <libpq-fe.h>
 #include <limits>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -28,6 +28,11 @@ std::atomic<int> g_connectionSerial{0};
 // How many server databases are open in this program: while one is, Db::Quote lower-cases.
 std::atomic<int> g_serversOpen{0};
 std::atomic<int> g_serverStatementSerial{0};
+
+// libpq, loaded on the first server database (engine/core/LibPq.h).
+const LibPq::Functions& pq() {
+    return LibPq::Get();
+}
 
 // The statements of the units of work (BEGIN, COMMIT, SAVEPOINT uowN ...) of each open
 // connection, prepared once and kept until the connection closes: a payroll run opens a unit
@@ -77,7 +82,7 @@ void RunKept(clsConnection& connection, UnitStatement statement, int level) {
         const UnitStatement plain =
             statement == UnitStatement::BeginImmediate ? UnitStatement::Begin : statement;
         // A COMMIT the server turned into a ROLLBACK has ended the transaction already.
-        if (statement == UnitStatement::Rollback && PQtransactionStatus(server) == PQTRANS_IDLE) return;
+        if (statement == UnitStatement::Rollback && pq().PQtransactionStatus(server) == PQTRANS_IDLE) return;
         RunOnServer(server, UnitStatementText(plain, level).toUtf8().constData(),
                     std::source_location::current());
         return;
@@ -140,13 +145,13 @@ int MapError(const QSqlError& error) {
 // The server's message of a failed result (or of the connection when there is none), raised;
 // result is cleared.
 [[noreturn]] void RaiseServer(PGconn* connection, PGresult* result, std::source_location where) {
-    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    const char* message = result ? PQresultErrorMessage(result) : PQerrorMessage(connection);
+    const char* state = result ? pq().PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* message = result ? pq().PQresultErrorMessage(result) : pq().PQerrorMessage(connection);
     QString text = QString::fromUtf8(message ? message : "").trimmed();
     if (text.startsWith(QLatin1String("ERROR:"))) text = text.mid(6).trimmed();
     int number = MapSqlState(QByteArray(state ? state : ""));
     if (number == 0) number = state ? int(ErrorNumber::DatabaseError) : int(ErrorNumber::CannotOpen);
-    PQclear(result);
+    pq().PQclear(result);
     RaiseMessage(number, text, where);
 }
 
@@ -154,10 +159,10 @@ int MapError(const QSqlError& error) {
 // failure. A COMMIT of a transaction that a failed statement aborted ends it as a ROLLBACK: that
 // is raised, so no unit counts as written when it was not.
 void RunOnServer(PGconn* connection, const char* sql, std::source_location where) {
-    PGresult* result = PQexec(connection, sql);
-    if (PQresultStatus(result) != PGRES_COMMAND_OK) RaiseServer(connection, result, where);
-    const bool rolledBack = qstrcmp(sql, "COMMIT") == 0 && qstrcmp(PQcmdStatus(result), "ROLLBACK") == 0;
-    PQclear(result);
+    PGresult* result = pq().PQexec(connection, sql);
+    if (pq().PQresultStatus(result) != PGRES_COMMAND_OK) RaiseServer(connection, result, where);
+    const bool rolledBack = qstrcmp(sql, "COMMIT") == 0 && qstrcmp(pq().PQcmdStatus(result), "ROLLBACK") == 0;
+    pq().PQclear(result);
     if (rolledBack)
         throw TolvarError(ErrorNumber::DatabaseError,
                           QStringLiteral("The server rolled the transaction back: a statement in it failed."),
@@ -248,12 +253,18 @@ struct ServerParts {
 
 // The parts of a server URI as libpq reads it; error is set when it cannot.
 bool ParseServerUri(const QString& uri, ServerParts& parts, QString& error) {
+    try {
+        pq();
+    } catch (const TolvarError& e) {
+        error = e.Description();
+        return false;
+    }
     char* message = nullptr;
-    PQconninfoOption* options = PQconninfoParse(uri.toUtf8().constData(), &message);
+    PQconninfoOption* options = pq().PQconninfoParse(uri.toUtf8().constData(), &message);
     if (!options) {
         error = message ? QString::fromUtf8(message).trimmed()
                         : QStringLiteral("The server database's address cannot be read.");
-        PQfreemem(message);
+        pq().PQfreemem(message);
         return false;
     }
     for (const PQconninfoOption* o = options; o->keyword; ++o) {
@@ -277,7 +288,7 @@ bool ParseServerUri(const QString& uri, ServerParts& parts, QString& error) {
             parts.others << QString::fromLatin1(key) + QStringLiteral("='") + quoted + QLatin1Char('\'');
         }
     }
-    PQconninfoFree(options);
+    pq().PQconninfoFree(options);
     return true;
 }
 
@@ -629,12 +640,13 @@ QHash<const clsConnection*, QList<QByteArray>>& StatementsToRelease() {
 }
 
 void ReleaseServerStatements(const clsConnection& connection, PGconn* server) {
-    if (PQtransactionStatus(server) == PQTRANS_INERROR || PQtransactionStatus(server) == PQTRANS_ACTIVE)
+    if (pq().PQtransactionStatus(server) == PQTRANS_INERROR ||
+        pq().PQtransactionStatus(server) == PQTRANS_ACTIVE)
         return;
     const auto it = StatementsToRelease().find(&connection);
     if (it == StatementsToRelease().end()) return;
     for (const QByteArray& name : it.value())
-        PQclear(PQexec(server, "DEALLOCATE " + name));
+        pq().PQclear(pq().PQexec(server, "DEALLOCATE " + name));
     StatementsToRelease().erase(it);
 }
 } // namespace
@@ -652,9 +664,9 @@ Statement::Statement(clsConnection& connection, const QString& sql, std::source_
         ReleaseServerStatements(connection, server);
         const QByteArray text = NumberedPlaceholders(sql, serverParameters_);
         const QByteArray name = "tolvar_s" + QByteArray::number(g_serverStatementSerial.fetch_add(1));
-        PGresult* prepared = PQprepare(server, name.constData(), text.constData(), 0, nullptr);
-        if (PQresultStatus(prepared) != PGRES_COMMAND_OK) RaiseServer(server, prepared, where);
-        PQclear(prepared);
+        PGresult* prepared = pq().PQprepare(server, name.constData(), text.constData(), 0, nullptr);
+        if (pq().PQresultStatus(prepared) != PGRES_COMMAND_OK) RaiseServer(server, prepared, where);
+        pq().PQclear(prepared);
         serverName_ = name;
         connection_ = &connection;
         OpenStatements()[connection_].insert(this);
@@ -681,20 +693,20 @@ Statement::~Statement() {
         const auto open = OpenStatements().find(connection_);
         if (open != OpenStatements().end()) open->remove(this);
         if (!serverName_.isEmpty()) {
-            PQclear(result_);
+            pq().PQclear(result_);
             result_ = nullptr;
             StatementsToRelease()[connection_].append(serverName_);
             if (PGconn* server = connection_->ServerHandle()) ReleaseServerStatements(*connection_, server);
         }
     }
-    PQclear(result_);
+    pq().PQclear(result_);
     sqlite3_finalize(statement_);
 }
 
 void Statement::End() {
     // The server forgets its prepared statements with the session.
     if (connection_) StatementsToRelease().remove(connection_);
-    PQclear(result_);
+    pq().PQclear(result_);
     result_ = nullptr;
     serverName_.clear();
     sqlite3_finalize(statement_);
@@ -705,7 +717,7 @@ void Statement::End() {
 
 void Statement::finish() {
     if (!serverName_.isEmpty()) {
-        PQclear(result_);
+        pq().PQclear(result_);
         result_ = nullptr;
         row_ = -1;
     } else {
@@ -720,18 +732,18 @@ int Statement::RowsChanged() const {
 }
 
 const char* Statement::ServerText(int column) const {
-    if (state_ != State::OnRow || !result_ || column < 0 || column >= PQnfields(result_) ||
-        PQgetisnull(result_, row_, column))
+    if (state_ != State::OnRow || !result_ || column < 0 || column >= pq().PQnfields(result_) ||
+        pq().PQgetisnull(result_, row_, column))
         return nullptr;
-    return PQgetvalue(result_, row_, column);
+    return pq().PQgetvalue(result_, row_, column);
 }
 
 QVariant Statement::value(int column) const {
     if (!serverName_.isEmpty()) {
-        if (state_ != State::OnRow || !result_ || column < 0 || column >= PQnfields(result_)) return {};
+        if (state_ != State::OnRow || !result_ || column < 0 || column >= pq().PQnfields(result_)) return {};
         const char* text = ServerText(column);
         if (!text) return QVariant(QMetaType::fromType<QString>());
-        const Oid type = PQftype(result_, column);
+        const Oid type = pq().PQftype(result_, column);
         if (IsServerInteger(type)) return qlonglong(std::strtoll(text, nullptr, 10));
         switch (type) {
         case BoolOid:
@@ -746,14 +758,15 @@ QVariant Statement::value(int column) const {
         }
         case ByteaOid: {
             size_t length = 0;
-            unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+            unsigned char* bytes =
+                pq().PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
             const QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(length));
-            PQfreemem(bytes);
+            pq().PQfreemem(bytes);
             return out;
         }
         default:
             // Text, and dates and time stamps in their ISO form, as the file keeps them.
-            return QString::fromUtf8(text, PQgetlength(result_, row_, column));
+            return QString::fromUtf8(text, pq().PQgetlength(result_, row_, column));
         }
     }
     if (state_ != State::OnRow || column < 0 || column >= sqlite3_column_count(statement_)) return {};
@@ -776,14 +789,14 @@ QVariant Statement::value(int column) const {
 int Statement::TypeOf(int column) const {
     if (!serverName_.isEmpty()) {
         // The file's type of what the server gives, so every getter reads both one way.
-        if (state_ != State::OnRow || !result_ || column < 0 || column >= PQnfields(result_)) return 0;
-        if (PQgetisnull(result_, row_, column)) return SQLITE_NULL;
-        const Oid type = PQftype(result_, column);
+        if (state_ != State::OnRow || !result_ || column < 0 || column >= pq().PQnfields(result_)) return 0;
+        if (pq().PQgetisnull(result_, row_, column)) return SQLITE_NULL;
+        const Oid type = pq().PQftype(result_, column);
         if (IsServerInteger(type) || type == BoolOid) return SQLITE_INTEGER;
         if (type == Float4Oid || type == Float8Oid) return SQLITE_FLOAT;
         if (type == NumericOid) {
             qlonglong whole = 0;
-            return WholeNumber(PQgetvalue(result_, row_, column), whole) ? SQLITE_INTEGER : SQLITE_FLOAT;
+            return WholeNumber(pq().PQgetvalue(result_, row_, column), whole) ? SQLITE_INTEGER : SQLITE_FLOAT;
         }
         return type == ByteaOid ? SQLITE_BLOB : SQLITE_TEXT;
     }
@@ -842,7 +855,7 @@ QString Statement::Text(int column) const {
     switch (TypeOf(column)) {
     case SQLITE_TEXT:
         if (!serverName_.isEmpty())
-            return QString::fromUtf8(ServerText(column), PQgetlength(result_, row_, column));
+            return QString::fromUtf8(ServerText(column), pq().PQgetlength(result_, row_, column));
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, column)),
                                  sqlite3_column_bytes(statement_, column));
     case 0:
@@ -872,9 +885,9 @@ Money Statement::Amount(int column) const {
 QVariant Statement::value(const char* name) const {
     if (!serverName_.isEmpty()) {
         if (!result_) return {};
-        const int columns = PQnfields(result_);
+        const int columns = pq().PQnfields(result_);
         for (int column = 0; column < columns; ++column)
-            if (qstricmp(PQfname(result_, column), name) == 0) return value(column);
+            if (qstricmp(pq().PQfname(result_, column), name) == 0) return value(column);
         return {};
     }
     if (!statement_) return {};
@@ -999,21 +1012,21 @@ void Run(Statement& s, const QVariantList& values, std::source_location where) {
             lengths[i] = int(texts[i].size());
             formats[i] = binary ? 1 : 0;
         }
-        PGresult* result = PQexecPrepared(server, s.serverName_.constData(), n, pointers.data(),
-                                          lengths.data(), formats.data(), 0);
-        switch (PQresultStatus(result)) {
+        PGresult* result = pq().PQexecPrepared(server, s.serverName_.constData(), n, pointers.data(),
+                                               lengths.data(), formats.data(), 0);
+        switch (pq().PQresultStatus(result)) {
         case PGRES_TUPLES_OK:
-            s.serverChanged_ = std::atoi(PQcmdTuples(result));
+            s.serverChanged_ = std::atoi(pq().PQcmdTuples(result));
             s.result_ = result;
             s.row_ = -1;
-            if (PQntuples(result) > 0)
+            if (pq().PQntuples(result) > 0)
                 s.state_ = Statement::State::RowAhead;
             else
                 s.finish();
             return;
         case PGRES_COMMAND_OK:
-            s.serverChanged_ = std::atoi(PQcmdTuples(result));
-            PQclear(result);
+            s.serverChanged_ = std::atoi(pq().PQcmdTuples(result));
+            pq().PQclear(result);
             return;
         default:
             RaiseServer(server, result, where);
@@ -1038,7 +1051,7 @@ bool Next(Statement& s, std::source_location where) {
             s.state_ = Statement::State::OnRow;
             return true;
         case Statement::State::OnRow:
-            if (++s.row_ < PQntuples(s.result_)) return true;
+            if (++s.row_ < pq().PQntuples(s.result_)) return true;
             s.finish();
             return false;
         case Statement::State::Idle:

@@ -1,6 +1,8 @@
 #include "engine/core/clsConnection.h"
 
 #include "engine/core/Dialect.h"
+#include "engine/core/LibPq.h"
+#include "engine/core/LogError.h"
 #include "engine/core/Money.h"
 #include "testkit/ServerSchema.h"
 #include "testkit/TestDatabase.h"
@@ -10,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <chrono>
+#include <dlfcn.h>
 #include <future>
 #include <gtest/gtest.h>
 #include <thread>
@@ -345,6 +348,44 @@ TEST(Connection, ServerUriIsShownWithoutItsPassword) {
     EXPECT_FALSE(connection.LastError().isEmpty());
     EXPECT_FALSE(connection.LastError().contains("s3cret")) << connection.LastError().toStdString();
     EXPECT_EQ(connection.Path().toStdString(), "payroll on localhost");
+}
+
+// libpq is loaded by the first server address, never by a payroll file. Checked in a program of
+// its own (the death test runs this test alone in a new process): other tests load it.
+TEST(Connection, FileOnly_PayrollFileNeverLoadsLibpq) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto loaded = [] { return ::dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD) != nullptr; };
+    EXPECT_EXIT(
+        {
+            bool fileLoaded = true;
+            {
+                TestDatabase db;
+                db.Exec("CREATE TABLE r (n INTEGER PRIMARY KEY)");
+                Db::Statement add(db.Connection(), "INSERT INTO r (n) VALUES (?)");
+                Db::Run(add, {1});
+                fileLoaded = loaded();
+            }
+            clsConnection::ServerDisplayName("postgresql://clerk@payroll.example/tolvar");
+            std::_Exit(fileLoaded ? 1 : loaded() ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Without libpq (or with a library that lacks one of its functions) a server address is refused
+// with a message saying what to install, not a crash.
+TEST(Connection, MissingClientLibraryIsAClearError) {
+    for (const char* file : {"libtolvar-no-such-pq.so.5", "libsqlite3.so.0"}) {
+        SCOPED_TRACE(file);
+        try {
+            LibPq::Load(file);
+            ADD_FAILURE() << "loaded";
+        } catch (const TolvarError& e) {
+            EXPECT_EQ(e.Number(), ErrorNumber::CannotOpen);
+            EXPECT_TRUE(
+                e.Description().startsWith("The PostgreSQL client library (libpq5) is not installed: "));
+            EXPECT_TRUE(e.Description().contains(file)) << e.Description().toStdString();
+        }
+    }
 }
 
 // The few things the stores say differently, said through the dialect, give one answer on both:
