@@ -131,15 +131,14 @@ TEST(CalculationTrust, AFailureInPhaseTwoLeavesTheRunAsBeforeAndRecalculable) {
     CycleFixture f;
     build(f);
     // The third check's tax write fails, as a crash in phase 2 would stop it.
-    f.db.Exec("CREATE TRIGGER fail BEFORE UPDATE OF Net ON prChecks WHEN NEW.GrossRegular = 9000000 "
-              "BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
+    f.db.FailWrites("fail", "BEFORE UPDATE OF Net", "prChecks", "NEW.GrossRegular = 9000000", "disk gone");
     const Outcome failed = CalculateNow(f.db.Connection());
     EXPECT_TRUE(failed.payrollDone);
     EXPECT_FALSE(failed.taxesDone);
     EXPECT_EQ(f.Step(), 2);
     EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM prChecks").toInt(), 0); // no untaxed check is left
     EXPECT_EQ(f.db.Connection().TransactionDepth(), 0);
-    f.db.Exec("DROP TRIGGER fail");
+    f.db.DropTrigger("fail");
     ASSERT_TRUE(CalculateNow(f.db.Connection()).taxesDone);
     EXPECT_EQ(f.Step(), 3);
     EXPECT_EQ(f.db.Rows("SELECT EmployeeNumber, FICAOASDI, FICAMed, Net FROM prChecks"), expected);
@@ -195,9 +194,8 @@ TEST(CalculationTrust, AFailedStartLeavesTheDatabaseAsItWas) {
     f.Transaction(first, 1, 2, 0, 1, "S", 0, "123");
     f.Check(first, 1, 2, 0, "123", "123");
     f.db.Exec("UPDATE Control SET CycleStep = 4");
-    f.db.Exec(QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON prTrans WHEN NEW.EmployeeNumber = %1 "
-                             "BEGIN SELECT RAISE(ABORT, 'disk gone'); END")
-                  .arg(second));
+    f.db.FailWrites("fail", "BEFORE INSERT", "prTrans", QStringLiteral("NEW.EmployeeNumber = %1").arg(second),
+                    "disk gone");
     const QString rows = "SELECT EmployeeNumber, Amount FROM prTrans UNION ALL "
                          "SELECT EmployeeNumber, Net FROM prChecks";
     const auto before = f.db.Rows(rows);

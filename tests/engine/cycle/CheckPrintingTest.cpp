@@ -635,8 +635,8 @@ TEST_F(CheckPrintingTest, AFailingCompanyIsReportedAndTheNextOnePrints) {
     Company(2);
     f.Check(f.Employee(), 1, 1, 1, "100", "90");
     f.Check(f.Employee(), 2, 1, 1, "100", "90");
-    db.Exec("CREATE TRIGGER no_company_1 BEFORE UPDATE OF CheckNumber ON prChecks WHEN NEW.CompanyNumber = 1 "
-            "BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    db.FailWrites("no_company_1", "BEFORE UPDATE OF CheckNumber", "prChecks", "NEW.CompanyNumber = 1",
+                  "locked");
     const PrintOutcome out = Print({{1, 1}, {2, 1}});
     EXPECT_EQ(out.failed, 1);
     EXPECT_TRUE(db.Presenter().shown.isEmpty()); // returned to be shown, not shown

@@ -179,10 +179,8 @@ TEST(PayrollCalculation, AFailingEmployeeIsRolledBackBeforeTheErrorIsShown) {
         f.Adjustment(e, 11, 1, 9, 1, "10");
     }
     // The second employee's adjustment cannot be written, after his check was.
-    f.db.Exec(
-        QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON prAdjustments WHEN NEW.EmployeeNumber = %1 "
-                       "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END")
-            .arg(second));
+    f.db.FailWrites("fail", "BEFORE INSERT", "prAdjustments",
+                    QStringLiteral("NEW.EmployeeNumber = %1").arg(second), "disk trouble");
     std::optional<Message> failure;
     EXPECT_FALSE(Phase1(f.db.Connection(), &failure));
     EXPECT_TRUE(f.db.Presenter().shown.isEmpty()); // the phase shows nothing itself
@@ -206,7 +204,7 @@ TEST(PayrollCalculation, AFailingEmployeeIsRolledBackBeforeTheErrorIsShown) {
                   .toInt(),
               1);
     // Once the fault is gone the calculation runs again from the same step.
-    f.db.Exec("DROP TRIGGER fail");
+    f.db.DropTrigger("fail");
     EXPECT_TRUE(Phase1(f.db.Connection()));
     EXPECT_EQ(f.db.Scalar("SELECT count(*) FROM prChecks").toInt(), 3);
 }
@@ -229,7 +227,7 @@ TEST(PayrollCalculation, CalculateRunsBothPhasesAndATaxFailureUndoesTheStep) {
     // A check that cannot be taxed: reported, and the step goes back so the run can be
     // calculated again instead of going on to print half-taxed checks.
     f.db.Exec("UPDATE Control SET CycleStep = 2");
-    f.db.Exec("CREATE TRIGGER fail BEFORE UPDATE OF Net ON prChecks BEGIN SELECT RAISE(ABORT, 'no'); END");
+    f.db.FailWrites("fail", "BEFORE UPDATE OF Net", "prChecks", {}, "no");
     outcome = Calculate(f.db.Connection(), progress);
     EXPECT_TRUE(outcome.payrollDone);
     EXPECT_FALSE(outcome.taxesDone);

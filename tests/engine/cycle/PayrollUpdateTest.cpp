@@ -394,8 +394,7 @@ TEST_F(PayrollUpdateTest, AFailingCheckIsUndoneWholeAndTheOthersArePosted) {
     CheckAdjustment(c, 1, 1, 1, 3, 1, "7");
     // The history row of check 2, its last write, cannot be written: everything it wrote before
     // (to-date figures, adjustment figures) shares the batch of checks 1 and 3.
-    db.Exec("CREATE TRIGGER no_history BEFORE INSERT ON CheckHistory WHEN NEW.CheckNumber = 2 "
-            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    db.FailWrites("no_history", "BEFORE INSERT", "CheckHistory", "NEW.CheckNumber = 2", "disk full");
     Outcome out = Update();
     EXPECT_FALSE(out.done);
     EXPECT_EQ(out.posted, 2);
@@ -418,7 +417,7 @@ TEST_F(PayrollUpdateTest, AFailingCheckIsUndoneWholeAndTheOthersArePosted) {
     EXPECT_EQ(f.Step(), 5);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM prTrans").toInt(), 1);
     // Mended, the update posts the check left.
-    db.Exec("DROP TRIGGER no_history");
+    db.DropTrigger("no_history");
     out = Update();
     EXPECT_TRUE(out.done);
     EXPECT_EQ(out.posted, 1);
