@@ -10,9 +10,12 @@
 #include <QDate>
 #include <QList>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 #include <cmath>
 #include <iterator>
+#include <optional>
+#include <utility>
 
 namespace DemoData {
 
@@ -370,6 +373,40 @@ void SetControl(const QSqlDatabase& db) {
               (period.month() - 1) / 3 + 1, period.year()});
 }
 
+// Rows of one table written many to a statement ("INSERT ... VALUES (...), (...), ..."): a
+// payroll of thousands of employees is then a few hundred round trips to a server, not one for
+// every row. The rows keep the order they were added in.
+class RowBatch {
+  public:
+    RowBatch(const QSqlDatabase& db, QString head, QString row)
+        : db_(db), head_(std::move(head)), row_(std::move(row)) {}
+    void Add(const QVariantList& values) {
+        values_ << values;
+        if (++rows_ == kRows) Flush();
+    }
+    // Writes the rows added since the last statement.
+    void Flush() {
+        if (rows_ == 0) return;
+        if (rows_ == kRows) {
+            if (!full_) full_ = Db::Prepare(db_, Sql(kRows));
+            Db::Run(*full_, values_);
+        } else {
+            Db::Exec(db_, Sql(rows_), values_);
+        }
+        values_.clear();
+        rows_ = 0;
+    }
+
+  private:
+    static constexpr int kRows = 200;
+    QString Sql(int rows) const { return head_ + QStringList(rows, row_).join(QStringLiteral(", ")); }
+    QSqlDatabase db_;
+    QString head_, row_;
+    QVariantList values_;
+    int rows_ = 0;
+    std::optional<QSqlQuery> full_;
+};
+
 } // namespace
 
 void Fill(clsConnection& connection) {
@@ -425,60 +462,66 @@ void AddEmployees(clsConnection& connection, int n, Progress* progress) {
     const int base =
         Db::Scalar(db, QStringLiteral("SELECT COALESCE(MAX(EmployeeNumber), 0) FROM Employee")).toInt();
     UnitOfWork work(connection);
-    QSqlQuery employee = Db::Prepare(
-        db, QStringLiteral("INSERT INTO Employee (EmployeeNumber, EmployeeID, FirstName, MiddleName, "
-                           "LastName, SocialSecurity, "
-                           "Address1, "
-                           "City, State, Zip, HireDate, UnionCode, PayFrequency, TaxableCode, "
-                           "MarriageStatus, FederalTaxCode, "
-                           "StateTaxCode, LocalTaxCode, FederalDependents, StateDependents, LocalDependents) "
-                           "VALUES (?, ?, ?, '', ?, ?, ?, 'Dayton', 'OH', '45402', ?, 0, ?, ?, ?, 'FD', "
-                           "'SS', '0', ?, ?, 0)"));
-    QSqlQuery rate = Db::Prepare(
-        db, QStringLiteral("INSERT INTO PayRates (EmployeeNumber, CompanyNumber, DepartmentNumber, PayType, "
-                           "RateCode, Hours, Amount) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    QSqlQuery adjustment = Db::Prepare(
-        db, QStringLiteral("INSERT INTO Adjustments (EmployeeNumber, AdjustmentNumber, AdjustmentType, "
-                           "Frequency, TaxCode, Amount, Balance, OneTime) VALUES (?, ?, ?, 9, ?, ?, 0, 0)"));
+    RowBatch employee(
+        db,
+        QStringLiteral("INSERT INTO Employee (EmployeeNumber, EmployeeID, FirstName, MiddleName, "
+                       "LastName, SocialSecurity, Address1, City, State, Zip, HireDate, UnionCode, "
+                       "PayFrequency, TaxableCode, MarriageStatus, FederalTaxCode, StateTaxCode, "
+                       "LocalTaxCode, FederalDependents, StateDependents, LocalDependents) VALUES "),
+        QStringLiteral("(?, ?, ?, '', ?, ?, ?, 'Dayton', 'OH', '45402', ?, 0, ?, ?, ?, 'FD', 'SS', "
+                       "'0', ?, ?, 0)"));
+    RowBatch rate(
+        db,
+        QStringLiteral("INSERT INTO PayRates (EmployeeNumber, CompanyNumber, DepartmentNumber, PayType, "
+                       "RateCode, Hours, Amount) VALUES "),
+        QStringLiteral("(?, ?, ?, ?, ?, ?, ?)"));
+    RowBatch adjustment(
+        db,
+        QStringLiteral("INSERT INTO Adjustments (EmployeeNumber, AdjustmentNumber, AdjustmentType, "
+                       "Frequency, TaxCode, Amount, Balance, OneTime) VALUES "),
+        QStringLiteral("(?, ?, ?, 9, ?, ?, 0, 0)"));
     if (progress) progress->Start(QStringLiteral("Adding employees"), n);
     const QDate firstHire(2005, 1, 3);
     for (int i = 0; i < n; ++i) {
         const int number = base + i + 1;
         const int frequency = frequencies[i % std::size(frequencies)];
         const int dependents = i % 4;
-        Db::Run(employee, {number, QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0')),
-                           firstNames[i % std::size(firstNames)],
-                           lastNames[(i / std::size(firstNames) + i) % std::size(lastNames)],
-                           QStringLiteral("9%1-%2-%3")
-                               .arg(20 + number / 100000000 % 80, 2, 10, QLatin1Char('0'))
-                               .arg(number / 10000 % 100, 2, 10, QLatin1Char('0'))
-                               .arg(number % 10000, 4, 10, QLatin1Char('0')),
-                           QStringLiteral("%1 Main St").arg(100 + number % 9000),
-                           firstHire.addDays((number * 37) % 7300).toString(Qt::ISODate), frequency,
-                           taxable[i % std::size(taxable)], i % 3 == 0 ? "M" : "S", dependents, dependents});
+        employee.Add({number, QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0')),
+                      firstNames[i % std::size(firstNames)],
+                      lastNames[(i / std::size(firstNames) + i) % std::size(lastNames)],
+                      QStringLiteral("9%1-%2-%3")
+                          .arg(20 + number / 100000000 % 80, 2, 10, QLatin1Char('0'))
+                          .arg(number / 10000 % 100, 2, 10, QLatin1Char('0'))
+                          .arg(number % 10000, 4, 10, QLatin1Char('0')),
+                      QStringLiteral("%1 Main St").arg(100 + number % 9000),
+                      firstHire.addDays((number * 37) % 7300).toString(Qt::ISODate), frequency,
+                      taxable[i % std::size(taxable)], i % 3 == 0 ? "M" : "S", dependents, dependents});
         const auto& home = departments[i % departments.size()];
         const auto& other = departments[(i + departments.size() / 2) % departments.size()];
         const double hours = PayFrequency::Find(frequency)->hours;
         if (i % 2 == 0) {
             // Hourly: regular hours in the home department and some overtime.
             const double hourly = 18.0 + (i % 23) * 0.75;
-            Db::Run(rate, {number, home.second, home.first, 1, "H", hours, hourly});
+            rate.Add({number, home.second, home.first, 1, "H", hours, hourly});
             // The overtime line carries the straight rate: the run pays it at one and a half times.
-            Db::Run(rate, {number, home.second, home.first, 2, "H", 4.0, hourly});
+            rate.Add({number, home.second, home.first, 2, "H", 4.0, hourly});
         } else {
             // Salaried, with a few hours in another department (often the other company).
             const double salary = (38000 + (i % 40) * 1000) / (hours == 40   ? 52.0
                                                                : hours == 80 ? 26.0
                                                                : hours > 100 ? 12.0
                                                                              : 24.0);
-            Db::Run(rate, {number, home.second, home.first, 1, "S", hours, std::round(salary * 100) / 100});
-            Db::Run(rate, {number, other.second, other.first, 1, "H", 4.0, 22.0});
+            rate.Add({number, home.second, home.first, 1, "S", hours, std::round(salary * 100) / 100});
+            rate.Add({number, other.second, other.first, 1, "H", 4.0, 22.0});
         }
         // The health premium free of all taxes, the 401(k) deferral free of income tax only.
-        Db::Run(adjustment, {number, adjustments[0], 1, 2, Money::FromDollars(50 + (i % 5) * 25).ToStored()});
-        Db::Run(adjustment, {number, adjustments[1], 2, 4, Money::FromDollars(3 + i % 4).ToStored()});
+        adjustment.Add({number, adjustments[0], 1, 2, Money::FromDollars(50 + (i % 5) * 25).ToStored()});
+        adjustment.Add({number, adjustments[1], 2, 4, Money::FromDollars(3 + i % 4).ToStored()});
         if (progress && (i + 1) % 1000 == 0) progress->Step(i + 1);
     }
+    employee.Flush();
+    rate.Flush();
+    adjustment.Flush();
     work.Commit();
     if (progress) progress->Finish();
 }

@@ -55,10 +55,9 @@ clsConnection& TestDatabase::Connection() {
     return *connection_;
 }
 
-namespace {
-// A value read from a server as the file gives it: a date or time stamp as its ISO text.
-QVariant AsOnFile(const QVariant& v) {
-    if (v.isNull()) return v;
+QVariant TestDatabase::AsOnFile(const QVariant& v) {
+    // The file reads every NULL as a null text, whatever the column; a server gives its type.
+    if (v.isNull()) return QVariant(QMetaType::fromType<QString>());
     switch (v.metaType().id()) {
     case QMetaType::QDate:
         return v.toDate().toString(Qt::ISODate);
@@ -68,7 +67,6 @@ QVariant AsOnFile(const QVariant& v) {
         return v;
     }
 }
-} // namespace
 
 QString TestDatabase::Sql(const QString& sql) const {
     if (!OnServer()) return sql;

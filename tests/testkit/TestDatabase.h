@@ -43,6 +43,10 @@ class TestDatabase {
     // The first column of every row joined with commas ("" for no rows), as the file's
     // group_concat gives it; give the order with ORDER BY.
     QString Joined(const QString& sql, const QVariantList& values = {});
+    // A value read from any connection as the file gives it: a server's date or time stamp as
+    // its ISO text ("2026-03-06", "2026-03-06 14:05:09"), a NULL as a null text; other values as
+    // they are.
+    static QVariant AsOnFile(const QVariant& value);
 
     // Triggers, written once for both stores. On `event` of table ("BEFORE INSERT", "AFTER
     // UPDATE OF Net"), for each row where `when` holds (SQL on NEW and OLD; empty: every row),

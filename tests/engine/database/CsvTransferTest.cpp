@@ -20,14 +20,19 @@ namespace {
 // The payroll cycle's rules, as the program and tolvar-cli pass them.
 const CsvTransfer::CycleRules kCycle = CycleImport::Rules();
 
+// Every row of table in the order added, its columns as described (a server table's rowid is a
+// column of its own), dates and stamps as the file gives them.
 QList<QVariantList> RowsOf(clsConnection& connection, const QString& table) {
-    QSqlQuery q =
-        Db::Exec(connection.cn(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(Db::Quote(table)));
+    QStringList columns;
+    for (const Schema::Column& c : Schema::FindTable(table)->columns)
+        columns << Db::Quote(c.name);
+    QSqlQuery q = Db::Exec(connection.cn(), QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                                .arg(columns.join(QStringLiteral(", ")), Db::Quote(table)));
     QList<QVariantList> rows;
     while (q.next()) {
         QVariantList row;
         for (int i = 0; i < q.record().count(); ++i)
-            row << q.value(i);
+            row << TestDatabase::AsOnFile(q.value(i));
         rows << row;
     }
     return rows;

@@ -40,7 +40,7 @@ TEST(DemoData, CoversTheCodeTablesAnEmployerUses) {
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM Company").toInt(), 2);
     // Some employees are paid by both companies.
     EXPECT_GE(db.Scalar("SELECT count(*) FROM (SELECT EmployeeNumber FROM PayRates GROUP BY EmployeeNumber "
-                        "HAVING count(DISTINCT CompanyNumber) = 2)")
+                        "HAVING count(DISTINCT CompanyNumber) = 2) AS twice")
                   .toInt(),
               2);
     // Union members, and a union deduction among the adjustment names.
@@ -134,13 +134,13 @@ TEST(DemoData, AddEmployeesGivesEachTwoPayLinesAndTwoAdjustmentsQuickly) {
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM Employee").toInt(), before + 10000);
     EXPECT_EQ(db.Scalar("SELECT count(DISTINCT EmployeeID) FROM Employee").toInt(), before + 10000);
     EXPECT_EQ(db.Scalar("SELECT count(*) FROM (SELECT EmployeeNumber FROM PayRates WHERE EmployeeNumber > ? "
-                        "GROUP BY EmployeeNumber HAVING count(*) = 2)",
+                        "GROUP BY EmployeeNumber HAVING count(*) = 2) AS two",
                         {before})
                   .toInt(),
               10000);
     EXPECT_EQ(
         db.Scalar("SELECT count(*) FROM (SELECT EmployeeNumber FROM Adjustments WHERE EmployeeNumber > ? "
-                  "GROUP BY EmployeeNumber HAVING count(*) = 2)",
+                  "GROUP BY EmployeeNumber HAVING count(*) = 2) AS two",
                   {before})
             .toInt(),
         10000);

@@ -11,15 +11,22 @@
 #include <gtest/gtest.h>
 
 namespace {
+// The stored columns of table in order (a server's in lower case, without its own rowid).
 QStringList ColumnsOf(TestDatabase& db, const QString& table) {
+    const QString sql =
+        db.OnServer()
+            ? QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
+                             "current_schema() AND table_name = lower(?) AND column_name <> 'rowid' "
+                             "ORDER BY ordinal_position")
+            : QStringLiteral("SELECT name FROM pragma_table_info(?)");
     QStringList names;
-    for (const auto& row : db.Rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
+    for (const auto& row : db.Rows(sql, {table}))
         names << row[0].toString();
     return names;
 }
 
 int VersionOf(TestDatabase& db) {
-    return db.Scalar("PRAGMA user_version").toInt();
+    return Dialect::SchemaVersion(db.Connection());
 }
 
 QString SchemaText(TestDatabase& db) {
@@ -27,10 +34,11 @@ QString SchemaText(TestDatabase& db) {
         .toString();
 }
 
-QStringList DescribedColumns(const QString& table) {
+// The columns of table as described, named as db stores them.
+QStringList DescribedColumns(TestDatabase& db, const QString& table) {
     QStringList names;
     for (const auto& c : Schema::FindTable(table)->columns)
-        names << c.name;
+        names << (db.OnServer() ? c.name.toLower() : c.name);
     return names;
 }
 
@@ -40,12 +48,8 @@ int ran[3];
 
 TEST(Schema, EveryTableHasItsColumnsInOrder) {
     TestDatabase db;
-    for (const Schema::Table& t : Schema::PayrollTables()) {
-        QStringList expected;
-        for (const auto& c : t.columns)
-            expected << c.name;
-        EXPECT_EQ(ColumnsOf(db, t.name), expected) << t.name.toStdString();
-    }
+    for (const Schema::Table& t : Schema::PayrollTables())
+        EXPECT_EQ(ColumnsOf(db, t.name), DescribedColumns(db, t.name)) << t.name.toStdString();
 }
 
 TEST(Schema, ColumnPositionsThatProceduresRelyOn) {
@@ -83,8 +87,11 @@ TEST(Schema, NewCheckAndToDateRowsStartAtZero) {
     db.Insert("prChecks", {{"EmployeeNumber", 1}, {"CompanyNumber", 1}, {"CheckGroup", 0}});
     db.Insert("PayToDate", {{"EmployeeNumber", 1}, {"CompanyNumber", 1}});
     for (const QString& table : {QString("prChecks"), QString("PayToDate")}) {
-        const auto rows = db.Rows("SELECT * FROM " + table);
         const Schema::Table* t = Schema::FindTable(table);
+        QStringList columns;
+        for (const Schema::Column& c : t->columns)
+            columns << Db::Quote(c.name);
+        const auto rows = db.Rows("SELECT " + columns.join(", ") + " FROM " + table);
         for (int i = 0; i < t->columns.size(); ++i)
             if (t->columns[i].zeroDefault) {
                 EXPECT_EQ(rows[0][i], QVariant(0)) << t->columns[i].name.toStdString();
@@ -97,16 +104,22 @@ TEST(Schema, LookupColumnsAreIndexed) {
     const QStringList indexed{"Employee",     "PayRates", "Adjustments", "PayToDate",     "AdjToDate",
                               "CheckHistory", "prTrans",  "prChecks",    "prAdjustments", "TaxTables",
                               "TaxControl",   "Company",  "Department",  "UnionEarnings"};
+    // A server table's own rowid column has an index of its own, which does not count.
+    const QString indexes =
+        db.OnServer() ? "SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND tablename = "
+                        "lower(?) AND indexdef NOT LIKE '%(rowid)'"
+                      : "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = ?";
     for (const QString& table : indexed)
-        EXPECT_GT(
-            db.Scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = ?", {table})
-                .toInt(),
-            0)
-            << table.toStdString();
-    // The run reads an employee's rows through an index, not a scan.
-    const auto plan = db.Rows("EXPLAIN QUERY PLAN SELECT * FROM prTrans WHERE EmployeeNumber = 5");
-    EXPECT_TRUE(plan.last().last().toString().contains("INDEX"))
-        << plan.last().last().toString().toStdString();
+        EXPECT_GT(db.Scalar(indexes, {table}).toInt(), 0) << table.toStdString();
+    // The run reads an employee's rows through an index, not a scan (a server asked to avoid a scan
+    // where it has another way, as an empty table's costs do not tell).
+    if (db.OnServer()) db.Exec("SET enable_seqscan = off");
+    const auto plan = db.Rows(QString(db.OnServer() ? "EXPLAIN" : "EXPLAIN QUERY PLAN") +
+                              " SELECT * FROM prTrans WHERE EmployeeNumber = 5");
+    QStringList steps;
+    for (const auto& row : plan)
+        steps << row.last().toString();
+    EXPECT_TRUE(steps.join('\n').contains("INDEX", Qt::CaseInsensitive)) << steps.join('\n').toStdString();
 }
 
 TEST(Schema, NewDatabaseHasStatesAndOneControlRowAtStepZero) {
@@ -174,7 +187,7 @@ TEST(Schema, NumberedUpgradesBringEveryDatabaseToTheLatestShapeOnce) {
         Schema::ApplyStartupUpgrades(db.Connection());
         EXPECT_EQ(VersionOf(db), Schema::LatestVersion()) << c.name;
         for (const char* table : {"adjWork", "prAdjustments", "Control", "prChecks", "PayToDate"})
-            EXPECT_EQ(ColumnsOf(db, table), DescribedColumns(table)) << c.name << " " << table;
+            EXPECT_EQ(ColumnsOf(db, table), DescribedColumns(db, table)) << c.name << " " << table;
         if (c.shapeUnchanged) {
             EXPECT_EQ(SchemaText(db), latestShape) << c.name;
         }
@@ -198,8 +211,9 @@ TEST(Schema, AdditionalMedicareUpgradeSetsTheFiguresAndTheYearsMedicareWages) {
                             "ALTER TABLE Control DROP COLUMN AddlMedicareThreshold",
                             "ALTER TABLE PayToDate DROP COLUMN mtdMedicareWages",
                             "ALTER TABLE PayToDate DROP COLUMN qtdMedicareWages",
-                            "ALTER TABLE PayToDate DROP COLUMN ytdMedicareWages", "PRAGMA user_version = 4"})
+                            "ALTER TABLE PayToDate DROP COLUMN ytdMedicareWages"})
         db.Exec(sql);
+    Dialect::SetSchemaVersion(db.Connection(), 4);
     db.Exec("UPDATE Control SET \"MED-Pct\" = 0.0145");
     db.Insert("PayToDate", {{"EmployeeNumber", 1},
                             {"CompanyNumber", 1},
@@ -214,7 +228,7 @@ TEST(Schema, AdditionalMedicareUpgradeSetsTheFiguresAndTheYearsMedicareWages) {
     EXPECT_EQ(db.Scalar("SELECT AddlMedicareThreshold FROM Control"), Money::FromDollars(200000).ToStored());
     // Figures a clerk set afterwards are kept by a second start.
     db.Exec("UPDATE Control SET AddlMedicareThreshold = 0");
-    db.Exec("PRAGMA user_version = 4");
+    Dialect::SetSchemaVersion(db.Connection(), 4);
     Schema::ApplyStartupUpgrades(db.Connection());
     EXPECT_EQ(db.Scalar("SELECT AddlMedicareThreshold FROM Control").toLongLong(), 0);
 }
@@ -234,13 +248,13 @@ TEST(Schema, CurrentYearUpgradeTakesTheYearOfTheMonthLastRolledInto) {
         SCOPED_TRACE(c.period.toString().toStdString());
         TestDatabase db;
         db.Exec("ALTER TABLE Control DROP COLUMN CurrentYear");
-        db.Exec("PRAGMA user_version = 5");
+        Dialect::SetSchemaVersion(db.Connection(), 5);
         db.Exec("UPDATE Control SET PeriodEndingDate = ?, CurrentMonth = ?", {c.period, c.month});
         Schema::ApplyStartupUpgrades(db.Connection());
         EXPECT_EQ(db.Scalar("SELECT CurrentYear FROM Control").toInt(), c.year);
         // A year a clerk set afterwards is kept by a second start.
         db.Exec("UPDATE Control SET CurrentYear = 1999");
-        db.Exec("PRAGMA user_version = 5");
+        Dialect::SetSchemaVersion(db.Connection(), 5);
         Schema::ApplyStartupUpgrades(db.Connection());
         EXPECT_EQ(db.Scalar("SELECT CurrentYear FROM Control").toInt(), 1999);
     }
@@ -253,12 +267,12 @@ TEST(Schema, UpgradesAtOrBelowTheStoredVersionAreNotRunAgain) {
     TestDatabase db;
     db.Exec("DROP TABLE adjWork");
     Schema::ApplyStartupUpgrades(db.Connection());
-    EXPECT_EQ(db.Scalar("SELECT count(*) FROM sqlite_master WHERE name = 'adjWork'").toInt(), 0);
+    EXPECT_FALSE(Dialect::TableExists(db.Connection(), "adjWork"));
 }
 
 TEST(Schema, AFailingUpgradeIsReportedAndLeavesTheLastGoodVersion) {
     TestDatabase db;
-    db.Exec("PRAGMA user_version = 0");
+    Dialect::SetSchemaVersion(db.Connection(), 0);
     const auto first = +[](clsConnection& c) {
         ++ran[0];
         Db::Exec(c.cn(), "CREATE TABLE StepOne (Id INTEGER)");
@@ -282,8 +296,10 @@ TEST(Schema, AFailingUpgradeIsReportedAndLeavesTheLastGoodVersion) {
     }
     EXPECT_EQ(VersionOf(db), 1);
     // The failing step's own work is undone with it.
-    EXPECT_EQ(db.Scalar("SELECT group_concat(name) FROM sqlite_master WHERE name LIKE 'Step%'").toString(),
-              "StepOne");
+    QStringList steps;
+    for (const QString& table : Dialect::Tables(db.Connection()))
+        if (table.startsWith("step", Qt::CaseInsensitive)) steps << table;
+    EXPECT_EQ(steps.join(',').toLower(), "stepone");
     // Once the cause is mended, the next start goes on from the step that failed.
     const QList<Schema::Upgrade> mended{
         {1, "step one", first}, {2, "step two", +[](clsConnection&) { ++ran[1]; }}, {3, "step three", third}};
