@@ -29,9 +29,23 @@ int VersionOf(TestDatabase& db) {
     return Dialect::SchemaVersion(db.Connection());
 }
 
+// Every table, column, index, constraint and trigger of the database, as text to compare.
 QString SchemaText(TestDatabase& db) {
-    return db.Scalar("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master ORDER BY name)")
-        .toString();
+    if (!db.OnServer())
+        return db.Scalar("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master ORDER BY name)")
+            .toString();
+    return db.Joined(
+        "SELECT d FROM (SELECT table_name || '(' || string_agg(column_name || ' ' || data_type || ' ' || "
+        "is_nullable || ' ' || is_identity || ' ' || COALESCE(column_default, '') || ' ' || "
+        "COALESCE(collation_name, ''), ', ' ORDER BY ordinal_position) || ')' AS d FROM "
+        "information_schema.columns WHERE table_schema = current_schema() GROUP BY table_name "
+        "UNION ALL SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() "
+        "UNION ALL SELECT c.conrelid::regclass::text || ' ' || pg_get_constraintdef(c.oid) FROM "
+        "pg_constraint c "
+        "JOIN pg_namespace n ON n.oid = c.connamespace WHERE n.nspname = current_schema() "
+        "UNION ALL SELECT pg_get_triggerdef(t.oid) FROM pg_trigger t JOIN pg_class r ON r.oid = t.tgrelid "
+        "JOIN pg_namespace n ON n.oid = r.relnamespace WHERE n.nspname = current_schema() AND NOT "
+        "t.tgisinternal) AS s ORDER BY d");
 }
 
 // The columns of table as described, named as db stores them.
@@ -169,21 +183,20 @@ TEST(Schema, NumberedUpgradesBringEveryDatabaseToTheLatestShapeOnce) {
         QStringList setup;
         bool shapeUnchanged; // the tables were the latest shape already
         bool adjustmentRow;  // the old shape's prAdjustments row is there
+        bool atVersion0;     // the database says no upgrade has run
     };
     const QList<Case> cases{
-        {"new database", {}, true, false},
-        {"version 0 with the old shape", oldShape + QStringList{"PRAGMA user_version = 0"}, false, true},
-        {"version 0 with only adjWork missing",
-         {"DROP TABLE adjWork", "PRAGMA user_version = 0"},
-         false,
-         false},
-        {"version 0 with every change already there", {"PRAGMA user_version = 0"}, true, false},
+        {"new database", {}, true, false, false},
+        {"version 0 with the old shape", oldShape, false, true, true},
+        {"version 0 with only adjWork missing", {"DROP TABLE adjWork"}, false, false, true},
+        {"version 0 with every change already there", {}, true, false, true},
     };
     for (const Case& c : cases) {
         TestDatabase db;
         const QString latestShape = SchemaText(db);
         for (const QString& sql : c.setup)
             db.Exec(sql);
+        if (c.atVersion0) Dialect::SetSchemaVersion(db.Connection(), 0);
         Schema::ApplyStartupUpgrades(db.Connection());
         EXPECT_EQ(VersionOf(db), Schema::LatestVersion()) << c.name;
         for (const char* table : {"adjWork", "prAdjustments", "Control", "prChecks", "PayToDate"})
