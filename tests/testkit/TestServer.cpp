@@ -4,10 +4,8 @@
 #include "engine/core/clsConnection.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QHash>
 #include <QStringList>
-#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,20 +61,6 @@ void LeaveOutFileOnlyTests() {
     std::string filter = GTEST_FLAG_GET(filter);
     filter += filter.find('-') == std::string::npos ? "-" : ":";
     filter += "*FileOnly_*";
-    // Tests not yet brought to the server (tests/server-pending.txt, one Suite.Test a line): left
-    // out there, and counted aloud, so the gap is seen on every run until the list is empty.
-    QFile pending(QStringLiteral(TOLVAR_SERVER_PENDING));
-    int left = 0;
-    if (pending.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        while (!pending.atEnd()) {
-            const QByteArray line = pending.readLine().trimmed();
-            if (line.isEmpty() || line.startsWith('#')) continue;
-            filter += ":" + line.toStdString();
-            ++left;
-        }
-    }
-    if (left > 0)
-        std::fprintf(stderr, "Not yet run on a server database: %d tests (tests/server-pending.txt)\n", left);
     GTEST_FLAG_SET(filter, filter);
 }
 

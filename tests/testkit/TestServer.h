@@ -14,7 +14,7 @@ QString CreateSchema();
 void DropSchema(const QString& uri);
 // Drops every schema created and not dropped yet (the test executable's end).
 void DropAll();
-// On the server, adds the FileOnly_ tests and those of tests/server-pending.txt to the tests
-// GoogleTest leaves out; call after InitGoogleTest.
+// On the server, adds the FileOnly_ tests to the tests GoogleTest leaves out; call after
+// InitGoogleTest.
 void LeaveOutFileOnlyTests();
 } // namespace TestServer
