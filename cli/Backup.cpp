@@ -5,25 +5,9 @@
 
 #include "engine/app/DatabaseMaintenance.h"
 #include "engine/app/DatabaseTransfer.h"
-#include "engine/core/Progress.h"
 #include "engine/cycle/RunLock.h"
 
 namespace {
-
-// A line on standard error when the copy starts and when it ends.
-class CopyProgress : public Progress {
-  public:
-    void Start(const QString& what, int total) override {
-        what_ = what;
-        Cli::Err() << what << " (" << total << " rows)" << Qt::endl;
-    }
-    void Step(int done) override { done_ = done; }
-    void Finish() override { Cli::Err() << what_ << " done: " << done_ << " rows" << Qt::endl; }
-
-  private:
-    QString what_;
-    int done_ = 0;
-};
 
 int Backup(QStringList args) {
     if (args.size() != 1) throw Cli::Refused{QStringLiteral("usage: backup FILE")};
@@ -31,7 +15,7 @@ int Backup(QStringList args) {
     Cli::OpenPayroll();
     if (Cli::OnServer()) {
         // One snapshot of the server database, written into a payroll file as a copy would be.
-        CopyProgress progress;
+        Cli::LineProgress progress(" rows");
         DatabaseTransfer::CopyToFile(Cli::gConnection, file, true, progress);
         Cli::Out() << "Backed up " << Cli::gConnection.Path() << " to " << file << Qt::endl;
         return Cli::Success;
@@ -47,7 +31,7 @@ int Restore(QStringList args) {
     if (Cli::OnServer()) {
         // Other clerks may stay connected; a payroll step under way refuses the restore.
         Cli::OpenPayroll();
-        CopyProgress progress;
+        Cli::LineProgress progress(" rows");
         DatabaseTransfer::ReplaceFromFile(
             file, Cli::gConnection,
             [](clsConnection& connection) {

@@ -2,6 +2,7 @@
 // tolvar-cli: the engine without windows. Each subcommand is a function taking its own
 // arguments; it returns the exit status (0 success, 1 error, 2 refusal or usage error).
 #include "engine/core/LogError.h"
+#include "engine/core/Progress.h"
 #include "engine/core/TolvarGlobal.h"
 #include "engine/core/clsConnection.h"
 
@@ -39,6 +40,21 @@ class CliPresenter : public Presenter {
 
 QTextStream& Out();
 QTextStream& Err();
+
+// A line on standard error when a long step starts and when it ends: "WHAT (TOTAL UNIT)" and
+// "WHAT done: DONE UNIT"; unit is what is counted (" rows"), or empty for a bare count.
+class LineProgress : public Progress {
+  public:
+    explicit LineProgress(const char* unit = "") : unit_(unit) {}
+    void Start(const QString& what, int total) override;
+    void Step(int done) override { done_ = done; }
+    void Finish() override;
+
+  private:
+    const char* unit_;
+    QString what_;
+    int done_ = 0;
+};
 
 // Takes "--name value" out of args; returns the value or "" (missing gives a usage error
 // when the option is there without a value).

@@ -4,31 +4,15 @@
 
 #include "engine/app/DatabaseTransfer.h"
 #include "engine/core/PrivateFiles.h"
-#include "engine/core/Progress.h"
 
 namespace {
-
-// A line on standard error when the copy starts and when it ends.
-class CopyProgress : public Progress {
-  public:
-    void Start(const QString& what, int total) override {
-        what_ = what;
-        Cli::Err() << what << " (" << total << " rows)" << Qt::endl;
-    }
-    void Step(int done) override { done_ = done; }
-    void Finish() override { Cli::Err() << what_ << " done: " << done_ << " rows" << Qt::endl; }
-
-  private:
-    QString what_;
-    int done_ = 0;
-};
 
 int Transfer(QStringList args) {
     const QString to = Cli::TakeOption(args, QStringLiteral("--to"));
     Cli::NoMoreArguments(args);
     if (to.isEmpty()) throw Cli::Refused{QStringLiteral("usage: transfer --to URL|FOLDER")};
     Cli::OpenPayroll();
-    CopyProgress progress;
+    Cli::LineProgress progress(" rows");
     QList<DatabaseTransfer::TableFigures> figures;
     QString target;
     if (clsConnection::IsServerUri(to)) {

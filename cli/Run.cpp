@@ -2,7 +2,6 @@
 // questions as the payroll cycle grid.
 #include "cli/Cli.h"
 
-#include "engine/core/Progress.h"
 #include "engine/cycle/CycleControl.h"
 #include "engine/cycle/PayrollCalculation.h"
 #include "engine/cycle/PayrollStart.h"
@@ -24,21 +23,6 @@ bool Cli::Allowed(const CycleControl::Guard& guard) {
 }
 
 namespace {
-
-// A line on standard error when a long step starts and when it ends.
-class CliProgress : public Progress {
-  public:
-    void Start(const QString& what, int total) override {
-        what_ = what;
-        Cli::Err() << what << " (" << total << ")" << Qt::endl;
-    }
-    void Step(int done) override { done_ = done; }
-    void Finish() override { Cli::Err() << what_ << " done: " << done_ << Qt::endl; }
-
-  private:
-    QString what_;
-    int done_ = 0;
-};
 
 QDate TakeDate(QStringList& args, const QString& name) {
     const QString text = Cli::TakeOption(args, name);
@@ -71,7 +55,7 @@ int Start(QStringList args) {
     if (!Cli::Allowed(CycleControl::StartNewCycleGuard(CycleControl::ReadCycleState(Cli::gConnection).step)))
         return Cli::Refusal;
     pr1PayStart::SaveSettings(Cli::gConnection, settings);
-    CliProgress progress;
+    Cli::LineProgress progress;
     const auto result = pr1PayProcess::Process_Transactions(Cli::gConnection, progress);
     Cli::Out() << "Payroll run started for the period ending "
                << settings.periodEndingDate.toString(Qt::ISODate) << " (cycle week " << settings.cycleWeek
@@ -85,7 +69,7 @@ int Calc(QStringList args) {
     Cli::OpenPayroll();
     const int step = CycleControl::ReadCycleState(Cli::gConnection).step;
     if (!Cli::Allowed(CycleControl::CalculatePayrollGuard(step))) return Cli::Refusal;
-    CliProgress progress;
+    Cli::LineProgress progress;
     // The calculation reads the step again inside its own write transaction and refuses when
     // another program moved it meanwhile; the warnings (checks to look at before printing)
     // come out through the closing notice.

@@ -38,6 +38,15 @@ QTextStream& Err() {
     return err;
 }
 
+void LineProgress::Start(const QString& what, int total) {
+    what_ = what;
+    Err() << what << " (" << total << unit_ << ")" << Qt::endl;
+}
+
+void LineProgress::Finish() {
+    Err() << what_ << " done: " << done_ << unit_ << Qt::endl;
+}
+
 int CliPresenter::Show(const QString& text, int buttons, const QString& title) {
     const int kind = buttons & 7;
     if (kind == 4 || kind == 3) {
