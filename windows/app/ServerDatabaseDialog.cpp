@@ -72,7 +72,8 @@ QString ServerDatabaseDialog::TestConnection(const QString& address) {
     if (const QString problem = AddressProblem(address); !problem.isEmpty()) return problem;
     clsConnection connection;
     const int rc = connection.OpenDB(QString(), address, clsConnection::ModeRead);
-    if (rc != 0) return QStringLiteral("No connection: %1").arg(connection.LastError());
+    // libpq's text comes in indented lines; as one paragraph it wraps whole in the dialog.
+    if (rc != 0) return QStringLiteral("No connection: %1").arg(connection.LastError().simplified());
     const bool payroll = Dialect::TableExists(connection, QStringLiteral("Control"));
     const QString where = connection.Path();
     connection.CloseDB();
@@ -91,6 +92,7 @@ void ServerDatabaseDialog::cmdTest_Click() {
     const QString said = TestConnection(Address());
     QApplication::restoreOverrideCursor();
     result_->setText(said);
+    adjustSize(); // a long answer makes the dialog taller rather than cutting its last line
 }
 
 void ServerDatabaseDialog::accept() {
